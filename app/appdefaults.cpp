@@ -1,0 +1,217 @@
+#include "appdefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Runs statements on a fresh SQLite file at path (an existing file is replaced).
+bool makeDatabase(const QString& path, const QStringList& statements, QString* error)
+{
+    QFile::remove(path);
+    const QString name = "mkappdir-" + QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            ok = fail(error, path + ": " + db.lastError().text());
+        } else {
+            QSqlQuery query(db);
+            for (const QString& statement : statements) {
+                if (!query.exec(statement)) {
+                    ok = fail(error, path + ": " + query.lastError().text());
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QImage canvas(int w, int h, QColor fill = Qt::transparent)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+QImage arrow(int angle)
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(32, 32);
+    p.rotate(angle);
+    QPainterPath path;
+    path.moveTo(0, -24);
+    path.lineTo(18, 4);
+    path.lineTo(6, 4);
+    path.lineTo(6, 24);
+    path.lineTo(-6, 24);
+    path.lineTo(-6, 4);
+    path.lineTo(-18, 4);
+    path.closeSubpath();
+    p.fillPath(path, QColor("#E0E0E0"));
+    return image;
+}
+
+QImage magnifier(bool plus)
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor("#E0E0E0"), 5));
+    p.drawEllipse(QPointF(26, 26), 17, 17);
+    p.drawLine(QPointF(39, 39), QPointF(58, 58));
+    p.drawLine(QPointF(17, 26), QPointF(35, 26));
+    if (plus)
+        p.drawLine(QPointF(26, 17), QPointF(26, 35));
+    return image;
+}
+
+QImage lamp(QColor color)
+{
+    QImage image = canvas(48, 48);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(20, 18), 24);
+    g.setColorAt(0, color.lighter(170));
+    g.setColorAt(1, color);
+    p.setBrush(g);
+    p.setPen(QPen(QColor("#202020"), 2));
+    p.drawEllipse(QPointF(24, 24), 21, 21);
+    return image;
+}
+
+QImage gradientBar(int w, int h, QColor top, QColor bottom)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+QImage roundedButton(QColor color)
+{
+    QImage image = canvas(160, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(color);
+    p.setPen(QPen(QColor("#F0F0F0"), 2));
+    p.drawRoundedRect(QRectF(2, 2, 156, 60), 10, 10);
+    return image;
+}
+
+} // namespace
+
+bool writeSkinPictures(const QString& imagesDir, QString* error)
+{
+    if (!QDir().mkpath(imagesDir))
+        return fail(error, "cannot create " + imagesDir);
+    struct Picture {
+        const char* name;
+        QImage image;
+    };
+    const QImage background = gradientBar(1920, 1080, QColor("#3A4656"), QColor("#151A22"));
+    QImage logo = canvas(240, 80, QColor("#322F2F"));
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor("#F39C12"));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(40, 40), 26, 26);
+        p.setBrush(QColor("#322F2F"));
+        p.drawEllipse(QPointF(40, 40), 12, 12);
+        p.fillRect(QRect(80, 30, 140, 20), QColor("#E0E0E0"));
+    }
+    const Picture pictures[] = {
+        {"logo.bmp", logo.convertToFormat(QImage::Format_RGB32)},
+        {"background.png", background},
+        {"title.png", gradientBar(1920, 80, QColor("#4A5B70"), QColor("#2A3442"))},
+        {"line.png", gradientBar(1920, 4, QColor("#F39C12"), QColor("#B9770E"))},
+        {"edit.png", roundedButton(QColor("#FFFFFF"))},
+        {"slideru.png", roundedButton(QColor("#5DACE4"))},
+        {"sliderd.png", roundedButton(QColor("#2483C7"))},
+        {"slidert.png", gradientBar(400, 16, QColor("#B0B0B0"), QColor("#808080"))},
+        {"buttonu.png", roundedButton(QColor("#322F2F"))},
+        {"buttond.png", roundedButton(QColor("#E67E22"))},
+        {"OUT1.png", lamp(QColor("#27AE60"))},
+        {"OUT0.png", lamp(QColor("#5D6D7E"))},
+        {"Origin.png", magnifier(false)},
+        {"MoveUp.png", arrow(0)},
+        {"MoveDown.png", arrow(180)},
+        {"MoveLeft.png", arrow(270)},
+        {"MoveRight.png", arrow(90)},
+        {"EnlargeScale.png", magnifier(true)},
+        {"ReductionScale.png", magnifier(false)},
+    };
+    for (const Picture& picture : pictures) {
+        const QString path = imagesDir + "/" + picture.name;
+        if (!picture.image.save(path))
+            return fail(error, "cannot write " + path);
+    }
+    return true;
+}
+
+bool writeApplicationDefaults(const QString& appDir, QString* error)
+{
+    const QDir root(appDir);
+    for (const char* sub : {"images", "paraGroup/default", "Plugins/Cameras", "vez_net/workspace"}) {
+        if (!root.mkpath(sub))
+            return fail(error, "cannot create " + root.filePath(sub));
+    }
+    if (!writeSkinPictures(root.filePath("images"), error))
+        return false;
+
+    QStringList snRows = {"CREATE TABLE sysparam(name TEXT, value TEXT)"};
+    for (int i = 0; i < 8; ++i)
+        snRows << QString("INSERT INTO sysparam(name, value) VALUES('serialNB%1', '0')").arg(i);
+    if (!makeDatabase(root.filePath("paraGroup/default/SN.db"), snRows, error))
+        return false;
+    if (!makeDatabase(root.filePath("paraGroup/default/PARAM.db"),
+                      {"CREATE TABLE sysparam(name TEXT, value TEXT)"}, error))
+        return false;
+    if (!makeDatabase(root.filePath("RECORDNULL.db"),
+                      {"CREATE TABLE RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)"}, error))
+        return false;
+    if (!makeDatabase(root.filePath("ResStatisticsNULL.db"), {}, error))
+        return false;
+
+    const QString configPath = root.filePath("vez_net/config.json");
+    if (!QFile::exists(configPath)) {
+        QJsonObject config;
+        config.insert("devicename", "mouldmon");
+        config.insert("serveraddr", "127.0.0.1");
+        config.insert("serverport", 10440);
+        config.insert("device_worknetfunc", false);
+        config.insert("device_workvideo", false);
+        QFile file(configPath);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, "cannot write " + configPath);
+        file.write(QJsonDocument(config).toJson(QJsonDocument::Indented));
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "commandrunner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QtGlobal>
+
+namespace {
+
+const QSet<QString>& machineCommands()
+{
+    static const QSet<QString> names = {
+        "reboot", "init", "sync", "date", "hwclock", "mount", "umount", "notify-send",
+        "killall", "ifconfig", "ip", "route", "iwconfig", "tsc", "relay_agent", "vidsrv_main",
+        "sheet_writer", "rovid20_upnetcard.py", "ipcrm", "poweroff", "shutdown",
+    };
+    return names;
+}
+
+} // namespace
+
+QString CommandRunner::recordFile()
+{
+    return qEnvironmentVariable("MOULDMON_COMMAND_LOG");
+}
+
+bool CommandRunner::changesMachine(const QStringList& argv)
+{
+    if (argv.isEmpty())
+        return false;
+    const QString program = QFileInfo(argv.first()).fileName();
+    if (machineCommands().contains(program))
+        return true;
+    // Interpreters running one of our machine scripts, e.g. "python3 ./vez_net/rovid20_upnetcard.py".
+    if ((program == "python3" || program == "python" || program == "sh") && argv.size() > 1)
+        return machineCommands().contains(QFileInfo(argv.at(1)).fileName());
+    return false;
+}
+
+bool CommandRunner::record(const QStringList& argv)
+{
+    QFile file(recordFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning("command record %s cannot be opened", qUtf8Printable(file.fileName()));
+        return false;
+    }
+    // One line per command, its arguments joined by single spaces; an argument that a shell
+    // would split or that holds non-ASCII text is written in double quotes.
+    QStringList words;
+    for (const QString& arg : argv) {
+        bool plain = !arg.isEmpty();
+        for (const QChar c : arg)
+            plain = plain && c.unicode() > 0x20 && c.unicode() < 0x7f && c != '"' && c != '\'';
+        words << (plain ? arg : '"' + QString(arg).replace('"', "\\\"") + '"');
+    }
+    file.write(words.join(' ').toUtf8() + '\n');
+    return true;
+}
+
+CommandRunner::Result CommandRunner::run(const QStringList& argv, int timeoutMs)
+{
+    Result result;
+    if (argv.isEmpty())
+        return result;
+    if (changesMachine(argv) && !recordFile().isEmpty()) {
+        result.started = record(argv);
+        result.finished = result.started;
+        result.exitCode = result.started ? 0 : -1;
+        return result;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(argv.first(), argv.mid(1));
+    if (!process.waitForStarted(timeoutMs)) {
+        qWarning("command %s did not start", qUtf8Printable(argv.first()));
+        return result;
+    }
+    result.started = true;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        qWarning("command %s did not end within %d ms", qUtf8Printable(argv.first()), timeoutMs);
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    result.output = process.readAll();
+    if (result.finished && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+bool CommandRunner::startDetached(const QStringList& argv)
+{
+    if (argv.isEmpty())
+        return false;
+    if (changesMachine(argv) && !recordFile().isEmpty())
+        return record(argv);
+    return QProcess::startDetached(argv.first(), argv.mid(1));
+}

@@ -1,0 +1,65 @@
+#include "main.h"
+
+QString linux_kernel_proc_version;
+int gfLED = 0;
+SplashFrame* g_splashframe = nullptr;
+QMutex* pMutexIO = nullptr;
+QMutex* pMutexSaveFail = nullptr;
+QMutex* pMutex[8] = {};
+QMutex* phttpMutex[8] = {};
+bool isImageFill[8] = {};
+QString gaLanStr[2048][4];
+QPixmap* gpPixmapLogo = nullptr;
+QPixmap* gpPixmapBG = nullptr;
+QPixmap* gpPixmapTitle = nullptr;
+QPixmap* gpPixmapLine = nullptr;
+QPixmap* gpPixmapEdit = nullptr;
+QPixmap* gpPixmapSlideru = nullptr;
+QPixmap* gpPixmapSliderd = nullptr;
+QPixmap* gpPixmapSlidert = nullptr;
+QPixmap* gpPixmapButton[2] = {};
+QPixmap* gpPixmapOUT[2] = {};
+QPixmap* gpPixmapMove[7] = {};
+QString gAppDirPath;
+RaVuZurovi* gpWin = nullptr;
+QWidget* gpNetDialog = nullptr;
+
+int gLan = 0;
+int gShowW = 0;
+int gShowH = 0;
+int numCamera = 0;
+int gDNum = 0;
+int gisCOM = 0;
+Posix_QextSerialPort* gpCom = nullptr;
+int gIOID = 0;
+int gisColor = 0;
+int gisGrayHue = 0;
+int gTempNum = 0;
+int gPicNumOK = 0;
+int gPicNumNG = 0;
+int gSource = -1;
+QString gTempTime;
+int gHelpC = 0;
+int gFromTrain = 0;
+int gDrawHint = 0;
+
+int gDataIn = 0;
+int gDataOut = 0;
+int gFTemp[16] = {};
+bool gisSafeDoorOpen = false;
+bool gisTempAlarm = false;
+bool gisBeepUsed = false;
+bool gisRunWTD = false;
+int gRunCount = 0;
+int gUseCameraType = 0;
+int gAllNum[8] = {};
+int gFailNum[8] = {};
+int gAllCycleNum[8] = {};
+int gFailCycleNum[8] = {};
+int gSyncNGNum = 0;
+int gSyncNGCycleNum = 0;
+unsigned char* gpFailImage[8][8][2] = {};
+bool gisSaveFail[8][8][2] = {};
+int gFailIndex[8][8] = {};
+
+const char* const kMouldmonVersion = "18.0.1.41";

@@ -1,0 +1,10 @@
+# `cmake --install build --prefix ROOT` lays out a ready application directory at ROOT/bin-RUV.
+set(MM_APPDIR bin-RUV)
+install(TARGETS mouldmon RUNTIME DESTINATION ${MM_APPDIR})
+install(CODE "
+  execute_process(COMMAND \"$<TARGET_FILE:mkappdir>\" \"\${CMAKE_INSTALL_PREFIX}/${MM_APPDIR}\"
+                  RESULT_VARIABLE mm_rc)
+  if(NOT mm_rc EQUAL 0)
+    message(FATAL_ERROR \"mkappdir failed: \${mm_rc}\")
+  endif()
+")

@@ -1,0 +1,7 @@
+#include "controlport.h"
+
+ControlPort* gpControlIO = nullptr;
+
+ControlPort::ControlPort(QObject* parent) : QObject(parent) {}
+
+void ControlPort::InitIOThread() {}

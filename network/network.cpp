@@ -1,0 +1,39 @@
+#include "network.h"
+
+#include "commandrunner.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+KVN_NETMN* KVN_NETMN::__instance = nullptr;
+
+KVN_NETMN* KVN_NETMN::getInstance()
+{
+    if (!__instance)
+        __instance = new KVN_NETMN;
+    return __instance;
+}
+
+KVN_NETMN::KVN_NETMN()
+{
+    QFile file("./vez_net/config.json");
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
+        if (config.value("device_worknetfunc").isBool())
+            m_netFunc = config.value("device_worknetfunc").toBool();
+        if (config.value("device_workvideo").isBool())
+            m_video = config.value("device_workvideo").toBool();
+    }
+}
+
+void KVN_NETMN::InitStart()
+{
+    CommandRunner::run({"killall", "relay_agent"}, 5000);
+    CommandRunner::run({"killall", "vidsrv_main"}, 5000);
+    if (!m_netFunc) {
+        qInfo("kvnbug: network function off, monitoring link idle");
+        return;
+    }
+    qInfo("kvnbug: network function on");
+}

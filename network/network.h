@@ -1,0 +1,27 @@
+#ifndef NETWORK_H
+#define NETWORK_H
+
+#include <QObject>
+
+// The monitoring link to the networking relay on this computer.
+class KVN_NETMN : public QObject
+{
+    Q_OBJECT
+public:
+    KVN_NETMN();
+
+    static KVN_NETMN* __instance;
+    static KVN_NETMN* getInstance();
+
+    // (Re)starts the link as "vez_net/config.json" switches it.
+    void InitStart();
+
+    bool networkFunctionOn() const { return m_netFunc; }
+    bool videoOn() const { return m_video; }
+
+private:
+    bool m_netFunc = false;
+    bool m_video = false;
+};
+
+#endif // NETWORK_H

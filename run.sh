@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the demo: a scratch application directory with
+# file cameras and the board simulator on an automatic moulding cycle. In a window when there
+# is a display, otherwise under Xvfb with a screenshot every few seconds in demo/shots/.
+# Ctrl-C ends all of it.
+set -euo pipefail
+cd "$(dirname "$0")"
+HERE=$(pwd)
+
+./deps.sh
+command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q ImageMagick || {
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick >/dev/null || true
+}
+
+BUILD=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j "$(nproc)"
+
+DEMO="$HERE/demo"
+rm -rf "$DEMO/bin-RUV"
+cmake --install "$BUILD" --prefix "$DEMO" >/dev/null
+APP="$DEMO/bin-RUV"
+mkdir -p "$DEMO/shots"
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+# File cameras with sample frames of a product and of the empty mould.
+if [ -x "$BUILD/mkdemoframes" ]; then
+  "$BUILD/mkdemoframes" "$DEMO/cameras"
+  export MOULDMON_FILECAM_DIR="$DEMO/cameras"
+fi
+
+# Board simulator on an automatic cycle; the monitor talks to its pseudo-terminal.
+if [ -x "$BUILD/boardsim" ]; then
+  coproc SIM { "$BUILD/boardsim" --auto 4000 --log "$DEMO/boardsim.log"; }
+  pids+=("$SIM_PID")
+  read -r TTY <&"${SIM[0]}"
+  export MOULDMON_TTY="$TTY"
+  echo "board simulator on $TTY"
+fi
+
+export MOULDMON_COMMAND_LOG="$DEMO/commands.log"
+# The panel's display environment counts as prepared: no network-card script, no camera wait.
+export QT_QPA_PLATFORM_PLUGIN_PATH=/opt/Qt5.15.7/plugins/platforms
+
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:77
+  Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=("$!")
+  sleep 1
+  (
+    n=0
+    while sleep 5; do
+      n=$((n + 1))
+      xwd -root -silent -display "$DISPLAY" | convert xwd:- "$DEMO/shots/shot-$(printf %04d $n).png" 2>/dev/null \
+        && cp -f "$DEMO/shots/shot-$(printf %04d $n).png" "$DEMO/shots/latest.png"
+    done
+  ) &
+  pids+=("$!")
+  echo "no display: running under Xvfb, screenshots in $DEMO/shots/"
+fi
+
+cd "$APP"
+./mouldmon &
+pids+=("$!")
+echo "monitor running in $APP (Ctrl-C ends the demo)"
+wait "${pids[-1]}"

@@ -1,0 +1,108 @@
+// Start-up steps: the splash sequence while the environment is prepared, the version file and
+// the command layer's record mode.
+
+#include "commandrunner.h"
+#include "main.h"
+#include "startup.h"
+#include "testsupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+TEST(StartupWaits, StepsOneSecondApartAndTheScriptRecorded)
+{
+    ScratchDir dir;
+    ScopedEnv log("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
+    std::vector<std::pair<int, int>> shown; // (step, seconds slept so far)
+    int seconds = 0;
+    QStringList texts;
+    waitForNetworkAndCameras(
+        [&](int step, const QString& text) {
+            shown.emplace_back(step, seconds);
+            texts << text;
+        },
+        [&] { ++seconds; });
+    const std::vector<std::pair<int, int>> expected = {
+        {6, 1},   {7, 2},   {8, 3},   {9, 4},   {10, 5},  {15, 5},  {18, 6},  {21, 7},
+        {23, 8},  {26, 9},  {29, 10}, {31, 11}, {34, 12}, {37, 13}, {39, 14}, {42, 15},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(texts.first(), "配置网卡中...");
+    EXPECT_EQ(texts.last(), "等待相机开启...");
+    EXPECT_EQ(readFile(dir.file("commands.log")), "python3 ./vez_net/rovid20_upnetcard.py\n");
+}
+
+struct VersionCase {
+    const char* name;
+    const char* before; // nullptr: no file
+    QJsonObject after;
+};
+
+class VersionFile : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionFile, KeepsOtherKeysAndReplacesInvalidText)
+{
+    ScratchDir dir;
+    const VersionCase& c = GetParam();
+    QDir().mkpath("vez_net");
+    if (c.before)
+        ASSERT_TRUE(writeFile("vez_net/config.json", c.before));
+    numCamera = 2;
+    writeVersionToJson();
+    numCamera = 0;
+    const QJsonObject written = QJsonDocument::fromJson(readFile("vez_net/config.json")).object();
+    EXPECT_EQ(written, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionFile,
+    ::testing::Values(
+        VersionCase{"missing", nullptr, QJsonObject{{"version", "18.0.1.41"}, {"camcount", 2}}},
+        VersionCase{"other_keys", R"({"devicename":"m1","device_worknetfunc":true,"version":"1"})",
+                    QJsonObject{{"devicename", "m1"}, {"device_worknetfunc", true}, {"version", "18.0.1.41"},
+                                {"camcount", 2}}},
+        VersionCase{"not_json", "{{ this is not json", QJsonObject{{"version", "18.0.1.41"}, {"camcount", 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLayer, MachineCommandsAreRecordedNotRun)
+{
+    ScratchDir dir;
+    ScopedEnv log("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
+    EXPECT_TRUE(CommandRunner::run({"reboot"}).ok());
+    EXPECT_TRUE(CommandRunner::startDetached({"notify-send", "监视器已开启"}));
+    EXPECT_TRUE(CommandRunner::run({"date", "-s", "2026-12-12 10:00:00"}).ok());
+    EXPECT_EQ(QString::fromUtf8(readFile(dir.file("commands.log"))),
+              "reboot\nnotify-send \"监视器已开启\"\ndate -s \"2026-12-12 10:00:00\"\n");
+}
+
+TEST(CommandLayer, OtherCommandsRunWithExitCodeAndOutput)
+{
+    ScratchDir dir;
+    ScopedEnv log("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
+    const CommandRunner::Result echo = CommandRunner::run({"echo", "a;b $(x)"});
+    EXPECT_TRUE(echo.ok());
+    EXPECT_EQ(echo.output, "a;b $(x)\n"); // an argument is never read by a shell
+    EXPECT_EQ(CommandRunner::run({"false"}).exitCode, 1);
+    EXPECT_FALSE(CommandRunner::run({"/nonexistent/program"}).started);
+    const CommandRunner::Result slow = CommandRunner::run({"sleep", "5"}, 100);
+    EXPECT_TRUE(slow.started);
+    EXPECT_FALSE(slow.finished);
+    EXPECT_FALSE(QFile::exists(dir.file("commands.log")));
+}
+
+TEST(StartupFiles, MissingDevicesAreTolerated)
+{
+    readKernelVersion("/nonexistent/version");
+    EXPECT_TRUE(linux_kernel_proc_version.isEmpty());
+    openLedDevice("/nonexistent/led");
+    EXPECT_LT(gfLED, 0);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile("version", QByteArray("Linux version 6.1.0-generic\0junk", 33)));
+    readKernelVersion("version");
+    EXPECT_EQ(linux_kernel_proc_version, "Linux version 6.1.0-generic");
+}
