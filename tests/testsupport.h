@@ -64,4 +64,42 @@ private:
     QByteArray m_old;
 };
 
+// Copies the folder tree at from into to (created when missing); links are copied as links.
+inline bool copyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = to + "/" + entry.fileName();
+        if (entry.isSymLink()) {
+            if (!QFile::link(entry.symLinkTarget(), target))
+                return false;
+        } else if (entry.isDir()) {
+            if (!copyTree(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A scratch copy of the installed application directory, as a panel PC has it.
+class ScratchAppDir
+{
+public:
+    ScratchAppDir() { m_ok = copyTree(installedAppDir(), m_dir.path()); }
+    static QString installedAppDir() { return QStringLiteral(MOULDMON_INSTALLED_APPDIR); }
+    bool ok() const { return m_ok; }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
 #endif // TESTSUPPORT_H

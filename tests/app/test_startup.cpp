@@ -50,8 +50,9 @@ TEST_P(VersionFile, KeepsOtherKeysAndReplacesInvalidText)
     ScratchDir dir;
     const VersionCase& c = GetParam();
     QDir().mkpath("vez_net");
-    if (c.before)
+    if (c.before) {
         ASSERT_TRUE(writeFile("vez_net/config.json", c.before));
+    }
     numCamera = 2;
     writeVersionToJson();
     numCamera = 0;
