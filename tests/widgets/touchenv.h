@@ -1,0 +1,70 @@
+#ifndef TOUCHENV_H
+#define TOUCHENV_H
+
+// Shared set-up of the touch-entry tests: the main window that holds currentEdit, the two
+// keypads, the texts they show and a screen-sized page to put fields on.
+
+#include "edit.h"
+#include "main.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "ravuzurovi.h"
+#include "texttable.h"
+#include "toolkitfont.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One test's world: main window, keypads and a top-level page of the screen's size.
+class TouchEnv : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installToolkitFont();
+        static const int filled = FillTextTable();
+        ASSERT_GT(filled, 600);
+        gLan = 1;
+        window = std::make_unique<RaVuZurovi>();
+        gpWin = window.get();
+        setScreen(1920, 1080);
+        gpNumPad = new NumberInput(nullptr);
+        gpNumCharPad = new NumCharInput(nullptr);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        delete gpNumPad;
+        delete gpNumCharPad;
+        window.reset();
+        gpWin = nullptr;
+        gpNetDialog = nullptr;
+    }
+
+    // The page stands for the screen: a top-level widget of the screen's size at (0, 0).
+    void setScreen(int w, int h)
+    {
+        gShowW = w;
+        gShowH = h;
+        page = std::make_unique<QWidget>();
+        page->setGeometry(0, 0, w, h);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+    }
+
+    // A touch on a widget: press and release at its centre.
+    static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+    Edit* current() const { return gpWin ? gpWin->currentEdit : nullptr; }
+
+    std::unique_ptr<RaVuZurovi> window;
+    std::unique_ptr<QWidget> page;
+};
+
+#endif // TOUCHENV_H

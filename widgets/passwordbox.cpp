@@ -1,0 +1,135 @@
+#include "passwordbox.h"
+
+#include "colorbutton.h"
+#include "edit.h"
+#include "main.h"
+#include "numberinput.h"
+#include "ravuzurovi.h"
+#include "servicecode.h"
+#include "toolkitfont.h"
+#include "wizardpara.h"
+
+#include <QPainter>
+
+PasswordBox* gpPasswordBox = nullptr;
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+QRect centred(int w, int h)
+{
+    return QRect(gShowW / 2 - w / 2, gShowH / 2 - h / 2, w, h);
+}
+
+} // namespace
+
+PasswordBox::PasswordBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint), wrongEntry(0)
+{
+    setGeometry(centred(750, 370));
+
+    confirm = new ColorButton(text(121), this, 3);
+    confirm->setGeometry(100, height() - 150, 220, 100);
+    connect(confirm, &QPushButton::clicked, this, &PasswordBox::accept);
+
+    cancel = new ColorButton(text(124), this, 3);
+    cancel->setGeometry(width() - 320, height() - 150, 220, 100);
+    connect(cancel, &QPushButton::clicked, this, &PasswordBox::reject);
+
+    field = new Edit(5, this, 1);
+    field->setEchoMode(QLineEdit::Password);
+    field->setFont(toolkitFont(27));
+    field->setGeometry(245, 70, gLan == 3 ? 420 : 350, 50);
+    connect(field, &QLineEdit::textChanged, this, &PasswordBox::SlotTextChanged);
+
+    connectKeypad();
+    hide();
+}
+
+void PasswordBox::connectKeypad()
+{
+    // The keypad can be released and built anew; every opening makes sure the current one is wired.
+    if (gpNumPad)
+        connect(gpNumPad, &NumberInput::chkpassword, this, &PasswordBox::accept, Qt::UniqueConnection);
+}
+
+int PasswordBox::levelFor(const QString& entry, const QDateTime& now)
+{
+    if (entry == serviceCode(gpWPara ? gpWPara->isPswUsed : 0, now))
+        return 2;
+    if (gpWPara && entry == gpWPara->passwordText())
+        return 1;
+    return 0;
+}
+
+void PasswordBox::accept()
+{
+    const int level = levelFor(field->text(), QDateTime::currentDateTime());
+    if (level > 0) {
+        if (gpWin)
+            gpWin->loginLevel = level;
+        wrongEntry = 0;
+        field->setPlaceholderText(text(125));
+        QDialog::accept();
+        return;
+    }
+    wrongEntry = 2;
+    if (gpWin)
+        gpWin->loginLevel = 0;
+    field->setText(QString());
+    field->setPlaceholderText(text(357));
+}
+
+void PasswordBox::SlotTextChanged(const QString& t)
+{
+    if (!t.isEmpty()) {
+        field->setPlaceholderText(QString());
+    } else if (wrongEntry == 2) {
+        field->setPlaceholderText(text(357));
+        wrongEntry = 0;
+    } else {
+        field->setPlaceholderText(text(125));
+    }
+}
+
+void PasswordBox::showEvent(QShowEvent* e)
+{
+    setGeometry(centred(750, 370));
+    field->setText(QString());
+    field->setPlaceholderText(text(125));
+    connectKeypad();
+    QDialog::showEvent(e);
+}
+
+void PasswordBox::hideEvent(QHideEvent* e)
+{
+    if (gpWin && gpWin->currentEdit) {
+        gpWin->currentEdit->clearFocus();
+        gpWin->currentEdit = nullptr;
+    }
+    if (gpNumPad)
+        gpNumPad->HideUpdate();
+    QDialog::hideEvent(e);
+}
+
+void PasswordBox::mouseReleaseEvent(QMouseEvent*)
+{
+    if (gpNumPad)
+        gpNumPad->HideUpdate();
+}
+
+void PasswordBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (gpPixmapBG && !gpPixmapBG->isNull())
+        painter.drawPixmap(rect(), *gpPixmapBG);
+    painter.setPen(Qt::yellow);
+    painter.setFont(toolkitFont(40));
+    const QRect caption = gLan == 3 ? QRect(45, 75, 200, 40) : QRect(95, 75, 200, 40);
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, text(356));
+    painter.setPen(QPen(Qt::white, 5));
+    painter.drawRect(0, 0, width() - 2, height() - 2);
+}

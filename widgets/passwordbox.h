@@ -1,0 +1,47 @@
+#ifndef PASSWORDBOX_H
+#define PASSWORDBOX_H
+
+#include <QDateTime>
+#include <QDialog>
+
+class ColorButton;
+class Edit;
+
+// The login box (750 x 370, centred): a password field filled from the shuffled numeric keypad.
+// accept() sets the main window's loginLevel: 2 for the service code, 1 for the operator password
+// of the live parameter record, 0 (box stays open) for anything else.
+class PasswordBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PasswordBox(QWidget* parent);
+
+    // Login level an entry gives at the given moment: 2, 1, or 0 for a wrong entry.
+    static int levelFor(const QString& entry, const QDateTime& now);
+
+    Edit* passwordField() const { return field; }
+    ColorButton* confirmButton() const { return confirm; }
+    ColorButton* cancelButton() const { return cancel; }
+
+public slots:
+    void accept() override;
+    void SlotTextChanged(const QString& text);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void connectKeypad();
+
+    ColorButton* confirm;
+    ColorButton* cancel;
+    Edit* field;
+    int wrongEntry;
+};
+
+extern PasswordBox* gpPasswordBox;
+
+#endif // PASSWORDBOX_H
