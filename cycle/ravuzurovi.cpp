@@ -32,9 +32,9 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gShowH = screen.height();
 
     splashStep(75, "加载数据...");
-    greyColorTable = new QVector<QRgb>(256);
+    greyTable = new QVector<QRgb>(256);
     for (int i = 0; i < 256; ++i)
-        (*greyColorTable)[i] = qRgb(i, i, i);
+        (*greyTable)[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
 
     splashStep(80, gaLanStr[649][gLan]);
     lcdTimer = new QTimer(this);
@@ -48,7 +48,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 
 RaVuZurovi::~RaVuZurovi()
 {
-    delete greyColorTable;
+    delete greyTable;
 }
 
 void RaVuZurovi::InsertRecord(QString text)
@@ -73,8 +73,8 @@ int RaVuZurovi::CheckRoot()
 
 void RaVuZurovi::ChangeCammer()
 {
-    viewOffset[0] = viewOffset[1] = 0.0;
-    viewZoom = 1.0;
+    panX = panY = 0.0;
+    zoom = 1.0;
 }
 
 void RaVuZurovi::CameraSetSpeed() {}
@@ -100,7 +100,22 @@ void RaVuZurovi::Run()
 
 void RaVuZurovi::SlotSystemPara() {}
 
-void RaVuZurovi::SlotManualTrig() {}
+void RaVuZurovi::SlotManualTrig(int) {}
+
+void RaVuZurovi::CheckInput(int) {}
+
+void RaVuZurovi::AddStatistics() {}
+
+void RaVuZurovi::AutogenerationRegion(int) {}
+
+void RaVuZurovi::CameraCheck() {}
+
+void RaVuZurovi::CameraRestart() {}
+
+void RaVuZurovi::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+}
 
 void RaVuZurovi::TimerLCD()
 {

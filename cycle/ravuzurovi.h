@@ -1,20 +1,36 @@
 #ifndef RAVUZUROVI_H
 #define RAVUZUROVI_H
 
+#include <QDir>
+#include <QList>
 #include <QRgb>
+#include <QSharedPointer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
+class QMouseEvent;
+class QSettings;
 class QTimer;
-class Edit;
-class WizardParaWidget;
-class DrawROIWidget;
-class IndexButton;
 class CammerWidget;
+class ColorButton;
+class CustomIONameWidget;
+class DrawROIWidget;
+class Edit;
+class HardwareConfigurationWidget;
+class HelpWidget;
 class HttpApiServer;
+class IndexButton;
+class IOStatusWidget;
+class ModbusServer;
+class VersionDownloadDialog;
+class WidgetChangeCamera;
+class WizardParaWidget;
 
-// The main window: owns every page and camera view and runs the moulding cycle.
+// The one full-screen window: owns every page and camera view and the running state of the
+// moulding cycle. Other parts reach it through gpWin and use its members directly.
 class RaVuZurovi : public QWidget
 {
     Q_OBJECT
@@ -22,65 +38,130 @@ public:
     explicit RaVuZurovi(QWidget* parent = nullptr);
     ~RaVuZurovi() override;
 
-    // Operation record: appends an entry (time, login level, text).
-    void InsertRecord(QString text);
-    // Closes the window's database connections and waits 500 ms; called before power-off or reboot.
-    void FLushAll();
-    // Login checks: CheckPassword returns the login level (2 when protection is off);
-    // CheckRoot returns 1 when the service level is logged in.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void CheckInput(int input);
     int CheckPassword();
     int CheckRoot();
-    void ChangeCammer();
-    void CameraSetSpeed();
+    void AddStatistics();
+    void AutogenerationRegion(int camera);
     void LostCamera();
-    void RunAlgorithm(int camera, int point);
-    void CheckNG(bool);
+    void CameraCheck();
+    void CameraRestart();
+    void CameraSetSpeed();
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+signals:
+    void sendRecord(int detect, int hour, QList<bool> camOK);
 
 public slots:
     void Run();
+    void ChangeCammer();
+    void RunAlgorithm(int camera, int detect);
+    void CheckNG(bool isClearNG = false);
+    void InsertRecord(QString text);
+    void FLushAll();
     void SlotSystemPara();
-    void SlotManualTrig();
-    void TimerLCD();
+    void SlotManualTrig(int camera);
     void TimerLogout();
+    void TimerLCD();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 public:
-    Edit* currentEdit = nullptr;
-    int loginLevel = 0;        // 0 none, 1 operator, 2 service
-    int okMouldCount = 0;
-    int productionAlarm = 0;
-    int lcdOff = 0;
-    QTimer* lcdTimer = nullptr;
-    QTimer* logoutTimer = nullptr;
-    QSqlQuery paramQuery;      // on the connection "dbIn" (PARAM.db), GUI thread only
-    int firstStage = 1;
+    CammerWidget* cameraViews[8] = {};
+    DrawROIWidget* roiEditor = nullptr;
+    WizardParaWidget* settingsPage = nullptr;
+    IOStatusWidget* ioStatusPanel = nullptr;
+    IndexButton* sideBar = nullptr;
+    HelpWidget* helpPage = nullptr;
+    WidgetChangeCamera* cameraRenumberPage = nullptr;
+    CustomIONameWidget* ioNamePage = nullptr;
+    HardwareConfigurationWidget* hardwarePage = nullptr;
+    VersionDownloadDialog* versionDialog = nullptr;
     int currentCamera = 0;
-    int currentDetect = 1;
-    int editedDetect = 0;
-    int drawTool = 0;          // 0 none, 1 rectangle, 2 polygon, 4 ring
-    bool drawFreehand = false;
-    bool copyPending = false;
-    int runState = 0;          // 3 = detection stopped
-    int resultState = 0;       // 0 none, 1 OK shown, 2 NG alarm stop, 3 area setting
-    int cyclePhase = 3;        // 1 detecting, 2 detected, 3 waiting
-    int pictureState[8][8] = {};
-    int safetyDoorRun = 0;
-    QVector<QRgb>* greyColorTable = nullptr;
-    double viewOffset[2] = {0.0, 0.0};
-    double viewZoom = 1.0;
-    int zoomMode = 0;
-    int lastTouchX = 0;
-    int lastTouchY = 0;
-    int probeX = 0;
-    int probeY = 0;
+    bool inputTimeoutShown = false;
+    QDir alarmFolders[8][8][2];
+    QDir statisticsFolder;
+    QDir recordFolder;
+    QString recordDate;
+    QTimer* cycleTimer = nullptr;
+    QTimer* resultShowTimer = nullptr;
+    QTimer* inputTimeoutTimer = nullptr;
+    QTimer* drawHintTimer = nullptr;
+    QTimer* debounceTimers[8] = {};
+    QTimer* clearAlarmTimer = nullptr;
     QTimer* delayTimers[8] = {};
     float delayCountdown[8] = {};
-    HttpApiServer* apiServer = nullptr;
-    WizardParaWidget* settingsPage = nullptr;
-    DrawROIWidget* roiEditor = nullptr;
-    IndexButton* sideBar = nullptr;
-    CammerWidget* cameraViews[8] = {};
+    QTimer* ngOutputTimer = nullptr;
+    QTimer* clampLockTimer = nullptr;
+    QTimer* ejectLockTimer = nullptr;
+    QTimer* reserveOutputTimer = nullptr;
+    QTimer* logoutTimer = nullptr;
+    QTimer* dateCheckTimer = nullptr;
+    QTimer* delayOutput3Timer = nullptr;
+    QTimer* fpsTimer = nullptr;
+    int frameCount[8] = {};
+    QTimer* lcdTimer = nullptr;
+    int lcdOff = 0;
+    int pendingPoint = 0;
+    int stageCameraMask[2] = {};
+    int pictureState[8][8] = {};
+    QVector<QRgb>* greyTable = nullptr;
+    int currentDetect = 1;
+    int lastJudgedPoint = 0;
+    int editedDetect = 0;
+    int drawTool = 0;          // 0 none, 1 rectangle, 2 polygon, 4 ring
+    Edit* currentEdit = nullptr;
+    int runState = 1;          // 1 detecting, 3 stopped
+    int resultState = 0;       // 0 none, 1 OK shown, 2 NG alarm stop, 3 area setting
+    int cyclePhase = 3;        // 1 detecting, 2 detected, 3 waiting
+    int loginLevel = 0;        // 0 none, 1 operator, 2 service
+    int stageFlag = 0;
+    int resetDelayPoint = -1;
+    int doorTriggerFlag = 0;
+    bool saveRawFrames = false;
+    bool copyPending = false;
+    bool freehandDraw = false;
+    bool ngOutputFlags[4] = {};
+    int reCheckBudget[8] = {};
+    int reCheckActive = 0;
+    QSqlDatabase dbRecord;
+    QSqlDatabase dbIn;
+    QSqlQuery paramQuery;      // on the connection "dbIn" (PARAM.db), GUI thread only
+    int cycleTime = 0;
+    int cycleStartStamp = 0;
+    bool pointCounted[8] = {};
+    bool cameraNgInCycle[8] = {};
+    int input2SkipCount = 0;
+    int forcedTrigger = -1;
+    int retrainState = 0;
+    bool latchedInputs[8] = {};
+    bool noCheckCurrent = false;
+    bool noCheckResult = false;
+    bool camerasOk = true;
+    int okMouldCount = 0;
+    int productionAlarm = 0;
+    double panX = 0.0;
+    double panY = 0.0;
+    double zoom = 1.0;
+    int zoomButtonsMode = 0;
+    int zoomCentreX = 0;       // image position under the last touch of the current view
+    int zoomCentreY = 0;
+    int lastTouchX = 0;        // rounded position of the last press on the current view
+    int lastTouchY = 0;
+    QTimer* zoomButtonsTimer = nullptr;
+    ColorButton* moveUpButton = nullptr;
+    ColorButton* moveDownButton = nullptr;
+    ColorButton* moveLeftButton = nullptr;
+    ColorButton* moveRightButton = nullptr;
+    ColorButton* enlargeButton = nullptr;
+    ColorButton* originButton = nullptr;
+    ColorButton* reduceButton = nullptr;
+    QSettings* counterFile = nullptr;
+    QSharedPointer<ModbusServer> modbusServer;
+    QSharedPointer<HttpApiServer> httpApiServer;
+    int firstStage = 1;        // two-station cycle works on points 0 and 1 (1) or 2 and 3 (0)
 };
 
 #endif // RAVUZUROVI_H
