@@ -11,6 +11,7 @@
 #include "ravuzurovi.h"
 #include "splashframe.h"
 #include "startup.h"
+#include "texttable.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 
     qInfo("%s %s %s", "*********************** application", kMouldmonVersion, "***********************");
     createMutexes();
+    FillTextTable();
     loadSkinPixmaps();
     g_splashframe->flushstep(60, "加载应用程序...");
     gAppDirPath = QCoreApplication::applicationDirPath();
