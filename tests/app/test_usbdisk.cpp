@@ -1,0 +1,149 @@
+// Finding and mounting the USB stick, with a fixture blkid and mount table; the mount commands
+// are only recorded by the command layer.
+#include "usbdisk.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class FindAUTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldPath = qgetenv("PATH");
+        // A blkid of our own that prints the fixture listing.
+        QFile script(dir.filePath("blkid"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat \"" + dir.filePath("blkid.txt").toLocal8Bit() + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+        qputenv("MOULDMON_COMMAND_LOG", dir.filePath("commands.log").toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", oldPath);
+        qunsetenv("MOULDMON_COMMAND_LOG");
+    }
+
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    QByteArray commands()
+    {
+        QFile f(dir.filePath("commands.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return f.readAll();
+    }
+
+    QString run(const QByteArray& blkid, const QByteArray& mounts)
+    {
+        write("blkid.txt", blkid);
+        write("mounts", mounts);
+        QFile::remove(dir.filePath("commands.log"));
+        return FindAUWith(dir.filePath("mounts"));
+    }
+
+    QTemporaryDir dir;
+    QByteArray oldPath;
+};
+
+const QByteArray kSystemThenStick =
+    "/dev/sda1: UUID=\"AB12\" TYPE=\"vfat\" PARTUUID=\"1\"\n"
+    "/dev/sda2: UUID=\"0f3e\" TYPE=\"ext4\" PARTUUID=\"2\"\n"
+    "/dev/sdb1: LABEL=\"STICK\" UUID=\"CD34\" TYPE=\"vfat\" PARTUUID=\"3\"\n";
+
+} // namespace
+
+TEST_F(FindAUTest, MountsTheStickOutsideTheSystemDisk)
+{
+    EXPECT_EQ(run(kSystemThenStick, "/dev/sda2 / ext4 rw 0 0\n/dev/sdb1 /mnt vfat rw 0 0\n"), "/mnt");
+    // /mnt was in use once: one unmount, then the mount.
+    EXPECT_EQ(commands(), QByteArray("umount /mnt\nmount /dev/sdb1 /mnt\n"));
+}
+
+TEST_F(FindAUTest, NotShownOnMntAfterTheMountIsNoStick)
+{
+    EXPECT_EQ(run(kSystemThenStick, "/dev/sda2 / ext4 rw 0 0\n"), "");
+    EXPECT_EQ(commands(), QByteArray("mount /dev/sdb1 /mnt\n"));
+}
+
+TEST_F(FindAUTest, UnmountsAsOftenAsMntIsListed)
+{
+    EXPECT_EQ(run(kSystemThenStick, "/dev/sdc1 /mnt vfat rw 0 0\n/dev/sdb1 /mnt vfat rw 0 0\n"),
+              "/mnt");
+    EXPECT_EQ(commands(), QByteArray("umount /mnt\numount /mnt\nmount /dev/sdb1 /mnt\n"));
+}
+
+TEST_F(FindAUTest, CandidatesFollowTheSystemDiskAndBlkidOrder)
+{
+    struct Case {
+        const char* blkid;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // The stick listed before the system partition is not known to be outside it.
+        {"/dev/sdb1: TYPE=\"vfat\"\n/dev/sda1: TYPE=\"vfat\"\n/dev/sda2: TYPE=\"ext4\"\n", {}},
+        // Two sticks: both, the first listed first.
+        {"/dev/sda2: TYPE=\"ext4\"\n/dev/sdb1: TYPE=\"vfat\"\n/dev/sdc1: TYPE=\"vfat\"\n",
+         {"/dev/sdb1", "/dev/sdc1"}},
+        // NTFS and exFAT are taken like FAT; an ext4 stick is taken for a system disk.
+        {"/dev/sda2: TYPE=\"ext4\"\n/dev/sdb1: TYPE=\"ntfs\"\n/dev/sdc1: TYPE=\"exfat\"\n"
+         "/dev/sdd1: TYPE=\"ext4\"\n/dev/sde1: TYPE=\"vfat\"\n",
+         {"/dev/sdb1", "/dev/sdc1", "/dev/sde1"}},
+        // Partition digits are cut from the system disk name: /dev/nvme0n1p2 gives /dev/nvme0n1p.
+        {"/dev/nvme0n1p2: TYPE=\"ext4\"\n/dev/nvme0n1p1: TYPE=\"vfat\"\n/dev/sda1: TYPE=\"vfat\"\n",
+         {"/dev/sda1"}},
+        // Only partitions of the system disk.
+        {"/dev/sda2: TYPE=\"ext4\"\n/dev/sda1: TYPE=\"vfat\"\n", {}},
+        // Names that are not plain /dev paths never reach mount.
+        {"/dev/sda2: TYPE=\"ext4\"\n-o/dev/sdb1: TYPE=\"vfat\"\n/dev/../etc/x: TYPE=\"vfat\"\n"
+         "/tmp/img: TYPE=\"vfat\"\n/dev/sd b1: TYPE=\"vfat\"\n/dev/sdf1: TYPE=\"vfat\"\n",
+         {"/dev/sdf1"}},
+        // A type word without its quotation marks is not a type.
+        {"/dev/sda2: TYPE=\"ext4\"\n/dev/sdb1: TYPE=vfat\n", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAUCandidates(c.blkid), c.expected) << c.blkid;
+}
+
+TEST_F(FindAUTest, NothingToMountRunsNoCommand)
+{
+    EXPECT_EQ(run("/dev/sda2: TYPE=\"ext4\"\n", "/dev/sdb1 /mnt vfat rw 0 0\n"), "");
+    EXPECT_EQ(run("", "/dev/sdb1 /mnt vfat rw 0 0\n"), "");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(FindAUTest, UnreadableMountTableGivesNoStickAndNoUnmount)
+{
+    write("blkid.txt", kSystemThenStick);
+    EXPECT_EQ(FindAUWith(dir.filePath("no-such-mounts")), "");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(FindAUTest, ManualVariantTriesSdb1ThenSdc1)
+{
+    QFile::remove(dir.filePath("commands.log"));
+    EXPECT_TRUE(FindU_ByManual()); // recorded commands count as done
+    EXPECT_EQ(commands(), QByteArray("umount /mnt\nmount /dev/sdb1 /mnt\n"));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
