@@ -1,0 +1,87 @@
+#ifndef CAMMERSINGLETON_H
+#define CAMMERSINGLETON_H
+
+// ROI and detection-parameter model of one camera: 8 detection points with up to 100 ROIs each.
+// ROI k of detection point g is slot g * 100 + k of the per-slot arrays. Stored in PARAM.db,
+// table "cammer<camera>" (columns name, value).
+//
+// Whole-record copy and compare: use `*edit = *active` and `*edit == *active` (never memcpy /
+// memcmp: polygons hold their points in shared vectors). Assignment copies every field; the
+// target keeps its own load state (a record that failed to load stays unsaveable).
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <opencv2/core.hpp>
+
+#include "circle.h"
+#include "clustomrect.h"
+#include "repolygon.h"
+
+class CammerSingleton
+{
+public:
+    static const int kPoints = 8;          // detection points per camera
+    static const int kRois = 100;          // ROIs per detection point
+    static const int kSlots = kPoints * kRois;
+
+    // Shape types of a slot.
+    static const int kRect = 1;
+    static const int kPolygon = 2;
+    static const int kRing = 4;
+    static const int kFreehandPolygon = 0x102;   // stored type of a freehand polygon
+
+    explicit CammerSingleton(int camera);
+    CammerSingleton(const CammerSingleton& o);
+    CammerSingleton& operator=(const CammerSingleton& o);
+    ~CammerSingleton();
+
+    bool operator==(const CammerSingleton& o) const;
+    bool operator!=(const CammerSingleton& o) const { return !(*this == o); }
+
+    // Loads the record from the connection "dbIn" (PARAM.db). The camera view passes its
+    // roiScale factors and its activeMasks (800 masks, slot order) to receive the rebuilt masks
+    // (masks may be null). Shows text 0 in the shared message box for a point with a bad count.
+    void LoadDatafromFile(float scaleX, float scaleY, cv::Mat* masks);
+    // Writes the whole record to "dbIn" in one transaction. Returns false, and writes nothing,
+    // when the record did not load successfully or the database refuses.
+    bool SaveDatatoFile();
+
+    // The same on a given connection (tests, tools). `badPoints` receives every detection
+    // point whose stored count lay outside 0..100. Returns false when the table could not be
+    // read (the record is then marked not loaded and will not be saved).
+    bool LoadFromDatabase(QSqlDatabase db, float scaleX, float scaleY, cv::Mat* masks,
+                          QList<int>* badPoints = nullptr);
+    bool SaveToDatabase(QSqlDatabase db);
+
+    // True after a successful load; only such a record is saved.
+    bool IsLoaded() const { return loaded; }
+    QString TableName() const;
+
+    // Text of the value of row "ROI<g>-<k>" for slot s (as the save writes it).
+    QString RoiRowValue(int slot) const;
+    // Text of the value of row "detect<g>".
+    QString DetectRowValue(int point) const;
+
+    int camera;                      // camera number 0..7, names the table
+    int count[kPoints];              // ROIs per detection point, 0..100
+    int reserved[kPoints];           // carried through copies only
+    int param1[kSlots];
+    int param2[kSlots];
+    int param3[kSlots];
+    int function[kSlots];            // ROI function 0..10
+    ClustomRect rect[kSlots];
+    Circle circle[kSlots];
+    RePolygon polygon[kSlots];
+    int shapeType[kSlots];           // 1 rectangle, 2 polygon, 4 ring
+    int outN[kRois];                 // NG output 0..3 per ROI index (point 0)
+    int detectParam[kPoints][8];     // stored with each detect row, otherwise unused
+
+private:
+    void copyContent(const CammerSingleton& o);
+    void setDefaultRoi(int slot, int k, float sx, float sy, cv::Mat* masks);
+
+    bool loaded = false;
+};
+
+#endif // CAMMERSINGLETON_H
