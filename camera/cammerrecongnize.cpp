@@ -12,7 +12,6 @@
 #include "cammersingleton.h"
 #include "main.h"
 #include "miscfunc.h"
-#include "ravuzurovi.h"
 #include "wizardpara.h"
 
 namespace {
@@ -231,8 +230,6 @@ void CammerRecong::recordError(int g, int code)
     const QString text = QString("REG RUN ERROR = %1, %2, %3").arg(view->cameraNo).arg(g).arg(code);
     if (hooks.insertRecord)
         hooks.insertRecord(text);
-    else if (gpWin)
-        gpWin->InsertRecord(text);
     else
         qWarning().noquote() << text;
 }
@@ -314,7 +311,10 @@ void CammerRecong::VarTrain(int g)
         if (!mask.empty() && ClipRoi(RoiRect(model, s), mask, frame, part, maskPart))
             maskPart.copyTo(valid(part)); // the whole rectangle: outside the shape becomes 0
     }
-    cv::bitwise_not(valid, valid);
+    // Ignored pixels and ignore areas 0, everything else 255. Any non-zero byte marks an ignored
+    // pixel, so this is a comparison rather than a bit inversion (which would turn a mark of 1
+    // into a usable 254).
+    cv::compare(valid, 0, valid, cv::CMP_EQ);
 
     // The templates in use: the valid ones in order until templateCount of them.
     std::vector<int> used;
@@ -422,12 +422,7 @@ void CammerRecong::CreateShape(int g)
 
 void CammerRecong::ShapeMatch()
 {
-    int g = 0;
-    if (hooks.currentDetect)
-        g = hooks.currentDetect();
-    else if (gpWin)
-        g = gpWin->currentDetect;
-    ShapeMatch(g);
+    ShapeMatch(hooks.currentDetect ? hooks.currentDetect() : 0);
 }
 
 void CammerRecong::ShapeMatch(int g)

@@ -7,26 +7,15 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
-#include <functional>
-
 #include "cammerviewdata.h"
 #include "findshape.h"
 #include "graymatch.h"
 #include "imghomotrans.h"
 #include "param_roi.h"
+#include "reconghooks.h"
 #include "surf.h"
 
 class CammerSingleton;
-
-// What the engine needs of the rest of the program. Unset members fall back to the main window
-// (gpWin: currentDetect, InsertRecord); an unset publish drops the records.
-struct RecongHooks
-{
-    std::function<int()> currentDetect;              // detection point of the running cycle
-    std::function<void(const QString&)> insertRecord; // operation-record entry
-    std::function<void(const param_roi&)> publish;    // one ROI result for the network lists
-    std::function<void()> repaint;                   // repaint of the camera view
-};
 
 class CammerRecong
 {
@@ -59,9 +48,11 @@ public:
     // Training and target positioning.
     void CreateShape(int detect);
     void VarTrain(int detect);
-    void ShapeMatch();             // the point of hooks.currentDetect / the main window
+    void ShapeMatch();             // the point that hooks.currentDetect names (0 when unset)
     void ShapeMatch(int detect);
 
+    // Services of the program; the camera view sets RecongHooks::ForMainWindow() plus publish.
+    // Without insertRecord the error entries go to the log.
     RecongHooks hooks;
 
     // ---- fields ----

@@ -1,0 +1,24 @@
+#ifndef RECONGHOOKS_H
+#define RECONGHOOKS_H
+
+#include <QString>
+
+#include <functional>
+
+#include "param_roi.h"
+
+// What the detection engine needs of the rest of the program, as plain callables so the engine
+// runs on its own in tests and tools. The camera view installs ForMainWindow().
+struct RecongHooks
+{
+    std::function<int()> currentDetect;               // detection point of the running cycle
+    std::function<void(const QString&)> insertRecord; // operation-record entry
+    std::function<void(const param_roi&)> publish;    // one ROI result for the network lists
+    std::function<void()> repaint;                    // repaint of the camera view
+
+    // currentDetect and insertRecord through the main window (gpWin); publish and repaint are
+    // left to the caller (the monitoring link's and the HTTP API's result lists, the view).
+    static RecongHooks ForMainWindow();
+};
+
+#endif // RECONGHOOKS_H
