@@ -1,5 +1,7 @@
 #include "appdefaults.h"
 
+#include "paramdefaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -186,19 +188,30 @@ bool writeApplicationDefaults(const QString& appDir, QString* error)
     if (!writeSkinPictures(root.filePath("images"), error))
         return false;
 
-    QStringList snRows = {"CREATE TABLE sysparam(name TEXT, value TEXT)"};
-    for (int i = 0; i < 8; ++i)
-        snRows << QString("INSERT INTO sysparam(name, value) VALUES('serialNB%1', '0')").arg(i);
-    if (!makeDatabase(root.filePath("paraGroup/default/SN.db"), snRows, error))
+    if (!writeDefaultSnDb(root.filePath("paraGroup/default/SN.db"), error))
         return false;
-    if (!makeDatabase(root.filePath("paraGroup/default/PARAM.db"),
-                      {"CREATE TABLE sysparam(name TEXT, value TEXT)"}, error))
+    if (!writeDefaultParamDb(root.filePath("paraGroup/default/PARAM.db"), error))
         return false;
     if (!makeDatabase(root.filePath("RECORDNULL.db"),
                       {"CREATE TABLE RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)"}, error))
         return false;
     if (!makeDatabase(root.filePath("ResStatisticsNULL.db"), {}, error))
         return false;
+
+    // A ready directory also holds the working copies, as a machine that has run once does;
+    // existing ones are kept.
+    const struct {
+        const char* from;
+        const char* to;
+    } workingCopies[] = {
+        {"paraGroup/default/PARAM.db", "PARAM.db"},
+        {"paraGroup/default/SN.db", "SN.db"},
+        {"RECORDNULL.db", "RECORD.db"},
+    };
+    for (const auto& copy : workingCopies) {
+        if (!QFile::exists(root.filePath(copy.to)) && !QFile::copy(root.filePath(copy.from), root.filePath(copy.to)))
+            return fail(error, QString("cannot write ") + root.filePath(copy.to));
+    }
 
     const QString configPath = root.filePath("vez_net/config.json");
     if (!QFile::exists(configPath)) {

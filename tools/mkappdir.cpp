@@ -3,8 +3,9 @@
 //
 //   mkappdir <application directory>
 //
-// Pictures and default databases are always rewritten; vez_net/config.json is only created
-// when it is missing, so a directory that was configured keeps its settings.
+// Pictures and default databases are always rewritten; the working databases (PARAM.db, SN.db,
+// RECORD.db) and vez_net/config.json are only created when missing, so a directory that was
+// configured keeps its settings.
 
 #include "appdefaults.h"
 
