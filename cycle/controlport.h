@@ -3,18 +3,54 @@
 
 #include <QObject>
 
-// Front end of the serial I/O board.
+class IOThread;
+
+// Front end of the serial I/O board, used in the GUI thread. It keeps the wanted output word (with the
+// per-output contact inversion and the output-3 mirror applied), publishes it to the polling thread,
+// reads the input word with per-input polarity, the input-3 merge and edge detection, and stamps the
+// heartbeat that the polling thread watches.
+//
+// Output bits: 0 clamping prohibited, 1 ejector prohibited, 2 alarm, 3 reserve, 4..7 extra NG outputs,
+// 8 spare. Input bits: 0 mould open, 1 safety door, 2 ejector back, 3 reserve, 4..9 further inputs.
 class ControlPort : public QObject
 {
     Q_OBJECT
 public:
+    // Marks the board present, opens its port and publishes all outputs inactive.
     explicit ControlPort(QObject* parent = nullptr);
+    ~ControlPort() override;
 
-    // Creates and starts the I/O polling thread.
+    // Creates and starts the polling thread; its input-change signal runs the main window's cycle pass.
+    // Called once, after the main window exists.
     void InitIOThread();
 
+    // Sets output index (0..8) active (flag non-zero) or inactive in the wanted word; the board sees
+    // it after IOFlashOut.
+    void IOSetOut(int index, int flag);
+    // All nine outputs inactive (an inverted output then has its bit set).
+    void IOResetAllOut();
+    // Publishes the wanted word to the polling thread; emits sigIOChange when it differs from the word
+    // published before.
+    void IOFlashOut();
+    // Output: the bit as written to the board. Input: 1 when input index is active by its polarity
+    // (from the word taken by the last IOInTrigger).
+    int IOState(int isOutput, int index);
+    // True once per change of input pos from inactive to active, counted between calls for that input.
+    bool IOInTrigger(int pos);
+    // Stamps the GUI thread's heartbeat for the polling thread.
+    void updateThreadProtectTiming();
+
+    bool previousLevel[16] = {};  // raw level of each input at its last IOInTrigger call
+    int outputWord = 0;           // wanted output word, bits as the board must show them
+    int inputSnapshot = 0;        // input word of the last IOInTrigger call, input-3 merge applied
+    IOThread* pollThread = nullptr;
+
 signals:
+    // The published output word changed.
     void sigIOChange();
+
+private:
+    int m_published = 0;  // word published by the last IOFlashOut that changed it
 };
 
 extern ControlPort* gpControlIO;

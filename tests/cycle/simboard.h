@@ -1,0 +1,171 @@
+#ifndef SIMBOARD_H
+#define SIMBOARD_H
+
+// Drives the board simulator (the boardsim program) from a test or a benchmark: starts it, learns the
+// path of its pseudo-terminal, sends it control lines and collects its log lines.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVector>
+
+#include <functional>
+
+class SimBoard
+{
+public:
+    struct Event
+    {
+        double time = 0;    // seconds of the monotonic clock, as the simulator prints them
+        QString kind;       // rx, skip, tx, outputs, inputs, state, error
+        QStringList args;   // the words after the kind
+        int arg(int i) const { return i < args.size() ? args[i].toInt(nullptr, 0) : -1; }
+    };
+
+    explicit SimBoard(const QString& program, const QStringList& arguments = {})
+    {
+        m_proc.setProgram(program);
+        m_proc.setArguments(arguments);
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] { collect(); });
+        m_proc.start();
+        if (!m_proc.waitForStarted(5000))
+            return;
+        waitFor([this] { return !m_path.isEmpty(); }, 5000);
+    }
+
+    ~SimBoard()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            send("quit");
+            if (!m_proc.waitForFinished(2000)) {
+                m_proc.kill();
+                m_proc.waitForFinished(2000);
+            }
+        }
+    }
+
+    SimBoard(const SimBoard&) = delete;
+    SimBoard& operator=(const SimBoard&) = delete;
+
+    // Path of the simulator's pseudo-terminal; empty when it did not start.
+    QString path() const { return m_path; }
+
+    void send(const QString& line)
+    {
+        m_proc.write((line + "\n").toUtf8());
+        m_proc.waitForBytesWritten(1000);
+    }
+
+    // Writes a reply frame of the board as raw bytes, with the check byte computed here.
+    void sendReply(int type, int d2, int d3, int d4, int d5) { send("raw " + replyHex(type, d2, d3, d4, d5)); }
+
+    static QString replyHex(int type, int d2, int d3, int d4, int d5, int checkDelta = 0)
+    {
+        const int b[6] = {0x5F, type & 0xFF, d2 & 0xFF, d3 & 0xFF, d4 & 0xFF, d5 & 0xFF};
+        int sum = 0;
+        for (int v : b)
+            sum += v;
+        QStringList hex;
+        for (int v : b)
+            hex << QString::number(v, 16);
+        hex << QString::number((sum + checkDelta) & 0xFF, 16) << "f5";
+        return hex.join(' ');
+    }
+
+    static QString statusHex(int in, int out) { return replyHex(2, in & 0xFF, (in >> 8) & 3, out & 0xFF, (out >> 8) & 3); }
+
+    const QVector<Event>& events() const { return m_events; }
+
+    // Commands received so far, in order (cmd, value).
+    QVector<QPair<int, int>> commands() const
+    {
+        QVector<QPair<int, int>> out;
+        for (const Event& e : m_events)
+            if (e.kind == "rx")
+                out.append({e.arg(0), e.arg(1)});
+        return out;
+    }
+
+    int count(const QString& kind) const
+    {
+        int n = 0;
+        for (const Event& e : m_events)
+            n += e.kind == kind;
+        return n;
+    }
+
+    // Asks the simulator for its words and waits for the answer; false on timeout.
+    bool state(int* in, int* out)
+    {
+        const int before = count("state");
+        send("state");
+        if (!waitFor([&] { return count("state") > before; }, 5000))
+            return false;
+        for (int i = m_events.size() - 1; i >= 0; --i) {
+            if (m_events[i].kind == "state") {
+                if (in)
+                    *in = m_events[i].arg(1);
+                if (out)
+                    *out = m_events[i].arg(3);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Waits until n more commands arrived.
+    bool waitCommands(int n, int timeoutMs = 10000)
+    {
+        const int target = count("rx") + n;
+        return waitFor([&] { return count("rx") >= target; }, timeoutMs);
+    }
+
+    // Runs the event loop (queued signals, the simulator's output) until done() or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        return true;
+    }
+
+    void clearEvents() { m_events.clear(); }
+
+private:
+    void collect()
+    {
+        m_partial += m_proc.readAllStandardOutput();
+        int nl;
+        while ((nl = m_partial.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_partial.left(nl)).trimmed();
+            m_partial.remove(0, nl + 1);
+            if (m_path.isEmpty()) {
+                m_path = line;
+                continue;
+            }
+            QStringList words = line.split(' ', Qt::SkipEmptyParts);
+            if (words.size() < 2)
+                continue;
+            Event e;
+            e.time = words.takeFirst().toDouble();
+            e.kind = words.takeFirst();
+            e.args = words;
+            m_events.append(e);
+        }
+    }
+
+    QProcess m_proc;
+    QByteArray m_partial;
+    QString m_path;
+    QVector<Event> m_events;
+};
+
+#endif // SIMBOARD_H

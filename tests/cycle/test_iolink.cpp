@@ -1,0 +1,266 @@
+// The I/O board front end and its polling thread against the board simulator on a pseudo-terminal.
+
+#include "controlport.h"
+#include "iothread.h"
+#include "main.h"
+#include "wizardpara.h"
+
+#include "cycle/simboard.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Warnings of the polling thread, collected from any thread.
+QMutex gMessagesMutex;
+QStringList gMessages;
+
+void collectMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg) {
+        QMutexLocker lock(&gMessagesMutex);
+        gMessages << text;
+    }
+}
+
+int staleWarnings()
+{
+    QMutexLocker lock(&gMessagesMutex);
+    return gMessages.filter("controlport_thread - main_thread > 10s will timeout exit").size();
+}
+
+// Test clock of the heartbeat: whole seconds, moved by the test.
+std::atomic<int> gFakeNow{500000};
+int fakeClock()
+{
+    return gFakeNow.load();
+}
+
+int dataIn()
+{
+    QMutexLocker lock(pMutexIO);
+    return gDataIn;
+}
+
+class IOLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gpWPara = &para;
+        for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
+            para[i] = 0;
+        {
+            QMutexLocker lock(pMutexIO);
+            gDataIn = 0;
+            gDataOut = 0;
+            for (int& v : gFTemp)
+                v = 0;
+        }
+        sim = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+        ASSERT_FALSE(sim->path().isEmpty()) << "board simulator did not start";
+        tty = std::make_unique<ScopedEnv>("MOULDMON_TTY", sim->path().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        port.reset();  // stops the polling thread
+        sim.reset();
+        IOThread::setClock(nullptr);
+        gpWPara = nullptr;
+    }
+
+    // Creates the front end and starts its thread; input changes are recorded with the input word
+    // that the GUI thread reads when the signal arrives.
+    void startLink()
+    {
+        port = std::make_unique<ControlPort>();
+        port->InitIOThread();
+        ASSERT_NE(port->pollThread, nullptr);
+        QObject::connect(port->pollThread, &IOThread::sigIOChange, &receiver,
+                         [this] { seenInputs.append(dataIn()); });
+    }
+
+    // Sets the simulator's inputs and waits for the host to report them.
+    bool setInputsAndWait(int word)
+    {
+        sim->send(QString("in %1").arg(word));
+        return SimBoard::waitFor([&] { return !seenInputs.isEmpty() && seenInputs.last() == word; }, 5000);
+    }
+
+    WizardPara para;
+    std::unique_ptr<SimBoard> sim;
+    std::unique_ptr<ScopedEnv> tty;
+    std::unique_ptr<ControlPort> port;
+    QObject receiver;
+    QVector<int> seenInputs;
+};
+
+TEST_F(IOLinkTest, PollsEveryRoundAndReadsValuesOnPolls200And210)
+{
+    for (int i = 0; i < 16; ++i)
+        sim->send(QString("value %1 %2").arg(i).arg(i < 8 ? 1000 + i : -(i * 70000)));
+    startLink();
+    ASSERT_TRUE(sim->waitCommands(425, 20000));
+
+    const auto cmds = sim->commands();
+    // Board and host agree on the outputs from the start: no set-outputs command at all.
+    int polls = 0;
+    for (const auto& c : cmds) {
+        EXPECT_NE(c.first, 1);
+        EXPECT_EQ(c.second, 0);
+        if (c.first == 1)
+            continue;
+        ++polls;
+        const int round = (polls - 1) % 210 + 1;  // poll 211 counts as poll 1 again
+        const int want = round == 200 ? 3 : round == 210 ? 4 : 2;
+        ASSERT_EQ(c.first, want) << "poll " << polls;
+    }
+    EXPECT_GE(polls, 425);
+
+    // Values 0..7 arrive after command 3, values 8..15 after command 4.
+    ASSERT_TRUE(SimBoard::waitFor([] {
+        QMutexLocker lock(pMutexIO);
+        return gFTemp[15] == -15 * 70000;
+    }, 5000));
+    QMutexLocker lock(pMutexIO);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(gFTemp[i], i < 8 ? 1000 + i : -(i * 70000)) << i;
+}
+
+TEST_F(IOLinkTest, BoardReportingOtherOutputsGetsTheWantedWordOnce)
+{
+    startLink();
+    ASSERT_TRUE(sim->waitCommands(5));
+
+    // A single status reply with other outputs: exactly one set-outputs command with the wanted word,
+    // in the same poll as a poll command.
+    sim->send("raw " + SimBoard::statusHex(0, 0x155));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return sim->count("outputs") > 0 || sim->commands().count({1, 0}) > 0; },
+                                  5000));
+    ASSERT_TRUE(sim->waitCommands(20));
+    auto cmds = sim->commands();
+    ASSERT_EQ(cmds.count({1, 0}), 1);
+    const int at = cmds.indexOf({1, 0});
+    ASSERT_LT(at + 1, cmds.size());
+    EXPECT_NE(cmds[at + 1].first, 1);
+
+    // A new wanted word reaches the board and is then left alone.
+    port->IOSetOut(0, 1);
+    port->IOSetOut(2, 1);
+    port->IOFlashOut();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return sim->count("outputs") > 0; }, 5000));
+    int in = -1, out = -1;
+    ASSERT_TRUE(sim->state(&in, &out));
+    EXPECT_EQ(out, 0x5);
+    ASSERT_TRUE(sim->waitCommands(10));
+    const int sent = sim->commands().count({1, 0x5});
+    EXPECT_GE(sent, 1);
+    ASSERT_TRUE(sim->waitCommands(30));
+    EXPECT_EQ(sim->commands().count({1, 0x5}), sent) << "board already shows the wanted word";
+    for (const auto& c : sim->commands()) {
+        if (c.first == 1) {
+            EXPECT_TRUE(c.second == 0 || c.second == 0x5) << c.second;
+        }
+    }
+}
+
+TEST_F(IOLinkTest, OneSignalPerInputChangeAfterTheWordIsStored)
+{
+    startLink();
+    ASSERT_TRUE(sim->waitCommands(5));
+    const int words[] = {0x1, 0x0, 0x3FF, 0x200, 0x5, 0x5, 0x4};
+    QVector<int> want;
+    for (int w : words) {
+        if (want.isEmpty() ? w != 0 : want.last() != w)
+            want.append(w);
+        sim->send(QString("in %1").arg(w));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return dataIn() == w; }, 5000)) << w;
+        ASSERT_TRUE(sim->waitCommands(4));
+    }
+    ASSERT_TRUE(sim->waitCommands(20));  // steady input: nothing more
+    SimBoard::waitFor([] { return false; }, 50);
+    EXPECT_EQ(seenInputs, want);
+}
+
+TEST_F(IOLinkTest, GarbageIsSkippedAndValidRepliesStillCount)
+{
+    startLink();
+    ASSERT_TRUE(setInputsAndWait(0x1));
+
+    // Noise, a torn reply, a bad check byte and a bad end byte, then one good reply with input 0x2AA,
+    // then value replies past the end of the value table (the index starts at 0 and must stop at 16).
+    QStringList raw;
+    raw << "00 13 f5 ff"
+        << "5f 02 aa"                                           // torn
+        << SimBoard::replyHex(2, 0x55, 0x01, 0, 0, 1)           // bad check byte
+        << SimBoard::statusHex(0x155, 0).replace(" f5", " f4")  // bad end byte
+        << "5f" << SimBoard::statusHex(0x2AA, 0);
+    for (int i = 0; i < 20; ++i)
+        raw << SimBoard::replyHex(i < 10 ? 3 : 4, 100 + i, 0, 0, 0);
+    sim->send("raw " + raw.join(' '));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return seenInputs.size() >= 3; }, 5000));
+    ASSERT_TRUE(sim->waitCommands(10));
+    // Input 1, then 0x2AA from the good reply and back to 1 from the board's next reply: three changes.
+    // A lost good reply would leave one, a handled broken one (input 0x155) would add more.
+    EXPECT_EQ(seenInputs.size(), 3) << "only the good reply changed the inputs";
+    EXPECT_EQ(dataIn(), 0x1);
+
+    QMutexLocker lock(pMutexIO);
+    if (sim->count("rx") < 190) {  // command 3 (poll 200) would refill the table
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(gFTemp[i], 100 + i) << i;
+    }
+}
+
+TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
+{
+    gFakeNow = 500000;
+    IOThread::setClock(&fakeClock);
+    qInstallMessageHandler(collectMessages);
+    startLink();
+    ASSERT_TRUE(sim->waitCommands(5));
+
+    // Exactly ten seconds old: still polling.
+    gFakeNow = 500010;
+    ASSERT_TRUE(sim->waitCommands(20));
+    EXPECT_EQ(staleWarnings(), 0);
+
+    // Eleven seconds: the thread logs and sends nothing, and input changes are not picked up.
+    gFakeNow = 500011;
+    ASSERT_TRUE(SimBoard::waitFor([] { return staleWarnings() > 0; }, 5000));
+    SimBoard::waitFor([] { return false; }, 100);  // commands already on the way are logged
+    const int before = sim->count("rx");
+    sim->send("in 3");
+    SimBoard::waitFor([] { return staleWarnings() >= 2; }, 3000);
+    EXPECT_GE(staleWarnings(), 2) << "one line per second";
+    EXPECT_EQ(sim->count("rx"), before) << "no frame while the heartbeat is stale";
+    EXPECT_TRUE(seenInputs.isEmpty());
+    EXPECT_EQ(dataIn(), 0);
+
+    // The cycle stamps the heartbeat: traffic resumes and the waiting input change arrives.
+    port->updateThreadProtectTiming();
+    EXPECT_EQ(port->pollThread->mainHeartbeat.load(), 500011);
+    ASSERT_TRUE(sim->waitCommands(5, 5000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return !seenInputs.isEmpty(); }, 5000));
+    EXPECT_EQ(seenInputs, QVector<int>{3});
+    qInstallMessageHandler(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    pMutexIO = new QMutex;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
