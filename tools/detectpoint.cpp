@@ -1,0 +1,65 @@
+// Runs one detection point of one camera on an image file, the way the monitor does in a cycle
+// (alignment, positioning, evaluation of every ROI), and prints one result record per ROI and
+// the verdict.
+//
+//   detectpoint --param PARAM.db --templates ./cammer02 --camera 0 --point 2 --image frame.png
+//               [--screen 1024x768]
+//
+// Each record line holds: camera detect roi func value low high extra ok. Operation-record
+// entries (evaluation errors) are printed as "record: <text>". Exit code 0 OK, 1 NG, 2 when
+// the input cannot be read.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "detectpointrunner.h"
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Runs one detection point of one camera on an image file.");
+    parser.addHelpOption();
+    const QCommandLineOption param("param", "Parameter database.", "PARAM.db");
+    const QCommandLineOption templates("templates", "Folder of template<i>.bmp and ignorepoint.bmp.", "dir");
+    const QCommandLineOption camera("camera", "Camera number 0..7.", "n", "0");
+    const QCommandLineOption point("point", "Detection point 0..7.", "g", "0");
+    const QCommandLineOption image("image", "Frame to evaluate (read as grey).", "file");
+    const QCommandLineOption screen("screen", "Screen size of the stored ROI coordinates.", "WxH", "1024x768");
+    parser.addOptions({param, templates, camera, point, image, screen});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!parser.isSet(param) || !parser.isSet(templates) || !parser.isSet(image)) {
+        err << "detectpoint: --param, --templates and --image are needed\n";
+        return 2;
+    }
+    bool okCamera = false, okPoint = false;
+    const int cam = parser.value(camera).toInt(&okCamera);
+    const int pt = parser.value(point).toInt(&okPoint);
+    const QStringList size = parser.value(screen).split('x');
+    bool okW = false, okH = false;
+    const int sw = size.value(0).toInt(&okW);
+    const int sh = size.value(1).toInt(&okH);
+    if (!okCamera || !okPoint || !okW || !okH || size.size() != 2) {
+        err << "detectpoint: bad --camera, --point or --screen\n";
+        return 2;
+    }
+
+    DetectPointRunner runner;
+    runner.setScreen(sw, sh);
+    if (!runner.load(parser.value(param), parser.value(templates), parser.value(image), cam, pt)) {
+        err << "detectpoint: " << runner.error() << "\n";
+        return 2;
+    }
+    const bool verdict = runner.run();
+    out << "camera detect roi func value low high extra ok\n";
+    for (const param_roi& r : runner.results())
+        out << DetectPointRunner::format(r) << "\n";
+    for (const QString& r : runner.records())
+        out << "record: " << r << "\n";
+    out << "verdict: " << (verdict ? "OK" : "NG") << "\n";
+    return verdict ? 0 : 1;
+}
