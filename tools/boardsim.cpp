@@ -149,8 +149,9 @@ public:
         auto* period = new QTimer(this);
         connect(period, &QTimer::timeout, this, [this, openMs] {
             setInputs(inputs_ | 1);
-            QTimer::singleShot(openMs, this, [this] { setInputs(inputs_ & ~1); });
+            QTimer::singleShot(openMs, Qt::PreciseTimer, this, [this] { setInputs(inputs_ & ~1); });
         });
+        period->setTimerType(Qt::PreciseTimer);
         period->start(periodMs);
     }
 
@@ -349,21 +350,24 @@ int main(int argc, char** argv)
     parser.addOption(openOpt);
     parser.process(app);
 
+    int periodMs = 0, openMs = 0;
+    if (parser.isSet(autoOpt)) {
+        bool ok1 = false, ok2 = false;
+        const double period = parser.value(autoOpt).toDouble(&ok1);
+        openMs = parser.value(openOpt).toInt(&ok2);
+        if (!ok1 || !ok2 || period <= 0 || openMs <= 0 || openMs >= period * 1000) {
+            std::fprintf(stderr, "boardsim: --auto needs seconds > 0 and --open-time shorter than the period\n");
+            return 2;
+        }
+        periodMs = static_cast<int>(period * 1000);
+    }
+
     Board board;
     if (!board.open())
         return 1;
     std::printf("%s\n", board.slavePath().c_str());
     std::fflush(stdout);
-
-    if (parser.isSet(autoOpt)) {
-        bool ok1 = false, ok2 = false;
-        const double period = parser.value(autoOpt).toDouble(&ok1);
-        const int openMs = parser.value(openOpt).toInt(&ok2);
-        if (!ok1 || !ok2 || period <= 0 || openMs <= 0 || openMs >= period * 1000) {
-            std::fprintf(stderr, "boardsim: --auto needs seconds > 0 and --open-time shorter than the period\n");
-            return 2;
-        }
-        board.startAutoCycle(static_cast<int>(period * 1000), openMs);
-    }
+    if (periodMs > 0)
+        board.startAutoCycle(periodMs, openMs);
     return app.exec();
 }
