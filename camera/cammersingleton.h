@@ -21,15 +21,15 @@
 class CammerSingleton
 {
 public:
-    static const int kPoints = 8;          // detection points per camera
-    static const int kRois = 100;          // ROIs per detection point
-    static const int kSlots = kPoints * kRois;
+    static constexpr int kPoints = 8;          // detection points per camera
+    static constexpr int kRois = 100;          // ROIs per detection point
+    static constexpr int kSlots = kPoints * kRois;
 
     // Shape types of a slot.
-    static const int kRect = 1;
-    static const int kPolygon = 2;
-    static const int kRing = 4;
-    static const int kFreehandPolygon = 0x102;   // stored type of a freehand polygon
+    static constexpr int kRect = 1;
+    static constexpr int kPolygon = 2;
+    static constexpr int kRing = 4;
+    static constexpr int kFreehandPolygon = 0x102;   // stored type of a freehand polygon
 
     explicit CammerSingleton(int camera);
     CammerSingleton(const CammerSingleton& o);

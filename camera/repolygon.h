@@ -15,7 +15,7 @@ class QPainter;
 class RePolygon
 {
 public:
-    static const int kMaxPoints = 8096;
+    static constexpr int kMaxPoints = 8096;
 
     RePolygon();
     // Copies the first n points (n is cut to 0..kMaxPoints) into the display points.
