@@ -7,8 +7,8 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
     installEventFilter(this);
     setFocusPolicy(Qt::NoFocus);
-    view = new QListView(this);
-    setView(view);
+    listView = new QListView(this);
+    setView(listView);
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event)
@@ -26,5 +26,5 @@ void ComboBox::setItemHeight(int height)
 
 void ComboBox::setItemWidth(int width)
 {
-    view->setFixedWidth(width);
+    listView->setFixedWidth(width);
 }

@@ -24,7 +24,7 @@ signals:
     void clicked();
 
 private:
-    QListView* view;
+    QListView* listView;
 };
 
 #endif // COMBOBOX_H

@@ -3,6 +3,7 @@
 #include "colorbutton.h"
 #include "edit.h"
 #include "main.h"
+#include "numberinput.h"
 #include "toolkitfont.h"
 
 #include <QCoreApplication>
@@ -163,5 +164,9 @@ void Slider::mouseReleaseEvent(QMouseEvent* e)
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton,
                             Qt::NoModifier);
         QCoreApplication::sendEvent(field, &release);
+        // An opened keypad starts a fresh entry from the minimum, also when the field was
+        // already empty and so reported no change.
+        if (gpNumPad && gpNumPad->isVisible() && field->text().isEmpty())
+            SetText(field->text());
     }
 }
