@@ -1,16 +1,83 @@
+// The main window: construction (the second half of start-up), the operation record, the
+// production counters, the idle timers and the window's own touch handling.
+
 #include "ravuzurovi.h"
 
+#include "colorbutton.h"
+#include "commandrunner.h"
+#include "controlport.h"
+#include "devicehelpers.h"
+#include "httpapiserver.h"
 #include "main.h"
+#include "modbusserver.h"
+#include "network.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "paramdefaults.h"
+#include "passwordbox.h"
+#include "savefialimagethread.h"
 #include "splashframe.h"
+#include "wizardpara.h"
+
+#if __has_include("warnbox.h")
+#include "warnbox.h"
+#define MM_HAVE_WARNBOX 1
+#endif
+#if __has_include("choosebox.h")
+#include "choosebox.h"
+#define MM_HAVE_CHOOSEBOX 1
+#endif
+#if __has_include("lostcamerawarnbox.h")
+#include "lostcamerawarnbox.h"
+#define MM_HAVE_LOSTCAMERABOX 1
+#endif
+#if __has_include("productalarmwarnbox.h")
+#include "productalarmwarnbox.h"
+#define MM_HAVE_PRODUCTALARMBOX 1
+#endif
+#if __has_include("iostatus.h")
+#include "iostatus.h"
+#define MM_HAVE_IOSTATUS 1
+#endif
+#if __has_include("cameramanager.h") && __has_include("cammerwidget.h")
+#include "cameramanager.h"
+#include "cammerwidget.h"
+#define MM_HAVE_CAMERAS 1
+#endif
 
 #include <QApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QJsonObject>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
+#include <QSqlError>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
+
+#include <type_traits>
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+quint16 RaVuZurovi::modbusPort = ModbusServer::kDefaultPort;
+quint16 RaVuZurovi::httpApiPort = HttpApiServer::kDefaultPort;
 
 namespace {
+
+const char* const kParamDb = "PARAM.db";
+const char* const kRecordDb = "RECORD.db";
+const char* const kRecordTemplate = "RECORDNULL.db";
+const char* const kRecordDayFile = "time.txt";
+const int kCountLimit = 100000000;
 
 void splashStep(int step, const QString& text)
 {
@@ -18,112 +85,668 @@ void splashStep(int step, const QString& text)
         g_splashframe->flushstep(step, text);
 }
 
+// Shows text in the shared message box and waits until it is confirmed; without the box the
+// text is only logged.
+void showMessage(const QString& text)
+{
+    qWarning("%s", qUtf8Printable(text));
+#ifdef MM_HAVE_WARNBOX
+    if (gpWarnBox) {
+        gpWarnBox->setText(text);
+        gpWarnBox->exec();
+    }
+#endif
+}
+
+// A missing working file is replaced by its template, then the machine syncs and restarts. When
+// the copy fails nothing is run, so a broken template cannot reboot the machine over and over.
+bool restoreFromTemplate(const QString& source, const QString& target, QString* error)
+{
+    if (!QFile::exists(source)) {
+        *error = QString("%1 is missing; %2 cannot be restored").arg(source, target);
+        return false;
+    }
+    QFile from(source);
+    if (!from.copy(target)) {
+        *error = QString("%1 cannot be copied to %2: %3").arg(source, target, from.errorString());
+        return false;
+    }
+    CommandRunner::run({"sync"}, 30000);
+    CommandRunner::run({"reboot"}, 30000);
+    return true;
+}
+
+// The named connection on file, reused when it is registered already (closed first).
+QSqlDatabase sqliteConnection(const QString& name, const QString& file)
+{
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase("QSQLITE", name);
+    db.close();
+    db.setDatabaseName(file);
+    return db;
+}
+
+// Opens db only when its file exists, so that a missing database is never replaced by an empty
+// file without tables (which would hide it from the restore at the next start).
+bool openExisting(QSqlDatabase& db)
+{
+    if (db.isOpen())
+        return true;
+    if (!db.isValid() || !QFile::exists(db.databaseName()))
+        return false;
+    if (!db.open()) {
+        qWarning("%s cannot be opened: %s", qUtf8Printable(db.databaseName()),
+                 qUtf8Printable(db.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+bool isDay(const QString& text)
+{
+    return QDate::fromString(text, "yyyy-MM-dd").isValid();
+}
+
+bool writeDayFile(const QString& day)
+{
+    QFile file(kRecordDayFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(day.toLatin1()) == day.size();
+}
+
+// Appends the rows of the record file from to the record file to (both with table RECORD).
+bool appendRecordRows(const QString& from, const QString& to)
+{
+    const QString name = "recordmerge-" + QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(to);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare("ATTACH DATABASE ? AS ended");
+            query.addBindValue(QFileInfo(from).absoluteFilePath());
+            if (query.exec()) {
+                ok = query.exec("INSERT INTO RECORD(recordtime, recordpassword, remarks) "
+                                "SELECT recordtime, recordpassword, remarks FROM ended.RECORD");
+                if (!ok)
+                    qWarning("record rows cannot be appended to %s: %s", qUtf8Printable(to),
+                             qUtf8Printable(query.lastError().text()));
+                query.exec("DETACH DATABASE ended");
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Writes the file at path through to the disk, and the folder entry that names it.
+void syncToDisk(const QString& path)
+{
+    for (const QString& p : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void readCounterList(QSettings* file, const char* key, int* counters)
+{
+    const QVariant value = file->value(key, QVariantList());
+    QVariantList list = value.toList();
+    if (value.type() == QVariant::String)  // a list of one entry reads back as plain text
+        list = {value};
+    const int n = qMin(list.size(), 8);
+    for (int i = 0; i < n; ++i) {
+        bool ok = false;
+        const int v = list.at(i).toString().trimmed().toInt(&ok);
+        counters[i] = (!ok || v < 0 || v > kCountLimit) ? 0 : v;
+    }
+}
+
+QVariantList counterList(const int* counters)
+{
+    QVariantList list;
+    for (int i = 0; i < 8; ++i)
+        list << counters[i];
+    return list;
+}
+
+int tenthsNow()
+{
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return static_cast<int>(tv.tv_sec * 10 + tv.tv_usec / 100000);
+}
+
 } // namespace
 
 RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 {
+    // 1. Plain members have their start values from the class; the point members follow the
+    // number of detection points once the parameters are loaded.
     splashStep(71, "加载界面中...");
     gpWin = this;
+    LCDOnOff(1);
+    setWindowFlags(Qt::CustomizeWindowHint);
 
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry()
-                                                        : QRect(0, 0, 1920, 1080);
-    setFixedSize(screen.size());
+    // Screen size: every page and box is placed against it.
+    QRect screen(0, 0, 1920, 1080);
+    if (QGuiApplication::primaryScreen())
+        screen = QGuiApplication::primaryScreen()->geometry();
     gShowW = screen.width();
     gShowH = screen.height();
+    setFixedSize(gShowW, gShowH);
+
+    const QString workspace = QDir::currentPath() + "/vez_net/workspace/";
+    if (!QDir().mkpath(workspace))
+        qWarning("workspace folder %s cannot be created", qUtf8Printable(workspace));
+    counterFile = new QSettings(workspace + "count.ini", QSettings::IniFormat, QCoreApplication::instance());
+
+    modbusServer = QSharedPointer<ModbusServer>::create(modbusPort);
+    httpApiServer = QSharedPointer<HttpApiServer>::create();
+    httpApiServer->startReactor(QHostAddress::Any, httpApiPort, Qt::AutoConnection);
+
+    gpWPara = nullptr;
+    stageCameraMask[0] = stageCameraMask[1] = 0;
+
+    logoutTimer = new QTimer(this);
+    connect(logoutTimer, SIGNAL(timeout()), this, SLOT(TimerLogout()));
+    lcdTimer = new QTimer(this);
+    connect(lcdTimer, SIGNAL(timeout()), this, SLOT(TimerLCD()));
+    for (int i = 0; i < 8; ++i) {
+        QTimer* timer = new QTimer(this);
+        debounceTimers[i] = timer;
+        connect(timer, &QTimer::timeout, this, [this, timer, i] {
+            timer->stop();
+            CheckInput(i);
+        });
+        latchedInputs[i] = false;
+    }
 
     splashStep(75, "加载数据...");
+#ifdef MM_HAVE_WARNBOX
+    gpWarnBox = new WarnBox(nullptr);
+#endif
+
+    // Parameter database: a missing one is restored from the default parameter group.
+    if (!QFile::exists(kParamDb)) {
+        showMessage(gaLanStr[160][1]);
+        QString error;
+        if (!restoreDefaultParamDb(&error))
+            showMessage(error);
+    }
+    dbIn = sqliteConnection("dbIn", kParamDb);
+    openExisting(dbIn);
+    paramQuery = QSqlQuery(dbIn);
+
+    // Record database: a missing one is restored from the empty record.
+    if (!QFile::exists(kRecordDb)) {
+        showMessage(gaLanStr[135][1]);
+        QString error;
+        if (!restoreFromTemplate(kRecordTemplate, kRecordDb, &error))
+            showMessage(error);
+    }
+    dbRecord = sqliteConnection("dbRecord", kRecordDb);
+    openExisting(dbRecord);
+
+    gpWPara = new WizardPara;
+    gpWPara->LoadDatafromFile();
+    gpWParaBak = new WizardPara;
+    currentDetect = (gpWPara->prodDetectOn == 1) ? 0 : 1;
+    if ((gpWPara->machineType == 1 || gpWPara->machineType == 2) && gpWPara->moldSelect == 1)
+        currentDetect += 2;
+
+    gTempNum = gpWPara->tempNum;
+    gPicNumNG = gpWPara->ngPicNum;
+    gPicNumOK = gpWPara->okPicNum;
+    gisCOM = gpWPara->comPort;
+    gisGrayHue = gpWPara->grayChannel;
+    gisColor = gpWPara->colorCamera;
+
+#ifdef MM_HAVE_CAMERAS
+    if (!CameraManager::_instance)
+        CameraManager::_instance = new CameraManager;
+    CameraManager* cameras = CameraManager::_instance;
+    cameras->loadPlugins();
+    cameras->loadCameraSN();
+    cameras->findCameras();
+    cameras->sortCamera();
+#endif
+
+#ifdef MM_HAVE_CHOOSEBOX
+    gpChooseBox = new ChooseBox(nullptr, 750, 370);
+#endif
+    gpNumPad = new NumberInput(nullptr);
+    connect(gpNumPad, &QObject::destroyed, gpNumPad, [] { gpNumPad = new NumberInput(nullptr); },
+            Qt::DirectConnection);
+    gpNumCharPad = new NumCharInput(nullptr);
+    connect(gpNumCharPad, &QObject::destroyed, gpNumCharPad, [] { gpNumCharPad = new NumCharInput(nullptr); },
+            Qt::DirectConnection);
+
+    gpControlIO = new ControlPort;
+    gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
+    gpControlIO->IOFlashOut();
+
+    splashStep(80, gaLanStr[649][gLan]);
     greyTable = new QVector<QRgb>(256);
     for (int i = 0; i < 256; ++i)
         (*greyTable)[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
 
-    splashStep(80, gaLanStr[649][gLan]);
-    lcdTimer = new QTimer(this);
-    connect(lcdTimer, &QTimer::timeout, this, &RaVuZurovi::TimerLCD);
-    logoutTimer = new QTimer(this);
-    connect(logoutTimer, &QTimer::timeout, this, &RaVuZurovi::TimerLogout);
+    // Camera views: a camera that does not open is dropped and the next one takes its number.
+    numCamera = 0;
+#ifdef MM_HAVE_CAMERAS
+    auto buildViews = [this](const auto& list, bool keepOpened) {
+        std::remove_const_t<std::remove_reference_t<decltype(list)>> opened;
+        const int n = qMin(int(list.size()), 8);
+        for (int j = 0; j < n; ++j) {
+            CammerWidget* view = new CammerWidget(this, numCamera, list[j]);
+            cameraViews[numCamera] = view;
+            if (view->cameraOpened) {
+                opened.append(list[j]);
+                ++numCamera;
+            } else {
+                delete view;
+                cameraViews[numCamera] = nullptr;
+            }
+        }
+        if (keepOpened)
+            CameraManager::_instance->cameras = opened;
+    };
+    buildViews(CameraManager::_instance->cameras, true);
+    qInfo("kvnbug: found camera count %d", numCamera);
+    if (numCamera == 0) {
+        CameraManager::_instance->cameras.clear();
+        CameraManager::_instance->findSumulateCameras();
+        buildViews(CameraManager::_instance->cameras, false);
+    }
+    CameraManager::_instance->checkCameraCount();
+#else
+    qInfo("kvnbug: found camera count %d", numCamera);
+#endif
+    currentCamera = (numCamera == 1) ? 0 : numCamera;
 
     splashStep(85, gaLanStr[650][gLan]);
+    // The side bar, the I/O status panel and the pages of the settings, the ROI editor, help,
+    // camera renumbering, terminal names and the hardware table are created by their own units;
+    // their members stay null while those are not part of the program.
+
+    panX = panY = 0.0;
+    zoom = 1.0;
+    zoomCentreX = zoomCentreY = 0;
+    const struct {
+        ColorButton** button;
+        int y;
+        const char* icon;
+        const char* slot;
+        bool repeat;
+    } zoomButtons[] = {
+        {&enlargeButton, 300, "./images/EnlargeScale.png", SLOT(MEnlargeScale()), true},
+        {&originButton, 375, "./images/Origin.png", SLOT(MRecovery()), false},
+        {&reduceButton, 450, "./images/ReductionScale.png", SLOT(MReductionScale()), true},
+        {&moveUpButton, 525, "./images/MoveUp.png", SLOT(SlotMoveT()), true},
+        {&moveDownButton, 600, "./images/MoveDown.png", SLOT(SlotMoveB()), true},
+        {&moveLeftButton, 675, "./images/MoveLeft.png", SLOT(SlotMoveL()), true},
+        {&moveRightButton, 750, "./images/MoveRight.png", SLOT(SlotMoveR()), true},
+    };
+    for (const auto& b : zoomButtons) {
+        ColorButton* button = new ColorButton(QString(), this, 3);
+        button->setGeometry(5, b.y, 70, 70);
+        button->setIcon(QIcon(b.icon));
+        button->setIconSize(QSize(70, 70));
+        if (b.repeat)
+            button->SetRepeat();
+        connect(button, SIGNAL(clicked()), this, b.slot);
+        button->hide();
+        *b.button = button;
+    }
+    zoomButtonsTimer = new QTimer(this);
+    connect(zoomButtonsTimer, SIGNAL(timeout()), this, SLOT(MTimerScale()));
+
+    gpPasswordBox = new PasswordBox(nullptr);
+    ChangeCammer();
+
+    // Picture folders of every camera in use and detection point.
+    QDir here(".");
+    for (int c = 1; c <= numCamera; ++c) {
+        for (int d = 1; d <= 8; ++d) {
+            pictureState[c - 1][d - 1] = 0;
+            const QString base = QString("%1//camera%2//detect%3//").arg("./alarmimage").arg(c).arg(d);
+            alarmFolders[c - 1][d - 1][0] = QDir(base + "NG");
+            alarmFolders[c - 1][d - 1][1] = QDir(base + "OK");
+            for (const QString& folder : {base + "NG", base + "OK", QString("./cammer%1%2").arg(c).arg(d),
+                                          QString("%1//cammer%2%3").arg("./originalimage").arg(c).arg(d)}) {
+                if (!here.mkpath(folder))
+                    qWarning("folder %s cannot be created", qUtf8Printable(folder));
+            }
+        }
+    }
+
+    cycleTimer = new QTimer(this);
+    cycleTimer->setSingleShot(true);
+    connect(cycleTimer, SIGNAL(timeout()), this, SLOT(Run()));
+    inputTimeoutTimer = new QTimer(this);
+    connect(inputTimeoutTimer, SIGNAL(timeout()), this, SLOT(InCheck()));
+    drawHintTimer = new QTimer(this);
+    connect(drawHintTimer, SIGNAL(timeout()), this, SLOT(SlotDrawHint()));
+    const char* const delaySlots[8] = {SLOT(TimerUp0()), SLOT(TimerUp1()), SLOT(TimerUp2()), SLOT(TimerUp3()),
+                                       SLOT(TimerUp4()), SLOT(TimerUp5()), SLOT(TimerUp6()), SLOT(TimerUp7())};
+    for (int v = 0; v < 8; ++v) {
+        delayTimers[v] = new QTimer(this);
+        connect(delayTimers[v], SIGNAL(timeout()), this, delaySlots[v]);
+    }
+
+    // Picture slots of the archiver: one NG and one OK picture per camera and detection point.
+    for (int c = 0; c < numCamera; ++c) {
+        frameCount[c] = 0;
+        for (int d = 0; d < 8; ++d) {
+#ifdef MM_HAVE_CAMERAS
+            const qsizetype bytes = qsizetype(cameraViews[c]->pixelCount) * 4;
+            for (int s = 0; s < 2; ++s) {
+                gpFailImage[c][d][s] = new unsigned char[bytes];
+                gisSaveFail[c][d][s] = false;
+            }
+#endif
+        }
+    }
+    if (!gpSaveFialImageThread) {
+        gpSaveFialImageThread = new SaveFialImageThread;
+        gpSaveFialImageThread->start(QThread::InheritPriority);
+    }
+
+    resultShowTimer = new QTimer(this);
+    connect(resultShowTimer, SIGNAL(timeout()), this, SLOT(TimerShow()));
+    ngOutputTimer = new QTimer(this);
+    connect(ngOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerOutNG()));
+    clampLockTimer = new QTimer(this);
+    connect(clampLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowClose()));
+    reserveOutputTimer = new QTimer(this);
+    connect(reserveOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerReserveOutput()));
+    ejectLockTimer = new QTimer(this);
+    connect(ejectLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowThimble()));
+
+    recordFolder = QDir("./RECORD");
+    if (!here.mkpath("./RECORD"))
+        qWarning("folder ./RECORD cannot be created");
+    statisticsFolder = QDir("./ResStatistics");
+    if (!here.mkpath("./ResStatistics"))
+        qWarning("folder ./ResStatistics cannot be created");
+
+    dateCheckTimer = new QTimer(this);
+    connect(dateCheckTimer, SIGNAL(timeout()), this, SLOT(SlotCheckDate()));
+
+    // The day the current record file belongs to; only a real date is taken from the file, since
+    // it names the stored file of that day.
+    QFile dayFile(kRecordDayFile);
+    if (dayFile.open(QIODevice::ReadOnly)) {
+        QTextStream in(&dayFile);
+        in >> recordDate;
+        dayFile.close();
+    }
+    if (!isDay(recordDate)) {
+        if (!recordDate.isEmpty() || dayFile.exists())
+            qWarning("time.txt holds no day; the record is taken as today's");
+        recordDate = QDate::currentDate().toString("yyyy-MM-dd");
+        if (!writeDayFile(recordDate))
+            qWarning("time.txt cannot be written");
+    }
+    SlotCheckDate();
+
+    // The per-hour statistics model and its viewer attach to sendRecord when they are built.
+
+    StartDetect();
+    if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
+        gpControlIO->IOSetOut(0, 1);
+        gpControlIO->IOFlashOut();
+    }
+
+    for (bool& flag : ngOutputFlags)
+        flag = false;
+    retrainState = 0;
+    pendingPoint = gDNum;
+
     installEventFilter(this);
+#ifdef MM_HAVE_WARNBOX
+    gpWarnBox->hide();
+#endif
+
+    cycleTimer->start(5);
+    connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
+        cycleTimer->start(1);
+#ifdef MM_HAVE_IOSTATUS
+        if (ioStatusPanel)
+            ioStatusPanel->update();
+#endif
+    }, Qt::QueuedConnection);
+    dateCheckTimer->start(60000);
+
+    InsertRecord(gaLanStr[150][gLan].arg(numCamera));
+
+    fpsTimer = new QTimer(this);
+    connect(fpsTimer, SIGNAL(timeout()), this, SLOT(SlotFPS()));
+    fpsTimer->start(1000);
+    cycleTime = 0;
+    cycleStartStamp = tenthsNow();
+
+    CountRead();
+
+    if (gpWPara->screenOffTime > 0)
+        lcdTimer->start(gpWPara->screenOffTime * 1000);
+
+    // From here on the shared boxes and keypads live inside the window.
+#ifdef MM_HAVE_WARNBOX
+    gpWarnBox->setParent(this);
+#endif
+#ifdef MM_HAVE_CHOOSEBOX
+    gpChooseBox->setParent(this);
+    gpChooseBox->setWindowFlags(gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+#endif
+    gpNumPad->setParent(this);
+    gpNumCharPad->setParent(this);
+    gpPasswordBox->setParent(this);
+
+#ifdef MM_HAVE_LOSTCAMERABOX
+    gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
+#endif
+#ifdef MM_HAVE_PRODUCTALARMBOX
+    gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);
+    gpProductAlarmWarnBox->hide();
+#endif
+
+    delayOutput3Timer = new QTimer(this);
+    connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
+    clearAlarmTimer = new QTimer(this);
+    clearAlarmTimer->setSingleShot(true);
+    connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
 }
 
 RaVuZurovi::~RaVuZurovi()
 {
     delete greyTable;
+    if (gpWin == this)
+        gpWin = nullptr;
 }
+
+// ---- operation record ----
 
 void RaVuZurovi::InsertRecord(QString text)
 {
-    qInfo("record: %s", qUtf8Printable(text));
+    if (!dbRecord.isValid())
+        dbRecord = sqliteConnection("dbRecord", kRecordDb);
+    if (!openExisting(dbRecord))
+        return;
+
+    const QString time = QTime::currentTime().toString("hh.mm.ss");
+    const QString level = gaLanStr[loginLevel == 2 ? 154 : loginLevel == 1 ? 155 : 156][gLan];
+
+    // The values are bound, so any text (quotes included) is stored as it is.
+    QSqlQuery query(dbRecord);
+    query.prepare("INSERT INTO RECORD(recordtime, recordpassword, remarks) VALUES(?, ?, ?)");
+    query.addBindValue(time);
+    query.addBindValue(level);
+    query.addBindValue(text);
+    if (!query.exec()) {
+        qWarning("record entry lost: %s (%s)", qUtf8Printable(text), qUtf8Printable(query.lastError().text()));
+        return;
+    }
+
+    // Only an entry that is in the record goes to the monitoring link.
+    QJsonObject record;
+    record.insert("recordtime", time);
+    record.insert("recordpassword", level);
+    record.insert("remarks", text);
+    KVN_NETMN::getInstance()->sndRecordOperate(record);
+}
+
+void RaVuZurovi::ClearRecord()
+{
+    if (!dbRecord.isValid())
+        dbRecord = sqliteConnection("dbRecord", kRecordDb);
+    if (!openExisting(dbRecord))
+        return;
+    QSqlQuery query(dbRecord);
+    if (!query.exec("DELETE FROM RECORD"))
+        qWarning("record cannot be cleared: %s", qUtf8Printable(query.lastError().text()));
 }
 
 void RaVuZurovi::FLushAll()
 {
+    paramQuery.finish();
+    dbIn.close();
+    dbRecord.close();
     QThread::msleep(500);
 }
 
-int RaVuZurovi::CheckPassword()
+void RaVuZurovi::SlotCheckDate()
 {
-    return loginLevel;
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    if (today == recordDate)
+        return;
+
+    dbRecord.close();
+    if (!QDir().mkpath(recordFolder.path()))
+        qWarning("folder %s cannot be created", qUtf8Printable(recordFolder.path()));
+
+    // The ended day's file goes to the record folder under its day. A stored file of that day
+    // (possible after the clock was set back) is never replaced: the rows are added to it.
+    const QString stored = recordFolder.absoluteFilePath(recordDate + ".db");
+    bool moved = true;
+    if (QFile::exists(kRecordDb)) {
+        if (QFile::exists(stored))
+            moved = appendRecordRows(kRecordDb, stored) && QFile::remove(kRecordDb);
+        else
+            moved = QFile::rename(kRecordDb, stored);
+    }
+    if (!moved) {
+        // RECORD.db stays as it is; the next check tries again.
+        qWarning("record of %s cannot be stored as %s", qUtf8Printable(recordDate), qUtf8Printable(stored));
+        return;
+    }
+    if (!QFile::copy(kRecordTemplate, kRecordDb))
+        qWarning("%s cannot be copied to %s", kRecordTemplate, kRecordDb);
+
+    recordDate = today;
+    if (!writeDayFile(recordDate))
+        qWarning("time.txt cannot be written");
 }
 
-int RaVuZurovi::CheckRoot()
+// ---- production counters ----
+
+void RaVuZurovi::CountRead()
 {
-    return loginLevel == 2 ? 1 : 0;
+    for (int i = 0; i < 8; ++i)
+        gAllNum[i] = gFailNum[i] = gAllCycleNum[i] = gFailCycleNum[i] = 0;
+    gSyncNGNum = gSyncNGCycleNum = 0;
+    if (!counterFile)
+        return;
+    counterFile->sync();
+    readCounterList(counterFile, "list_allnum", gAllNum);
+    readCounterList(counterFile, "list_failnum", gFailNum);
+    readCounterList(counterFile, "list_allcyclenum", gAllCycleNum);
+    readCounterList(counterFile, "list_failcyclenum", gFailCycleNum);
+    gSyncNGNum = counterFile->value("gSyncNGNum", 0).toInt();
+    gSyncNGCycleNum = counterFile->value("gSyncNGcycleNum", 0).toInt();
 }
 
-void RaVuZurovi::ChangeCammer()
+void RaVuZurovi::CountWrite()
 {
-    panX = panY = 0.0;
-    zoom = 1.0;
+    if (!counterFile)
+        return;
+    counterFile->setValue("list_allnum", counterList(gAllNum));
+    counterFile->setValue("list_failnum", counterList(gFailNum));
+    counterFile->setValue("gSyncNGNum", gSyncNGNum);
+    counterFile->setValue("list_allcyclenum", counterList(gAllCycleNum));
+    counterFile->setValue("list_failcyclenum", counterList(gFailCycleNum));
+    counterFile->setValue("gSyncNGcycleNum", gSyncNGCycleNum);
+    // Written through at once: a power loss right after a cycle must not lose what was counted.
+    counterFile->sync();
+    if (counterFile->status() != QSettings::NoError)
+        qWarning("%s cannot be written", qUtf8Printable(counterFile->fileName()));
+    else
+        syncToDisk(counterFile->fileName());
 }
 
-void RaVuZurovi::CameraSetSpeed() {}
-
-void RaVuZurovi::LostCamera() {}
-
-void RaVuZurovi::RunAlgorithm(int, int point)
+void RaVuZurovi::AddStatistics()
 {
-    currentDetect = point;
+    const int hour = QTime::currentTime().hour();
+    QList<bool> camOK;
+    for (int c = 0; c < numCamera; ++c) {
+#ifdef MM_HAVE_CAMERAS
+        camOK << (cameraViews[c] ? cameraViews[c]->cameraOk : true);
+#else
+        camOK << true;
+#endif
+    }
+    emit sendRecord(currentDetect, hour, camOK);
 }
 
-void RaVuZurovi::CheckNG(bool) {}
-
-bool RaVuZurovi::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-
-void RaVuZurovi::Run()
-{
-    ++gRunCount;
-}
-
-void RaVuZurovi::SlotSystemPara() {}
-
-void RaVuZurovi::SlotManualTrig(int) {}
-
-void RaVuZurovi::CheckInput(int) {}
-
-void RaVuZurovi::AddStatistics() {}
-
-void RaVuZurovi::AutogenerationRegion(int) {}
-
-void RaVuZurovi::CameraCheck() {}
-
-void RaVuZurovi::CameraRestart() {}
-
-void RaVuZurovi::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void RaVuZurovi::TimerLCD()
-{
-    lcdTimer->stop();
-}
+// ---- idle timers and touch handling ----
 
 void RaVuZurovi::TimerLogout()
 {
     logoutTimer->stop();
     loginLevel = 0;
+}
+
+void RaVuZurovi::TimerLCD()
+{
+    lcdTimer->stop();
+    LCDOnOff(0);
+}
+
+void RaVuZurovi::SlotFPS()
+{
+    static int toggle = 0;
+    if (runState == 3) {
+        LEDOnOff(5, 1);
+    } else if (toggle == 0) {
+        toggle = 1;
+        LEDOnOff(5, 0);
+    } else {
+        toggle = 0;
+        LEDOnOff(5, 1);
+    }
+    update();
+}
+
+bool RaVuZurovi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (gpNumPad && gpNumPad->isVisible() && watched != gpNumPad)
+            gpNumPad->hide();
+        if (gpNumCharPad && gpNumCharPad->isVisible() && watched != gpNumCharPad)
+            gpNumCharPad->hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RaVuZurovi::mouseReleaseEvent(QMouseEvent* event)
+{
+    setFocus(Qt::OtherFocusReason);
+    QWidget::mouseReleaseEvent(event);
 }

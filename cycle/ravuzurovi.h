@@ -31,6 +31,11 @@ class WizardParaWidget;
 
 // The one full-screen window: owns every page and camera view and the running state of the
 // moulding cycle. Other parts reach it through gpWin and use its members directly.
+//
+// The operations are spread over three sources: ravuzurovi.cpp (construction, operation record,
+// production counters, idle timers and touch handling), ravuzurovi_cycle.cpp (cycle pass,
+// detection, verdict, outputs, run state and camera supervision) and ravuzurovi_screen.cpp
+// (layout of the views and the operator actions of the main screen).
 class RaVuZurovi : public QWidget
 {
     Q_OBJECT
@@ -50,20 +55,85 @@ public:
     void CameraRestart();
     void CameraSetSpeed();
 
+    // TCP ports of the two servers the constructor creates (Modbus TCP and the HTTP JSON API).
+    // Tests set them (0 = any free port) before they build a window.
+    static quint16 modbusPort;
+    static quint16 httpApiPort;
+
 signals:
     void sendRecord(int detect, int hour, QList<bool> camOK);
 
 public slots:
+    void SlotMove(int dx, int dy);
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
+    void MHideAll();
+    void MShowHide(int show);
+    void MScale(int delta);
+    void MEnlargeScale();
+    void MRecovery();
+    void MReductionScale();
+    void MTimerScale();
     void Run();
     void ChangeCammer();
+    void ResetRun();
+    void StartDetect();
+    void StopDetect();
+    void SetStopDetect();
     void RunAlgorithm(int camera, int detect);
+    void ReCheck();
+    void InCheck();
+    void SlotCheckDate();
+    void TimerUp(int value);
+    void TimerUp0();
+    void TimerUp1();
+    void TimerUp2();
+    void TimerUp3();
+    void TimerUp4();
+    void TimerUp5();
+    void TimerUp6();
+    void TimerUp7();
     void CheckNG(bool isClearNG = false);
-    void InsertRecord(QString text);
-    void FLushAll();
-    void SlotSystemPara();
-    void SlotManualTrig(int camera);
+    void TimerShow();
+    void SlotDrawHint();
+    void OutTimerOutNG();
+    void OutTimerNotAllowClose();
+    void OutTimerNotAllowThimble();
+    void OutTimerReserveOutput();
     void TimerLogout();
     void TimerLCD();
+    void TimerCheckInput0();
+    void TimerCheckInput1();
+    void TimerCheckInput2();
+    void TimerCheckInput3();
+    void TimerCheckInput4();
+    void TimerCheckInput5();
+    void TimerCheckInput6();
+    void TimerCheckInput7();
+    void InsertRecord(QString text);
+    void ClearRecord();
+    void SlotShowAlarmImgae();
+    void SlotReTrain();
+    void SlotStartStop();
+    void SlotAdjustArea();
+    void SlotHelp();
+    void SlotNewUser();
+    void SlotManualTrig(int camera);
+    void SlotSystemPara();
+    void SlotReturn();
+    void SlotManualTrig0();
+    void SlotManualTrig1();
+    void SlotFPS();
+    void FLushAll();
+    void CountRead();
+    void CountWrite();
+    void SlotNewUserLastStep();
+    void CheckArea(bool Flag = false);
+    void BackTrain();
+    void SlotTimerDelayOutput3();
+    void SlotClearNGAlarm();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -117,7 +187,7 @@ public:
     int resultState = 0;       // 0 none, 1 OK shown, 2 NG alarm stop, 3 area setting
     int cyclePhase = 3;        // 1 detecting, 2 detected, 3 waiting
     int loginLevel = 0;        // 0 none, 1 operator, 2 service
-    int stageFlag = 0;
+    int stageFlag = 1;         // stage of the two-stage machine types: 1 points 0 and 1, 0 points 2 and 3
     int resetDelayPoint = -1;
     int doorTriggerFlag = 0;
     bool saveRawFrames = false;
@@ -161,7 +231,8 @@ public:
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
     QSharedPointer<HttpApiServer> httpApiServer;
-    int firstStage = 1;        // two-station cycle works on points 0 and 1 (1) or 2 and 3 (0)
+    // The parameter load writes the stage under this name; it is the same int as stageFlag.
+    int& firstStage = stageFlag;
 };
 
 #endif // RAVUZUROVI_H

@@ -37,3 +37,14 @@ void KVN_NETMN::InitStart()
     }
     qInfo("kvnbug: network function on");
 }
+
+void KVN_NETMN::sndRecordOperate(const QJsonObject& record)
+{
+    if (!m_netFunc)
+        return;
+    QJsonObject body;
+    for (const char* key : {"recordtime", "recordpassword", "remarks"})
+        body.insert(key, record.value(key));
+    qInfo("kvnbug: /inline/bymain/recordoperate %s",
+          QJsonDocument(body).toJson(QJsonDocument::Compact).constData());
+}

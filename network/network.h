@@ -1,6 +1,7 @@
 #ifndef NETWORK_H
 #define NETWORK_H
 
+#include <QJsonObject>
 #include <QObject>
 
 // The monitoring link to the networking relay on this computer.
@@ -15,6 +16,10 @@ public:
 
     // (Re)starts the link as "vez_net/config.json" switches it.
     void InitStart();
+
+    // Reports one operation-record entry ("recordtime", "recordpassword", "remarks") to the
+    // relay when the link is on; does not wait.
+    void sndRecordOperate(const QJsonObject& record);
 
     bool networkFunctionOn() const { return m_netFunc; }
     bool videoOn() const { return m_video; }
