@@ -454,7 +454,7 @@ void WizardPara::ApplyMachineType(bool setDNum)
     if (setDNum)
         gDNum = dNum;
     if (stage >= 0 && gpWin)
-        gpWin->firstStage = stage;
+        gpWin->stageFlag = stage;
 }
 
 void WizardPara::LoadDatafromFile()

@@ -22,7 +22,7 @@ public:
 
     // Loads the record from the connection "dbIn" (PARAM.db), sysadd.txt and name.txt, then
     // applies the range check, the detection-function rule and the machine-type derivation
-    // (which sets gDNum and the main window's firstStage) and fills gaName[0..7].
+    // (which sets gDNum and the main window's stageFlag) and fills gaName[0..7].
     void LoadDatafromFile();
     // Writes the whole record (and gLan) to the connection "dbIn" in one transaction; a
     // missing row is inserted. Returns false (and changes nothing) when the save failed.
@@ -43,7 +43,7 @@ public:
     // belongs to it (2 or 4) and, through firstStageOut, the first stage (1 or 0), or -1 when
     // the type leaves the stage as it is.
     int DeriveMachineType(int* firstStageOut);
-    // DeriveMachineType applied to the program: writes the main window's firstStage and, when
+    // DeriveMachineType applied to the program: writes the main window's stageFlag and, when
     // setDNum is true, gDNum.
     void ApplyMachineType(bool setDNum);
 
