@@ -422,6 +422,34 @@ TEST_F(DetectionTest, BrightnessMatching)
     EXPECT_GT(view.roiValue[0][d], 0);
 }
 
+TEST_F(DetectionTest, ColourCameraIsEvaluatedOnItsGreyPlane)
+{
+    gisColor = 1;
+    const int savedHue = gisGrayHue;
+    gisGrayHue = 1;
+    view.AllocateFrames(W, H, true, 2, 2);
+    const int k = AddRoi(0, 1, 80, 500, 12800, cv::Rect(10, 10, 60, 60));
+    para.angleCorrect = 1;
+    para.motionCorrect = 0;
+    Build();
+    std::vector<int> rgba(size_t(W * H), 0x00808080);
+    for (int y = 20; y < 35; ++y)
+        for (int x = 20; x < 40; ++x)
+            rgba[size_t(y * W + x)] = 0;
+    std::memcpy(view.grabBuffer, rgba.data(), size_t(view.frameBytes));
+    engine->HomoTransShape(0); // colour frames are neither aligned nor positioned
+    EXPECT_EQ(std::memcmp(view.alignedImage, view.grabBuffer, size_t(view.frameBytes)), 0);
+    engine->ShapeMatch(0);
+    EXPECT_EQ(std::memcmp(view.workImage, view.grabBuffer, size_t(view.frameBytes)), 0);
+    results.clear();
+    engine->Run(0);
+    EXPECT_EQ(view.roiValue[0][k], 300);
+    EXPECT_EQ(view.GreyMat(view.grayBuffer).at<uchar>(100, 100), 127) << "grey 128 by the integer table";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].ok, 1);
+    gisGrayHue = savedHue;
+}
+
 // ---- RunTest ---------------------------------------------------------------------------------
 
 TEST_F(DetectionTest, RunTestPreviewsTheEditedRoi)
