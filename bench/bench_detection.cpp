@@ -281,6 +281,10 @@ void BM_DetectionPoint(benchmark::State& state)
     for (int k = 0; k < 10; ++k)
         ng += scene.view.roiOk[0][k] ? 0 : 1;
     state.counters["ng_rois"] = ng;
+    // Mean grey difference to the template inside the frame: small when the alignment worked.
+    const cv::Rect inner(100, 100, W - 200, H - 200);
+    state.counters["aligned_diff"] = MeanDiff(scene.view.GreyMat(scene.view.alignedImage), scene.taught, inner);
+    state.counters["grabbed_diff"] = MeanDiff(scene.frame, scene.taught, inner);
 }
 BENCHMARK(BM_DetectionPoint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
