@@ -123,6 +123,8 @@ QSqlDatabase sqliteConnection(const QString& name, const QString& file)
                                                    : QSqlDatabase::addDatabase("QSQLITE", name);
     db.close();
     db.setDatabaseName(file);
+    // Whoever opens the connection while the file is missing must not create an empty one.
+    db.setConnectOptions(QFile::exists(file) ? QString() : QStringLiteral("QSQLITE_OPEN_READONLY"));
     return db;
 }
 
@@ -134,6 +136,7 @@ bool openExisting(QSqlDatabase& db)
         return true;
     if (!db.isValid() || !QFile::exists(db.databaseName()))
         return false;
+    db.setConnectOptions(QString());
     if (!db.open()) {
         qWarning("%s cannot be opened: %s", qUtf8Printable(db.databaseName()),
                  qUtf8Printable(db.lastError().text()));
