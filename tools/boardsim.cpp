@@ -15,9 +15,12 @@
 //   other          no reply
 // Bytes from the host that do not form a valid command frame are skipped one at a time until one does.
 //
-// Usage: boardsim [--auto SECONDS] [--open-time MS]
-//   --auto SECONDS    automatic cycle for the demo: every SECONDS the mould-open input (input 0) goes active
+// Usage: boardsim [--auto MS] [--open-time MS] [--log FILE]
+//   --auto MS         automatic cycle for the demo: every MS milliseconds the mould-open input (input 0)
+//                     goes active
 //   --open-time MS    how long the mould-open input stays active in the automatic cycle (default 1500 ms)
+//   --log FILE        append the log lines below to FILE instead of the standard output (which then
+//                     carries only the path line, so a caller may read that line and leave the pipe)
 //
 // Lines on the standard input (numbers are decimal, or hexadecimal with 0x):
 //   in WORD           set the whole input word (10 bits; bit i = raw level of input i)
@@ -29,8 +32,8 @@
 //   quit              end the program
 // End of the standard input is not an end: the board keeps answering until it is killed or told "quit".
 //
-// Log lines on the standard output, each led by a time stamp <t> = seconds of the system's monotonic clock
-// with microseconds (CLOCK_MONOTONIC, comparable between processes of this machine):
+// Log lines (standard output or --log FILE), each led by a time stamp <t> = seconds of the system's
+// monotonic clock with microseconds (CLOCK_MONOTONIC, comparable between processes of this machine):
 //   <t> rx CMD VALUE      a command frame received (every one, polls included)
 //   <t> skip BYTE         a byte from the host skipped while looking for a valid frame (hexadecimal)
 //   <t> tx in IN out OUT  a status reply sent whose words differ from those of the status reply before it
@@ -40,10 +43,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -59,19 +64,21 @@
 
 namespace {
 
+FILE* gLog = stdout;
+
 void logLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void logLine(const char* fmt, ...)
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    std::printf("%ld.%06ld ", static_cast<long>(ts.tv_sec), ts.tv_nsec / 1000);
+    std::fprintf(gLog, "%ld.%06ld ", static_cast<long>(ts.tv_sec), ts.tv_nsec / 1000);
     va_list ap;
     va_start(ap, fmt);
-    std::vprintf(fmt, ap);
+    std::vfprintf(gLog, fmt, ap);
     va_end(ap);
-    std::printf("\n");
-    std::fflush(stdout);
+    std::fputc('\n', gLog);
+    std::fflush(gLog);
 }
 
 bool parseNumber(const std::string& text, long& out)
@@ -343,24 +350,34 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription("Serial I/O board simulator on a pseudo-terminal");
     parser.addHelpOption();
-    QCommandLineOption autoOpt("auto", "Automatic cycle: mould-open input active every <seconds>.", "seconds");
+    QCommandLineOption autoOpt("auto", "Automatic cycle: mould-open input active every <ms> milliseconds.", "ms");
     QCommandLineOption openOpt("open-time", "Mould-open time of the automatic cycle in ms (default 1500).", "ms",
                                "1500");
     parser.addOption(autoOpt);
+    QCommandLineOption logOpt("log", "Append the log to <file> instead of the standard output.", "file");
     parser.addOption(openOpt);
+    parser.addOption(logOpt);
     parser.process(app);
 
     int periodMs = 0, openMs = 0;
     if (parser.isSet(autoOpt)) {
         bool ok1 = false, ok2 = false;
-        const double period = parser.value(autoOpt).toDouble(&ok1);
+        periodMs = parser.value(autoOpt).toInt(&ok1);
         openMs = parser.value(openOpt).toInt(&ok2);
-        if (!ok1 || !ok2 || period <= 0 || openMs <= 0 || openMs >= period * 1000) {
-            std::fprintf(stderr, "boardsim: --auto needs seconds > 0 and --open-time shorter than the period\n");
+        if (!ok1 || !ok2 || periodMs <= 0 || openMs <= 0 || openMs >= periodMs) {
+            std::fprintf(stderr, "boardsim: --auto needs a period in ms and --open-time shorter than it\n");
             return 2;
         }
-        periodMs = static_cast<int>(period * 1000);
     }
+    if (parser.isSet(logOpt)) {
+        gLog = std::fopen(QFile::encodeName(parser.value(logOpt)).constData(), "a");
+        if (!gLog) {
+            std::fprintf(stderr, "boardsim: cannot open the log file: %s\n", std::strerror(errno));
+            return 2;
+        }
+    }
+    // A reader that goes away must not stop the board.
+    std::signal(SIGPIPE, SIG_IGN);
 
     Board board;
     if (!board.open())
