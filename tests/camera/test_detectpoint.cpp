@@ -104,7 +104,10 @@ TEST_F(DetectPointTool, RunnerEvaluatesThePoint)
 
 TEST_F(DetectPointTool, CommandLine)
 {
-    const QString tool = qEnvironmentVariable("MOULDMON_BUILD_DIR") + "/detectpoint";
+    // Tools are built at the top of the build folder, the tests one folder below it.
+    const QString buildDir = qEnvironmentVariable("MOULDMON_BUILD_DIR",
+                                                  QCoreApplication::applicationDirPath() + "/..");
+    const QString tool = buildDir + "/detectpoint";
     if (!QFileInfo(tool).isExecutable())
         GTEST_SKIP() << "detectpoint not built";
     const QByteArray before = readFile(db);
