@@ -9,6 +9,7 @@
 
 #include "main.h"
 #include "miscfunc.h"
+#include "warnbox.h"
 
 namespace {
 
@@ -66,7 +67,12 @@ bool run(QSqlQuery& q, const char* what)
 // error!" (text 0) and the point is loaded empty.
 void reportBadCount()
 {
-    LOG(ERROR) << "ROI storage: camera parameter file error";
+    if (!gpWarnBox) {
+        LOG(ERROR) << "ROI storage: camera parameter file error";
+        return;
+    }
+    gpWarnBox->setText(gaLanStr[0][gLan]);
+    gpWarnBox->exec();
 }
 
 } // namespace

@@ -40,8 +40,8 @@ cv::Mat PolygonInteriorMask(const QVector<QPoint>& pts, const QRect& rect)
 
     // Odd-even rule on the pixel centres: an edge crosses row y when one end lies at or above y
     // and the other below it (half-open); a pixel is inside when an odd number of crossings lie
-    // left of it. Each crossing toggles the parity from the first column strictly right of it.
-    cv::Mat toggle(height, width + 1, CV_8UC1, cv::Scalar(0));
+    // left of it. Each crossing toggles the parity from the first column strictly right of it;
+    // the toggles are collected in the mask bytes themselves and then summed along each row.
     for (int i = 0; i < n; ++i) {
         const QPoint a = pts[(i + n - 1) % n];
         const QPoint b = pts[i];
@@ -54,19 +54,18 @@ cv::Mat PolygonInteriorMask(const QVector<QPoint>& pts, const QRect& rect)
         for (int y = y0; y <= y1; ++y) {
             const int64_t c = a.x() + floorDiv(static_cast<int64_t>(y - a.y()) * ex, den);
             int64_t s = c + 1 - left;
-            if (s > width)
-                continue;
+            if (s >= width)
+                continue;   // no pixel of the mask lies right of this crossing
             if (s < 0)
                 s = 0;
-            toggle.ptr<uchar>(y - top)[s] ^= 1;
+            mask.ptr<uchar>(y - top)[s] ^= 1;
         }
     }
     for (int r = 0; r < height; ++r) {
-        const uchar* t = toggle.ptr<uchar>(r);
         uchar* m = mask.ptr<uchar>(r);
         uchar parity = 0;
         for (int c = 0; c < width; ++c) {
-            parity ^= t[c];
+            parity ^= m[c];
             m[c] = parity ? 255 : 0;
         }
     }

@@ -1,0 +1,77 @@
+// ROI model on the program's own connection "dbIn": a bad ROI count is shown in the shared
+// message box (text 0), once per detection point.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "cammersingleton.h"
+#include "main.h"
+#include "warnbox.h"
+
+TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
+{
+    gShowW = 1024;
+    gShowH = 768;
+    gLan = 1;
+    gaLanStr[0][1] = "Camera parameter file error!";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
+        db.setDatabaseName(dir.filePath("PARAM.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("create table cammer3 (name text, value text)"));
+        ASSERT_TRUE(q.exec("insert into cammer3 values('detect1', '101')"));
+        ASSERT_TRUE(q.exec("insert into cammer3 values('detect4', '-3')"));
+        ASSERT_TRUE(q.exec("insert into cammer3 values('ROI1-0', '5 80 500 1 1 0 0 50 50 100 100')"));
+    }
+    gpWarnBox = new WarnBox(nullptr);
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (gpWarnBox->isVisible()) {
+            shown << gpWarnBox->text();
+            gpWarnBox->accept();
+        }
+    });
+    closer.start(10);
+
+    auto model = std::make_unique<CammerSingleton>(3);
+    cv::Mat masks[CammerSingleton::kSlots];
+    model->LoadDatafromFile(1.0f, 1.0f, masks);
+    closer.stop();
+    EXPECT_EQ(shown, (QStringList{"Camera parameter file error!", "Camera parameter file error!"}));
+    EXPECT_EQ(model->count[1], 0);
+    EXPECT_EQ(model->count[4], 0);
+
+    EXPECT_TRUE(model->SaveDatatoFile());
+    {
+        QSqlQuery q(QSqlDatabase::database("dbIn"));
+        ASSERT_TRUE(q.exec("select value from cammer3 where name='detect1'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "0 0 0 0 0 0 0 0 0");
+        ASSERT_TRUE(q.exec("select count(*) from cammer3 where name like 'ROI%'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    delete gpWarnBox;
+    gpWarnBox = nullptr;
+    QSqlDatabase::database("dbIn").close();
+    QSqlDatabase::removeDatabase("dbIn");
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
