@@ -13,16 +13,7 @@
 
 namespace {
 
-void setCurrentEdit(Edit* edit)
-{
-    if (gpWin)
-        gpWin->currentEdit = edit;
-}
-
-Edit* currentEdit()
-{
-    return gpWin ? gpWin->currentEdit : nullptr;
-}
+Edit* ownCurrentEdit = nullptr; // used only while there is no main window
 
 void hideKeypads()
 {
@@ -33,6 +24,19 @@ void hideKeypads()
 }
 
 } // namespace
+
+Edit* currentTouchEdit()
+{
+    return gpWin ? gpWin->currentEdit : ownCurrentEdit;
+}
+
+void setCurrentTouchEdit(Edit* edit)
+{
+    if (gpWin)
+        gpWin->currentEdit = edit;
+    else
+        ownCurrentEdit = edit;
+}
 
 Edit::Edit(int flags, QWidget* parent, int style)
     : QLineEdit(parent), editFlags(flags), rangeMin(-1), rangeMax(-1)
@@ -46,8 +50,8 @@ Edit::Edit(int flags, QWidget* parent, int style)
 
 Edit::~Edit()
 {
-    if (currentEdit() == this)
-        setCurrentEdit(nullptr);
+    if (currentTouchEdit() == this)
+        setCurrentTouchEdit(nullptr);
 }
 
 int Edit::value() const
@@ -145,14 +149,14 @@ bool Edit::event(QEvent* e)
             clearFocus();
             setPlaceholderText(gaLanStr[125][gLan]);
         }
-        setCurrentEdit(this);
+        setCurrentTouchEdit(this);
         break;
     case QEvent::FocusOut:
-        setCurrentEdit(nullptr);
+        setCurrentTouchEdit(nullptr);
         hideKeypads();
         break;
     case QEvent::MouseButtonRelease:
-        if (currentEdit())
+        if (currentTouchEdit())
             openKeypad();
         break;
     default:

@@ -57,4 +57,9 @@ private:
     int rangeMax;
 };
 
+// The field that owns the keypads: the main window's currentEdit. Without a main window (the
+// toolkit used on its own) the toolkit keeps the registration itself.
+Edit* currentTouchEdit();
+void setCurrentTouchEdit(Edit* edit);
+
 #endif // EDIT_H

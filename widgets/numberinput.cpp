@@ -18,11 +18,6 @@ NumberInput* gpNumPad = nullptr;
 
 namespace {
 
-Edit* currentEdit()
-{
-    return gpWin ? gpWin->currentEdit : nullptr;
-}
-
 void paintKeypad(QWidget* pad, QPaintEvent* e)
 {
     QPainter painter(pad);
@@ -80,7 +75,7 @@ QVector<int> NumberInput::genRandomNumber()
 
 void NumberInput::setContent(int id)
 {
-    Edit* edit = currentEdit();
+    Edit* edit = currentTouchEdit();
     if (!edit || id < 0 || id >= 10)
         return;
     edit->addValue(keys[id]->text(), replace);
@@ -89,13 +84,13 @@ void NumberInput::setContent(int id)
 
 void NumberInput::eraseContent()
 {
-    if (Edit* edit = currentEdit())
+    if (Edit* edit = currentTouchEdit())
         edit->deleteValue(replace);
 }
 
 void NumberInput::eraseAll()
 {
-    if (Edit* edit = currentEdit()) {
+    if (Edit* edit = currentTouchEdit()) {
         edit->setText(QString());
         edit->setCursorPosition(0);
     }
@@ -113,7 +108,7 @@ void NumberInput::HideUpdate()
         emit chkpassword();
         return;
     }
-    if (Edit* edit = currentEdit())
+    if (Edit* edit = currentTouchEdit())
         edit->clearFocus();
 }
 
@@ -124,7 +119,7 @@ void NumberInput::paintEvent(QPaintEvent* e)
 
 void NumberInput::showEvent(QShowEvent* e)
 {
-    Edit* edit = currentEdit();
+    Edit* edit = currentTouchEdit();
     if (edit && edit->echoMode() == QLineEdit::Password) {
         const QVector<int> digits = genRandomNumber();
         for (int i = 0; i < 10; ++i)

@@ -3,7 +3,6 @@
 #include "colorbutton.h"
 #include "edit.h"
 #include "main.h"
-#include "ravuzurovi.h"
 
 #include <QButtonGroup>
 #include <QPainter>
@@ -28,11 +27,6 @@ const Row kRows[4] = {{0, 11, 10, 10}, {11, 10, 42, 80}, {21, 9, 62, 150}, {30, 
 const char* const kLower[4] = {"1234567890_ ", "qwertyuiop ", "asdfghjkl ", "zxcvbnm "};
 const char* const kUpper[3] = {"QWERTYUIOP ", "ASDFGHJKL ", "ZXCVBNM "};
 const char* const kPunct[3] = {"-=[]\\;',./ ", "@#$%^?*() ", "`~!{}:\" "};
-
-Edit* currentEdit()
-{
-    return gpWin ? gpWin->currentEdit : nullptr;
-}
 
 QString text(int id)
 {
@@ -94,7 +88,7 @@ ColorButton* NumCharInput::charKey(int id) const
 
 void NumCharInput::setContent(int id)
 {
-    Edit* edit = currentEdit();
+    Edit* edit = currentTouchEdit();
     if (!edit || id < 0 || id >= 37)
         return;
     edit->setText(edit->text() + keys[id]->text().left(1));
@@ -103,7 +97,7 @@ void NumCharInput::setContent(int id)
 
 void NumCharInput::eraseContent()
 {
-    Edit* edit = currentEdit();
+    Edit* edit = currentTouchEdit();
     if (!edit)
         return;
     QString t = edit->text();

@@ -60,14 +60,15 @@ int PasswordBox::levelFor(const QString& entry, const QDateTime& now)
 {
     if (entry == serviceCode(gpWPara ? gpWPara->isPswUsed : 0, now))
         return 2;
-    if (gpWPara && entry == gpWPara->passwordText())
+    // An empty entry is never a password, also not when none is stored.
+    if (gpWPara && !entry.isEmpty() && entry == gpWPara->passwordText())
         return 1;
     return 0;
 }
 
 void PasswordBox::accept()
 {
-    const int level = levelFor(field->text(), QDateTime::currentDateTime());
+    const int level = levelFor(field->text(), clock ? clock() : QDateTime::currentDateTime());
     if (level > 0) {
         if (gpWin)
             gpWin->loginLevel = level;
@@ -106,9 +107,9 @@ void PasswordBox::showEvent(QShowEvent* e)
 
 void PasswordBox::hideEvent(QHideEvent* e)
 {
-    if (gpWin && gpWin->currentEdit) {
-        gpWin->currentEdit->clearFocus();
-        gpWin->currentEdit = nullptr;
+    if (Edit* edit = currentTouchEdit()) {
+        edit->clearFocus();
+        setCurrentTouchEdit(nullptr);
     }
     if (gpNumPad)
         gpNumPad->HideUpdate();
@@ -117,8 +118,18 @@ void PasswordBox::hideEvent(QHideEvent* e)
 
 void PasswordBox::mouseReleaseEvent(QMouseEvent*)
 {
-    if (gpNumPad)
-        gpNumPad->HideUpdate();
+    // A touch on the free area only puts the keypad away; the entry is checked by the confirm
+    // button or the keypad's confirm key.
+    if (gpNumPad && gpNumPad->isVisible()) {
+        gpNumPad->hide();
+        if (gpWin)
+            gpWin->update();
+    }
+}
+
+void PasswordBox::setClock(std::function<QDateTime()> now)
+{
+    clock = std::move(now);
 }
 
 void PasswordBox::paintEvent(QPaintEvent*)

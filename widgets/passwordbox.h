@@ -4,20 +4,26 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <functional>
+
 class ColorButton;
 class Edit;
 
 // The login box (750 x 370, centred): a password field filled from the shuffled numeric keypad.
 // accept() sets the main window's loginLevel: 2 for the service code, 1 for the operator password
-// of the live parameter record, 0 (box stays open) for anything else.
+// of the live parameter record, 0 (box stays open) for anything else. A touch on the free area
+// of the box only puts the keypad away.
 class PasswordBox : public QDialog
 {
     Q_OBJECT
 public:
     explicit PasswordBox(QWidget* parent);
 
-    // Login level an entry gives at the given moment: 2, 1, or 0 for a wrong entry.
+    // Login level an entry gives at the given moment: 2 for the service code, 1 for the operator
+    // password of the live record, 0 for anything else (an empty entry included).
     static int levelFor(const QString& entry, const QDateTime& now);
+    // The clock accept() reads the time from (the system clock when not set).
+    void setClock(std::function<QDateTime()> now);
 
     Edit* passwordField() const { return field; }
     ColorButton* confirmButton() const { return confirm; }
@@ -40,6 +46,7 @@ private:
     ColorButton* cancel;
     Edit* field;
     int wrongEntry;
+    std::function<QDateTime()> clock;
 };
 
 extern PasswordBox* gpPasswordBox;

@@ -1,14 +1,14 @@
 #ifndef TOUCHENV_H
 #define TOUCHENV_H
 
-// Shared set-up of the touch-entry tests: the main window that holds currentEdit, the two
-// keypads, the texts they show and a screen-sized page to put fields on.
+// Shared set-up of the touch-entry tests: the two keypads, the texts they show and a
+// screen-sized page to put fields on. No main window is built: the toolkit then keeps the
+// keypads' current field itself.
 
 #include "edit.h"
 #include "main.h"
 #include "numberinput.h"
 #include "numcharinput.h"
-#include "ravuzurovi.h"
 #include "texttable.h"
 #include "toolkitfont.h"
 
@@ -20,7 +20,7 @@
 
 #include <memory>
 
-// One test's world: main window, keypads and a top-level page of the screen's size.
+// One test's world: keypads and a top-level page of the screen's size.
 class TouchEnv : public ::testing::Test
 {
 protected:
@@ -30,8 +30,7 @@ protected:
         static const int filled = FillTextTable();
         ASSERT_GT(filled, 600);
         gLan = 1;
-        window = std::make_unique<RaVuZurovi>();
-        gpWin = window.get();
+        gpWin = nullptr;
         setScreen(1920, 1080);
         gpNumPad = new NumberInput(nullptr);
         gpNumCharPad = new NumCharInput(nullptr);
@@ -42,8 +41,6 @@ protected:
         page.reset();
         delete gpNumPad;
         delete gpNumCharPad;
-        window.reset();
-        gpWin = nullptr;
         gpNetDialog = nullptr;
     }
 
@@ -61,9 +58,8 @@ protected:
     // A touch on a widget: press and release at its centre.
     static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
-    Edit* current() const { return gpWin ? gpWin->currentEdit : nullptr; }
+    static Edit* current() { return currentTouchEdit(); }
 
-    std::unique_ptr<RaVuZurovi> window;
     std::unique_ptr<QWidget> page;
 };
 

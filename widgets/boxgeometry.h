@@ -1,0 +1,17 @@
+#ifndef BOXGEOMETRY_H
+#define BOXGEOMETRY_H
+
+#include <QRect>
+
+class QPainter;
+class QWidget;
+
+// A w x h box centred on the gShowW x gShowH screen (every halving an integer division).
+QRect centredBoxRect(int w, int h);
+
+// The boxes' shared face: the background skin scaled over the whole box.
+void paintBoxBackground(QPainter& painter, const QWidget* box);
+// The white 5-pixel frame along (0, 0) .. (w - 2, h - 2).
+void paintBoxFrame(QPainter& painter, const QWidget* box);
+
+#endif // BOXGEOMETRY_H

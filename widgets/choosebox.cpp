@@ -1,0 +1,49 @@
+#include "choosebox.h"
+
+#include "boxgeometry.h"
+#include "colorbutton.h"
+#include "main.h"
+#include "toolkitfont.h"
+
+#include <QPainter>
+
+ChooseBox* gpChooseBox = nullptr;
+
+ChooseBox::ChooseBox(QWidget* parent, int width, int height)
+    : QDialog(parent), boxWidth(width), boxHeight(height)
+{
+    setGeometry(centredBoxRect(width, height));
+    setFixedSize(width, height);
+
+    yes = new ColorButton(gaLanStr[122][gLan], this, 3);
+    yes->setGeometry(width / 2 - 270, height / 2 + 50, 220, 100);
+    connect(yes, &QPushButton::clicked, this, &ChooseBox::accept);
+
+    no = new ColorButton(gaLanStr[123][gLan], this, 3);
+    no->setGeometry(width / 2 + 50, height / 2 + 50, 220, 100);
+    connect(no, &QPushButton::clicked, this, &ChooseBox::reject);
+
+    hide();
+    raise();
+    // Kept a dialog window, also when the box has a parent.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint | Qt::WindowFullscreenButtonHint);
+}
+
+ChooseBox::~ChooseBox() = default;
+
+void ChooseBox::setText(const QString& text)
+{
+    question = text;
+    update();
+}
+
+void ChooseBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBoxBackground(painter, this);
+    painter.setPen(Qt::red);
+    painter.setFont(toolkitFont(40));
+    painter.drawText(QRect(0, 0, boxWidth, boxHeight / 2 - 50), Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom,
+                     question);
+    paintBoxFrame(painter, this);
+}

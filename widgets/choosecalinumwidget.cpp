@@ -1,0 +1,27 @@
+#include "choosecalinumwidget.h"
+
+#include "boxgeometry.h"
+#include "combobox.h"
+#include "toolkitfont.h"
+
+#include <QPainter>
+
+ChooseCaliNumWidget::ChooseCaliNumWidget(QWidget* parent) : ChooseBox(parent, 750, 370)
+{
+    pointCountList = new ComboBox(this);
+    pointCountList->setFont(toolkitFont(33));
+    pointCountList->setGeometry((width() - 200) / 2, height() / 4 + 30, 200, 50);
+    pointCountList->setFixedSize(200, 50);
+    pointCountList->setItemHeight(50);
+    pointCountList->addItems({QStringLiteral(" 4 "), QStringLiteral(" 9 "), QStringLiteral(" 25 ")});
+}
+
+void ChooseCaliNumWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBoxBackground(painter, this);
+    painter.setPen(Qt::red);
+    painter.setFont(toolkitFont(40));
+    painter.drawText(QRect(50, 50, width(), 50), Qt::AlignCenter, question);
+    paintBoxFrame(painter, this);
+}

@@ -1,0 +1,21 @@
+#ifndef MODIFYTIMEWIDGET_H
+#define MODIFYTIMEWIDGET_H
+
+#include "choosebox.h"
+
+class EditDateTime;
+
+// Time box of the system settings: a date-time editor with Confirm and Cancel.
+class ModifyTimeWidget : public ChooseBox
+{
+    Q_OBJECT
+public:
+    explicit ModifyTimeWidget(QWidget* parent);
+
+    EditDateTime* dateTimeEditor;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+#endif // MODIFYTIMEWIDGET_H
