@@ -231,8 +231,6 @@ public:
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
     QSharedPointer<HttpApiServer> httpApiServer;
-    // The parameter load writes the stage under this name; it is the same int as stageFlag.
-    int& firstStage = stageFlag;
 };
 
 #endif // RAVUZUROVI_H
