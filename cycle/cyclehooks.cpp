@@ -1,0 +1,3 @@
+#include "cyclehooks.h"
+
+CycleHooks::~CycleHooks() = default;

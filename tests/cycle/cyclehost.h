@@ -1,0 +1,215 @@
+#ifndef CYCLEHOST_H
+#define CYCLEHOST_H
+
+// A stand-in for the main window in the cycle tests: the members the cycle works on, under their
+// own names, and recording camera views, boxes, editor and reports.
+
+#include "cyclehooks.h"
+
+#include <QObject>
+#include <QPair>
+#include <QRgb>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+struct CycleHost : QObject
+{
+    CycleHost()
+    {
+        auto make = [this](bool single = false) {
+            QTimer* t = new QTimer(this);
+            t->setSingleShot(single);
+            return t;
+        };
+        cycleTimer = make(true);
+        resultShowTimer = make();
+        inputTimeoutTimer = make();
+        clearAlarmTimer = make(true);
+        ngOutputTimer = make();
+        clampLockTimer = make();
+        ejectLockTimer = make();
+        reserveOutputTimer = make();
+        delayOutput3Timer = make();
+        fpsTimer = make();
+        lcdTimer = make();
+        for (int i = 0; i < 8; ++i) {
+            debounceTimers[i] = make();
+            delayTimers[i] = make();
+        }
+    }
+
+    QTimer* cycleTimer;
+    QTimer* resultShowTimer;
+    QTimer* inputTimeoutTimer;
+    QTimer* clearAlarmTimer;
+    QTimer* ngOutputTimer;
+    QTimer* clampLockTimer;
+    QTimer* ejectLockTimer;
+    QTimer* reserveOutputTimer;
+    QTimer* delayOutput3Timer;
+    QTimer* fpsTimer;
+    QTimer* lcdTimer;
+    QTimer* debounceTimers[8];
+    QTimer* delayTimers[8];
+    float delayCountdown[8] = {};
+    bool inputTimeoutShown = false;
+    bool latchedInputs[8] = {};
+    int forcedTrigger = -1;
+    int pendingPoint = 2;
+    int input2SkipCount = 0;
+    int frameCount[8] = {};
+    bool camerasOk = true;
+    int stageCameraMask[2] = {};
+    int stageFlag = 1;
+    int resetDelayPoint = -1;
+    int doorTriggerFlag = 0;
+    int pictureState[8][8] = {};
+    int reCheckBudget[8] = {};
+    int reCheckActive = 0;
+    bool ngOutputFlags[4] = {};
+    bool pointCounted[8] = {};
+    bool cameraNgInCycle[8] = {};
+    int cycleStartStamp = 0;
+    int cycleTime = 0;
+    int retrainState = 0;
+    int productionAlarm = 0;
+    int okMouldCount = 0;
+    int runState = 1;
+    int resultState = 0;
+    int cyclePhase = 3;
+    int currentDetect = 0;
+    int currentCamera = 0;
+    int lastJudgedPoint = 0;
+    bool noCheckCurrent = false;
+    bool noCheckResult = false;
+    int lcdOff = 0;
+    bool saveRawFrames = false;
+    QVector<QRgb>* greyTable = nullptr;
+    int tR = 0;
+    int cTrigImage = 0;
+    int lastDelay = 0;
+};
+
+// Camera views, screen and reports that record what the cycle asked of them.
+struct RecordingHooks : CycleHooks
+{
+    // Verdict of a detection of (camera, point); all OK unless set.
+    std::function<bool(int camera, int point)> verdict = [](int, int) { return true; };
+
+    bool alive[8] = {true, true, true, true, true, true, true, true};
+    bool ok[8] = {true, true, true, true, true, true, true, true};
+    bool skip[8][8] = {};
+    bool learn[8][8] = {};
+    int roiAttr[8][100] = {};
+    int rois = 0;
+    bool roiResult[8][100] = {};
+    int recentNg[8][8] = {};
+    QVector<QPair<int, int>> detections;        // (camera, point)
+    QVector<QVector<int>> failImages;           // (camera, point, ok)
+    QVector<QVector<int>> failUpdates;          // (camera, point, ok)
+    QVector<QPair<int, int>> clearMethods;      // (camera, method)
+    QVector<QPair<int, int>> retrained;         // (camera, point)
+    QVector<QPair<int, int>> reTrainImages;     // (camera, point)
+    QStringList records;
+    QStringList warnings;
+    bool warningVisible = false;
+    bool lostBoxVisible = false;
+    bool productBoxVisible = false;
+    bool answer = true;
+    bool settings = false;
+    bool editor = false;
+    int password = 0;
+    int editorReChecks = 0;
+    int editorNotChecks = 0;
+    int editorResets = 0;
+    int editorRestarts = 0;
+    int editorSaves = 0;
+    int countWrites = 0;
+    int statistics = 0;
+    int checkAreas = 0;
+    QVector<bool> detectOnce;                   // sendDetectOnce(allOk)
+    QVector<QPair<int, bool>> httpReports;      // (detect, allOk)
+    QVector<int> alarmStarts;
+    int alarmsHandled = 0;
+    int alarmFinishes = 0;
+    QVector<QPair<int, int>> tempLists;
+    QString startStopText;
+
+    bool cameraAlive(int c) override { return alive[c]; }
+    bool viewOk(int c) override { return ok[c]; }
+    void setViewOk(int c, bool v) override { ok[c] = v; }
+    void setSkipPoint(int c, int p, bool s) override { skip[c][p] = s; }
+    bool learnPending(int c, int p) override { return learn[c][p]; }
+    void setLearnPending(int c, int p, bool v) override { learn[c][p] = v; }
+    bool updateImage(int) override { return true; }
+    void manualUpdateImage(int) override {}
+    void setWhiteBalance(int) override {}
+    void setSpeed(int) override {}
+    bool reconnect(int c) override { return alive[c]; }
+    void detect(int c, int p) override
+    {
+        detections.append({c, p});
+        ok[c] = verdict(c, p);
+        for (int i = 0; i < rois; ++i)
+            roiResult[c][i] = ok[c];
+    }
+    void retrain(int c, int p) override { retrained.append({c, p}); }
+    int cameraNumber(int c) override { return c; }
+    const unsigned char* rawFrame(int, int*, int*) override { return nullptr; }
+    void saveReTrainImage(int c, int p) override { reTrainImages.append({c, p}); }
+    void showEvaluatedImage(int, bool) override {}
+    int roiCount(int, int) override { return rois; }
+    bool roiOk(int c, int, int r) override { return roiResult[c][r]; }
+    int roiAttribute(int c, int r) override { return roiAttr[c][r]; }
+    void storeRecentNg(int c, int p) override { ++recentNg[c][p]; }
+    void resetResults(int c, int) override { ok[c] = true; }
+    void repaintView(int) override {}
+    void repaintCountdown(int) override {}
+    void startAlarmBlink(int) override {}
+    void saveFailImage(int c, int p, int v) override { failImages.append({c, p, v}); }
+    void updateFailImage(int c, int p, int v) override { failUpdates.append({c, p, v}); }
+    bool simulatedCameras() override { return false; }
+    void repaintWindow() override {}
+    void processEvents() override {}
+    void showWarning(const QString& t) override
+    {
+        warnings << t;
+        warningVisible = true;
+    }
+    void execWarning(const QString& t) override { warnings << t; }
+    void hideWarning() override { warningVisible = false; }
+    void showLostCameraBox() override { lostBoxVisible = true; }
+    void hideLostCameraBox() override { lostBoxVisible = false; }
+    bool productAlarmBoxVisible() override { return productBoxVisible; }
+    void showProductAlarmBox() override { productBoxVisible = true; }
+    bool confirm(const QString&) override { return answer; }
+    bool settingsVisible() override { return settings; }
+    bool editorVisible() override { return editor; }
+    void hidePagesForAlarm() override {}
+    void setStartStopText(const QString& t) override { startStopText = t; }
+    void editorNotCheckCurrent() override { ++editorNotChecks; }
+    void editorReCheck() override { ++editorReChecks; }
+    void editorReset() override { ++editorResets; }
+    void editorRestart() override { ++editorRestarts; }
+    void editorSaveData() override { ++editorSaves; }
+    void insertRecord(const QString& t) override { records << t; }
+    void countWrite() override { ++countWrites; }
+    void addStatistics() override { ++statistics; }
+    void changeCammer() override {}
+    void checkArea() override { ++checkAreas; }
+    int checkPassword() override { return password; }
+    void led(int, int) override {}
+    void lcdOn() override {}
+    void sendDetectOnce(bool allOk) override { detectOnce << allOk; }
+    void httpDetectOnce(int d, bool allOk) override { httpReports.append({d, allOk}); }
+    void alarmStart(int d) override { alarmStarts << d; }
+    void alarmHandled() override { ++alarmsHandled; }
+    void addClearMethod(int c, int m) override { clearMethods.append({c, m}); }
+    void alarmFinish() override { ++alarmFinishes; }
+    void syncTempList(int c, int p) override { tempLists.append({c, p}); }
+};
+
+#endif // CYCLEHOST_H

@@ -1,0 +1,754 @@
+// The moulding cycle's decisions: trigger edges, delays, the output words of OK and NG cycles in
+// every machine type, re-detection, pulse style, automatic clearing, the production-count alarm,
+// the missing-input time-out and camera loss. The window is a plain stand-in (cyclehost.h); the
+// outputs go through the real I/O board front end, without a board.
+
+#include "controlport.h"
+#include "iothread.h"
+#include "main.h"
+#include "mouldcycle.h"
+#include "texttable.h"
+#include "wizardpara.h"
+
+#include "cycle/cyclehost.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
+
+class CycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
+            para[i] = 0;
+        gpWPara = &para;
+        gLan = 1;
+        numCamera = 2;
+        gSource = -1;
+        gFromTrain = 0;
+        gPicNumNG = gPicNumOK = 0;
+        gisReTrain = gisReShape = false;
+        for (int c = 0; c < 8; ++c)
+            gAllNum[c] = gFailNum[c] = gAllCycleNum[c] = gFailCycleNum[c] = 0;
+        gSyncNGNum = gSyncNGCycleNum = 0;
+        for (int c = 0; c < 8; ++c)
+            for (int d = 0; d < 8; ++d)
+                gisSaveFail[c][d][0] = gisSaveFail[c][d][1] = false;
+        setInputs(0);
+        machine(0);
+        port = std::make_unique<ControlPort>();
+        gpControlIO = port.get();
+        QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { words << logical(); });
+        cycle.StartDetect();
+        words.clear();
+    }
+
+    void TearDown() override
+    {
+        port.reset();
+        gpControlIO = nullptr;
+        gpWPara = nullptr;
+    }
+
+    // Machine type with its derived fields, as the parameter load sets them.
+    void machine(int type, int moldSelect = 0)
+    {
+        para.machineType = para.machineTypeSet = type;
+        para.moldSelect = moldSelect;
+        if (para.prodDetectOn == 0 && !prodOffWanted)
+            para.prodDetectOn = 1;
+        int stage = -1;
+        gDNum = para.DeriveMachineType(&stage);
+        if (stage >= 0)
+            host.stageFlag = stage;
+        host.pendingPoint = gDNum;
+        host.currentDetect = (para.prodDetectOn == 1) ? 0 : 1;
+        if (type != 0 && moldSelect == 1)
+            host.currentDetect += 2;
+    }
+
+    static void setInputs(int word)
+    {
+        QMutexLocker lock(pMutexIO);
+        gDataIn = word;
+    }
+
+    // The output word with the contact inversions taken out: bit i = output i active.
+    int logical() const
+    {
+        int inv = 0;
+        for (int i = 0; i < 8; ++i)
+            inv |= (para.outInitState[i] != 0) << i;
+        return (port->outputWord ^ inv) & 0xFF;
+    }
+
+    // An edge of input i: the pass sees it active, the next pass sees it released.
+    void pulseInput(int i)
+    {
+        setInputs(1 << i);
+        cycle.Run();
+        setInputs(0);
+        cycle.Run();
+    }
+
+    // 100 ms steps of every running delay until none runs.
+    int settle()
+    {
+        int ticks = 0;
+        for (; ticks < 2000; ++ticks) {
+            bool any = false;
+            for (int v = 0; v < 8; ++v) {
+                if (host.delayTimers[v]->isActive()) {
+                    any = true;
+                    cycle.TimerUp(v);
+                }
+            }
+            if (!any)
+                break;
+        }
+        return ticks;
+    }
+
+    // Passes until the re-detections are used up.
+    void passes(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            cycle.Run();
+    }
+
+    void verdicts(bool productOk, bool mouldOk)
+    {
+        hooks.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
+    }
+
+    bool prodOffWanted = false;
+    WizardPara para;
+    ScopedEnv tty{"MOULDMON_TTY", "/nonexistent/boardsim-tty"};
+    CycleHost host;
+    RecordingHooks hooks;
+    std::unique_ptr<ControlPort> port;
+    MouldCycle<CycleHost> cycle{host, hooks};
+    QVector<int> words;
+};
+
+// ---- OK and NG cycles of every machine type ----
+
+struct TypeCase
+{
+    int type;
+    int moldSelect;
+    int mouldInput;  // input that starts the mould slot after the product (-1: the same edge)
+    int productPoint;
+    int mouldPoint;
+};
+
+class MachineTypeTest : public CycleTest, public ::testing::WithParamInterface<TypeCase>
+{
+};
+
+TEST_P(MachineTypeTest, GoodCycleReleasesEjectorAfterProductAndClampAfterMould)
+{
+    const TypeCase tc = GetParam();
+    machine(tc.type, tc.moldSelect);
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    verdicts(true, true);
+
+    EXPECT_EQ(logical(), 0);  // idle
+    pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
+    settle();
+    if (tc.mouldInput >= 0) {
+        pulseInput(tc.mouldInput);
+        settle();
+    }
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    ASSERT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(hooks.detections[0].second, tc.productPoint);
+    EXPECT_EQ(hooks.detections[3].second, tc.mouldPoint);
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.resultState, 1);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_EQ(gAllNum[1], 2);
+    EXPECT_EQ(hooks.countWrites, 1);
+    EXPECT_EQ(hooks.detectOnce, (QVector<bool>{true, true}));
+    ASSERT_EQ(hooks.httpReports.size(), 2);
+    EXPECT_EQ(hooks.httpReports[1].first, tc.mouldPoint);
+}
+
+TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
+{
+    const TypeCase tc = GetParam();
+    machine(tc.type, tc.moldSelect);
+    hooks.verdict = [](int camera, int point) { return !(camera == 1 && point % 2 == 0); };
+
+    pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
+    settle();
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
+    EXPECT_EQ(host.runState, 3);
+    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.productPoint});
+    EXPECT_EQ(hooks.records.last(), "Camera 2Alarm");
+    EXPECT_EQ(hooks.detections.size(), 2);  // the mould slot did not start
+    EXPECT_EQ(gFailNum[1], 1);
+    EXPECT_EQ(gFailNum[0], 0);
+    EXPECT_EQ(gSyncNGNum, 1);
+
+    // A new mould-open edge starts nothing while the alarm is up.
+    pulseInput(0);
+    settle();
+    EXPECT_EQ(hooks.detections.size(), 2);
+    EXPECT_EQ(logical(), Clamp | Eject | Alarm);
+}
+
+TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
+{
+    const TypeCase tc = GetParam();
+    machine(tc.type, tc.moldSelect);
+    hooks.verdict = [](int camera, int point) { return !(camera == 0 && point % 2 == 1); };
+
+    pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
+    settle();
+    if (tc.mouldInput >= 0) {
+        pulseInput(tc.mouldInput);
+        settle();
+    }
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
+    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.mouldPoint});
+    EXPECT_EQ(gFailCycleNum[0], 1);
+    EXPECT_EQ(gFailCycleNum[1], 0);
+    EXPECT_EQ(gAllCycleNum[1], 1);
+    EXPECT_EQ(gSyncNGCycleNum, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, MachineTypeTest,
+                         ::testing::Values(TypeCase{0, 0, -1, 0, 1},   // standard: one edge starts both
+                                           TypeCase{1, 0, 2, 0, 1},    // two-colour, left mould
+                                           TypeCase{1, 1, 3, 2, 3},    // two-colour, right mould
+                                           TypeCase{2, 0, -1, 0, 1},   // turntable, left mould
+                                           TypeCase{2, 1, -1, 2, 3})); // turntable, right mould
+
+// ---- trigger edges and delays ----
+
+TEST_F(CycleTest, MouldDelayCountsOnFromProductDelay)
+{
+    para.trigInDelay[0] = 15;
+    para.trigInDelay[1] = 20;
+    setInputs(1);
+    cycle.Run();
+    int tick = 0;
+    QVector<int> firedAt;
+    for (; tick < 100 && (host.delayTimers[0]->isActive() || host.delayTimers[1]->isActive()); ++tick) {
+        const int before = hooks.detections.size();
+        for (int v = 0; v < 2; ++v)
+            if (host.delayTimers[v]->isActive())
+                cycle.TimerUp(v);
+        if (hooks.detections.size() > before)
+            firedAt << tick + 1;
+    }
+    EXPECT_EQ(firedAt, (QVector<int>{15, 35}));
+    EXPECT_EQ(host.delayTimers[0]->interval(), 100);
+
+    // Without product detection the mould point fires after its own delay.
+    hooks.detections.clear();
+    prodOffWanted = true;
+    para.prodDetectOn = 0;
+    machine(0);
+    setInputs(0);
+    cycle.Run();
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(settle(), 20);
+}
+
+TEST_F(CycleTest, ZeroDelayDetectsInsideThePass)
+{
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(host.cyclePhase, 2);
+}
+
+TEST_F(CycleTest, EdgeWhileDelayRunsIsLostAndHeldInputTriggersOnce)
+{
+    para.trigInDelay[0] = 5;
+    para.trigInDelay[1] = 5;
+    setInputs(1);
+    cycle.Run();
+    setInputs(0);
+    cycle.Run();
+    setInputs(1);
+    cycle.Run();  // edge while busy: consumed
+    settle();
+    cycle.Run();  // held: no new edge
+    settle();
+    EXPECT_EQ(hooks.detections.size(), 4);
+}
+
+TEST_F(CycleTest, DebounceLatchesOnlyAnInputStillActive)
+{
+    para.debounceTime = 3;
+    setInputs(1);
+    cycle.Run();
+    EXPECT_TRUE(host.debounceTimers[0]->isActive());
+    EXPECT_EQ(host.debounceTimers[0]->interval(), 300);
+    EXPECT_TRUE(hooks.detections.isEmpty());
+
+    setInputs(0);
+    cycle.Run();                 // the input dropped within the debounce time
+    cycle.TimerCheckInput(0);
+    cycle.Run();
+    EXPECT_TRUE(hooks.detections.isEmpty());
+
+    setInputs(1);
+    cycle.Run();
+    cycle.TimerCheckInput(0);    // still active
+    EXPECT_FALSE(host.debounceTimers[0]->isActive());
+    cycle.Run();
+    EXPECT_EQ(hooks.detections.size(), 4);
+}
+
+TEST_F(CycleTest, ShieldPinIgnoresFirstInput2EdgesUntilMouldOk)
+{
+    para.semiAuto = 1;  // the mould slot follows input 2
+    para.shieldPin = 2;
+    machine(0);
+    pulseInput(0);
+    auto mouldRuns = [this] {
+        int n = 0;
+        for (const auto& d : hooks.detections)
+            n += d.second == 1;
+        return n;
+    };
+    pulseInput(2);
+    pulseInput(2);
+    EXPECT_EQ(mouldRuns(), 0);
+    pulseInput(2);
+    EXPECT_EQ(mouldRuns(), 2);  // two cameras
+    EXPECT_EQ(host.input2SkipCount, 0);  // the OK mould check resets the count
+}
+
+TEST_F(CycleTest, PreCutProhibitsClampingHalfASecondBeforeTheMouldCheck)
+{
+    para.preCut = 5;
+    para.trigInDelay[1] = 20;
+    prodOffWanted = true;
+    para.prodDetectOn = 0;
+    machine(0);
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(logical() & Clamp, 0);
+    int tick = 0;
+    while (!(logical() & Clamp) && tick < 30) {
+        cycle.TimerUp(1);
+        ++tick;
+    }
+    EXPECT_EQ(tick, 16);  // 2.0 s delay, clamping prohibited with 0.5 s left
+    EXPECT_TRUE(hooks.detections.isEmpty());
+}
+
+// ---- re-detection ----
+
+TEST_F(CycleTest, MouldNgWithReMold2RunsThreeTimesAndCountsOnce)
+{
+    para.reMoldTimes = 2;
+    verdicts(true, false);
+    setInputs(1);
+    cycle.Run();  // product OK, mould NG with budget left
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp}));
+    EXPECT_EQ(host.reCheckActive, 1);
+    EXPECT_TRUE(hooks.alarmStarts.isEmpty());
+    setInputs(0);
+    passes(3);
+    auto mouldRuns = [this] {
+        int n = 0;
+        for (const auto& d : hooks.detections)
+            n += d.second == 1;
+        return n;
+    };
+    EXPECT_EQ(mouldRuns(), 6);  // three runs of two cameras
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
+    EXPECT_EQ(hooks.alarmStarts.size(), 1);
+    EXPECT_EQ(gAllNum[0], 2);   // product and mould, each once
+    EXPECT_EQ(gFailNum[0], 1);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    // Reported once for the product and once for the final mould result.
+    EXPECT_EQ(hooks.detectOnce, (QVector<bool>{true, false}));
+}
+
+TEST_F(CycleTest, ReDetectionThatTurnsOkReleasesTheClamp)
+{
+    para.reMoldTimes = 2;
+    int mouldRuns = 0;
+    hooks.verdict = [&mouldRuns](int camera, int point) {
+        if (point == 0)
+            return true;
+        if (camera == 0)
+            ++mouldRuns;
+        return mouldRuns >= 2;
+    };
+    setInputs(1);
+    cycle.Run();
+    setInputs(0);
+    passes(3);
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(host.reCheckActive, 0);
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(gFailNum[0], 0);
+}
+
+TEST_F(CycleTest, StageBReDetectionIsNotReportedBeforeItsFinalResult)
+{
+    para.reMoldTimes = 1;
+    machine(1, 1);  // two-colour, right mould: points 2 and 3
+    verdicts(true, false);
+    pulseInput(0);
+    setInputs(1 << 3);
+    cycle.Run();
+    EXPECT_EQ(hooks.detectOnce, QVector<bool>{true});  // product only; the mould NG re-detects
+    setInputs(0);
+    passes(2);
+    EXPECT_EQ(hooks.detectOnce, (QVector<bool>{true, false}));
+    EXPECT_EQ(hooks.alarmStarts, QVector<int>{3});
+}
+
+// ---- pulse style and timers ----
+
+TEST_F(CycleTest, PulseStylePulsesAndNeverStops)
+{
+    para.okNgPulse = 1;
+    para.clampPulse = 5;
+    para.reMoldTimes = 2;  // no budget in pulse style
+    verdicts(true, false);
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(words, (QVector<int>{Eject, Clamp | Alarm}));
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.resultState, 1);
+    EXPECT_TRUE(hooks.alarmStarts.isEmpty());
+    EXPECT_TRUE(host.clampLockTimer->isActive());
+    EXPECT_EQ(host.clampLockTimer->interval(), 500);
+    cycle.OutTimerNotAllowClose();
+    EXPECT_EQ(logical(), 0);
+    EXPECT_FALSE(host.clampLockTimer->isActive());
+}
+
+TEST_F(CycleTest, ZeroPulseTimeStartsNoTimer)
+{
+    para.okNgPulse = 1;
+    para.clampPulse = 0;
+    setInputs(1);
+    cycle.Run();
+    EXPECT_FALSE(host.clampLockTimer->isActive());
+    EXPECT_EQ(logical(), Eject);  // the OK pulse waits for the next verdict
+}
+
+TEST_F(CycleTest, ClampReleasedForFixedTimeAfterMouldOk)
+{
+    para.cutClampTimed = 1;
+    para.clampPulse = 8;
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(logical(), 0);
+    ASSERT_TRUE(host.clampLockTimer->isActive());
+    EXPECT_EQ(host.clampLockTimer->interval(), 800);
+    cycle.OutTimerNotAllowClose();
+    EXPECT_EQ(logical(), Clamp);
+
+    // Stopped detection: the time-out changes nothing.
+    cycle.SetStopDetect();
+    port->IOSetOut(0, 0);
+    port->IOFlashOut();
+    cycle.OutTimerNotAllowClose();
+    EXPECT_EQ(logical(), 0);
+}
+
+TEST_F(CycleTest, ProductNgWithEjectorPulsePulsesTheRoiOutputs)
+{
+    para.ngEjectorPulse = 1;
+    para.ejectorPulse = 4;
+    machine(0);  // outputs 4..7 are plain contacts with the ejector pulse
+    hooks.rois = 3;
+    hooks.roiAttr[1][0] = 0;
+    hooks.roiAttr[1][1] = 2;
+    hooks.roiAttr[1][2] = 7;  // names no output
+    hooks.verdict = [](int camera, int point) { return !(camera == 1 && point == 0); };
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(host.runState, 1);  // no alarm
+    EXPECT_TRUE(host.ngOutputTimer->isActive());
+    EXPECT_EQ(host.ngOutputTimer->interval(), 400);
+    EXPECT_TRUE(words.contains(Clamp | Eject | 0x10 | 0x40));
+    cycle.OutTimerOutNG();
+    EXPECT_EQ(logical() & (Eject | 0xF0), 0);
+}
+
+// ---- automatic clearing ----
+
+TEST_F(CycleTest, AutomaticClearingEndsTheMouldAlarm)
+{
+    para.ngReleaseOut = 1;
+    para.out4Pulse = 30;
+    gPicNumNG = 5;
+    verdicts(true, false);
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(logical(), Clamp | Alarm | Reserve);
+    ASSERT_TRUE(host.clearAlarmTimer->isActive());
+    EXPECT_EQ(host.clearAlarmTimer->interval(), 3000);
+    EXPECT_EQ(host.pictureState[0][1], 3);
+
+    cycle.SlotClearNGAlarm();
+    EXPECT_EQ(logical(), 0);
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.resultState, 1);  // shown as an OK result
+    EXPECT_EQ(hooks.records.last(), "All cameras do not detect this mold");
+    EXPECT_EQ(hooks.clearMethods, (QVector<QPair<int, int>>{{0, 4}, {1, 4}}));
+    EXPECT_TRUE(gisSaveFail[0][1][0]);  // the handled alarm picture goes to the archive
+    EXPECT_EQ(host.pictureState[0][1], 0);
+
+    // A late time-out after the alarm ended judges nothing.
+    const int records = hooks.records.size();
+    cycle.SlotClearNGAlarm();
+    EXPECT_EQ(hooks.records.size(), records);
+}
+
+TEST_F(CycleTest, ZeroClearingTimeLeavesTheAlarmToTheOperator)
+{
+    para.ngReleaseOut = 1;
+    para.out4Pulse = 0;
+    verdicts(true, false);
+    setInputs(1);
+    cycle.Run();
+    EXPECT_FALSE(host.clearAlarmTimer->isActive());
+    EXPECT_EQ(host.resultState, 2);
+}
+
+// ---- production count ----
+
+TEST_F(CycleTest, ProductionCountAlarmBlocksCyclesButKeepsThePassAlive)
+{
+    para.okMoldLimit = 2;
+    IOThread* thread = new IOThread;  // not started; the port owns it
+    port->pollThread = thread;
+    pulseInput(0);
+    EXPECT_EQ(host.productionAlarm, 0);
+    pulseInput(0);
+    EXPECT_EQ(host.productionAlarm, 1);
+    EXPECT_EQ(logical(), Clamp | Alarm);
+    const int runs = hooks.detections.size();
+
+    thread->mainHeartbeat = 0;
+    host.cycleTimer->stop();
+    hooks.productBoxVisible = false;
+    setInputs(1);
+    cycle.Run();  // an edge during the alarm
+    EXPECT_EQ(hooks.detections.size(), runs);
+    EXPECT_TRUE(hooks.productBoxVisible);
+    EXPECT_TRUE(host.cycleTimer->isActive());
+    EXPECT_NE(thread->mainHeartbeat.load(), 0);
+    EXPECT_EQ(logical(), Clamp | Alarm);
+
+    // A manually triggered point is not counted.
+    host.productionAlarm = 0;
+    host.okMouldCount = 0;
+    setInputs(0);
+    cycle.SlotManualTrig(1);
+    cycle.Run();
+    EXPECT_EQ(host.okMouldCount, 0);
+}
+
+// ---- missing input and camera loss ----
+
+TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
+{
+    para.inputTimeout = 5;
+    pulseInput(0);
+    ASSERT_TRUE(host.inputTimeoutTimer->isActive());
+    EXPECT_EQ(host.inputTimeoutTimer->interval(), 5000);
+    EXPECT_EQ(logical(), 0);
+    cycle.InCheck();
+    EXPECT_EQ(logical(), Clamp);
+    EXPECT_EQ(hooks.records.last(), "Warnning: No Input Signal");
+    EXPECT_TRUE(hooks.warningVisible);
+    EXPECT_FALSE(host.inputTimeoutTimer->isActive());
+
+    pulseInput(0);  // hides the warning, does not restart the timer
+    EXPECT_FALSE(hooks.warningVisible);
+    EXPECT_FALSE(host.inputTimeoutTimer->isActive());
+    pulseInput(0);
+    EXPECT_TRUE(host.inputTimeoutTimer->isActive());
+}
+
+TEST_F(CycleTest, CameraLossProhibitsClampingAndStopsTheHeartbeat)
+{
+    IOThread* thread = new IOThread;
+    port->pollThread = thread;
+    para.trigInDelay[1] = 10;
+    setInputs(1);
+    cycle.Run();
+    hooks.alive[1] = false;
+    cycle.LostCamera();
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_TRUE(hooks.warningVisible);
+
+    thread->mainHeartbeat = 0;
+    cycle.Run();
+    EXPECT_EQ(host.cycleTimer->interval(), 1000);
+    EXPECT_FALSE(host.camerasOk);
+    EXPECT_EQ(thread->mainHeartbeat.load(), 0);
+    EXPECT_EQ(hooks.warnings.last(), "Warning: The camera is unavailable, \r\n please check the connection!");
+
+    hooks.alive[1] = true;
+    cycle.Run();
+    EXPECT_TRUE(host.camerasOk);
+    EXPECT_EQ(host.cycleTimer->interval(), 100);
+    EXPECT_NE(thread->mainHeartbeat.load(), 0);
+    EXPECT_EQ(hooks.records.last(), "Camera communication failed, \n now reconnected");
+}
+
+TEST_F(CycleTest, LostCameraBoxAndStoppedDetection)
+{
+    para.cameraLostBox = 1;
+    cycle.SetStopDetect();
+    cycle.LostCamera();
+    EXPECT_TRUE(hooks.lostBoxVisible);
+    EXPECT_EQ(logical(), 0);  // stopped: outputs untouched
+    hooks.alive[0] = false;
+    cycle.Run();
+    hooks.alive[0] = true;
+    cycle.Run();
+    EXPECT_FALSE(hooks.lostBoxVisible);
+}
+
+// ---- run state ----
+
+TEST_F(CycleTest, StartAndStopSetTheIdleOutputs)
+{
+    para.cutEjectorOnClamp = 1;
+    cycle.StartDetect();
+    EXPECT_EQ(logical(), Eject);
+    EXPECT_EQ(hooks.startStopText, "Stop Detection");
+
+    para.stopClampOnStop = 1;
+    cycle.SlotStartStop();
+    EXPECT_EQ(logical(), Clamp);
+    EXPECT_EQ(host.runState, 3);
+    EXPECT_EQ(hooks.records.last(), "Stop the detection manually ");
+    para.stopClampOnStop = 2;
+    cycle.StopDetect();
+    EXPECT_EQ(logical(), 0);
+
+    cycle.SlotStartStop();
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(hooks.records.last(), "Start the detection manually ");
+
+    hooks.answer = false;
+    cycle.SlotStartStop();
+    EXPECT_EQ(host.runState, 1);
+    hooks.answer = true;
+    hooks.editor = true;
+    cycle.SlotStartStop();
+    EXPECT_EQ(host.runState, 1);
+}
+
+TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
+{
+    para.trigInDelay[0] = 10;
+    para.trigInDelay[1] = 10;
+    setInputs(1);
+    cycle.Run();
+    ASSERT_TRUE(host.delayTimers[0]->isActive());
+    ASSERT_TRUE(host.delayTimers[1]->isActive());
+    host.currentDetect = 0;
+    cycle.SetStopDetect();
+    EXPECT_FALSE(host.delayTimers[0]->isActive());
+    EXPECT_FALSE(host.delayTimers[1]->isActive());
+    EXPECT_EQ(host.delayCountdown[0], 0.0f);
+    EXPECT_EQ(host.stageCameraMask[0], 0);
+    EXPECT_EQ(host.stageCameraMask[1], 3);
+}
+
+TEST_F(CycleTest, ProductAlarmResolvedByOkStartsTheMouldSlot)
+{
+    hooks.verdict = [](int, int point) { return point != 0; };
+    setInputs(1);
+    cycle.Run();
+    EXPECT_EQ(host.resultState, 2);
+    // The operator re-detects and the product is now OK.
+    hooks.verdict = [](int, int) { return true; };
+    for (int c = 0; c < numCamera; ++c)
+        cycle.RunAlgorithm(c, 0);
+    cycle.CheckNG(false);
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.forcedTrigger, 1);
+    setInputs(0);
+    cycle.Run();  // the forced pass starts the mould slot
+    EXPECT_EQ(hooks.detections.last().second, 1);
+    EXPECT_EQ(logical(), 0);
+}
+
+TEST_F(CycleTest, PendingLearningStartsDetectionWhenEveryCameraLearnt)
+{
+    hooks.learn[0][0] = hooks.learn[1][0] = true;
+    cycle.SetStopDetect();
+    cycle.RunAlgorithm(0, 0);
+    EXPECT_EQ(host.runState, 3);
+    EXPECT_EQ(hooks.reTrainImages.size(), 1);
+    EXPECT_TRUE(hooks.skip[0][0]);
+    cycle.RunAlgorithm(1, 0);
+    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(logical(), Clamp);
+    EXPECT_EQ(hooks.checkAreas, 1);
+    EXPECT_TRUE(hooks.detections.isEmpty());
+}
+
+TEST_F(CycleTest, TimerShowAdvancesToTheNextExpectedPoint)
+{
+    host.currentDetect = 0;
+    host.lastJudgedPoint = 0;
+    host.resultState = 1;
+    cycle.TimerShow();
+    EXPECT_EQ(host.currentDetect, 1);
+    EXPECT_EQ(host.resultState, 0);
+    host.lastJudgedPoint = 1;
+    cycle.TimerShow();
+    EXPECT_EQ(host.currentDetect, 0);
+}
+
+TEST_F(CycleTest, PicturesGoToTheArchiverByState)
+{
+    gPicNumOK = 3;
+    gPicNumNG = 3;
+    para.ngEjectorPulse = 1;  // product NG raises no alarm
+    hooks.verdict = [](int camera, int point) { return !(camera == 0 && point == 0); };
+    setInputs(1);
+    cycle.Run();
+    EXPECT_TRUE(gisSaveFail[0][0][0]);   // NG picture without alarm
+    EXPECT_FALSE(gisSaveFail[0][0][1]);
+    EXPECT_TRUE(gisSaveFail[1][0][1]);   // OK pictures
+    EXPECT_TRUE(gisSaveFail[0][1][1]);
+    EXPECT_EQ(host.pictureState[0][0], 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    pMutexIO = new QMutex;
+    pMutexSaveFail = new QMutex;
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
