@@ -5,6 +5,9 @@
 #include "testsupport.h"
 
 #include "appdefaults.h"
+#if __has_include("cameramanager.h")
+#include "cameramanager.h"
+#endif
 #include "controlport.h"
 #include "httpapiserver.h"
 #include "main.h"
@@ -444,6 +447,8 @@ TEST_F(MainWindowTest, TouchesRestartLogoutAndScreenOffAndWakeTheScreen)
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
 
+    // With simulated cameras the very first press of the process only notes its time.
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
     w->lcdTimer->stop();
     QTest::qWait(20);  // presses closer than 10 ms count as one
     QTest::mouseClick(button, Qt::LeftButton);
@@ -511,6 +516,49 @@ TEST_F(MainWindowTest, PressElsewhereClosesTheKeypadAndADestroyedKeypadIsReplace
     EXPECT_NE(gpNumCharPad, nullptr);
     EXPECT_NE(gpNumCharPad, oldChar);
 }
+
+#if __has_include("cameramanager.h")
+TEST_F(MainWindowTest, LongPressOnSimulatedCamerasRunsTheCalibrationToolThenReboots)
+{
+    RaVuZurovi* w = build();
+    if (!CameraManager::_instance)
+        CameraManager::_instance = new CameraManager;
+    MApplication* app = MApplication::_instance;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QPoint at(400, 400);
+
+    // Real cameras: holding a finger starts nothing.
+    CameraManager::_instance->noRealCamera = false;
+    QTest::qWait(20);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(app->longPressTimer->isActive());
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+
+    // Simulated cameras: the first press of the process is only noted; a later one, held for
+    // 5 s, arms the calibration and the release starts it.
+    CameraManager::_instance->noRealCamera = true;
+    QTest::qWait(20);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(app->longPressTimer->isActive());
+    QTest::qWait(20);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(app->longPressTimer->isActive());
+    EXPECT_EQ(app->longPressTimer->interval(), 5000);
+    QMetaObject::invokeMethod(app->longPressTimer, "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(app->longPressTimer->isActive());
+    EXPECT_TRUE(app->calibrationArmed);
+    EXPECT_FALSE(commands().contains("./tsc"));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(app->calibrationArmed);
+    const QStringList log = commands();
+    EXPECT_GE(log.indexOf("./tsc"), 0);
+    EXPECT_GT(log.indexOf("reboot"), log.indexOf("./tsc"));
+    EXPECT_FALSE(w->dbIn.isOpen());  // flushed before the reboot
+
+    CameraManager::_instance->noRealCamera = false;
+}
+#endif
 
 TEST(Servers, PortInUseLeavesTheServerIdle)
 {
