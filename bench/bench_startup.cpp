@@ -1,0 +1,101 @@
+// Start-up of the main window in a fresh application directory (default databases, no cameras,
+// no board): from the start of its construction to the first cycle pass in the event loop.
+// Budget: under 3 s from start-up to the first cycle pass with the environment prepared.
+
+#include "appdefaults.h"
+#include "controlport.h"
+#include "main.h"
+#include "mapplication.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "passwordbox.h"
+#include "ravuzurovi.h"
+#include "savefialimagethread.h"
+#include "startup.h"
+#include "texttable.h"
+#include "wizardpara.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void tearDown(RaVuZurovi* window)
+{
+    delete window;
+    gpPasswordBox = nullptr;
+    delete gpNumPad;
+    gpNumPad = nullptr;
+    delete gpNumCharPad;
+    gpNumCharPad = nullptr;
+    delete gpControlIO;
+    delete gpSaveFialImageThread;
+    delete gpWPara;
+    gpWPara = nullptr;
+    delete gpWParaBak;
+    gpWParaBak = nullptr;
+}
+
+void BM_WindowToFirstCyclePass(benchmark::State& state)
+{
+    const QString previous = QDir::currentPath();
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QString error;
+        if (!writeApplicationDefaults(dir.path(), &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        QDir::setCurrent(dir.path());
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        RaVuZurovi* window = new RaVuZurovi(nullptr);
+        bool passed = false;
+        QObject::connect(window->cycleTimer, &QTimer::timeout, [&] { passed = true; });
+        QDeadlineTimer deadline(10000);
+        while (!passed && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+
+        state.PauseTiming();
+        tearDown(window);
+        QDir::setCurrent(previous);
+        state.ResumeTiming();
+    }
+    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["budget_ms"] = 3000.0;
+}
+BENCHMARK(BM_WindowToFirstCyclePass)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Machine commands (a restore's sync and reboot) are only recorded.
+    QTemporaryDir commandDir;
+    qputenv("MOULDMON_COMMAND_LOG", commandDir.filePath("commands.log").toUtf8());
+    qputenv("MOULDMON_TTY", "/nonexistent/bench-startup-tty");
+    MApplication::_instance = new MApplication(argc, argv);
+    createMutexes();
+    FillTextTable();
+    RaVuZurovi::modbusPort = 0;
+    RaVuZurovi::httpApiPort = 0;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
