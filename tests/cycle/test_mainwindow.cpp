@@ -5,6 +5,18 @@
 #include "testsupport.h"
 
 #include "appdefaults.h"
+#if __has_include("warnbox.h")
+#include "warnbox.h"
+#endif
+#if __has_include("choosebox.h")
+#include "choosebox.h"
+#endif
+#if __has_include("productalarmwarnbox.h")
+#include "productalarmwarnbox.h"
+#endif
+#if __has_include("lostcamerawarnbox.h")
+#include "lostcamerawarnbox.h"
+#endif
 #if __has_include("cameramanager.h")
 #include "cameramanager.h"
 #endif
@@ -143,6 +155,19 @@ protected:
         window = nullptr;
         // The window owned the re-parented boxes; the keypads put replacements in place.
         gpPasswordBox = nullptr;
+#if __has_include("warnbox.h")
+        gpWarnBox = nullptr;
+#endif
+#if __has_include("choosebox.h")
+        gpChooseBox = nullptr;
+#endif
+#if __has_include("productalarmwarnbox.h")
+        gpProductAlarmWarnBox = nullptr;
+#endif
+#if __has_include("lostcamerawarnbox.h")
+        delete gpLostCameraWarnBox;
+        gpLostCameraWarnBox = nullptr;
+#endif
         delete gpNumPad;
         gpNumPad = nullptr;
         delete gpNumCharPad;
