@@ -1,0 +1,189 @@
+// The ready-standing components: plain address editor, small splash, state icon, choice dialog,
+// editable combo box and the directory queries.
+
+#include "ccomp_editcombobox.h"
+#include "ccomp_labstatus.h"
+#include "ccomp_moredialog.h"
+#include "ccomp_simpmsgbox.h"
+#include "ipaddressedite.h"
+#include "mulcheckbox.h"
+#include "shellqueries.h"
+#include "splashframeinit.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+namespace {
+
+QStringList fields(const IPAddressEdite& ip)
+{
+    QStringList f;
+    for (int i = 0; i < 4; ++i)
+        f << ip.field(i)->text();
+    return f;
+}
+
+} // namespace
+
+TEST(IPAddressEdite, SetAndGetAddress)
+{
+    struct Case {
+        const char* in;
+        QStringList fields;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"10.1.2.3", {"10", "1", "2", "3"}, "10.1.2.3"},
+        {"10.0.0", {"0", "0", "0", "0"}, "0.0.0.0"},
+        {"1.2.3.4.5", {"0", "0", "0", "0"}, "0.0.0.0"},
+        {"10..2.3", {"0", "0", "0", "0"}, "0.0.0.0"},
+        {"10.0.0.1", {"10", "0", "0", "1"}, "10.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        IPAddressEdite ip(nullptr);
+        ip.setAddress(c.in);
+        EXPECT_EQ(fields(ip), c.fields) << c.in;
+        EXPECT_EQ(ip.getAddress(), c.out) << c.in;
+    }
+    IPAddressEdite empty(nullptr);
+    EXPECT_EQ(empty.getAddress(), "0.0.0.0");
+    empty.setReadOnly(true);
+    EXPECT_TRUE(empty.field(2)->isReadOnly());
+}
+
+TEST(IPAddressEdite, FullStopMovesOnAndFieldsTakeBytesOnly)
+{
+    QWidget window;
+    auto* ip = new IPAddressEdite(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy changed(ip, &IPAddressEdite::sigChangeStr);
+    ip->field(0)->setFocus();
+    QTest::keyClicks(ip->field(0), "192.");
+    EXPECT_EQ(ip->field(0)->text(), "192");
+    EXPECT_TRUE(ip->field(1)->hasFocus());
+    QTest::keyClicks(ip->field(1), "1681");
+    EXPECT_EQ(ip->field(1)->text(), "168"); // three digits at most
+    EXPECT_EQ(changed.last().at(0).toString(), "192.168..");
+    ip->field(2)->setFocus();
+    QTest::keyClicks(ip->field(2), "999");
+    EXPECT_FALSE(ip->field(2)->hasAcceptableInput());
+}
+
+TEST(SplashFrameInit, NeverMovesBack)
+{
+    SplashFrameInit splash;
+    splash.flushstep(50);
+    splash.flushstep(30);
+    EXPECT_EQ(splash.value(), 50);
+    splash.flushstep_plus(70);
+    EXPECT_EQ(splash.value(), 100);
+    splash.flushstep(-5);
+    EXPECT_EQ(splash.value(), 100);
+}
+
+TEST(CComp_LabStatus, UnknownStateKeepsThePicture)
+{
+    CComp_LabStatus status(nullptr);
+    EXPECT_EQ(status.status(), CComp_LabStatus::Busy);
+    EXPECT_EQ(status.size(), QSize(35, 35));
+    status.setStatus(CComp_LabStatus::Error);
+    status.setStatus(static_cast<CComp_LabStatus::STATUS>(5));
+    EXPECT_EQ(status.status(), 5);
+    EXPECT_TRUE(status.isVisible());
+}
+
+TEST(CComp_MoreDialog, ButtonReportsItsCaptionAndAccepts)
+{
+    CComp_MoreDialog dialog("Choose", nullptr);
+    dialog.addBtn("first");
+    dialog.addBtn("second");
+    dialog.show();
+    QSignalSpy clicked(&dialog, &CComp_MoreDialog::sigClick);
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->size(), QSize(500, 40));
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toString(), "second");
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+TEST(CComp_SimpMsgBox, CloseCrossEndsWithMinusOne)
+{
+    CComp_SimpMsgBox box("Text", nullptr);
+    box.show();
+    QPushButton* cross = nullptr;
+    for (QPushButton* b : box.findChildren<QPushButton*>())
+        if (b->text().isEmpty())
+            cross = b;
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->geometry(), QRect(360, 0, 40, 40));
+    QTest::mouseClick(cross, Qt::LeftButton);
+    EXPECT_EQ(box.result(), -1);
+}
+
+TEST(CComp_EditComboBox, PressSignalsAndResizeSetsTheArrowSize)
+{
+    CComp_EditComboBox box(nullptr);
+    box.resize(200, 44);
+    box.show();
+    EXPECT_TRUE(box.styleSheet().contains("width: 40px;height: 40px;"));
+    QSignalSpy clicked(&box, &CComp_EditComboBox::click);
+    QTest::mousePress(&box, Qt::LeftButton, Qt::NoModifier, QPoint(190, 20));
+    EXPECT_EQ(clicked.count(), 1);
+    box.hidePopup();
+}
+
+TEST(MulCheckbox, ItemsAreCheckBoxes)
+{
+    MulCheckbox box(nullptr);
+    box.addChkItem("a", true);
+    box.addChkItem("b", false);
+    ASSERT_EQ(box.list()->count(), 2);
+    auto* first = qobject_cast<QCheckBox*>(box.list()->itemWidget(box.list()->item(0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_EQ(first->width(), 200);
+}
+
+TEST(ShellQueries, DirectoryListings)
+{
+    ScratchDir dir;
+    EXPECT_EQ(getProDirInfo(dir.path()), "");
+    QDir(dir.path()).mkpath("b/inner");
+    QDir(dir.path()).mkpath("a");
+    ASSERT_TRUE(writeFile(dir.file("file.txt"), "x"));
+    EXPECT_EQ(getProDirInfo(dir.path()), "a;b;");
+
+    const QJsonObject listing = QJsonDocument::fromJson(getStrDirInfo(dir.path()).toUtf8()).object();
+    EXPECT_EQ(listing.value(".").toString(), "\na\nb\nfile.txt");
+    EXPECT_EQ(listing.value("./b").toString(), "\ninner");
+}
+
+TEST(ShellQueries, DesktopSessionType)
+{
+    {
+        ScopedEnv x11("XDG_SESSION_TYPE", "x11");
+        EXPECT_TRUE(isDesktop_Platform());
+    }
+    ScopedEnv wayland("XDG_SESSION_TYPE", "wayland");
+    EXPECT_FALSE(isDesktop_Platform());
+}
