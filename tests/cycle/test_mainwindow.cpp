@@ -35,6 +35,7 @@
 #include "wizardpara.h"
 
 #include <QDate>
+#include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -582,6 +583,46 @@ TEST_F(MainWindowTest, LongPressOnSimulatedCamerasRunsTheCalibrationToolThenRebo
     EXPECT_FALSE(w->dbIn.isOpen());  // flushed before the reboot
 
     CameraManager::_instance->noRealCamera = false;
+}
+#endif
+
+#if __has_include("cameramanager.h") && __has_include("cammerwidget.h")
+TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
+{
+    const QString buildDir = QStringLiteral(MOULDMON_BUILD_DIR);
+    if (QDir(buildDir + "/Plugins/Cameras").entryList({"*.so"}, QDir::Files).isEmpty())
+        GTEST_SKIP() << "file camera plug-in not built";
+
+    for (int n : {1, 2}) {
+        const QString cams = dir.file(QString("cams%1").arg(n));
+        for (int c = 0; c < n; ++c) {
+            QImage frame(64, 48, QImage::Format_Grayscale8);
+            frame.fill(100 + c);
+            const QString folder = QString("%1/FILECAM-%2").arg(cams).arg(c + 1, 4, 10, QChar('0'));
+            QDir().mkpath(folder);
+            ASSERT_TRUE(frame.save(folder + "/frame.png"));
+        }
+        ScopedEnv camsEnv("MOULDMON_FILECAM_DIR", cams.toUtf8());
+        delete CameraManager::_instance;  // a fresh manager finds the cameras of this folder
+        CameraManager::_instance = nullptr;
+        CameraManager::pluginRoot = buildDir;
+        RaVuZurovi* w = build();
+
+        EXPECT_EQ(numCamera, n);
+        EXPECT_EQ(w->currentCamera, n == 1 ? 0 : n);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(w->cameraViews[c] != nullptr, c < n) << c;
+        for (int c = 1; c <= n; ++c) {
+            EXPECT_TRUE(QFileInfo(dir.file(QString("alarmimage/camera%1/detect8/OK").arg(c))).isDir());
+            EXPECT_TRUE(QFileInfo(dir.file(QString("cammer%1%2").arg(c).arg(8))).isDir());
+            EXPECT_EQ(w->alarmFolders[c - 1][7][0].path(), QString("./alarmimage//camera%1//detect8//NG").arg(c));
+            EXPECT_NE(gpFailImage[c - 1][7][1], nullptr);
+        }
+        const QStringList rows = recordRows(dir.file("RECORD.db"));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_TRUE(rows.last().endsWith(gaLanStr[150][gLan].arg(n)));
+    }
+    CameraManager::pluginRoot.clear();
 }
 #endif
 
