@@ -3,8 +3,10 @@
 #include "colorbutton.h"
 #include "combobox.h"
 #include "main.h"
+#include "toolkitfont.h"
 
 #include <QAbstractItemView>
+#include <QFontInfo>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,4 +100,15 @@ TEST(ComboBox, ItemHeightReplacesTheStyleSheet)
     box.setItemWidth(321);
     EXPECT_EQ(box.view()->minimumWidth(), 321);
     EXPECT_EQ(box.view()->maximumWidth(), 321);
+}
+
+TEST(ToolkitFont, ShortFamilyNameResolvesToTheInstalledFont)
+{
+    const QFont font = toolkitFont(27);
+    EXPECT_EQ(font.pixelSize(), 27);
+    EXPECT_EQ(QFontInfo(font).family(), "WenQuanYi Micro Hei");
+    installToolkitFont();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "WenQuanYi Micro Hei");
+    ColorButton b("OK", nullptr, 3);
+    EXPECT_EQ(QFontInfo(b.font()).family(), "WenQuanYi Micro Hei");
 }
