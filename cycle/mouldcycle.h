@@ -60,7 +60,7 @@ public:
 
         // 1. White balance once, 50 passes after start-up or after the cameras came back.
         if (++w.tR == 50)
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 h.setWhiteBalance(c);
 
         // 2. While a delay runs, new trigger edges are not taken.
@@ -94,7 +94,7 @@ public:
         }
 
         // 4. One frame per camera.
-        for (int c = 0; c < numCamera; ++c) {
+        for (int c = 0; c < cameras(); ++c) {
             if (h.updateImage(c)) {
                 ++w.frameCount[c];
                 if (p.extTrigger != 0 && w.resultState != 2)
@@ -174,7 +174,7 @@ public:
         if (p.doorTrigger != 0 && w.runState != 3 && (w.latchedInputs[1] || w.forcedTrigger == 1)) {
             w.latchedInputs[1] = false;
             w.forcedTrigger = -1;
-            for (int c = 0; c < numCamera; ++c) {
+            for (int c = 0; c < cameras(); ++c) {
                 h.setSkipPoint(c, 1, false);
                 w.pictureState[c][1] = 1;
                 if (twoStage()) {
@@ -211,7 +211,7 @@ public:
                 if (pp == 0)
                     clearNgOutputFlags();
                 w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
-                for (int c = 0; c < numCamera; ++c)
+                for (int c = 0; c < cameras(); ++c)
                     w.pictureState[c][pp] = 1;
                 TimerUp(pp);
                 if (w.resultState == 2) {
@@ -284,13 +284,13 @@ public:
 
         if (w.delayCountdown[v] > 0.11f) {
             w.delayCountdown[v] -= 0.1f;
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 h.repaintCountdown(c);
             return;
         }
 
         w.delayTimers[v]->stop();
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             RunAlgorithm(c, v);
         const bool allOk = allViewsOk();
 
@@ -307,7 +307,7 @@ public:
 
         if (w.resultState != 2 && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
             gisReShape = true;
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 h.saveReTrainImage(c, 1);
         }
     }
@@ -335,7 +335,7 @@ public:
         }
         w.pendingPoint = point;
         clearSkipFlags();
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             h.manualUpdateImage(c);
     }
 
@@ -383,7 +383,7 @@ public:
             h.setViewOk(camera, true);
             h.setSkipPoint(camera, point, true);
             bool stillLearning = false;
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 for (int v = 0; v < points(); ++v)
                     stillLearning = stillLearning || (pointEnabled(v) && h.learnPending(c, v));
             if (!stillLearning) {
@@ -462,7 +462,7 @@ public:
 
         // 1.
         bool ng = false;
-        for (int c = 0; c < numCamera; ++c) {
+        for (int c = 0; c < cameras(); ++c) {
             if (!h.viewOk(c)) {
                 ng = true;
                 h.startAlarmBlink(c);
@@ -567,7 +567,7 @@ public:
                     w.clearAlarmTimer->start(p.out4Pulse * 100);
             }
             QString record;
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 if (!h.viewOk(c))
                     record += mouldcycle::text(151).arg(c + 1);
             record.chop(1);
@@ -600,7 +600,7 @@ public:
         // 8. Counting, once per point and cycle.
         if (!w.pointCounted[r] && !reCheckPending) {
             w.pointCounted[r] = true;
-            for (int c = 0; c < numCamera; ++c) {
+            for (int c = 0; c < cameras(); ++c) {
                 mouldcycle::countUp(gAllNum[c]);
                 if (!h.viewOk(c)) {
                     mouldcycle::countUp(gFailNum[c]);
@@ -611,7 +611,7 @@ public:
                 mouldcycle::countUp(gSyncNGNum);
             if (r == 1) {
                 bool anyNg = false;
-                for (int c = 0; c < numCamera; ++c) {
+                for (int c = 0; c < cameras(); ++c) {
                     mouldcycle::countUp(gAllCycleNum[c]);
                     if (w.cameraNgInCycle[c]) {
                         mouldcycle::countUp(gFailCycleNum[c]);
@@ -664,7 +664,7 @@ public:
         // 11. Pictures of the point.
         const int point = w.currentDetect;
         const bool ngWithoutAlarm = (r == 0 && p.ngEjectorPulse != 0) || (r == 1 && p.ngMoldClose != 0) || pulse;
-        for (int c = 0; c < numCamera; ++c) {
+        for (int c = 0; c < cameras(); ++c) {
             int& state = w.pictureState[c][point];
             const bool ok = h.viewOk(c);
             if (state == 1) {
@@ -724,7 +724,7 @@ public:
         if (pointEnabled(w.currentDetect)) {
             const int point = w.currentDetect;
             w.stageCameraMask[idx] = allCameras();
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 RunAlgorithm(c, point);
         }
         CheckNG(false);
@@ -762,13 +762,13 @@ public:
 
         if (gisReTrain) {
             gisReTrain = false;
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 for (int v = 0; v < points(); ++v)
                     if (pointEnabled(v))
                         h.retrain(c, v);
         } else if (gisReShape) {
             gisReShape = false;
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 h.retrain(c, 1);
         }
     }
@@ -844,7 +844,7 @@ public:
         h.editorSaveData();
         gSource = -1;
         ResetRun();
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             if (w.pictureState[c][w.currentDetect] == 3)
                 w.pictureState[c][w.currentDetect] = 4;
         w.noCheckCurrent = true;
@@ -862,7 +862,8 @@ public:
                 out(1, 1);
             publish();
         }
-        w.clearAlarmTimer->stop();
+        if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
+            w.clearAlarmTimer->stop();
         w.resultState = 0;
         w.reCheckActive = 0;
         for (int& budget : w.reCheckBudget)
@@ -881,9 +882,10 @@ public:
                 out(0, 1);
             publish();
         }
-        w.delayOutput3Timer->stop();
+        if (w.delayOutput3Timer)
+            w.delayOutput3Timer->stop();
         for (int i = 0; i < 8; ++i) {
-            for (int c = 0; c < numCamera; ++c)
+            for (int c = 0; c < cameras(); ++c)
                 h.setLearnPending(c, i, false);
             w.latchedInputs[i] = false;
             w.debounceTimers[i]->stop();
@@ -907,7 +909,7 @@ public:
 
     void ResetRun()
     {
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             h.resetResults(c, points());
         for (int v = 0; v < points(); ++v)
             w.delayCountdown[v] = 0;
@@ -975,7 +977,7 @@ public:
 
     bool CameraCheck()
     {
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             if (!h.cameraAlive(c))
                 return false;
         return true;
@@ -984,7 +986,7 @@ public:
     void CameraRestart()
     {
         bool all = true;
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             if (!h.cameraAlive(c))
                 all = h.reconnect(c) && all;
         if (all) {
@@ -995,7 +997,7 @@ public:
 
     void CameraSetSpeed()
     {
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             h.setSpeed(c);
     }
 
@@ -1006,7 +1008,8 @@ private:
     int role(int point) const { return twoStage() ? point % 2 : (point == 0 ? 0 : 1); }
     int points() const { return gDNum < 0 ? 0 : (gDNum > 8 ? 8 : gDNum); }
     bool pointEnabled(int point) const { return gpWPara && point >= 0 && point < 8 && gpWPara->detectOn[point] != 0; }
-    int allCameras() const { return numCamera <= 0 ? 0 : ((1 << numCamera) - 1); }
+    int cameras() const { return numCamera < 0 ? 0 : (numCamera > 8 ? 8 : numCamera); }
+    int allCameras() const { return (1 << cameras()) - 1; }
 
     void out(int index, int flag)
     {
@@ -1022,14 +1025,14 @@ private:
     bool allViewsOk()
     {
         bool ok = true;
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             ok = h.viewOk(c) && ok;
         return ok;
     }
 
     void clearSkipFlags()
     {
-        for (int c = 0; c < numCamera; ++c)
+        for (int c = 0; c < cameras(); ++c)
             for (int v = 0; v < 8; ++v)
                 h.setSkipPoint(c, v, false);
     }
@@ -1049,7 +1052,8 @@ private:
 
     void alarmResolved()
     {
-        w.clearAlarmTimer->stop();
+        if (w.clearAlarmTimer)
+            w.clearAlarmTimer->stop();
         h.alarmHandled();
         h.editorRestart();
     }
@@ -1076,7 +1080,7 @@ private:
     void handOffPictures()
     {
         QMutexLocker lock(pMutexSaveFail);
-        for (int c = 0; c < numCamera; ++c) {
+        for (int c = 0; c < cameras(); ++c) {
             for (int d = 0; d < points(); ++d) {
                 int& state = w.pictureState[c][d];
                 if (state == 2) {
@@ -1168,7 +1172,7 @@ private:
         gisSafeDoorOpen = false;
         w.reCheckBudget[1] = (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0;
         // 4.
-        for (int c = 0; c < numCamera; ++c) {
+        for (int c = 0; c < cameras(); ++c) {
             for (int v = 0; v < points(); ++v) {
                 if (pointEnabled(v))
                     w.stageCameraMask[v % 2] |= 1 << c;

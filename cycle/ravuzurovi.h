@@ -51,7 +51,7 @@ public:
     void AddStatistics();
     void AutogenerationRegion(int camera);
     void LostCamera();
-    void CameraCheck();
+    bool CameraCheck();
     void CameraRestart();
     void CameraSetSpeed();
 
@@ -231,6 +231,11 @@ public:
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
     QSharedPointer<HttpApiServer> httpApiServer;
+    // Kept by the cycle pass between passes: pass counter, cameras that delivered a frame for
+    // the external trigger, and the last started delay (tenths).
+    int tR = 0;
+    int cTrigImage = 0;
+    int lastDelay = 0;
 };
 
 #endif // RAVUZUROVI_H

@@ -1,32 +1,334 @@
 // The moulding cycle of the main window: cycle pass and detection start, detection run of one
-// camera, verdict and outputs, run state and camera supervision.
+// camera, verdict and outputs, run state and camera supervision. The decisions are made by
+// MouldCycle (mouldcycle.h) on the window's members; this file gives it the window's camera views,
+// boxes, pages and reports.
 
 #include "ravuzurovi.h"
 
 #include "controlport.h"
+#include "devicehelpers.h"
+#include "httpapiserver.h"
 #include "main.h"
+#include "mouldcycle.h"
+#include "network.h"
+#include "savefialimagethread.h"
 #include "wizardpara.h"
 
+#if __has_include("warnbox.h")
+#include "warnbox.h"
+#define MM_CYCLE_WARNBOX 1
+#endif
+#if __has_include("choosebox.h")
+#include "choosebox.h"
+#define MM_CYCLE_CHOOSEBOX 1
+#endif
+#if __has_include("lostcamerawarnbox.h")
+#include "lostcamerawarnbox.h"
+#define MM_CYCLE_LOSTCAMERABOX 1
+#endif
+#if __has_include("productalarmwarnbox.h")
+#include "productalarmwarnbox.h"
+#define MM_CYCLE_PRODUCTALARMBOX 1
+#endif
+#if __has_include("drawroiwidget.h")
+#include "drawroiwidget.h"
+#define MM_CYCLE_ROIEDITOR 1
+#endif
+#if __has_include("wizardparawidget.h")
+#include "wizardparawidget.h"
+#define MM_CYCLE_SETTINGS 1
+#endif
+#if __has_include("indexbutton.h")
+#include "indexbutton.h"
+#include "colorbutton.h"
+#define MM_CYCLE_SIDEBAR 1
+#endif
+
+#include <QCoreApplication>
+#include <QJsonObject>
 #include <QTimer>
 
-void RaVuZurovi::Run()
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+// The HTTP API gets the latest-detection record and pushes it to its subscribers once it offers
+// these operations.
+template <class S, class = void>
+struct HasDetectRecord : std::false_type
 {
-    ++gRunCount;
+};
+template <class S>
+struct HasDetectRecord<S, std::void_t<decltype(std::declval<S&>().update_DetectOnceInfo(0, true)),
+                                      decltype(std::declval<S&>().pushnode_lastdetect())>> : std::true_type
+{
+};
+
+template <class S>
+void reportToHttpApi(S* server, int detect, bool allOk)
+{
+    if constexpr (HasDetectRecord<S>::value) {
+        if (server) {
+            server->update_DetectOnceInfo(detect, allOk);
+            server->pushnode_lastdetect();
+        }
+    } else {
+        (void)server;
+        (void)detect;
+        (void)allOk;
+    }
 }
 
-void RaVuZurovi::CheckInput(int) {}
+// The cycle's view of the window. Camera views: every camera counts as alive and OK and nothing
+// is detected until the views offer the cycle's camera operations.
+class WindowCycleHooks : public CycleHooks
+{
+public:
+    explicit WindowCycleHooks(RaVuZurovi* window) : w(window) {}
 
-void RaVuZurovi::TimerCheckInput0() { CheckInput(0); }
-void RaVuZurovi::TimerCheckInput1() { CheckInput(1); }
-void RaVuZurovi::TimerCheckInput2() { CheckInput(2); }
-void RaVuZurovi::TimerCheckInput3() { CheckInput(3); }
-void RaVuZurovi::TimerCheckInput4() { CheckInput(4); }
-void RaVuZurovi::TimerCheckInput5() { CheckInput(5); }
-void RaVuZurovi::TimerCheckInput6() { CheckInput(6); }
-void RaVuZurovi::TimerCheckInput7() { CheckInput(7); }
+    // ---- camera views ----
+    bool cameraAlive(int) override { return true; }
+    bool viewOk(int camera) override { return ok(camera); }
+    void setViewOk(int camera, bool value) override
+    {
+        if (camera >= 0 && camera < 8)
+            viewOkFlags()[camera] = value;
+    }
+    void setSkipPoint(int, int, bool) override {}
+    bool learnPending(int, int) override { return false; }
+    void setLearnPending(int, int, bool) override {}
+    bool updateImage(int) override { return false; }
+    void manualUpdateImage(int) override {}
+    void setWhiteBalance(int) override {}
+    void setSpeed(int) override {}
+    bool reconnect(int) override { return true; }
+    void detect(int, int) override {}
+    void retrain(int, int) override {}
+    int cameraNumber(int camera) override { return camera; }
+    const unsigned char* rawFrame(int, int*, int*) override { return nullptr; }
+    void saveReTrainImage(int, int) override {}
+    void showEvaluatedImage(int, bool) override {}
+    int roiCount(int, int) override { return 0; }
+    bool roiOk(int, int, int) override { return true; }
+    int roiAttribute(int, int) override { return 0; }
+    void storeRecentNg(int, int) override {}
+    void resetResults(int camera, int) override { setViewOk(camera, true); }
+    void repaintView(int) override {}
+    void repaintCountdown(int) override {}
+    void startAlarmBlink(int) override {}
+    void saveFailImage(int, int, int) override {}
+    void updateFailImage(int, int, int) override {}
+    bool simulatedCameras() override { return false; }
 
-void RaVuZurovi::TimerUp(int) {}
+    // ---- screen ----
+    void repaintWindow() override { w->update(); }
+    void processEvents() override { QCoreApplication::processEvents(); }
+    void showWarning(const QString& text) override
+    {
+        qInfo("%s", qUtf8Printable(text));
+#ifdef MM_CYCLE_WARNBOX
+        if (gpWarnBox) {
+            gpWarnBox->setText(text);
+            gpWarnBox->show();
+        }
+#endif
+    }
+    void execWarning(const QString& text) override
+    {
+        qInfo("%s", qUtf8Printable(text));
+#ifdef MM_CYCLE_WARNBOX
+        if (gpWarnBox) {
+            gpWarnBox->setText(text);
+            gpWarnBox->exec();
+        }
+#endif
+    }
+    void hideWarning() override
+    {
+#ifdef MM_CYCLE_WARNBOX
+        if (gpWarnBox)
+            gpWarnBox->hide();
+#endif
+    }
+    void showLostCameraBox() override
+    {
+#ifdef MM_CYCLE_LOSTCAMERABOX
+        if (gpLostCameraWarnBox)
+            gpLostCameraWarnBox->show();
+#endif
+    }
+    void hideLostCameraBox() override
+    {
+#ifdef MM_CYCLE_LOSTCAMERABOX
+        if (gpLostCameraWarnBox)
+            gpLostCameraWarnBox->hide();
+#endif
+    }
+    bool productAlarmBoxVisible() override
+    {
+#ifdef MM_CYCLE_PRODUCTALARMBOX
+        return gpProductAlarmWarnBox && gpProductAlarmWarnBox->isVisible();
+#else
+        return true;
+#endif
+    }
+    void showProductAlarmBox() override
+    {
+#ifdef MM_CYCLE_PRODUCTALARMBOX
+        if (gpProductAlarmWarnBox)
+            gpProductAlarmWarnBox->show();
+#endif
+    }
+    bool confirm(const QString& question) override
+    {
+#ifdef MM_CYCLE_CHOOSEBOX
+        if (gpChooseBox) {
+            gpChooseBox->setText(question);
+            return gpChooseBox->exec() == 1;
+        }
+#endif
+        qInfo("%s: no confirmation box, answered no", qUtf8Printable(question));
+        return false;
+    }
+    bool settingsVisible() override
+    {
+#ifdef MM_CYCLE_SETTINGS
+        return w->settingsPage && w->settingsPage->isVisible();
+#else
+        return false;
+#endif
+    }
+    bool editorVisible() override
+    {
+#ifdef MM_CYCLE_ROIEDITOR
+        return w->roiEditor && w->roiEditor->isVisible();
+#else
+        return false;
+#endif
+    }
+    void hidePagesForAlarm() override
+    {
+#ifdef MM_CYCLE_SETTINGS
+        if (w->settingsPage)
+            w->settingsPage->hide();
+#endif
+#ifdef MM_CYCLE_SIDEBAR
+        if (w->sideBar)
+            w->sideBar->hide();
+#endif
+    }
+    void setStartStopText(const QString& text) override
+    {
+#ifdef MM_CYCLE_SIDEBAR
+        if (w->sideBar && w->sideBar->startStopButton)
+            w->sideBar->startStopButton->setText(text);
+#else
+        (void)text;
+#endif
+    }
+    void editorNotCheckCurrent() override
+    {
+#ifdef MM_CYCLE_ROIEDITOR
+        if (w->roiEditor)
+            w->roiEditor->notCheckcur();
+#endif
+    }
+    void editorReCheck() override
+    {
+#ifdef MM_CYCLE_ROIEDITOR
+        if (w->roiEditor)
+            w->roiEditor->SlotReCheck();
+#endif
+    }
+    void editorReset() override
+    {
+#ifdef MM_CYCLE_ROIEDITOR
+        if (w->roiEditor)
+            w->roiEditor->Reset(false);
+#endif
+    }
+    void editorRestart() override
+    {
+#ifdef MM_CYCLE_ROIEDITOR
+        if (w->roiEditor)
+            w->roiEditor->Restart();
+#endif
+    }
+    void editorSaveData() override
+    {
+#ifdef MM_CYCLE_ROIEDITOR
+        if (w->roiEditor)
+            w->roiEditor->SlotSaveData();
+#endif
+    }
 
+    // ---- operations of the window ----
+    void insertRecord(const QString& text) override { w->InsertRecord(text); }
+    void countWrite() override { w->CountWrite(); }
+    void addStatistics() override { w->AddStatistics(); }
+    void changeCammer() override { w->ChangeCammer(); }
+    void checkArea() override { w->CheckArea(false); }
+    int checkPassword() override { return w->CheckPassword(); }
+
+    // ---- devices ----
+    void led(int bit, int on) override { LEDOnOff(bit, on); }
+    void lcdOn() override { LCDOnOff(1); }
+
+    // ---- reports ----
+    void sendDetectOnce(bool allOk) override { KVN_NETMN::getInstance()->sndDetectOnceInfo(allOk); }
+    void httpDetectOnce(int detect, bool allOk) override { reportToHttpApi(w->httpApiServer.data(), detect, allOk); }
+    void alarmStart(int detect) override { KVN_NETMN::getInstance()->sndAlarmStartTiming(detect); }
+    void alarmHandled() override { KVN_NETMN::getInstance()->__AlarmState = 2; }
+    void addClearMethod(int camera, int method) override { KVN_NETMN::getInstance()->addClearMethod(camera, method); }
+    void alarmFinish() override { KVN_NETMN::getInstance()->sndAlarmFinishTiming(); }
+    void syncTempList(int camera, int point) override
+    {
+        QJsonObject where;
+        where.insert("camera", camera);
+        where.insert("detect", point);
+        KVN_NETMN::getInstance()->syncTempList(where);
+    }
+
+private:
+    // Verdicts of the views while they do not keep their own.
+    static bool* viewOkFlags()
+    {
+        static bool flags[8] = {true, true, true, true, true, true, true, true};
+        return flags;
+    }
+    static bool ok(int camera) { return camera < 0 || camera >= 8 || viewOkFlags()[camera]; }
+
+    RaVuZurovi* w;
+};
+
+} // namespace
+
+QSize MainWindowFrameSize(int)
+{
+    return QSize();
+}
+
+#define MM_CYCLE(call)                                  \
+    do {                                                \
+        WindowCycleHooks hooks(this);                   \
+        MouldCycle<RaVuZurovi> cycle(*this, hooks);     \
+        cycle.call;                                     \
+    } while (0)
+
+void RaVuZurovi::Run() { MM_CYCLE(Run()); }
+void RaVuZurovi::CheckInput(int input) { MM_CYCLE(CheckInput(input)); }
+
+void RaVuZurovi::TimerCheckInput0() { MM_CYCLE(TimerCheckInput(0)); }
+void RaVuZurovi::TimerCheckInput1() { MM_CYCLE(TimerCheckInput(1)); }
+void RaVuZurovi::TimerCheckInput2() { MM_CYCLE(TimerCheckInput(2)); }
+void RaVuZurovi::TimerCheckInput3() { MM_CYCLE(TimerCheckInput(3)); }
+void RaVuZurovi::TimerCheckInput4() { MM_CYCLE(TimerCheckInput(4)); }
+void RaVuZurovi::TimerCheckInput5() { MM_CYCLE(TimerCheckInput(5)); }
+void RaVuZurovi::TimerCheckInput6() { MM_CYCLE(TimerCheckInput(6)); }
+void RaVuZurovi::TimerCheckInput7() { MM_CYCLE(TimerCheckInput(7)); }
+
+void RaVuZurovi::TimerUp(int value) { MM_CYCLE(TimerUp(value)); }
 void RaVuZurovi::TimerUp0() { TimerUp(0); }
 void RaVuZurovi::TimerUp1() { TimerUp(1); }
 void RaVuZurovi::TimerUp2() { TimerUp(2); }
@@ -36,79 +338,37 @@ void RaVuZurovi::TimerUp5() { TimerUp(5); }
 void RaVuZurovi::TimerUp6() { TimerUp(6); }
 void RaVuZurovi::TimerUp7() { TimerUp(7); }
 
-void RaVuZurovi::InCheck()
-{
-    inputTimeoutTimer->stop();
-}
+void RaVuZurovi::InCheck() { MM_CYCLE(InCheck()); }
 
-void RaVuZurovi::SlotManualTrig(int) {}
+void RaVuZurovi::SlotManualTrig(int point) { MM_CYCLE(SlotManualTrig(point)); }
 void RaVuZurovi::SlotManualTrig0() { SlotManualTrig(0); }
 void RaVuZurovi::SlotManualTrig1() { SlotManualTrig(1); }
 
-void RaVuZurovi::RunAlgorithm(int, int detect)
+void RaVuZurovi::RunAlgorithm(int camera, int detect) { MM_CYCLE(RunAlgorithm(camera, detect)); }
+void RaVuZurovi::CheckNG(bool isClearNG) { MM_CYCLE(CheckNG(isClearNG)); }
+void RaVuZurovi::ReCheck() { MM_CYCLE(ReCheck()); }
+void RaVuZurovi::TimerShow() { MM_CYCLE(TimerShow()); }
+
+void RaVuZurovi::OutTimerOutNG() { MM_CYCLE(OutTimerOutNG()); }
+void RaVuZurovi::OutTimerNotAllowClose() { MM_CYCLE(OutTimerNotAllowClose()); }
+void RaVuZurovi::OutTimerNotAllowThimble() { MM_CYCLE(OutTimerNotAllowThimble()); }
+void RaVuZurovi::OutTimerReserveOutput() { MM_CYCLE(OutTimerReserveOutput()); }
+void RaVuZurovi::SlotClearNGAlarm() { MM_CYCLE(SlotClearNGAlarm()); }
+void RaVuZurovi::SlotTimerDelayOutput3() { MM_CYCLE(SlotTimerDelayOutput3()); }
+
+void RaVuZurovi::StartDetect() { MM_CYCLE(StartDetect()); }
+void RaVuZurovi::StopDetect() { MM_CYCLE(StopDetect()); }
+void RaVuZurovi::SetStopDetect() { MM_CYCLE(SetStopDetect()); }
+void RaVuZurovi::ResetRun() { MM_CYCLE(ResetRun()); }
+void RaVuZurovi::SlotStartStop() { MM_CYCLE(SlotStartStop()); }
+void RaVuZurovi::BackTrain() { MM_CYCLE(BackTrain()); }
+void RaVuZurovi::LostCamera() { MM_CYCLE(LostCamera()); }
+
+bool RaVuZurovi::CameraCheck()
 {
-    currentDetect = detect;
+    WindowCycleHooks hooks(this);
+    return MouldCycle<RaVuZurovi>(*this, hooks).CameraCheck();
 }
 
-void RaVuZurovi::CheckNG(bool) {}
-void RaVuZurovi::ReCheck() {}
-
-void RaVuZurovi::TimerShow()
-{
-    resultShowTimer->stop();
-    resultState = 0;
-    cyclePhase = 3;
-}
-
-void RaVuZurovi::OutTimerOutNG() { ngOutputTimer->stop(); }
-void RaVuZurovi::OutTimerNotAllowClose() { clampLockTimer->stop(); }
-void RaVuZurovi::OutTimerNotAllowThimble() { ejectLockTimer->stop(); }
-void RaVuZurovi::OutTimerReserveOutput() { reserveOutputTimer->stop(); }
-void RaVuZurovi::SlotClearNGAlarm() {}
-void RaVuZurovi::SlotTimerDelayOutput3() { delayOutput3Timer->stop(); }
-
-void RaVuZurovi::StartDetect()
-{
-    if (gpControlIO) {
-        gpControlIO->IOResetAllOut();
-        if (gpWPara && gpWPara->cutEjectorOnClamp)
-            gpControlIO->IOSetOut(1, 1);
-        gpControlIO->IOFlashOut();
-    }
-    resultState = 0;
-    reCheckActive = 0;
-    for (int& budget : reCheckBudget)
-        budget = 0;
-    ResetRun();
-    runState = 1;
-    input2SkipCount = 0;
-}
-
-void RaVuZurovi::StopDetect()
-{
-    if (gpControlIO) {
-        gpControlIO->IOResetAllOut();
-        if (gpWPara && gpWPara->stopClampOnStop == 1)
-            gpControlIO->IOSetOut(0, 1);
-        gpControlIO->IOFlashOut();
-    }
-    SetStopDetect();
-}
-
-void RaVuZurovi::SetStopDetect()
-{
-    runState = 3;
-}
-
-void RaVuZurovi::ResetRun()
-{
-    for (int v = 0; v < gDNum && v < 8; ++v)
-        delayCountdown[v] = 0;
-}
-
-void RaVuZurovi::SlotStartStop() {}
-void RaVuZurovi::LostCamera() {}
-void RaVuZurovi::CameraCheck() {}
-void RaVuZurovi::CameraRestart() {}
-void RaVuZurovi::CameraSetSpeed() {}
-void RaVuZurovi::BackTrain() {}
+void RaVuZurovi::CameraRestart() { MM_CYCLE(CameraRestart()); }
+void RaVuZurovi::CameraSetSpeed() { MM_CYCLE(CameraSetSpeed()); }

@@ -48,3 +48,46 @@ void KVN_NETMN::sndRecordOperate(const QJsonObject& record)
     qInfo("kvnbug: /inline/bymain/recordoperate %s",
           QJsonDocument(body).toJson(QJsonDocument::Compact).constData());
 }
+
+// Minimal reports of the cycle; the full messages come with the monitoring link itself.
+
+void KVN_NETMN::sndDetectOnceInfo(bool allOk)
+{
+    if (m_netFunc)
+        qInfo("kvnbug: /inline/bymain/detectonceinfo %d", allOk ? 1 : 0);
+}
+
+void KVN_NETMN::sndAlarmStartTiming(int detect)
+{
+    if (!m_netFunc)
+        return;
+    __AlarmState = 1;
+    qInfo("kvnbug: /inline/bymain/alarm_starttiming %d", detect);
+}
+
+void KVN_NETMN::addClearMethod(int camera, int method)
+{
+    if (m_netFunc)
+        qInfo("kvnbug: clear method camera %d method %d", camera + 1, method);
+}
+
+void KVN_NETMN::sndAlarmFinishTiming()
+{
+    if (!m_netFunc || __AlarmState != 2)
+        return;
+    __AlarmState = 0;
+    qInfo("kvnbug: /inline/bymain/alarm_finishtiming");
+}
+
+void KVN_NETMN::sndAlarmPicture(const QJsonObject& info, const QString& path)
+{
+    if (m_netFunc)
+        qInfo("kvnbug: /inline/bymain/alarmpicture %s %s",
+              QJsonDocument(info).toJson(QJsonDocument::Compact).constData(), qUtf8Printable(path));
+}
+
+void KVN_NETMN::syncTempList(const QJsonObject& where)
+{
+    if (m_netFunc)
+        qInfo("kvnbug: /inline/bymain/synctemplist %s", QJsonDocument(where).toJson(QJsonDocument::Compact).constData());
+}
