@@ -1,0 +1,226 @@
+// The boxes together with a real main window built offscreen in a scratch application
+// directory: login levels written to the window, the screen lit by a message, the production
+// alarm ended by its box, the lost-camera box's record entry and power-off.
+
+#include "testsupport.h"
+
+#include "appdefaults.h"
+#include "colorbutton.h"
+#include "edit.h"
+#include "controlport.h"
+#include "devicehelpers.h"
+#include "lostcamerawarnbox.h"
+#include "main.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "passwordbox.h"
+#include "productalarmwarnbox.h"
+#include "ravuzurovi.h"
+#include "savefialimagethread.h"
+#include "startup.h"
+#include "texttable.h"
+#include "warnbox.h"
+#include "choosebox.h"
+#include "wizardpara.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    createMutexes();
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+namespace {
+
+QStringList recordTexts(const QString& path)
+{
+    QStringList rows;
+    const QString name = "test-" + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec("SELECT remarks FROM RECORD ORDER BY rowid");
+            while (q.next())
+                rows << q.value(0).toString();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+class BoxWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), &error)) << qPrintable(error);
+        RaVuZurovi::modbusPort = 0;
+        RaVuZurovi::httpApiPort = 0;
+        window = new RaVuZurovi(nullptr);
+        ASSERT_EQ(gpWin, window);
+        // The boxes live inside the window from construction on: it must be up for them to show.
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(gpPasswordBox && gpWarnBox && gpNumPad);
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        gpPasswordBox = nullptr;
+        gpWarnBox = nullptr;
+        gpChooseBox = nullptr;
+        gpProductAlarmWarnBox = nullptr;
+        delete gpLostCameraWarnBox;
+        gpLostCameraWarnBox = nullptr;
+        delete gpNumPad;
+        gpNumPad = nullptr;
+        delete gpNumCharPad;
+        gpNumCharPad = nullptr;
+        delete gpControlIO;
+        delete gpSaveFialImageThread;
+        delete gpWPara;
+        gpWPara = nullptr;
+        delete gpWParaBak;
+        gpWParaBak = nullptr;
+    }
+
+    static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+    void typeDigits(const QString& digits)
+    {
+        for (QChar c : digits)
+            for (int i = 0; i < 10; ++i)
+                if (gpNumPad->digitKey(i)->text() == QString(c))
+                    touch(gpNumPad->digitKey(i));
+    }
+
+    QStringList commands() const
+    {
+        return QString::fromUtf8(readFile(dir.file("commands.log"))).split('\n', Qt::SkipEmptyParts);
+    }
+
+    ScratchDir dir;
+    ScopedEnv commandLog{"MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8()};
+    ScopedEnv tty{"MOULDMON_TTY", dir.file("no-board").toUtf8()};
+    RaVuZurovi* window = nullptr;
+};
+
+TEST_F(BoxWindowTest, LoginSetsTheWindowsLevel)
+{
+    gpWPara->isPswUsed = 1;
+    gpWPara->setPasswordText("2468");
+    window->loginLevel = 2;
+    gpPasswordBox->show();
+
+    touch(gpPasswordBox->passwordField());
+    ASSERT_EQ(window->currentEdit, gpPasswordBox->passwordField());
+    typeDigits("1357");
+    touch(gpNumPad->confirmKey());
+    EXPECT_EQ(window->loginLevel, 0); // a wrong entry logs out
+    EXPECT_TRUE(gpPasswordBox->isVisible());
+
+    touch(gpPasswordBox->passwordField());
+    typeDigits("2468");
+    touch(gpPasswordBox->confirmButton());
+    EXPECT_EQ(window->loginLevel, 1);
+    EXPECT_FALSE(gpPasswordBox->isVisible());
+    EXPECT_EQ(window->currentEdit, nullptr);
+
+    gpPasswordBox->setClock([] { return QDateTime(QDate(2026, 12, 24), QTime(18, 10)); });
+    gpPasswordBox->show();
+    touch(gpPasswordBox->passwordField());
+    typeDigits("6284122418");
+    touch(gpPasswordBox->confirmButton());
+    EXPECT_EQ(window->loginLevel, 2);
+
+    window->loginLevel = 1;
+    gpPasswordBox->show();
+    touch(gpPasswordBox->cancelButton());
+    EXPECT_EQ(window->loginLevel, 1);
+}
+
+TEST_F(BoxWindowTest, MessageLightsADarkScreen)
+{
+    gpWPara->screenOffTime = 0;
+    window->lcdTimer->stop();
+    LCDOnOff(0);
+    ASSERT_EQ(window->lcdOff, 1);
+    gpWarnBox->show();
+    EXPECT_EQ(window->lcdOff, 0);
+    EXPECT_FALSE(window->lcdTimer->isActive());
+    gpWarnBox->hide();
+
+    gpWPara->screenOffTime = 30;
+    LCDOnOff(0);
+    gpWarnBox->show();
+    EXPECT_TRUE(window->lcdTimer->isActive());
+    EXPECT_EQ(window->lcdTimer->interval(), 30000);
+    gpWarnBox->hide();
+
+    // While the screen is lit the timer is left as it runs.
+    window->lcdTimer->start(5000);
+    gpWarnBox->show();
+    EXPECT_EQ(window->lcdTimer->interval(), 5000);
+    gpWarnBox->hide();
+
+    // A question does not touch the screen.
+    LCDOnOff(0);
+    gpChooseBox->show();
+    EXPECT_EQ(window->lcdOff, 1);
+    gpChooseBox->hide();
+}
+
+TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
+{
+    struct Case {
+        int resultState;
+        bool camerasOk;
+        int clamp, alarm;
+    };
+    for (const Case& c : {Case{0, true, 0, 0}, Case{2, true, 1, 1}, Case{0, false, 1, 0}}) {
+        window->resultState = c.resultState;
+        window->camerasOk = c.camerasOk;
+        window->okMouldCount = 500;
+        window->productionAlarm = 1;
+        gpControlIO->IOSetOut(0, 1);
+        gpControlIO->IOSetOut(2, 1);
+        gpControlIO->IOFlashOut();
+        gpProductAlarmWarnBox->show();
+        touch(gpProductAlarmWarnBox->confirmButton());
+        EXPECT_FALSE(gpProductAlarmWarnBox->isVisible());
+        EXPECT_EQ(window->okMouldCount, 0);
+        EXPECT_EQ(window->productionAlarm, 0);
+        EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << c.resultState << c.camerasOk;
+        EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << c.resultState << c.camerasOk;
+    }
+    window->resultState = 0;
+    window->camerasOk = true;
+}
+
+TEST_F(BoxWindowTest, LostCameraBoxRecordsAndPowersOff)
+{
+    ASSERT_NE(gpLostCameraWarnBox, nullptr);
+    gpLostCameraWarnBox->show();
+    touch(gpLostCameraWarnBox->confirmButton());
+    EXPECT_TRUE(recordTexts(dir.file("RECORD.db")).contains(QString::fromUtf8("因丢失相机手动关闭电源")));
+    EXPECT_TRUE(commands().contains("init 0"));
+}
