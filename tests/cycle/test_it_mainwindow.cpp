@@ -124,8 +124,9 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
     ASSERT_TRUE(started);
 
     const int cameras = QJsonDocument::fromJson(readFile(app.file("vez_net/config.json"))).object().value("camcount").toInt(-1);
-    if (haveCameraPlugin)
+    if (haveCameraPlugin) {
         EXPECT_EQ(cameras, 2);
+    }
     ASSERT_GE(cameras, 0);
 
     // Folders of the construction.
