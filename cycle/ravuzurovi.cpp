@@ -231,8 +231,7 @@ int tenthsNow()
 
 RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 {
-    // 1. Plain members have their start values from the class; the point members follow the
-    // number of detection points once the parameters are loaded.
+    // The plain members carry their start values from the class declaration.
     splashStep(71, "加载界面中...");
     gpWin = this;
     LCDOnOff(1);
