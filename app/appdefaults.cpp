@@ -195,7 +195,14 @@ bool writeApplicationDefaults(const QString& appDir, QString* error)
     if (!makeDatabase(root.filePath("RECORDNULL.db"),
                       {"CREATE TABLE RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)"}, error))
         return false;
-    if (!makeDatabase(root.filePath("ResStatisticsNULL.db"), {}, error))
+    // Statistics template: every row C<camera>_D<point> (8 = all) with 24 zero hours each.
+    QStringList statistics{"CREATE TABLE resstatistics(name TEXT, value1 TEXT, value2 TEXT)", "BEGIN"};
+    const QString zeroDay = QString("0 ").repeated(24);
+    for (int c = 0; c <= 8; ++c)
+        for (int d = 0; d <= 8; ++d)
+            statistics << QString("INSERT INTO resstatistics VALUES('C%1_D%2', '%3', '%3')").arg(c).arg(d).arg(zeroDay);
+    statistics << "COMMIT";
+    if (!makeDatabase(root.filePath("ResStatisticsNULL.db"), statistics, error))
         return false;
 
     // A ready directory also holds the working copies, as a machine that has run once does;

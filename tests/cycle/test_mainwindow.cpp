@@ -626,6 +626,31 @@ TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
 }
 #endif
 
+TEST_F(MainWindowTest, TemplatesHoldTheEmptyRecordAndEveryStatisticsRow)
+{
+    EXPECT_TRUE(recordRows(dir.file("RECORDNULL.db")).isEmpty());
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "statistics-template");
+        db.setDatabaseName(dir.file("ResStatisticsNULL.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT name, value1, value2 FROM resstatistics"));
+        while (q.next()) {
+            names << q.value(0).toString();
+            EXPECT_EQ(q.value(1).toString(), QString("0 ").repeated(24));
+            EXPECT_EQ(q.value(2).toString(), QString("0 ").repeated(24));
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("statistics-template");
+    EXPECT_EQ(names.size(), 81);
+    EXPECT_TRUE(names.contains("C0_D0"));
+    EXPECT_TRUE(names.contains("C8_D8"));
+    EXPECT_TRUE(names.contains("C3_D8"));
+}
+
 TEST(Servers, PortInUseLeavesTheServerIdle)
 {
     QTcpServer taken;
