@@ -1,0 +1,52 @@
+#ifndef CAMERAMANAGER_H
+#define CAMERAMANAGER_H
+
+// The one object that knows the camera plug-ins and the cameras: loads the plug-ins from
+// Plugins/Cameras of the application directory, collects the cameras they report, keeps each
+// physical camera at its camera number by the serial numbers stored in SN.db and creates the
+// camera object of each camera view. Created by its first user, never deleted. GUI thread only.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+
+#include "camerainterface.h"
+
+class QPluginLoader;
+
+class CameraManager
+{
+public:
+    CameraManager();
+    ~CameraManager();
+    CameraManager(const CameraManager&) = delete;
+    CameraManager& operator=(const CameraManager&) = delete;
+
+    static CameraManager* _instance;
+    // Folder that holds Plugins/Cameras; empty = the application's directory.
+    static QString pluginRoot;
+
+    void loadPlugins();
+    void loadCameraSN();
+    void findCameras();
+    void findSumulateCameras();
+    void sortCamera();
+    CameraInterface* createCamera(_cameraInfo info);
+    void checkCameraCount();
+    void resetCameraSN();
+    // The stored order becomes, for each entry, the serial number of the camera at that
+    // position of the list; saved at once. Entries outside the list are passed over.
+    void resortCameraSN(QVector<int> order);
+    void saveCameraSN();
+
+    QVector<QPluginLoader*> pluginLoaders;
+    QVector<CameraInterface*> plugins;
+    QVector<_cameraInfo> cameras;
+    QSqlDatabase snDatabase;
+    QSqlQuery snQuery;
+    QVector<QString> storedSN;
+    bool noRealCamera = false;
+};
+
+#endif // CAMERAMANAGER_H

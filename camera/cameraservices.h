@@ -1,0 +1,39 @@
+#ifndef CAMERASERVICES_H
+#define CAMERASERVICES_H
+
+// What the camera manager and the camera views need of the rest of the program, as replaceable
+// calls: the shared message and confirmation boxes, the operation record, the main window's
+// camera-loss handling and database flush, and whether the settings pages are shown. Each call
+// has a default that goes through the main window (gpWin) when there is one; tests and the
+// owners of those screens replace them.
+
+#include <QString>
+
+#include <functional>
+
+struct CameraServices
+{
+    // Shows a message modally (the shared message box).
+    static std::function<void(const QString& text)> warn;
+    // Asks a yes/no question in a screen-sized confirmation box, modally; true = YES.
+    // Without a box the question is logged and answered NO, so nothing is changed.
+    static std::function<bool(const QString& text)> ask;
+    // Operation-record entry (default: the main window's InsertRecord, else the log).
+    static std::function<void(const QString& text)> record;
+    // The main window's reaction to a lost camera (default: RaVuZurovi::LostCamera).
+    static std::function<void()> lostCamera;
+    // Closes the databases before a reboot (default: RaVuZurovi::FLushAll).
+    static std::function<void()> flushAll;
+    // True while the settings pages are shown: the camera setters then take their values from
+    // the edit copy of the system parameters. Filled in by the settings pages; false without.
+    static std::function<bool()> settingsPageVisible;
+
+    static void Warn(const QString& text);
+    static bool Ask(const QString& text);
+    static void Record(const QString& text);
+    static void LostCamera();
+    static void FlushAll();
+    static bool SettingsPageVisible();
+};
+
+#endif // CAMERASERVICES_H

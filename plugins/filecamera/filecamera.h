@@ -1,0 +1,65 @@
+#ifndef FILECAMERA_H
+#define FILECAMERA_H
+
+#include "camerainterface.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// One file camera: a folder of pictures. It serves frame.png when present (read again whenever
+// the file changes), otherwise the folder's pictures in name order, one per grab, round and
+// round. The first picture fixes the frame size; others are scaled to it. A file named "lost"
+// makes the camera report itself lost until the file is gone and the host reconnects.
+class FileCamera : public CameraInterface
+{
+    Q_OBJECT
+public:
+    FileCamera(const QString& folder, const QString& serial, QObject* parent = nullptr);
+
+    bool open() override;
+    void close() override;
+    void start() override;
+    void stop() override;
+    void onCameraLost() override;
+    bool reconnect() override;
+    QJsonObject getSettings(int reserved) override;
+    void setSettings(QJsonObject settings) override;
+    void setExposure(int value) override;
+    void setGain(int value) override;
+    void setColorMode(bool colour) override;
+    void getFps(int* fps) override;
+    void getSize(int* width, int* height) override;
+    QString pluginName() override;
+    bool grab(uchar* buffer) override;
+    int typeFlags() override;
+
+private:
+    struct Frame {
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray pixels; // converted to the frame layout
+    };
+
+    QStringList pictureFiles() const;
+    QString nextFile();
+    const Frame* frameOf(const QString& path);
+    QByteArray convert(const QImage& image) const;
+    bool lostFilePresent() const;
+
+    QString folder;
+    QString serial;
+    bool colour = false;
+    bool opened = false;
+    bool lostReported = false;
+    int width = 0;
+    int height = 0;
+    int nextIndex = 0;
+    int framesServed = 0;
+    QHash<QString, Frame> cache;
+    QJsonObject settings;
+};
+
+#endif // FILECAMERA_H
