@@ -1,0 +1,74 @@
+#ifndef CAMMERVIEWPAINT_H
+#define CAMMERVIEWPAINT_H
+
+// Painting of one camera view: the picture of the image source, the marks of the last
+// detection, the ROIs with their values, the status line, counters, frame rate, delay
+// countdown, the template legend and the shape being drawn. The camera view gathers its state
+// into a CammerPaintState and calls PaintCammerView from its paintEvent; tests paint into an
+// image the same way.
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+class CammerViewData;
+class RoiEditTool;
+
+struct CammerPaintState
+{
+    const CammerViewData* view = nullptr;
+    const RoiEditTool* edit = nullptr;     // editing state; may be null
+    const unsigned char* displaySource = nullptr; // the frame shown
+    QImage* displayImage = nullptr;        // the view's display image (image size), refilled here
+    bool colour = false;                   // 32-bit colour frames instead of grey bytes
+    QSize viewSize;
+    QPointF showScale{1, 1};               // view size / frame size
+    QPointF roiScale{1, 1};                // screen size / frame size (ROI shapes)
+    QPointF winScale{1, 1};                // view size / screen size
+
+    int blinkState = 0;
+    float fps = 0;
+    int averageValue = 0;
+    int recentNgShown = 0;
+    int recentNgCount[8] = {};
+    bool retrainPending[8] = {};
+
+    // Main window.
+    int numCamera = 1;
+    int currentCamera = 0;
+    int currentDetect = 1;
+    int editedDetect = 0;
+    int drawTool = 0;
+    bool drawFreehand = false;
+    int runState = 1;
+    int resultState = 0;
+    int cyclePhase = 3;
+    double panX = 0;
+    double panY = 0;
+    double zoom = 1.0;
+    bool delayRunning[8] = {};
+    float delayCountdown[8] = {};
+    int allCycleNum = 0;
+    int failCycleNum = 0;
+
+    // ROI editor: stored OK / NG pictures.
+    int alarmPicCount = 0;
+    int alarmPicIndex = 0;
+    int alarmPicCamera = 0;
+    QImage alarmPicImage;
+    QString alarmPicName;
+
+    int source = -1;                       // gSource
+    QString tempTime;                      // gTempTime
+};
+
+// Fills the pixel marks into *state.displayImage (allocated by the caller at the frame size and
+// never reallocated here) and paints the view.
+void PaintCammerView(QPainter& painter, CammerPaintState& state);
+
+// The display image the painting expects for a frame (grey frames: RGB32, colour: RGBX8888).
+QImage MakeDisplayImage(int width, int height, bool colour);
+
+#endif // CAMMERVIEWPAINT_H

@@ -1,0 +1,97 @@
+#ifndef ROIEDITHOST_H
+#define ROIEDITHOST_H
+
+// A camera view's data with its two ROI models and the editing tool, without a widget:
+// a 512 x 384 grey camera on a 1024 x 768 screen (2 display pixels per image pixel).
+
+#include <QStringList>
+
+#include <memory>
+
+#include "cammersingleton.h"
+#include "cammerviewdata.h"
+#include "main.h"
+#include "roiedittool.h"
+#include "texttable.h"
+#include "wizardpara.h"
+
+struct RoiEditHost
+{
+    RoiEditHost()
+    {
+        oldW = gShowW;
+        oldH = gShowH;
+        oldDNum = gDNum;
+        oldPara = gpWPara;
+        gShowW = 1024;
+        gShowH = 768;
+        gDNum = 4;
+        if (gaLanStr[36][1].isEmpty())
+            FillTextTable();
+        para.reset(new WizardPara);
+        para->minArea = 30;
+        para->filterSize = 3;
+        para->defectOn = 1;
+        gpWPara = para.get();
+        data.AllocateFrames(512, 384, false, 4, 2);
+        active.reset(new CammerSingleton(0));
+        edit.reset(new CammerSingleton(0));
+        for (int g = 0; g < 8; ++g) {
+            active->count[g] = 0;
+            edit->count[g] = 0;
+        }
+        data.activeModel = active.get();
+        data.editModel = edit.get();
+        tool.reset(new RoiEditTool(&data));
+        tool->roiScaleX = 2.0f;
+        tool->roiScaleY = 2.0f;
+        tool->viewWidth = 1024;
+        tool->viewHeight = 768;
+        tool->warn = [this](const QString& t) { warnings << t; };
+        tool->ask = [this](const QString& t) {
+            questions << t;
+            return answer;
+        };
+        tool->saveIgnorePoint = [this](int g) { savedIgnore << g; };
+        RoiEditTool::ResetDoubleTap();
+    }
+    ~RoiEditHost()
+    {
+        gShowW = oldW;
+        gShowH = oldH;
+        gDNum = oldDNum;
+        gpWPara = oldPara;
+    }
+
+    // One touch gesture: press at a, moves through the points, release.
+    void drag(QPoint a, std::initializer_list<QPoint> moves)
+    {
+        tool->Press(a);
+        for (QPoint p : moves)
+            tool->Move(p, true);
+        tool->Release();
+    }
+    // The editor's rectangle button deselects before it arms the tool.
+    void rect(QPoint a, QPoint b)
+    {
+        tool->DeselectROI();
+        *tool->drawTool = 1;
+        drag(a, {b});
+    }
+
+    std::unique_ptr<WizardPara> para;
+    CammerViewData data;
+    std::unique_ptr<CammerSingleton> active;
+    std::unique_ptr<CammerSingleton> edit;
+    std::unique_ptr<RoiEditTool> tool;
+    QStringList warnings;
+    QStringList questions;
+    QList<int> savedIgnore;
+    bool answer = true;
+
+private:
+    int oldW, oldH, oldDNum;
+    WizardPara* oldPara;
+};
+
+#endif // ROIEDITHOST_H
