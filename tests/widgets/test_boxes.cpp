@@ -610,9 +610,9 @@ TEST_F(BoxTest, StyledSliderJumpsToTheTouch)
 
 TEST_F(BoxTest, SavesBoxPictures)
 {
-    for (int lan : {1, 0}) {
+    for (int lan : {1, 0, 3}) {
         gLan = lan;
-        const QString suffix = lan == 0 ? "_zh" : "_en";
+        const QString suffix = lan == 0 ? "_zh" : lan == 3 ? "_ja" : "_en";
         WarnBox warn(nullptr);
         warn.setText(gaLanStr[39][lan]);
         warn.show();
