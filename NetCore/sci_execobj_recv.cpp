@@ -15,11 +15,12 @@ namespace {
 
 QAtomicInt gMaxImageSide(16384);
 
-const QLatin1String kHttp11("HTTP/1.1");
-const QLatin1String kUserAgent("User-Agent");
-const QLatin1String kContentType("Content-Type");
-const QLatin1String kContentLength("Content-Length");
-const QLatin1String kUserId("User-ID");
+// Needles in UTF-16, so that each test is a plain search.
+const QString kHttp11 = QStringLiteral("HTTP/1.1");
+const QString kUserAgent = QStringLiteral("User-Agent");
+const QString kContentType = QStringLiteral("Content-Type");
+const QString kContentLength = QStringLiteral("Content-Length");
+const QString kUserId = QStringLiteral("User-ID");
 
 // Bytes up to (not including) the first zero byte.
 int lengthToZero(const char* data, int size)

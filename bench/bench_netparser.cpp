@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QJsonObject>
 
 #include <malloc.h>
@@ -12,6 +13,8 @@
 #include "ctask_formdata.h"
 #include "recvassembler.h"
 #include "sci_execobj_recv.h"
+#include "session.h"
+#include "tcpreactor.h"
 
 namespace {
 
@@ -96,6 +99,31 @@ void BM_SmallJsonMessages(benchmark::State& state)
 }
 BENCHMARK(BM_SmallJsonMessages)->Unit(benchmark::kMillisecond);
 
+// The same messages through a session of a reactor: the parser plus the task
+// timing records the reactor keeps for every request.
+void BM_SessionSmallJsonMessages(benchmark::State& state)
+{
+    const int count = 20000;
+    QByteArray stream;
+    for (int i = 0; i < count; ++i)
+        stream += jsonMessage(i);
+    const QList<QByteArray> reads = slices(stream, 65536);
+    KVNC::TcpServReactor reactor;
+    qint64 items = 0;
+    for (auto _ : state) {
+        Session session(&reactor, nullptr, 1);
+        qint64 got = 0;
+        QObject::connect(&session, &Session::sigRequest, [&got](const CTask_FormData&) { ++got; });
+        for (const QByteArray& r : reads)
+            session.receiveBytes(r);
+        if (got != count || reactor.syncTaskCount() != 0)
+            state.SkipWithError("message lost or task left behind");
+        items += got;
+    }
+    state.SetItemsProcessed(items);
+}
+BENCHMARK(BM_SessionSmallJsonMessages)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +132,7 @@ int main(int argc, char** argv)
     // large buffers are reused instead of being mapped and faulted in afresh.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    QCoreApplication app(argc, argv); // the reactor's sweep timers need it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

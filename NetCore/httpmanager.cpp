@@ -1,0 +1,59 @@
+#include "httpmanager.h"
+
+#include <QDebug>
+#include <QJsonObject>
+
+HttpManager::HttpManager(KVNT_TYPE type) : QObject(nullptr), _type(type) {}
+
+HttpManager::~HttpManager()
+{
+    _netcore.reset();
+    _routeMap.clear();
+}
+
+bool HttpManager::startReactor(const QHostAddress& address, quint16 port, Qt::ConnectionType type)
+{
+    _netcore.reset();
+    if (_type == 1)
+        _netcore = std::make_shared<KVNC::TcpCliReactor>();
+    else if (_type == 0)
+        _netcore = std::make_shared<KVNC::TcpServReactor>();
+    if (!_netcore)
+        return false;
+    const QVariant name = property("name");
+    if (name.isValid() && !name.toString().isEmpty())
+        _netcore->setProperty("name", name.toString());
+    _netcore->blockAllRecvSIG();
+    connect(_netcore.get(), &KVNC::TcpReactor::sigResponse_async, this, &HttpManager::SlotRecvResponse_Async, type);
+    connect(_netcore.get(), &KVNC::TcpReactor::sigRequest, this, &HttpManager::SlotRecvRequest, type);
+    return _netcore->reAction(address, port);
+}
+
+void HttpManager::SlotRecvRequest(CTask_FormData req)
+{
+    const QMap<QString, QVariant> rep = req.tsk_info.getReportParam();
+    const qint64 used = rep.value(QStringLiteral("_tsk_finishrecv_timing")).toLongLong() -
+                        rep.value(QStringLiteral("_tsk_create_timing")).toLongLong();
+    const qint64 packs = rep.value(QStringLiteral("_tsk_recv_times")).toLongLong();
+    qInfo().noquote() << "[Short_RCV] *********************************" << req.url << "usetime_ms:" << used
+                      << "packs:" << packs;
+    auto it = _routeMap.constFind(req.url);
+    if (it != _routeMap.cend() && it.value())
+        it.value()(req);
+    else
+        callback_immediately(req, false);
+}
+
+void HttpManager::callback_immediately(const CTask_FormData& req, bool handled)
+{
+    if (!_netcore)
+        return;
+    CTask_FormData resp;
+    resp.uuid = req.uuid;
+    resp.session_index = req.session_index;
+    resp.device_id = req.device_id;
+    resp.variants.insert(QStringLiteral("result"), QJsonObject());
+    if (!handled)
+        resp.handled = 0;
+    _netcore->post_async(resp);
+}

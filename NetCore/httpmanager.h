@@ -1,0 +1,43 @@
+#ifndef HTTPMANAGER_H
+#define HTTPMANAGER_H
+
+#include <QHostAddress>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "ctask_formdata.h"
+#include "tcpreactor.h"
+
+// Base of the HTTP-style services and clients: owns one reactor, receives its
+// requests in its own thread and dispatches each by exact url to a route; a
+// url without a route gets the default reply with code 404.
+class HttpManager : public QObject
+{
+    Q_OBJECT
+public:
+    typedef std::function<void(CTask_FormData)> RouteFunc;
+
+    explicit HttpManager(KVNT_TYPE type);
+    ~HttpManager() override;
+
+    virtual bool startReactor(const QHostAddress& address, quint16 port, Qt::ConnectionType type);
+    virtual void callback_immediately(const CTask_FormData& req, bool handled);
+
+    std::shared_ptr<KVNC::TcpReactor> getReactor() const { return _netcore; }
+
+public slots:
+    virtual void SlotRecvResponse_Async(CTask_FormData resp) = 0;
+    virtual void SlotRecvRequest(CTask_FormData req);
+
+protected:
+    std::shared_ptr<KVNC::TcpReactor> _netcore;
+    KVNT_TYPE _type;
+    // Exact url (case-sensitive) to handler; subclasses enter their routes.
+    QMap<QString, RouteFunc> _routeMap;
+};
+
+#endif // HTTPMANAGER_H

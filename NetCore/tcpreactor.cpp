@@ -1,0 +1,681 @@
+#include "tcpreactor.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QThread>
+
+namespace KVNC {
+
+QAtomicInt TcpReactor::_increase_index_session(0);
+QAtomicInt TcpReactor::_increase_index_task(0);
+
+namespace {
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The slot of a timing record with that name (Latin-1), or an invalid method.
+// The names are looked up once.
+QMetaMethod timingSlot(const QString& name)
+{
+    static const QHash<QString, int> byName = []() {
+        QHash<QString, int> h;
+        const QMetaObject* mo = &TcpTsk_Info::staticMetaObject;
+        for (int i = 0; i < mo->methodCount(); ++i) {
+            const QString n = QString::fromLatin1(mo->method(i).name());
+            if (!h.contains(n))
+                h.insert(n, i);
+        }
+        return h;
+    }();
+    const int i = byName.value(name, -1);
+    return i < 0 ? QMetaMethod() : TcpTsk_Info::staticMetaObject.method(i);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ base
+
+TcpReactor::TcpReactor() : socketThreadPool_(std::make_shared<QThreadPool>())
+{
+    socketThreadPool_->setMaxThreadCount(1);
+    qRegisterMetaType<CTask_FormData>("CTask_FormData");
+    qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
+    connect(&taskSweepTimer_, &QTimer::timeout, this, [this]() { sweepTasks(nowMs()); }, Qt::QueuedConnection);
+    connect(&sessionSweepTimer_, &QTimer::timeout, this, [this]() { remove_ClientSession(-2); }, Qt::QueuedConnection);
+    taskSweepTimer_.start(60001);
+    sessionSweepTimer_.start(10001);
+}
+
+TcpReactor::~TcpReactor()
+{
+    taskSweepTimer_.stop();
+    sessionSweepTimer_.stop();
+}
+
+bool TcpReactor::reAction(const QHostAddress& address, quint16 port)
+{
+    deinitialize();
+    address_ = address;
+    port_ = port;
+    return initialize();
+}
+
+bool TcpReactor::initialize()
+{
+    if (isRunning() || inWorkerThread())
+        return false; // the worker cannot start a second job on its own pool
+    QSemaphore started(0);
+    bool ok = false;
+    socketThreadPool_->start([this, &started, &ok]() { runWorker(&started, &ok); });
+    started.acquire();
+    if (!ok)
+        socketThreadPool_->waitForDone(); // the failed job may still be returning
+    return isRunning();
+}
+
+void TcpReactor::runWorker(QSemaphore* started, bool* ok)
+{
+    QEventLoop loop;
+    const auto quit = connect(this, &TcpReactor::readyToClose, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    workerThread_ = QThread::currentThread();
+    {
+        QMutexLocker lock(&sessionLock_);
+        workerContext_ = new QObject;
+    }
+    const bool good = onStart();
+    *ok = good;
+    started->release(); // `started` and `ok` are gone from here on
+    if (good) {
+        loop.exec();
+        disconnect(quit);
+        onFinish();
+    } else {
+        disconnect(quit);
+    }
+    QObject* ctx = nullptr;
+    {
+        QMutexLocker lock(&sessionLock_);
+        ctx = workerContext_;
+        workerContext_ = nullptr;
+    }
+    delete ctx;
+    workerThread_ = nullptr;
+}
+
+void TcpReactor::deinitialize()
+{
+    if (!isRunning())
+        return;
+    emit readyToClose();
+    if (inWorkerThread())
+        return; // the worker cannot wait for itself; its loop ends on return
+    if (socketThreadPool_->activeThreadCount() > 0) {
+        if (!socketThreadPool_->waitForDone(-1))
+            qInfo() << "socketThreadPool_->waitForDone error!";
+    }
+}
+
+bool TcpReactor::inWorkerThread() const
+{
+    return QThread::currentThread() == workerThread_.load();
+}
+
+void TcpReactor::blockAllRecvSIG()
+{
+    disconnect(this, &TcpReactor::sigResponse_sync, nullptr, nullptr);
+    disconnect(this, &TcpReactor::sigRequest, nullptr, nullptr);
+}
+
+QList<int> TcpReactor::getAliveSession()
+{
+    QList<int> alive;
+    QMutexLocker lock(&sessionLock_);
+    for (auto it = sessions_.cbegin(); it != sessions_.cend(); ++it) {
+        if (it.value() && it.value()->isWorking())
+            alive << it.key();
+    }
+    return alive;
+}
+
+qint64 TcpReactor::getActFinallyTime()
+{
+    return lastActivity_.load();
+}
+
+void TcpReactor::updateSoftCnted()
+{
+    lastActivity_ = nowMs();
+}
+
+void TcpReactor::InitSession(Session* session)
+{
+    connect(session, &Session::sigRequest, session,
+            [this](const CTask_FormData& obj) {
+                updateSoftCnted();
+                emit sigRequest(obj);
+            },
+            Qt::DirectConnection);
+    connect(session, &Session::sigResponse_sync, session,
+            [this](const CTask_FormData& obj) {
+                updateSoftCnted();
+                TcpTsk_Info info;
+                bool sync = false;
+                {
+                    QMutexLocker lock(&taskLock_);
+                    auto it = syncTasks_.find(obj.uuid);
+                    if (it != syncTasks_.end()) {
+                        info = it.value();
+                        info.finishact_timing = nowMs();
+                        syncTasks_.erase(it);
+                        sync = true;
+                    }
+                }
+                if (sync) {
+                    CTask_FormData resp = obj;
+                    resp.tsk_info = info;
+                    emit sigResponse_sync(resp);
+                } else {
+                    emit sigResponse_async(obj);
+                }
+            },
+            Qt::DirectConnection);
+    // Every way a connection ends (peer close, abort, error) passes through
+    // the closing or unconnected state; the session goes at once.
+    if (QTcpSocket* s = session->getSocket()) {
+        connect(s, &QAbstractSocket::stateChanged, session, [this, session](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::ClosingState || state == QAbstractSocket::UnconnectedState)
+                closeSession(session);
+        });
+    }
+}
+
+void TcpReactor::closeSession(Session* session)
+{
+    session->scheduleDelete();
+}
+
+void TcpReactor::postSessionDestroy(Session* session)
+{
+    QMutexLocker lock(&sessionLock_);
+    if (!workerContext_)
+        return; // the worker is ending: onFinish deletes every session
+    const QPointer<Session> p(session);
+    QMetaObject::invokeMethod(workerContext_, [this, p]() { destroySession(p.data()); }, Qt::QueuedConnection);
+}
+
+void TcpReactor::destroySession(Session* session)
+{
+    if (!session)
+        return;
+    if (session->isBusy()) {
+        session->deferDelete();
+        return;
+    }
+    // Under the lock, so that no other thread looks at the session while it
+    // goes; its entry goes with it.
+    QMutexLocker lock(&sessionLock_);
+    auto it = sessions_.find(session->getIndex());
+    if (it != sessions_.end() && (it.value().isNull() || it.value().data() == session))
+        sessions_.erase(it);
+    delete session;
+}
+
+void TcpReactor::append_ClientSession(void* s)
+{
+    Session* session = static_cast<Session*>(s);
+    QMutexLocker lock(&sessionLock_);
+    sessions_.insert(session->getIndex(), QPointer<Session>(session));
+}
+
+void TcpReactor::remove_ClientSession(int key)
+{
+    QList<QPointer<Session>> doomed;
+    const bool here = inWorkerThread();
+    {
+        QMutexLocker lock(&sessionLock_);
+        for (auto it = sessions_.begin(); it != sessions_.end();) {
+            if (it.value().isNull()) {
+                it = sessions_.erase(it);
+                continue;
+            }
+            if (key == -1 || key == it.key()) {
+                if (here) {
+                    doomed << it.value();
+                } else if (workerContext_) {
+                    // Deleted in the worker thread, where the session lives;
+                    // its entry goes when it is deleted.
+                    const QPointer<Session> p = it.value();
+                    QMetaObject::invokeMethod(workerContext_, [p]() {
+                        if (p)
+                            p->scheduleDelete();
+                    }, Qt::QueuedConnection);
+                }
+            }
+            ++it;
+        }
+    }
+    for (const QPointer<Session>& p : doomed) {
+        if (p)
+            p->scheduleDelete();
+    }
+}
+
+void TcpReactor::dropAllSessionsNow()
+{
+    QMutexLocker lock(&sessionLock_);
+    const QList<QPointer<Session>> all = sessions_.values();
+    sessions_.clear();
+    for (const QPointer<Session>& p : all)
+        delete p.data();
+}
+
+int TcpReactor::sessionCount()
+{
+    QMutexLocker lock(&sessionLock_);
+    int n = 0;
+    for (const QPointer<Session>& p : qAsConst(sessions_)) {
+        if (p)
+            ++n;
+    }
+    return n;
+}
+
+void TcpReactor::setFileBaseDir(const QString& dir)
+{
+    QMutexLocker lock(&sessionLock_);
+    fileBaseDir_ = dir;
+}
+
+QString TcpReactor::fileBaseDir()
+{
+    QMutexLocker lock(&sessionLock_);
+    return fileBaseDir_;
+}
+
+QString TcpReactor::makeTaskUuid()
+{
+    const int n = _increase_index_task.fetchAndAddOrdered(1) + 1;
+    return QStringLiteral("dovozodi#") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz_")) +
+           QString::number(n);
+}
+
+// ------------------------------------------------------------------ sending and correlation
+
+void TcpReactor::addSendQueue(CTask_FormData& task)
+{
+    if (task.uuid.isEmpty())
+        task.uuid = makeTaskUuid();
+    const SCI_ExecObj_Send send(task, fileBaseDir());
+    const bool here = inWorkerThread();
+    QList<QPointer<Session>> direct;
+    {
+        QMutexLocker lock(&sessionLock_);
+        QList<QPointer<Session>> targets;
+        if (task.session_index == -1) {
+            targets = sessions_.values();
+        } else if (task.session_index != -2) {
+            auto it = sessions_.constFind(task.session_index);
+            if (it != sessions_.cend())
+                targets << it.value();
+        }
+        for (const QPointer<Session>& p : targets) {
+            if (p.isNull())
+                continue;
+            if (here) {
+                direct << p;
+            } else if (workerContext_) {
+                // Posted to an object of the worker thread, which checks there
+                // that the session still exists.
+                QMetaObject::invokeMethod(workerContext_, [p, send]() {
+                    if (p)
+                        p->SlotSendAction(send);
+                }, Qt::QueuedConnection);
+            }
+        }
+    }
+    // In the worker thread the write happens now, outside the lock (a file
+    // send runs a nested loop that may accept connections).
+    for (const QPointer<Session>& p : direct) {
+        if (p)
+            p->SlotSendAction(send);
+    }
+}
+
+bool TcpReactor::post_async(CTask_FormData& task)
+{
+    if (task.uuid.isEmpty())
+        task.uuid = makeTaskUuid();
+    // Entered before the hand-over, so a fast reply always finds it.
+    append_TcpTask_Async(task);
+    addSendQueue(task);
+    return true;
+}
+
+bool TcpReactor::post_sync(CTask_FormData& req, CTask_FormData& resp, int ms)
+{
+    if (getAliveSession().isEmpty())
+        return false;
+    const qint64 start = nowMs();
+    if (ms < 1 || ms > 60000)
+        return false;
+
+    if (req.uuid.isEmpty())
+        req.uuid = makeTaskUuid();
+    const QString id = req.uuid;
+    const QString url = req.url;
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, [&loop, id, url, start]() {
+        if (!loop.isRunning())
+            return;
+        qDebug() << "*timer timeout" << url << id << double(nowMs() - start) / 1000.0;
+        loop.exit(0);
+    });
+    // Only the response with exactly this task id ends the wait.
+    const auto conn = connect(this, &TcpReactor::sigResponse_sync, &loop,
+                              [&loop, &resp, id](const CTask_FormData& r) {
+                                  if (loop.isRunning() && r.uuid == id) {
+                                      resp = r;
+                                      loop.exit(1);
+                                  }
+                              },
+                              Qt::QueuedConnection);
+    // The task is registered before the request leaves, so that a fast
+    // reply is routed to this wait and not taken for an asynchronous one.
+    append_TcpTask(req);
+    addSendQueue(req);
+    timer.start(ms);
+    const int code = loop.exec();
+    timer.stop();
+    disconnect(conn);
+    return code == 1;
+}
+
+void TcpReactor::append_TcpTask(const CTask_FormData& task)
+{
+    if (task.uuid.isEmpty())
+        return;
+    TcpTsk_Info info(task.uuid);
+    info.url = task.url;
+    QMutexLocker lock(&taskLock_);
+    syncTasks_.insert(task.uuid, info);
+}
+
+void TcpReactor::append_TcpTask(const QString& uuid)
+{
+    if (uuid.isEmpty())
+        return;
+    TcpTsk_Info info(uuid);
+    info.url = uuid;
+    QMutexLocker lock(&taskLock_);
+    syncTasks_.insert(uuid, info);
+}
+
+void TcpReactor::append_TcpTask_Async(const CTask_FormData& task)
+{
+    if (task.uuid.isEmpty())
+        return;
+    TcpTsk_Info info(task.uuid);
+    info.url = task.url;
+    QMutexLocker lock(&taskLock_);
+    asyncTasks_.insert(task.uuid, info);
+}
+
+bool TcpReactor::isAliveTcpTask(QString uuid)
+{
+    QMutexLocker lock(&taskLock_);
+    return syncTasks_.contains(uuid);
+}
+
+bool TcpReactor::isAliveTcpTask_Async(QString uuid, TcpTsk_Info& out)
+{
+    QMutexLocker lock(&taskLock_);
+    auto it = asyncTasks_.constFind(uuid);
+    if (it == asyncTasks_.cend())
+        return false;
+    out = it.value();
+    return true;
+}
+
+TcpTsk_Info TcpReactor::getTcpTask(QString uuid)
+{
+    QMutexLocker lock(&taskLock_);
+    auto it = syncTasks_.constFind(uuid);
+    return it == syncTasks_.cend() ? TcpTsk_Info() : it.value();
+}
+
+void TcpReactor::getTcpTask_dofunc(QString uuid, QString slot, QList<QVariant> params)
+{
+    QMutexLocker lock(&taskLock_);
+    auto it = syncTasks_.find(uuid);
+    if (it == syncTasks_.end())
+        return;
+    const QMetaMethod m = timingSlot(slot);
+    if (!m.isValid())
+        return;
+    if (params.isEmpty() || m.parameterCount() == 0)
+        m.invoke(&it.value(), Qt::DirectConnection);
+    else
+        m.invoke(&it.value(), Qt::DirectConnection, QGenericArgument(m.parameterTypes().at(0).constData(), &params));
+}
+
+TcpTsk_Info TcpReactor::remove_TaskFromList(QString uuid)
+{
+    QMutexLocker lock(&taskLock_);
+    auto it = syncTasks_.find(uuid);
+    if (it == syncTasks_.end())
+        return TcpTsk_Info();
+    TcpTsk_Info info = it.value();
+    syncTasks_.erase(it);
+    info.finishact_timing = nowMs();
+    return info;
+}
+
+TcpTsk_Info TcpReactor::remove_TaskAsync_FromList(QString uuid)
+{
+    QMutexLocker lock(&taskLock_);
+    auto it = asyncTasks_.find(uuid);
+    if (it == asyncTasks_.end())
+        return TcpTsk_Info();
+    TcpTsk_Info info = it.value();
+    asyncTasks_.erase(it);
+    info.finishact_timing = nowMs();
+    return info;
+}
+
+void TcpReactor::sweepTasks(qint64 now)
+{
+    QMutexLocker lock(&taskLock_);
+    for (auto it = syncTasks_.begin(); it != syncTasks_.end();)
+        it = (now - it.value().create_timing > 60000) ? syncTasks_.erase(it) : std::next(it);
+    for (auto it = asyncTasks_.begin(); it != asyncTasks_.end();)
+        it = (now - it.value().create_timing > 60000) ? asyncTasks_.erase(it) : std::next(it);
+}
+
+int TcpReactor::syncTaskCount()
+{
+    QMutexLocker lock(&taskLock_);
+    return syncTasks_.size();
+}
+
+int TcpReactor::asyncTaskCount()
+{
+    QMutexLocker lock(&taskLock_);
+    return asyncTasks_.size();
+}
+
+// ------------------------------------------------------------------ server
+
+TcpServReactor::TcpServReactor()
+{
+    // Clients of a server that send nothing for two minutes are closed.
+    setIdleTimeoutMs(120000);
+}
+
+TcpServReactor::~TcpServReactor()
+{
+    if (isRunning())
+        deinitialize();
+    QMutexLocker lock(&sessionLock_);
+    server_.reset();
+}
+
+bool TcpServReactor::isRunning()
+{
+    QMutexLocker lock(&sessionLock_);
+    return server_ != nullptr;
+}
+
+bool TcpServReactor::onStart()
+{
+    std::shared_ptr<CQTcpServer> server;
+    {
+        QMutexLocker lock(&sessionLock_);
+        server_ = std::make_shared<CQTcpServer>();
+        server = server_;
+    }
+    connect(server.get(), &QTcpServer::newConnection, server.get(), [this]() { acceptPending(); });
+    // Qt stops accepting after an accept error (a client that reset its
+    // connection before it was taken, or no free descriptor); the server
+    // keeps serving the others.
+    CQTcpServer* raw = server.get();
+    connect(raw, &QTcpServer::acceptError, raw, [raw](QAbstractSocket::SocketError error) {
+        qInfo().noquote() << "kvnbug:" << "accept error" << int(error) << raw->errorString()
+                          << "- accepting again in 100 ms";
+        QTimer::singleShot(100, raw, [raw]() { raw->resumeAccepting(); });
+    });
+    if (!server->listen(address_, port_)) {
+        QMutexLocker lock(&sessionLock_);
+        server_.reset();
+        return false;
+    }
+    return true;
+}
+
+quint16 TcpServReactor::serverPort()
+{
+    QMutexLocker lock(&sessionLock_);
+    return server_ ? server_->serverPort() : 0;
+}
+
+void TcpServReactor::acceptPending()
+{
+    std::shared_ptr<CQTcpServer> server;
+    {
+        QMutexLocker lock(&sessionLock_);
+        server = server_;
+    }
+    if (!server)
+        return;
+    while (server->hasPendingConnections()) {
+        QTcpSocket* socket = server->nextPendingConnection();
+        if (!socket)
+            break;
+        updateSoftCnted();
+        socket->setParent(nullptr); // the session owns it, not the server
+        const int index = _increase_index_session.fetchAndAddOrdered(1) + 1;
+        Session* session = new Session(this, socket, index);
+        InitSession(session);
+        append_ClientSession(session);
+        // A peer that closed before we got here leaves no session behind.
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            closeSession(session);
+    }
+}
+
+void TcpServReactor::onFinish()
+{
+    dropAllSessionsNow();
+    std::shared_ptr<CQTcpServer> server;
+    {
+        QMutexLocker lock(&sessionLock_);
+        server.swap(server_);
+    }
+    server.reset(); // closes the listening socket, in the worker thread
+}
+
+// ------------------------------------------------------------------ client
+
+TcpCliReactor::TcpCliReactor() = default;
+
+TcpCliReactor::~TcpCliReactor()
+{
+    if (isRunning())
+        deinitialize();
+    remove_ClientSession(-1);
+}
+
+bool TcpCliReactor::isRunning()
+{
+    return socketThreadPool_->activeThreadCount() > 0;
+}
+
+bool TcpCliReactor::onStart()
+{
+    CQTcpSocket* socket = nullptr;
+    {
+        QMutexLocker lock(&sessionLock_);
+        socket = new CQTcpSocket();
+    }
+    socket->connectToHost(address_, port_, QIODevice::ReadWrite);
+    if (!socket->waitForConnected(500)) {
+        delete socket; // the worker ends without an event loop to run a deferred delete
+        return false;
+    }
+    updateSoftCnted();
+    const int index = _increase_index_session.fetchAndAddOrdered(1) + 1;
+    Session* session = new Session(this, socket, index);
+    InitSession(session);
+    append_ClientSession(session);
+    return true;
+}
+
+void TcpCliReactor::onFinish()
+{
+    dropAllSessionsNow();
+}
+
+QList<int> TcpCliReactor::getAliveSession()
+{
+    QList<int> alive;
+    bool dropped = false;
+    {
+        QMutexLocker lock(&sessionLock_);
+        for (auto it = sessions_.cbegin(); it != sessions_.cend(); ++it) {
+            if (!it.value())
+                continue;
+            if (it.value()->isWorking())
+                alive << it.key();
+            else
+                dropped = true;
+        }
+    }
+    // A session that exists but is no longer connected is a dropped link:
+    // restart it (outside the lock; the restart waits for the worker, which
+    // takes the lock itself). The worker thread cannot restart itself.
+    if (dropped && !inWorkerThread() && reAction(address_, port_))
+        return TcpReactor::getAliveSession();
+    return alive;
+}
+
+bool TcpCliReactor::hasSession()
+{
+    QMutexLocker lock(&sessionLock_);
+    for (const QPointer<Session>& p : qAsConst(sessions_)) {
+        if (p)
+            return true;
+    }
+    return false;
+}
+
+} // namespace KVNC

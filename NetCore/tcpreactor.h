@@ -1,0 +1,194 @@
+#ifndef TCPREACTOR_H
+#define TCPREACTOR_H
+
+#include <QAbstractSocket>
+#include <QAtomicInt>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSemaphore>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+
+#include "ctask_formdata.h"
+#include "session.h"
+#include "tcptsk_info.h"
+
+// Kind of reactor an owner makes: 0 server, 1 client.
+typedef int KVNT_TYPE;
+
+class CQTcpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    using QTcpServer::QTcpServer;
+signals:
+    void sigNewDescriptor(qintptr socketDescriptor);
+};
+
+class CQTcpSocket : public QTcpSocket
+{
+    Q_OBJECT
+public:
+    using QTcpSocket::QTcpSocket;
+};
+
+namespace KVNC {
+
+// One TCP endpoint with a worker thread of its own: the sockets and sessions
+// live in that thread; sends from any thread are queued into it. Records are
+// correlated by their task id (the "User-Agent" header).
+class TcpReactor : public QObject
+{
+    Q_OBJECT
+public:
+    TcpReactor();
+    ~TcpReactor() override;
+
+    virtual bool reAction(const QHostAddress& address, quint16 port);
+    virtual void blockAllRecvSIG();
+    virtual bool post_sync(CTask_FormData& req, CTask_FormData& resp, int ms);
+    virtual bool post_async(CTask_FormData& task);
+    virtual QList<int> getAliveSession();
+    virtual qint64 getActFinallyTime();
+    virtual bool isRunning() = 0;
+    virtual bool onStart() = 0;
+    virtual void onFinish() = 0;
+    virtual bool initialize();
+    virtual void deinitialize();
+    virtual void InitSession(Session* session);
+    virtual void addSendQueue(CTask_FormData& task);
+    virtual void updateSoftCnted();
+
+    void append_ClientSession(void* session);
+    void remove_ClientSession(int key);
+
+    // Task lists (sync: outstanding synchronous requests and requests being
+    // received; async: asynchronous sends), keyed by exact task id.
+    void append_TcpTask(const CTask_FormData& task);
+    void append_TcpTask(const QString& uuid);
+    void append_TcpTask_Async(const CTask_FormData& task);
+    bool isAliveTcpTask(QString uuid);
+    bool isAliveTcpTask_Async(QString uuid, TcpTsk_Info& out);
+    TcpTsk_Info getTcpTask(QString uuid);
+    void getTcpTask_dofunc(QString uuid, QString slot, QList<QVariant> params);
+    TcpTsk_Info remove_TaskFromList(QString uuid);
+    TcpTsk_Info remove_TaskAsync_FromList(QString uuid);
+    // Drops every task record older than 60000 ms at `now` (ms since the epoch).
+    void sweepTasks(qint64 now);
+
+    // A new task id: "dovozodi#" + local time "yyyyMMdd_hhmmss_zzz_" + counter.
+    static QString makeTaskUuid();
+
+    // Limits of the sessions: header and body sizes apply from their next
+    // read, the idle time to connections made from now on.
+    void setMaxHeaderBytes(int bytes) { maxHeader_ = bytes; }
+    int maxHeaderBytes() const { return maxHeader_; }
+    void setMaxBodyBytes(qint64 bytes) { maxBody_ = bytes; }
+    qint64 maxBodyBytes() const { return maxBody_; }
+    // A connection that sends nothing for this long is closed; 0 never.
+    void setIdleTimeoutMs(int ms) { idleMs_ = ms; }
+    int idleTimeoutMs() const { return idleMs_; }
+    // A connection whose unsent replies exceed this is closed; 0 no limit.
+    void setMaxWriteBacklog(qint64 bytes) { maxBacklog_ = bytes; }
+    qint64 maxWriteBacklog() const { return maxBacklog_; }
+    // Folder from which files named in records may be sent; empty: none.
+    void setFileBaseDir(const QString& dir);
+    QString fileBaseDir();
+
+    // Entries of the session map whose session object still exists.
+    int sessionCount();
+    int syncTaskCount();
+    int asyncTaskCount();
+
+    // Used by a session that is ready to go: deletes it from the worker's
+    // event loop, under the session-map lock.
+    void postSessionDestroy(Session* session);
+
+    static QAtomicInt _increase_index_session;
+    static QAtomicInt _increase_index_task;
+
+signals:
+    void sigResponse_sync(CTask_FormData obj);
+    void sigResponse_async(CTask_FormData obj);
+    void sigRequest(CTask_FormData obj);
+    void readyToClose();
+
+protected:
+    // Worker thread: a closed connection's session is deleted (and leaves the
+    // map) as soon as no call of it runs.
+    void closeSession(Session* session);
+    // Worker thread, after its event loop: deletes every session at once.
+    void dropAllSessionsNow();
+    bool inWorkerThread() const;
+    QHostAddress address() const { return address_; }
+    quint16 port() const { return port_; }
+
+    std::shared_ptr<QThreadPool> socketThreadPool_;
+    QMutex sessionLock_;
+    QMap<int, QPointer<Session>> sessions_;
+    QMutex taskLock_;
+    QMap<QString, TcpTsk_Info> syncTasks_;
+    QMap<QString, TcpTsk_Info> asyncTasks_;
+    QTimer taskSweepTimer_;
+    QTimer sessionSweepTimer_;
+    QHostAddress address_;
+    quint16 port_ = 0;
+    std::atomic<qint64> lastActivity_{0};
+
+private:
+    void runWorker(QSemaphore* started, bool* ok);
+    void destroySession(Session* session);
+
+    QObject* workerContext_ = nullptr; // lives in the worker thread; guarded by sessionLock_
+    std::atomic<QThread*> workerThread_{nullptr};
+    std::atomic<int> maxHeader_{64 * 1024};
+    std::atomic<qint64> maxBody_{64 * 1024 * 1024};
+    std::atomic<int> idleMs_{0};
+    std::atomic<qint64> maxBacklog_{64 * 1024 * 1024};
+    QString fileBaseDir_;
+};
+
+class TcpServReactor : public TcpReactor
+{
+    Q_OBJECT
+public:
+    TcpServReactor();
+    ~TcpServReactor() override;
+    bool isRunning() override;
+    bool onStart() override;
+    void onFinish() override;
+    // Port the server listens on (the one chosen when 0 was asked); 0 when not listening.
+    quint16 serverPort();
+
+private:
+    void acceptPending();
+    std::shared_ptr<CQTcpServer> server_;
+};
+
+class TcpCliReactor : public TcpReactor
+{
+    Q_OBJECT
+public:
+    TcpCliReactor();
+    ~TcpCliReactor() override;
+    bool isRunning() override;
+    bool onStart() override;
+    void onFinish() override;
+    QList<int> getAliveSession() override;
+    bool hasSession();
+};
+
+} // namespace KVNC
+
+#endif // TCPREACTOR_H

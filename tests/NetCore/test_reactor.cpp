@@ -1,0 +1,573 @@
+// TCP reactor, sessions, request correlation, HTTP router and connection
+// manager base, on 127.0.0.1 with ephemeral ports.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "httpmanager.h"
+#include "recvassembler.h"
+#include "sci_execobj_recv.h"
+#include "sci_execobj_send.h"
+#include "tcpmanager.h"
+#include "tcpreactor.h"
+
+namespace {
+
+using KVNC::TcpCliReactor;
+using KVNC::TcpServReactor;
+
+// Cuts what a peer receives into records.
+struct Collector : RecvAssembler::Listener {
+    QList<CTask_FormData> recs;
+    std::function<void(const CTask_FormData&)> onRecord;
+    void onHeader(SCI_ExecObj_Recv&) override {}
+    void onBodyRead(SCI_ExecObj_Recv&) override {}
+    void onComplete(const std::shared_ptr<SCI_ExecObj_Recv>& m) override
+    {
+        if (!m->analysisIntegrality())
+            return;
+        recs << m->getFormData();
+        if (onRecord)
+            onRecord(recs.last());
+    }
+};
+
+// A plain socket on the test's side, read through the event loop.
+struct RawClient {
+    QTcpSocket socket;
+    Collector col;
+    RecvAssembler asmb{0, &col};
+    QByteArray raw;
+    RawClient()
+    {
+        QObject::connect(&socket, &QIODevice::readyRead, [this]() {
+            const QByteArray d = socket.readAll();
+            raw += d;
+            asmb.feed(d);
+        });
+    }
+    bool open(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(3000);
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool waitFor(int n, int ms = 5000)
+    {
+        return QTest::qWaitFor([&]() { return col.recs.size() >= n; }, ms);
+    }
+};
+
+QByteArray request(const QByteArray& url, const QByteArray& uuid, const QByteArray& json = "{}")
+{
+    return "POST " + url + " HTTP/1.1\r\nUser-Agent: " + uuid + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(json.size()) + "\r\n\r\n" + json;
+}
+
+// ------------------------------------------------------------------ HTTP router
+
+class EchoHttp : public HttpManager
+{
+public:
+    EchoHttp() : HttpManager(0)
+    {
+        _routeMap.insert("/v18/http/known", [this](CTask_FormData req) {
+            CTask_FormData resp;
+            resp.uuid = req.uuid;
+            resp.session_index = req.session_index;
+            resp.device_id = "dev";
+            QJsonObject r = req.extract_jsonobject();
+            r.insert("echo", req.url);
+            resp.variants.insert("result", r);
+            _netcore->post_async(resp);
+        });
+        _routeMap.insert("/v18/http/plain", [this](CTask_FormData req) { callback_immediately(req, true); });
+    }
+    quint16 port() { return static_cast<TcpServReactor*>(_netcore.get())->serverPort(); }
+    KVNC::TcpReactor* reactor() { return _netcore.get(); }
+    void SlotRecvResponse_Async(CTask_FormData) override {}
+};
+
+TEST(HttpRouter, KnownUnknownAndPipelinedRequests)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    ASSERT_NE(http.port(), 0);
+
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    c.send(request("/v18/http/nothing", "r1"));
+    ASSERT_TRUE(c.waitFor(1));
+    const QByteArray body404 = QString(R"({"code":404,"msg":"错误，未处理这条请求！","result":{}})").toUtf8();
+    EXPECT_EQ(c.raw, "HTTP/1.1 200 OK\r\nUser-Agent: r1\r\nContent-Type: application/json\r\nContent-Length: " +
+                         QByteArray::number(body404.size()) + "\r\n\r\n" + body404);
+
+    c.raw.clear();
+    c.send(request("/v18/http/known", "r2", R"({"q":5})"));
+    ASSERT_TRUE(c.waitFor(2));
+    const QByteArray bodyOk = R"({"code":0,"msg":"OK","result":{"echo":"/v18/http/known","q":5}})";
+    EXPECT_EQ(c.raw, "HTTP/1.1 200 OK\r\nUser-Agent: r2\r\nContent-Type: application/json\r\nContent-Length: " +
+                         QByteArray::number(bodyOk.size()) + "\r\nDevice-ID: dev\r\n\r\n" + bodyOk);
+
+    // Exact urls only: case and a trailing slash do not match.
+    c.send(request("/v18/http/KNOWN", "r3") + request("/v18/http/known/", "r4"));
+    ASSERT_TRUE(c.waitFor(4));
+    EXPECT_EQ(c.col.recs[2].extract_jsonobject().value("code").toInt(), 404);
+    EXPECT_EQ(c.col.recs[3].extract_jsonobject().value("code").toInt(), 404);
+
+    // Pipelined: many requests in one write, every one answered, in order.
+    QByteArray burst;
+    for (int i = 0; i < 50; ++i)
+        burst += request(i % 2 ? "/v18/http/known" : "/v18/http/plain", "p-" + QByteArray::number(i),
+                         QByteArray(R"({"i":)") + QByteArray::number(i) + "}");
+    c.send(burst);
+    ASSERT_TRUE(c.waitFor(54));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(c.col.recs[4 + i].uuid, "p-" + QString::number(i));
+
+    // A request without a task id gets a generated one.
+    c.send("GET /v18/http/plain HTTP/1.1\r\nUser-Agent:\r\n\r\n");
+    ASSERT_TRUE(c.waitFor(55));
+    EXPECT_TRUE(c.col.recs.last().uuid.startsWith("dovozodi#")) << c.col.recs.last().uuid.toStdString();
+
+    // The requests' timing records have all left the task list.
+    EXPECT_EQ(http.reactor()->syncTaskCount(), 0);
+}
+
+TEST(HttpRouter, RestartOnTheSamePortAndNameProperty)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    const quint16 port = http.port();
+    EXPECT_FALSE(http.reactor()->property("name").isValid());
+    http.setProperty("name", "api");
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, port, Qt::AutoConnection));
+    EXPECT_EQ(http.reactor()->property("name").toString(), "api");
+
+    // A second server on a taken port does not run.
+    EchoHttp other;
+    EXPECT_FALSE(other.startReactor(QHostAddress::LocalHost, port, Qt::AutoConnection));
+    EXPECT_FALSE(other.reactor()->isRunning());
+    EXPECT_FALSE(other.reactor()->initialize());
+
+    // A running reactor refuses a second start but restarts with reAction.
+    EXPECT_FALSE(http.reactor()->initialize());
+    EXPECT_TRUE(http.reactor()->reAction(QHostAddress::LocalHost, port));
+}
+
+// ------------------------------------------------------------------ sessions
+
+// Runs the event loop until `pred` holds, checking often (qWaitFor sleeps 10 ms a turn).
+bool spinUntil(const std::function<bool()>& pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(50);
+    }
+    return true;
+}
+
+TEST(Reactor, ThousandConnectCloseCyclesLeaveNoSession)
+{
+    TcpServReactor server;
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    int leftBehind = 0;
+    for (int i = 0; i < 1000; ++i) {
+        {
+            // One connection at a time: taken by the server before it closes.
+            const int before = KVNC::TcpReactor::_increase_index_session.loadAcquire();
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            ASSERT_TRUE(s.waitForConnected(3000));
+            ASSERT_TRUE(spinUntil(
+                [&]() { return KVNC::TcpReactor::_increase_index_session.loadAcquire() > before; }, 3000));
+            switch (i % 4) {
+            case 0: // plain close
+                s.disconnectFromHost();
+                break;
+            case 1: // reset
+                s.abort();
+                break;
+            case 2: // a request, then gone before the answer
+                s.write(request("/x", "c" + QByteArray::number(i)));
+                s.waitForBytesWritten(1000);
+                s.disconnectFromHost();
+                break;
+            default: // half a header, then gone
+                s.write("POST /half HTTP/1.1\r\nUser-Ag");
+                s.waitForBytesWritten(1000);
+                s.abort();
+                break;
+            }
+        }
+        // Each connection's session is gone before the next one comes.
+        if (!spinUntil([&]() { return server.sessionCount() == 0; }, 3000))
+            ++leftBehind;
+    }
+    EXPECT_EQ(leftBehind, 0);
+    EXPECT_EQ(server.sessionCount(), 0);
+    EXPECT_TRUE(server.getAliveSession().isEmpty());
+    EXPECT_EQ(server.syncTaskCount(), 0);
+}
+
+TEST(Reactor, SessionIndexesAreUniqueAcrossReactors)
+{
+    TcpServReactor a, b;
+    ASSERT_TRUE(a.reAction(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(b.reAction(QHostAddress::LocalHost, 0));
+    QTcpSocket s1, s2, s3;
+    s1.connectToHost(QHostAddress::LocalHost, a.serverPort());
+    ASSERT_TRUE(s1.waitForConnected(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return a.getAliveSession().size() == 1; }, 3000));
+    s2.connectToHost(QHostAddress::LocalHost, a.serverPort());
+    ASSERT_TRUE(s2.waitForConnected(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return a.getAliveSession().size() == 2; }, 3000));
+    s3.connectToHost(QHostAddress::LocalHost, b.serverPort());
+    ASSERT_TRUE(s3.waitForConnected(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return b.getAliveSession().size() == 1; }, 3000));
+    const QList<int> ia = a.getAliveSession();
+    EXPECT_EQ(ia[1], ia[0] + 1);
+    EXPECT_FALSE(ia.contains(b.getAliveSession().first()));
+    EXPECT_GT(a.getActFinallyTime(), 0);
+}
+
+TEST(Reactor, IdleOversizeAndUnreadRepliesCloseTheConnection)
+{
+    TcpServReactor server;
+    server.setIdleTimeoutMs(200);
+    server.setMaxHeaderBytes(1024);
+    server.setMaxBodyBytes(4096);
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+
+    auto closedAfter = [&](const QByteArray& bytes) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (!s.waitForConnected(3000))
+            return false;
+        if (!bytes.isEmpty())
+            s.write(bytes);
+        return QTest::qWaitFor([&]() {
+            s.waitForReadyRead(10);
+            return s.state() == QAbstractSocket::UnconnectedState;
+        }, 3000);
+    };
+    EXPECT_TRUE(closedAfter(QByteArray())) << "idle";
+    EXPECT_TRUE(closedAfter("POST /a HTTP/1.1\r\nUser-Agent: " + QByteArray(2000, 'x'))) << "endless header";
+    EXPECT_TRUE(closedAfter("POST /a HTTP/1.1\r\nUser-Agent: x\r\nContent-Length: 5000\r\n\r\n")) << "large body";
+    EXPECT_TRUE(closedAfter("POST /a HTTP/1.1\r\nUser-Agent: x\r\nContent-Length: -1\r\n\r\n")) << "negative length";
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 3000));
+
+    // A client that keeps talking stays connected past the idle time.
+    QTcpSocket busy;
+    busy.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(busy.waitForConnected(3000));
+    for (int i = 0; i < 6; ++i) {
+        busy.write("x");
+        busy.waitForBytesWritten(100);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(busy.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST(Reactor, PeerThatDoesNotReadIsCut)
+{
+    TcpServReactor server;
+    server.setMaxWriteBacklog(256 * 1024);
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    QTcpSocket s;
+    s.setReadBufferSize(1);
+    s.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(s.waitForConnected(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.getAliveSession().size() == 1; }, 3000));
+    CTask_FormData big;
+    big.session_index = server.getAliveSession().first();
+    big.bytes.insert("", QByteArray(1024 * 1024, 'b'));
+    // The peer never reads: the replies pile up in our socket until the cut.
+    bool cut = false;
+    for (int i = 0; i < 64 && !cut; ++i) {
+        CTask_FormData r = big;
+        server.post_async(r);
+        cut = QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 50);
+    }
+    EXPECT_TRUE(cut);
+}
+
+// ------------------------------------------------------------------ correlation
+
+// A peer that answers requests by script.
+class Responder : public QObject
+{
+public:
+    std::function<void(const CTask_FormData&, QTcpSocket*)> script;
+    QList<CTask_FormData> received;
+    QTcpServer server;
+    std::list<std::pair<std::unique_ptr<Collector>, std::unique_ptr<RecvAssembler>>> parsers;
+
+    Responder()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this]() {
+            QTcpSocket* s = server.nextPendingConnection();
+            auto col = std::make_unique<Collector>();
+            col->onRecord = [this, s](const CTask_FormData& r) {
+                received << r;
+                if (script)
+                    script(r, s);
+            };
+            auto a = std::make_unique<RecvAssembler>(0, col.get());
+            RecvAssembler* ap = a.get();
+            parsers.emplace_back(std::move(col), std::move(a));
+            connect(s, &QIODevice::readyRead, this, [s, ap]() { ap->feed(s->readAll()); });
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+
+    static void reply(QTcpSocket* s, const QString& uuid, const QJsonObject& result)
+    {
+        CTask_FormData r;
+        r.uuid = uuid;
+        r.variants.insert("result", result);
+        s->write(SCI_ExecObj_Send::responseJsonBytes(r, 0, "OK"));
+    }
+};
+
+TEST(Correlation, PostSyncMatchesTheExactTaskId)
+{
+    Responder peer;
+    // "job-1" and "job-10" share a prefix; the answer to job-10 comes first.
+    QTcpSocket* seen = nullptr;
+    peer.script = [&](const CTask_FormData& r, QTcpSocket* s) {
+        seen = s;
+        if (r.uuid == "job-10") {
+            Responder::reply(s, "job-10", QJsonObject({{"for", "job-10"}}));
+            QTimer::singleShot(100, s, [s]() { Responder::reply(s, "job-1", QJsonObject({{"for", "job-1"}})); });
+        } else if (r.uuid == "late") {
+            QTimer::singleShot(400, s, [s]() { Responder::reply(s, "late", QJsonObject({{"for", "late"}})); });
+        } else if (r.uuid == "near") {
+            Responder::reply(s, "near-miss", QJsonObject());
+        }
+    };
+    TcpCliReactor client;
+    ASSERT_TRUE(client.reAction(QHostAddress::LocalHost, peer.port()));
+    ASSERT_TRUE(client.hasSession());
+    int asyncCount = 0;
+    QList<QString> asyncIds;
+    QObject::connect(&client, &KVNC::TcpReactor::sigResponse_async, [&](const CTask_FormData& r) {
+        ++asyncCount;
+        asyncIds << r.uuid;
+    });
+
+    CTask_FormData reqA, respA, reqB, respB;
+    reqA.url = "/a";
+    reqA.uuid = "job-1";
+    reqB.url = "/b";
+    reqB.uuid = "job-10";
+    bool okB = false;
+    QTimer::singleShot(0, [&]() { okB = client.post_sync(reqB, respB, 3000); });
+    const bool okA = client.post_sync(reqA, respA, 3000);
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    EXPECT_EQ(respA.uuid, "job-1");
+    EXPECT_EQ(respA.extract_jsonobject().value("result").toObject().value("for").toString(), "job-1");
+    EXPECT_EQ(respB.extract_jsonobject().value("result").toObject().value("for").toString(), "job-10");
+    EXPECT_GT(respA.tsk_info.finishact_timing, 0);
+    EXPECT_EQ(respA.tsk_info.url, "/a");
+    EXPECT_EQ(asyncCount, 0);
+
+    // No answer in time: false, the response record untouched; the late answer
+    // still finds its record and is dropped, not taken as asynchronous.
+    CTask_FormData late, lateResp;
+    late.url = "/late";
+    late.uuid = "late";
+    lateResp.uuid = "untouched";
+    EXPECT_FALSE(client.post_sync(late, lateResp, 150));
+    EXPECT_EQ(lateResp.uuid, "untouched");
+    EXPECT_EQ(client.syncTaskCount(), 1);
+    QTest::qWait(500);
+    EXPECT_EQ(client.syncTaskCount(), 0);
+    EXPECT_EQ(asyncCount, 0);
+
+    // A response whose id only contains the pending id is asynchronous.
+    CTask_FormData near, nearResp;
+    near.url = "/near";
+    near.uuid = "near";
+    EXPECT_FALSE(client.post_sync(near, nearResp, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return asyncCount == 1; }, 2000));
+    EXPECT_EQ(asyncIds.value(0), "near-miss");
+
+    // Out-of-range waits send nothing.
+    const int before = peer.received.size();
+    CTask_FormData q, qr;
+    q.url = "/q";
+    EXPECT_FALSE(client.post_sync(q, qr, 0));
+    EXPECT_FALSE(client.post_sync(q, qr, 60001));
+    QTest::qWait(100);
+    EXPECT_EQ(peer.received.size(), before);
+    EXPECT_TRUE(q.uuid.isEmpty());
+}
+
+TEST(Correlation, TaskSweepAndAsyncRecords)
+{
+    Responder peer;
+    peer.script = [](const CTask_FormData& r, QTcpSocket* s) {
+        if (r.uuid == "slow")
+            QTimer::singleShot(300, s, [s]() { Responder::reply(s, "slow", QJsonObject()); });
+        else
+            Responder::reply(s, r.uuid, QJsonObject({{"ok", true}}));
+    };
+    TcpCliReactor client;
+    ASSERT_TRUE(client.reAction(QHostAddress::LocalHost, peer.port()));
+    QList<CTask_FormData> asyncs;
+    QObject::connect(&client, &KVNC::TcpReactor::sigResponse_async,
+                     [&](const CTask_FormData& r) { asyncs << r; });
+
+    CTask_FormData a;
+    a.url = "/async";
+    EXPECT_TRUE(client.post_async(a));
+    EXPECT_TRUE(a.uuid.startsWith("dovozodi#"));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return asyncs.size() == 1; }, 3000));
+    EXPECT_EQ(asyncs[0].uuid, a.uuid);
+    TcpTsk_Info info;
+    EXPECT_TRUE(client.isAliveTcpTask_Async(a.uuid, info));
+    EXPECT_EQ(info.url, "/async");
+
+    // Two generated ids differ by their counter.
+    CTask_FormData n1, n2;
+    n1.session_index = -2;
+    n2.session_index = -2;
+    EXPECT_TRUE(client.post_async(n1));
+    EXPECT_TRUE(client.post_async(n2));
+    EXPECT_NE(n1.uuid, n2.uuid);
+    const QRegularExpression form("^dovozodi#\\d{8}_\\d{6}_\\d{3}_\\d+$");
+    EXPECT_TRUE(form.match(n1.uuid).hasMatch()) << n1.uuid.toStdString();
+
+    // After the sweep (records older than 60000 ms), a late answer to a
+    // synchronous request that timed out is asynchronous.
+    CTask_FormData slow, slowResp;
+    slow.url = "/slow";
+    slow.uuid = "slow";
+    EXPECT_FALSE(client.post_sync(slow, slowResp, 100));
+    client.sweepTasks(QDateTime::currentMSecsSinceEpoch() + 60001);
+    EXPECT_EQ(client.syncTaskCount(), 0);
+    EXPECT_EQ(client.asyncTaskCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return asyncs.size() == 2; }, 3000));
+    EXPECT_EQ(asyncs[1].uuid, "slow");
+}
+
+TEST(Correlation, ClientWithoutPeer)
+{
+    Responder peer;
+    const quint16 port = peer.port();
+    peer.server.close();
+    TcpCliReactor client;
+    EXPECT_FALSE(client.reAction(QHostAddress::LocalHost, port));
+    EXPECT_FALSE(client.isRunning());
+    EXPECT_FALSE(client.hasSession());
+    CTask_FormData r, resp;
+    r.url = "/x";
+    EXPECT_FALSE(client.post_sync(r, resp, 100));
+    EXPECT_TRUE(r.uuid.isEmpty());
+
+    TcpServReactor server;
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    EXPECT_FALSE(server.post_sync(r, resp, 100)); // no client connected
+}
+
+TEST(Correlation, ServerGoneLeavesTheClientWithoutSession)
+{
+    auto server = std::make_unique<TcpServReactor>();
+    ASSERT_TRUE(server->reAction(QHostAddress::LocalHost, 0));
+    TcpCliReactor client;
+    ASSERT_TRUE(client.reAction(QHostAddress::LocalHost, server->serverPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server->sessionCount() == 1; }, 3000));
+    server.reset(); // returns after its worker has finished
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return !client.hasSession(); }, 3000));
+    EXPECT_TRUE(client.isRunning());
+}
+
+// ------------------------------------------------------------------ connection manager
+
+class LinkManager : public TcpManager
+{
+public:
+    LinkManager() : TcpManager(1) {}
+    QList<CTask_FormData> responses;
+    QList<Qt::HANDLE> threads;
+    void SlotRecvResponse_async(CTask_FormData resp) override
+    {
+        responses << resp;
+        threads << QThread::currentThreadId();
+    }
+    void SlotRecvRequest(CTask_FormData) override {}
+    KVNC::TcpReactor* reactor() { return _netcore.get(); }
+};
+
+QStringList gLog;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    gLog << msg;
+}
+
+TEST(ConnectionManager, StartRestartAndResponses)
+{
+    Responder peer;
+    peer.script = [](const CTask_FormData& r, QTcpSocket* s) { Responder::reply(s, r.uuid, QJsonObject()); };
+    LinkManager link;
+    ASSERT_TRUE(link.startReactor(QHostAddress::LocalHost, peer.port()));
+    KVNC::TcpReactor* first = link.reactor();
+    QPointer<KVNC::TcpReactor> firstGuard(first);
+    ASSERT_TRUE(link.startReactor(QHostAddress::LocalHost, peer.port()));
+    EXPECT_TRUE(firstGuard.isNull()); // the first reactor is gone, its worker finished
+
+    CTask_FormData a;
+    a.url = "/inline/bymain/heartbeat";
+    link.reactor()->post_async(a);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return link.responses.size() == 1; }, 3000));
+    EXPECT_EQ(link.threads[0], QThread::currentThreadId());
+
+    CTask_FormData s, sr;
+    s.url = "/sync";
+    EXPECT_TRUE(link.reactor()->post_sync(s, sr, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(link.responses.size(), 1); // the synchronous answer went to its waiter
+
+    const quint16 port = peer.port();
+    peer.server.close();
+    gLog.clear();
+    auto old = qInstallMessageHandler(captureLog);
+    LinkManager down;
+    const bool ok = down.startReactor(QHostAddress::LocalHost, port);
+    qInstallMessageHandler(old);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(gLog.contains("kvnbug: TcpManager::startReactor reAction: false")) << gLog.join('|').toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
