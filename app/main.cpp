@@ -12,6 +12,7 @@
 #include "splashframe.h"
 #include "startup.h"
 #include "texttable.h"
+#include "toolkitfont.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
 
     if (!MApplication::_instance)
         MApplication::_instance = new MApplication(argc, argv);
+    installToolkitFont();
 
     g_splashframe = new SplashFrame;
     g_splashframe->flushstep(0, "启动...");
