@@ -315,7 +315,7 @@ bool SCI_ExecObj_Recv::analysisIntegrality_file(const QByteArray& data, CTask_Fo
 
 qint64 SCI_ExecObj_Recv::defaultMaxBodyBytes()
 {
-    return qint64(256) * 1024 * 1024;
+    return qint64(64) * 1024 * 1024;
 }
 
 void SCI_ExecObj_Recv::setMaxImageSide(int side)

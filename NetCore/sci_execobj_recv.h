@@ -34,7 +34,7 @@ public:
     static bool analysisIntegrality_multipart(const QByteArray& boundary, const QByteArray& body, CTask_FormData& task);
     static bool analysisIntegrality_file(const QByteArray& body, CTask_FormData& task);
 
-    // Largest body a header may announce (default 256 MiB).
+    // Largest body a header may announce (default 64 MiB).
     static qint64 defaultMaxBodyBytes();
     // Largest image width or height a multipart description may give (default 16384).
     static void setMaxImageSide(int side);

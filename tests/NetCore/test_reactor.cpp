@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -311,6 +313,44 @@ TEST(Reactor, PeerThatDoesNotReadIsCut)
         cut = QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 50);
     }
     EXPECT_TRUE(cut);
+}
+
+TEST(Reactor, SendsDuringAFileSendFollowIt)
+{
+    QTemporaryDir dir;
+    QByteArray content(3 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 13 + (i >> 16));
+    QFile f(dir.filePath("big.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+
+    TcpServReactor server;
+    server.setFileBaseDir(dir.path());
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    RawClient c;
+    ASSERT_TRUE(c.open(server.serverPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.getAliveSession().size() == 1; }, 3000));
+    const int index = server.getAliveSession().first();
+
+    CTask_FormData file;
+    file.uuid = "file";
+    file.session_index = index;
+    file.bytes.insert("big.bin", QByteArray());
+    server.post_async(file);
+    for (int i = 0; i < 20; ++i) {
+        CTask_FormData r;
+        r.uuid = "j" + QString::number(i);
+        r.session_index = index;
+        r.variants.insert("result", QJsonObject({{"i", i}}));
+        server.post_async(r);
+    }
+    ASSERT_TRUE(c.waitFor(21, 10000)) << c.col.recs.size();
+    EXPECT_EQ(c.col.recs[0].uuid, "file");
+    EXPECT_EQ(c.col.recs[0].bytes.value(""), content);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(c.col.recs[1 + i].uuid, "j" + QString::number(i));
 }
 
 // ------------------------------------------------------------------ correlation
