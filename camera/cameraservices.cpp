@@ -1,9 +1,22 @@
 #include "cameraservices.h"
 
+#include "choosebox.h"
 #include "main.h"
 #include "ravuzurovi.h"
+#include "warnbox.h"
 
+#include <QApplication>
 #include <QtDebug>
+
+namespace {
+
+// Boxes need the widget application; tools without one get the log line.
+bool widgetsAvailable()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
 
 std::function<void(const QString&)> CameraServices::warn;
 std::function<bool(const QString&)> CameraServices::ask;
@@ -14,18 +27,27 @@ std::function<bool()> CameraServices::settingsPageVisible;
 
 void CameraServices::Warn(const QString& text)
 {
-    if (warn)
+    if (warn) {
         warn(text);
-    else
+    } else if (gpWarnBox && widgetsAvailable()) {
+        gpWarnBox->setText(text);
+        gpWarnBox->exec();
+    } else {
         qInfo().noquote() << "camera message:" << text;
+    }
 }
 
 bool CameraServices::Ask(const QString& text)
 {
     if (ask)
         return ask(text);
-    qInfo().noquote() << "camera question (answered no):" << text;
-    return false;
+    if (!widgetsAvailable()) {
+        qInfo().noquote() << "camera question (answered no):" << text;
+        return false;
+    }
+    ChooseBox box(nullptr, gShowW, gShowH);
+    box.setText(text);
+    return box.exec() == QDialog::Accepted;
 }
 
 void CameraServices::Record(const QString& text)

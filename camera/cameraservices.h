@@ -13,10 +13,10 @@
 
 struct CameraServices
 {
-    // Shows a message modally (the shared message box).
+    // Shows a message modally (default: the shared message box gpWarnBox).
     static std::function<void(const QString& text)> warn;
     // Asks a yes/no question in a screen-sized confirmation box, modally; true = YES.
-    // Without a box the question is logged and answered NO, so nothing is changed.
+    // Without the widget application the question is logged and answered NO.
     static std::function<bool(const QString& text)> ask;
     // Operation-record entry (default: the main window's InsertRecord, else the log).
     static std::function<void(const QString& text)> record;
