@@ -1,0 +1,9 @@
+#include "camerathread.h"
+
+#include "cammerwidget.h"
+
+CameraThread::CameraThread(CammerWidget* view) : QThread(view), cameraView(view) {}
+
+CameraThread::~CameraThread() = default;
+
+void CameraThread::run() {}
