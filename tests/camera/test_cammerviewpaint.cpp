@@ -1,0 +1,221 @@
+// Painting of the camera view into an image: live, template, NG alarm, many ROIs and stored
+// pictures. The pictures are kept as PNG files in the build tree (tests/screenshots) to be
+// looked at.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+
+#include "cammerviewpaint.h"
+#include "roiedithost.h"
+
+namespace {
+
+QString shotDir()
+{
+    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class Paint : public ::testing::Test
+{
+protected:
+    Paint()
+    {
+        h.para->liveRoi = 0;
+        // A grey frame: gradient with a dark disc and a bright bar.
+        for (int y = 0; y < 384; ++y)
+            for (int x = 0; x < 512; ++x) {
+                int v = 60 + (x + y) / 8;
+                const int dx = x - 380, dy = y - 250;
+                if (dx * dx + dy * dy < 40 * 40)
+                    v = 20;
+                if (x > 60 && x < 200 && y > 200 && y < 230)
+                    v = 230;
+                h.data.grabBuffer[y * 512 + x] = static_cast<unsigned char>(v);
+            }
+        display = MakeDisplayImage(512, 384, false);
+        st.view = &h.data;
+        st.edit = h.tool.get();
+        st.displaySource = h.data.grabBuffer;
+        st.displayImage = &display;
+        st.viewSize = QSize(1024, 768);
+        st.showScale = QPointF(2, 2);
+        st.roiScale = QPointF(2, 2);
+        st.winScale = QPointF(1, 1);
+        st.numCamera = 1;
+        st.currentDetect = 0;
+        st.cyclePhase = 3;
+        st.allCycleNum = 1234;
+        st.failCycleNum = 5;
+        st.fps = 12.5f;
+    }
+    // Three ROIs in both models: rectangle, ring, polygon.
+    void threeRois()
+    {
+        h.rect(QPoint(100, 380), QPoint(420, 480));
+        h.tool->DeselectROI();
+        *h.tool->drawTool = 4;
+        h.drag(QPoint(640, 380), {QPoint(880, 620)});
+        h.tool->DeselectROI();
+        *h.tool->drawTool = 2;
+        for (QPoint p : {QPoint(120, 100), QPoint(420, 120), QPoint(380, 300), QPoint(150, 260)}) {
+            h.tool->Press(p);
+            h.tool->Release();
+        }
+        h.tool->SavePolygon();
+        h.tool->DeselectROI();
+        for (int k = 0; k < 3; ++k)
+            h.data.roiValue[0][k] = 10 * (k + 1);
+        *h.active = *h.edit;
+    }
+    QImage paint(const char* name)
+    {
+        QImage out(1024, 768, QImage::Format_RGB32);
+        out.fill(Qt::black);
+        {
+            QPainter p(&out);
+            PaintCammerView(p, st);
+        }
+        EXPECT_TRUE(out.save(shotDir() + "/" + name + ".png"));
+        return out;
+    }
+
+    RoiEditHost h;
+    QImage display;
+    CammerPaintState st;
+};
+
+TEST_F(Paint, LiveHeaderOnlyUnlessLiveRoiIsOn)
+{
+    threeRois();
+    st.source = -1;
+    st.resultState = 0;
+    QImage plain = paint("live_plain");
+    // No ROI outline: the pixel under the rectangle's left edge is the frame's own grey.
+    const QRgb frame = plain.pixel(100, 430);
+    EXPECT_EQ(qRed(frame), qGreen(frame));
+    h.para->liveRoi = 1;
+    QImage withRoi = paint("live");
+    EXPECT_EQ(withRoi.pixel(100, 430), QColor(Qt::darkBlue).rgb());
+    // The header counters are drawn in green.
+    bool green = false;
+    for (int x = 750; x < 1000 && !green; ++x)
+        for (int y = 10; y < 40 && !green; ++y)
+            green = withRoi.pixel(x, y) == QColor(Qt::green).rgb();
+    EXPECT_TRUE(green);
+}
+
+TEST_F(Paint, TemplateShowsIgnorePointsLegendAndSelection)
+{
+    threeRois();
+    // Ignore points inside the rectangle ROI (image 50..210 x 190..240).
+    for (int y = 200; y < 210; ++y)
+        for (int x = 100; x < 140; ++x)
+            h.data.ignoreMask[0][y * 512 + x] = 1;
+    // And one outside every ROI: not marked.
+    h.data.ignoreMask[0][20 * 512 + 500] = 1;
+    st.source = 0;
+    st.tempTime = "2026-12-12 10.00.00";
+    h.data.templateCount[0] = 3;
+    QImage img = paint("template");
+    EXPECT_EQ(img.pixel(240, 410), qRgb(0, 255, 255));
+    EXPECT_NE(img.pixel(1000, 40), qRgb(0, 255, 255));
+    // Legend: blue square at (160.., H - 89..).
+    EXPECT_EQ(img.pixel(170, 767 - 80), QColor(Qt::blue).rgb());
+
+    // Selected ROI: only it is drawn, its label goes to the header.
+    h.tool->Press(QPoint(250, 430));
+    h.tool->Release();
+    ASSERT_EQ(h.tool->selected, 0);
+    paint("template_selected");
+}
+
+TEST_F(Paint, NgAlarmBlinksNgPixelsAndKeepsBlobRectanglesRed)
+{
+    threeRois();
+    h.data.cameraOk = false;
+    h.data.roiOk[0][0] = false;
+    for (int y = 205; y < 215; ++y)
+        for (int x = 120; x < 150; ++x)
+            h.data.alarmMap[y * 512 + x] = 255;
+    h.data.ngRects[0][0][0][0] = 1;
+    int* r = h.data.ngRects[0][0][1];
+    r[0] = 115;
+    r[1] = 200;
+    r[2] = 155;
+    r[3] = 220;
+    st.source = 1;
+    st.resultState = 2;
+    st.blinkState = 1;
+    QImage on = paint("ng_blink_on");
+    EXPECT_EQ(on.pixel(270, 420), qRgb(255, 0, 0));
+    EXPECT_EQ(on.pixel(230, 410), QColor(Qt::red).rgb()); // blob rectangle edge (115 * 2)
+    st.blinkState = 0;
+    QImage off = paint("ng");
+    EXPECT_NE(off.pixel(270, 420), qRgb(255, 0, 0));
+    EXPECT_EQ(off.pixel(230, 410), QColor(Qt::red).rgb());
+}
+
+TEST_F(Paint, ManyRoisAndCountdown)
+{
+    for (int i = 0; i < 12; ++i) {
+        const int x = 40 + (i % 6) * 160, y = 120 + (i / 6) * 300;
+        h.rect(QPoint(x, y), QPoint(x + 120, y + 150));
+        h.data.roiValue[0][i] = i * 7;
+        h.data.roiOk[0][i] = i % 5 != 3;
+    }
+    h.tool->DeselectROI();
+    *h.active = *h.edit;
+    h.data.cameraOk = false;
+    st.source = -1;
+    st.resultState = 1;
+    st.cyclePhase = 1;
+    st.delayRunning[0] = true;
+    st.delayCountdown[0] = 1.23456f;
+    QImage img = paint("many_rois");
+    // NG ROI 3 in red, OK ROIs in green.
+    EXPECT_EQ(img.pixel(40 + 3 * 160, 200), QColor(Qt::red).rgb());
+    EXPECT_EQ(img.pixel(40, 200), QColor(Qt::green).rgb());
+
+    // A countdown of 0.02 s or less shows nothing; an earlier running point hides later ones.
+    st.delayCountdown[0] = 0.02f;
+    st.delayRunning[1] = true;
+    st.delayCountdown[1] = 5.0f;
+    QImage none = paint("many_rois_no_countdown");
+    bool any = false;
+    for (int x = 525; x < 640 && !any; ++x)
+        for (int y = 5; y < 42 && !any; ++y)
+            any = none.pixel(x, y) != img.pixel(x, y) && qGreen(none.pixel(x, y)) == 255;
+    EXPECT_FALSE(any);
+}
+
+TEST_F(Paint, StoredPicturesAndRecentNg)
+{
+    st.source = 4;
+    st.alarmPicCount = 0;
+    st.alarmPicIndex = 0;
+    QImage empty = paint("stored_none");
+    EXPECT_EQ(empty.pixel(600, 400), qRgb(0, 0, 0)); // nothing but the text line
+    st.alarmPicCount = 2;
+    st.alarmPicImage = QImage(256, 192, QImage::Format_RGB32);
+    st.alarmPicImage.fill(qRgb(90, 90, 90));
+    st.alarmPicName = "20261212_100000.jpg";
+    QImage stored = paint("stored");
+    EXPECT_EQ(stored.pixel(600, 400), qRgb(90, 90, 90));
+    st.source = 2;
+    st.recentNgCount[0] = 5;
+    paint("recent_ng");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
