@@ -30,7 +30,7 @@ QJsonObject obj(const char* json)
 
 // ---------------------------------------------------------------- task record
 
-TEST(TaskRecord, PackageTypeFollowsTheBodyMaps)
+TEST(NetTaskRecord, PackageTypeFollowsTheBodyMaps)
 {
     CTask_FormData r;
     EXPECT_EQ(r.getTaskPkgType(), 1);
@@ -57,7 +57,7 @@ TEST(TaskRecord, PackageTypeFollowsTheBodyMaps)
     EXPECT_EQ(mixed.extract_jsonobject(), obj(R"({"v":1})"));
 }
 
-TEST(TaskRecord, SetJsonObject)
+TEST(NetTaskRecord, SetJsonObject)
 {
     CTask_FormData r;
     r.url = "/u";
@@ -77,7 +77,7 @@ TEST(TaskRecord, SetJsonObject)
     EXPECT_EQ(r.uuid, "id2");
 }
 
-TEST(TaskRecord, TimingRecord)
+TEST(NetTaskRecord, TimingRecord)
 {
     TcpTsk_Info t("u1");
     EXPECT_GT(t.create_timing, 0);
@@ -103,7 +103,7 @@ TEST(TaskRecord, TimingRecord)
 
 // ---------------------------------------------------------------- writer: golden bytes
 
-TEST(Writer, JsonRequestAndResponseBytes)
+TEST(NetWriter, JsonRequestAndResponseBytes)
 {
     CTask_FormData req;
     req.url = "/inline/bymain/heartbeat";
@@ -136,7 +136,7 @@ TEST(Writer, JsonRequestAndResponseBytes)
                          "{\"code\":0,\"msg\":\"OK\",\"result\":{\"z\":true}}"));
 }
 
-TEST(Writer, MultipartLayoutOfA640x480ColourImage)
+TEST(NetWriter, MultipartLayoutOfA640x480ColourImage)
 {
     CTask_FormData rec;
     rec.url = "/img";
@@ -167,7 +167,7 @@ TEST(Writer, MultipartLayoutOfA640x480ColourImage)
 }
 
 // A connected pair of sockets on 127.0.0.1: the writer writes on `out`, the test reads `in`.
-class SocketPair : public ::testing::Test
+class NetSocketPair : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -204,7 +204,7 @@ QByteArray bodyOf(const QByteArray& msg)
     return msg.mid(msg.indexOf("\r\n\r\n") + 4);
 }
 
-TEST_F(SocketPair, ByteBlockFileAndMissingCases)
+TEST_F(NetSocketPair, ByteBlockFileAndMissingCases)
 {
     CTask_FormData blk;
     blk.uuid = "b";
@@ -272,7 +272,7 @@ TEST_F(SocketPair, ByteBlockFileAndMissingCases)
     EXPECT_TRUE(send(both).isEmpty());
 }
 
-TEST_F(SocketPair, HandledZeroAndChunkedWrite)
+TEST_F(NetSocketPair, HandledZeroAndChunkedWrite)
 {
     CTask_FormData r;
     r.handled = 0;
@@ -294,7 +294,7 @@ void captureHandler(QtMsgType, const QMessageLogContext&, const QString& msg)
     gCaptured << msg;
 }
 
-TEST(Writer, ImageSendReportEveryHundredSends)
+TEST(NetWriter, ImageSendReportEveryHundredSends)
 {
     CTask_FormData rec;
     rec.mats.insert("k", cv::Mat(2, 2, CV_8UC1));
@@ -354,7 +354,7 @@ struct ParseCase {
     int leftInBuffer = 0;
 };
 
-TEST(Parser, GoldenCases)
+TEST(NetParser, GoldenCases)
 {
     const QByteArray desc =
         R"({"channels":1,"data_type":"data_type","datakey":"K","size_height":2,"size_width":3})";
@@ -454,7 +454,7 @@ TEST(Parser, GoldenCases)
 
 // Image descriptions whose sizes only match the pixel part through overflow, a
 // sign or an odd channel count never become images.
-TEST(Parser, ImageSizesAreCheckedWholly)
+TEST(NetParser, ImageSizesAreCheckedWholly)
 {
     struct Dim {
         qint64 w, h, c;
@@ -481,7 +481,7 @@ TEST(Parser, ImageSizesAreCheckedWholly)
     }
 }
 
-TEST(Parser, WriterOutputRoundTrips)
+TEST(NetParser, WriterOutputRoundTrips)
 {
     CTask_FormData out;
     out.url = "/rt";
@@ -514,7 +514,7 @@ TEST(Parser, WriterOutputRoundTrips)
     EXPECT_EQ(col.msgs[0].reads, (wire.size() + 65520) / 65521);
 }
 
-TEST(Parser, PipelinedAndSplitMessages)
+TEST(NetParser, PipelinedAndSplitMessages)
 {
     QByteArray stream;
     for (int i = 0; i < 5; ++i)
@@ -552,7 +552,7 @@ TEST(Parser, PipelinedAndSplitMessages)
     EXPECT_EQ(c2.msgs[1].rec.url, "/next");
 }
 
-TEST(Parser, OversizeAndMalformedLengthsCloseTheStream)
+TEST(NetParser, OversizeAndMalformedLengthsCloseTheStream)
 {
     struct Bad {
         const char* name;
@@ -595,7 +595,7 @@ TEST(Parser, OversizeAndMalformedLengthsCloseTheStream)
     EXPECT_EQ(col.msgs[0].rec.bytes.value(""), QByteArray("abcd"));
 }
 
-TEST(Parser, PeerAddressIsPlainDotted)
+TEST(NetParser, PeerAddressIsPlainDotted)
 {
     SCI_ExecObj_Recv r("GET /a HTTP/1.1\r\nUser-Agent: x", 9);
     r.setDuplex_Info(QHostAddress("::ffff:127.0.0.1"), 4567);

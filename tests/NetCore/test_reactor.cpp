@@ -105,7 +105,7 @@ public:
     void SlotRecvResponse_Async(CTask_FormData) override {}
 };
 
-TEST(HttpRouter, KnownUnknownAndPipelinedRequests)
+TEST(NetHttpRouter, KnownUnknownAndPipelinedRequests)
 {
     EchoHttp http;
     ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
@@ -151,7 +151,7 @@ TEST(HttpRouter, KnownUnknownAndPipelinedRequests)
     EXPECT_EQ(http.reactor()->syncTaskCount(), 0);
 }
 
-TEST(HttpRouter, RestartOnTheSamePortAndNameProperty)
+TEST(NetHttpRouter, RestartOnTheSamePortAndNameProperty)
 {
     EchoHttp http;
     ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
@@ -188,7 +188,7 @@ bool spinUntil(const std::function<bool()>& pred, int ms)
     return true;
 }
 
-TEST(Reactor, ThousandConnectCloseCyclesLeaveNoSession)
+TEST(NetReactor, ThousandConnectCloseCyclesLeaveNoSession)
 {
     TcpServReactor server;
     ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
@@ -232,7 +232,7 @@ TEST(Reactor, ThousandConnectCloseCyclesLeaveNoSession)
     EXPECT_EQ(server.syncTaskCount(), 0);
 }
 
-TEST(Reactor, SessionIndexesAreUniqueAcrossReactors)
+TEST(NetReactor, SessionIndexesAreUniqueAcrossReactors)
 {
     TcpServReactor a, b;
     ASSERT_TRUE(a.reAction(QHostAddress::LocalHost, 0));
@@ -253,7 +253,7 @@ TEST(Reactor, SessionIndexesAreUniqueAcrossReactors)
     EXPECT_GT(a.getActFinallyTime(), 0);
 }
 
-TEST(Reactor, IdleOversizeAndUnreadRepliesCloseTheConnection)
+TEST(NetReactor, IdleOversizeAndUnreadRepliesCloseTheConnection)
 {
     TcpServReactor server;
     server.setIdleTimeoutMs(200);
@@ -292,7 +292,7 @@ TEST(Reactor, IdleOversizeAndUnreadRepliesCloseTheConnection)
     EXPECT_EQ(busy.state(), QAbstractSocket::ConnectedState);
 }
 
-TEST(Reactor, PeerThatDoesNotReadIsCut)
+TEST(NetReactor, PeerThatDoesNotReadIsCut)
 {
     TcpServReactor server;
     server.setMaxWriteBacklog(256 * 1024);
@@ -315,7 +315,7 @@ TEST(Reactor, PeerThatDoesNotReadIsCut)
     EXPECT_TRUE(cut);
 }
 
-TEST(Reactor, SendsDuringAFileSendFollowIt)
+TEST(NetReactor, SendsDuringAFileSendFollowIt)
 {
     QTemporaryDir dir;
     QByteArray content(3 * 1024 * 1024, Qt::Uninitialized);
@@ -392,7 +392,7 @@ public:
     }
 };
 
-TEST(Correlation, PostSyncMatchesTheExactTaskId)
+TEST(NetCorrelation, PostSyncMatchesTheExactTaskId)
 {
     Responder peer;
     // "job-1" and "job-10" share a prefix; the answer to job-10 comes first.
@@ -467,7 +467,7 @@ TEST(Correlation, PostSyncMatchesTheExactTaskId)
     EXPECT_TRUE(q.uuid.isEmpty());
 }
 
-TEST(Correlation, TaskSweepAndAsyncRecords)
+TEST(NetCorrelation, TaskSweepAndAsyncRecords)
 {
     Responder peer;
     peer.script = [](const CTask_FormData& r, QTcpSocket* s) {
@@ -515,7 +515,7 @@ TEST(Correlation, TaskSweepAndAsyncRecords)
     EXPECT_EQ(asyncs[1].uuid, "slow");
 }
 
-TEST(Correlation, ClientWithoutPeer)
+TEST(NetCorrelation, ClientWithoutPeer)
 {
     Responder peer;
     const quint16 port = peer.port();
@@ -534,7 +534,7 @@ TEST(Correlation, ClientWithoutPeer)
     EXPECT_FALSE(server.post_sync(r, resp, 100)); // no client connected
 }
 
-TEST(Correlation, ServerGoneLeavesTheClientWithoutSession)
+TEST(NetCorrelation, ServerGoneLeavesTheClientWithoutSession)
 {
     auto server = std::make_unique<TcpServReactor>();
     ASSERT_TRUE(server->reAction(QHostAddress::LocalHost, 0));
@@ -569,7 +569,7 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
     gLog << msg;
 }
 
-TEST(ConnectionManager, StartRestartAndResponses)
+TEST(NetConnectionManager, StartRestartAndResponses)
 {
     Responder peer;
     peer.script = [](const CTask_FormData& r, QTcpSocket* s) { Responder::reply(s, r.uuid, QJsonObject()); };
