@@ -89,6 +89,7 @@ public:
     EchoHttp() : HttpManager(0)
     {
         _routeMap.insert("/v18/http/known", [this](CTask_FormData req) {
+            seen << req;
             CTask_FormData resp;
             resp.uuid = req.uuid;
             resp.session_index = req.session_index;
@@ -103,6 +104,7 @@ public:
     quint16 port() { return static_cast<TcpServReactor*>(_netcore.get())->serverPort(); }
     KVNC::TcpReactor* reactor() { return _netcore.get(); }
     void SlotRecvResponse_Async(CTask_FormData) override {}
+    QList<CTask_FormData> seen;
 };
 
 TEST(NetHttpRouter, KnownUnknownAndPipelinedRequests)
@@ -125,6 +127,16 @@ TEST(NetHttpRouter, KnownUnknownAndPipelinedRequests)
     const QByteArray bodyOk = R"({"code":0,"msg":"OK","result":{"echo":"/v18/http/known","q":5}})";
     EXPECT_EQ(c.raw, "HTTP/1.1 200 OK\r\nUser-Agent: r2\r\nContent-Type: application/json\r\nContent-Length: " +
                          QByteArray::number(bodyOk.size()) + "\r\nDevice-ID: dev\r\n\r\n" + bodyOk);
+    // The route got the request with its receive timing.
+    ASSERT_EQ(http.seen.size(), 1);
+    const TcpTsk_Info& t = http.seen[0].tsk_info;
+    EXPECT_EQ(t.uuid, "r2");
+    EXPECT_GT(t.create_timing, 0);
+    EXPECT_GE(t.firstrecv_timing, t.create_timing);
+    EXPECT_GE(t.finishrecv_timing, t.firstrecv_timing);
+    EXPECT_EQ(t.recvpacklength, 7);
+    EXPECT_EQ(t.recv_times, 1);
+    EXPECT_EQ(http.seen[0].peer_address, "127.0.0.1");
 
     // Exact urls only: case and a trailing slash do not match.
     c.send(request("/v18/http/KNOWN", "r3") + request("/v18/http/known/", "r4"));
@@ -413,9 +425,11 @@ TEST(NetCorrelation, PostSyncMatchesTheExactTaskId)
     ASSERT_TRUE(client.hasSession());
     int asyncCount = 0;
     QList<QString> asyncIds;
+    qint64 asyncCreated = 0;
     QObject::connect(&client, &KVNC::TcpReactor::sigResponse_async, [&](const CTask_FormData& r) {
         ++asyncCount;
         asyncIds << r.uuid;
+        asyncCreated = r.tsk_info.create_timing;
     });
 
     CTask_FormData reqA, respA, reqB, respB;
@@ -455,6 +469,7 @@ TEST(NetCorrelation, PostSyncMatchesTheExactTaskId)
     EXPECT_FALSE(client.post_sync(near, nearResp, 300));
     EXPECT_TRUE(QTest::qWaitFor([&]() { return asyncCount == 1; }, 2000));
     EXPECT_EQ(asyncIds.value(0), "near-miss");
+    EXPECT_EQ(asyncCreated, -1); // an unknown task id carries a default timing record
 
     // Out-of-range waits send nothing.
     const int before = peer.received.size();
