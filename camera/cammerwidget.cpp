@@ -595,19 +595,4 @@ void CammerWidget::UpdateFailImage(int detect, int slot)
     StampFailImage(detect, slot, state);
 }
 
-// ---------------------------------------------------------------- painting
-
-void CammerWidget::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    if (!cameraOpened || !displaySource) {
-        p.fillRect(rect(), Qt::black);
-        return;
-    }
-    // The shown frame as a picture; red stays red for colour frames.
-    if (colour)
-        std::memcpy(displayRgb, displaySource, size_t(frameBytes));
-    else
-        CammerFrames::FrameToRgb32(displaySource, displayRgb, pixelCount, false);
-    p.drawImage(rect(), displayImage);
-}
+// Painting: cammerwidget_paint.cpp.

@@ -23,6 +23,8 @@ class CammerRecong;
 
 class QTimer;
 class RaVuZurovi;
+class RoiEditTool;
+class RoiParaPanel;
 class WizardPara;
 
 Q_DECLARE_METATYPE(CammerSingleton*)
@@ -81,6 +83,28 @@ public:
     // Stamp text and next state for a picture state (empty text: no stamp, state unchanged).
     static QString StampText(int state, int* nextState);
 
+    // ---- ROI geometry editing (cammerwidget_touch.cpp) ----
+    // The editing state machine and the parameter panel, built on first use.
+    RoiEditTool* EditTool();
+    RoiParaPanel* ParaPanel();
+    void DeselectROI();
+    bool PtInRegion(QPoint p);
+    bool PtInRect(QPoint p);
+    bool PtInRectMove(QPoint p);
+    bool GetSelectedRect();
+    void SavePolygon();
+    void DeleteROI(int k);
+    static bool GetFuncInitParam(int function, int& p1, int& p2, int& p3);
+    void CopyPara();
+    void BackMask();
+    void RestorMask();
+    void setWinSW();
+    void setWinSH();
+    void setShowSW();
+    void setShowSH();
+    void MUpdateXYV(int x, int y);
+    QPoint getPointsCenter();
+
 signals:
     void clicked(QPoint);
 
@@ -93,9 +117,23 @@ public slots:
     void SlotLoss();
     // One reconnect attempt of a lost camera (every 1000 ms until it succeeds).
     void TimerReconnect();
+    // ROI editing and the parameter panel (cammerwidget_touch.cpp).
+    void ShowHideROIPara();
+    void SlotCheckDoubleClicked(QPoint p);
+    void SlotCopyArea(QPoint p);
+    void SlotMove(int dx, int dy);
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* event) override; // cammerwidget_paint.cpp
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     // ---- camera and identity ----
@@ -142,6 +180,9 @@ public:
     int polygonCount = 0;
 
 private:
+    QPoint viewPoint(const QMouseEvent* event) const;
+    RoiParaPanel* roiPanel = nullptr; // owns the editing tool
+
     WizardPara* settingsRecord() const; // edit copy while the settings pages show, else live
     void allocate();
     void loadTemplates();

@@ -45,6 +45,12 @@ QRect inclusiveBounds(const QVector<QPoint>& pts)
 
 } // namespace
 
+std::function<void()> RoiEditTool::editorStartPolygon;
+std::function<void()> RoiEditTool::editorDrawPolygon;
+std::function<void()> RoiEditTool::editorDrawRect;
+std::function<void()> RoiEditTool::editorDrawCircle;
+std::function<void()> RoiEditTool::editorDrawHand;
+
 RoiEditTool::RoiEditTool(CammerViewData* v)
     : drawTool(&ownDrawTool),
       drawFreehand(&ownFreehand),

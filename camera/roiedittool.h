@@ -54,12 +54,13 @@ public:
     std::function<void()> repaint;
     std::function<void(Qt::CursorShape)> setCursor;
     std::function<void(int point)> saveIgnorePoint; // writes ignoreMask of a point to its file
-    // The ROI editor's tool buttons and polygon caption (absent while there is no editor).
-    std::function<void()> editorStartPolygon;
-    std::function<void()> editorDrawPolygon;
-    std::function<void()> editorDrawRect;
-    std::function<void()> editorDrawCircle;
-    std::function<void()> editorDrawHand;
+    // The ROI editor's tool buttons and polygon caption, one editor for all views; the editor
+    // installs them when it is built (empty while there is none).
+    static std::function<void()> editorStartPolygon;
+    static std::function<void()> editorDrawPolygon;
+    static std::function<void()> editorDrawRect;
+    static std::function<void()> editorDrawCircle;
+    static std::function<void()> editorDrawHand;
 
     // Size of the view in display pixels (polygon moves stay 3 px inside it).
     int viewWidth = 0;

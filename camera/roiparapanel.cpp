@@ -35,8 +35,8 @@ QRect span(int x1, int y1, int x2, int y2)
 
 } // namespace
 
-RoiParaPanel::RoiParaPanel(QWidget* v, RoiEditTool* t)
-    : QObject(v), view(v), tool(t)
+RoiParaPanel::RoiParaPanel(QWidget* v, RoiEditTool* t, bool own)
+    : QObject(v), view(v), tool(t), ownTool(own)
 {
     param3Slider = new Slider(0, 10, 1, 25, view, "");
     param3Slider->hide();
@@ -120,6 +120,12 @@ RoiParaPanel::RoiParaPanel(QWidget* v, RoiEditTool* t)
     modeButton->setGeometry(1300, gShowH - 80, 220, 75);
     modeButton->hide();
     connect(modeButton, &QPushButton::clicked, this, &RoiParaPanel::SlotMoveAll);
+}
+
+RoiParaPanel::~RoiParaPanel()
+{
+    if (ownTool)
+        delete tool;
 }
 
 bool RoiParaPanel::haveSelection() const

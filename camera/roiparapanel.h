@@ -24,7 +24,10 @@ class RoiParaPanel : public QObject
 {
     Q_OBJECT
 public:
-    RoiParaPanel(QWidget* view, RoiEditTool* tool);
+    // With ownTool the panel deletes the tool with itself.
+    RoiParaPanel(QWidget* view, RoiEditTool* tool, bool ownTool = false);
+    ~RoiParaPanel() override;
+    RoiEditTool* Tool() const { return tool; }
 
     // Test evaluation of one ROI (detection point, ROI index) on the shown template.
     std::function<void(int point, int roi)> runTest;
@@ -74,6 +77,7 @@ private:
 
     QWidget* view;
     RoiEditTool* tool;
+    bool ownTool;
 };
 
 #endif // ROIPARAPANEL_H

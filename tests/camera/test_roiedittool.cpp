@@ -269,7 +269,7 @@ TEST_F(RoiEdit, DoubleTapNeedsTwoTapsWithin799MsAnd19Px)
     }
     // In continuation mode a double tap closes a point-by-point polygon through the editor.
     int closes = 0;
-    t().editorDrawPolygon = [&] { // the editor's polygon button in continuation mode
+    RoiEditTool::editorDrawPolygon = [&] { // the editor's polygon button in continuation mode
         ++closes;
         t().SavePolygon();
         *t().drawTool = 2;
@@ -297,6 +297,7 @@ TEST_F(RoiEdit, DoubleTapNeedsTwoTapsWithin799MsAnd19Px)
     EXPECT_EQ(t().selected, 0);
     EXPECT_TRUE(m().polygon[0].IsSelected());
     EXPECT_FALSE(t().polygonClosed);
+    RoiEditTool::editorDrawPolygon = nullptr;
 }
 
 TEST_F(RoiEdit, MoveAllIsAllOrNothing)

@@ -1,0 +1,75 @@
+// Painting of the camera view: gathers the view's, the main window's and the ROI editor's state
+// and paints it with PaintCammerView.
+
+#include "cammerwidget.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "cammerviewhooks.h"
+#include "cammerviewpaint.h"
+#include "main.h"
+#include "ravuzurovi.h"
+#include "roiedittool.h"
+
+void CammerWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!cameraOpened || !displaySource) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    CammerPaintState st;
+    st.view = this;
+    st.edit = EditTool();
+    st.displaySource = displaySource;
+    st.displayImage = &displayImage;
+    st.colour = colour;
+    st.viewSize = size();
+    st.showScale = QPointF(showScale.x, showScale.y);
+    st.roiScale = QPointF(roiScale.x, roiScale.y);
+    st.winScale = QPointF(winScale.x, winScale.y);
+    st.blinkState = blinkState;
+    st.fps = fps;
+    st.averageValue = averageValue;
+    st.recentNgShown = recentNgShown;
+    std::copy(recentNgCount, recentNgCount + kPoints, st.recentNgCount);
+    std::copy(retrainPending, retrainPending + kPoints, st.retrainPending);
+    st.numCamera = numCamera;
+    st.source = gSource;
+    st.tempTime = gTempTime;
+    if (cameraNo >= 0 && cameraNo < 8) {
+        st.allCycleNum = gAllCycleNum[cameraNo];
+        st.failCycleNum = gFailCycleNum[cameraNo];
+    }
+    if (RaVuZurovi* w = gpWin) {
+        st.currentCamera = w->currentCamera;
+        st.currentDetect = w->currentDetect;
+        st.editedDetect = w->editedDetect;
+        st.drawTool = w->drawTool;
+        st.drawFreehand = w->freehandDraw;
+        st.runState = w->runState;
+        st.resultState = w->resultState;
+        st.cyclePhase = w->cyclePhase;
+        st.panX = w->panX;
+        st.panY = w->panY;
+        st.zoom = w->zoom;
+        for (int i = 0; i < 8; ++i) {
+            st.delayRunning[i] = w->delayTimers[i] && w->delayTimers[i]->timerId() >= 0;
+            st.delayCountdown[i] = w->delayCountdown[i];
+        }
+    } else {
+        // Without a main window the view stands alone: it is the current camera and shows the
+        // point and tool that its editing tool holds.
+        st.currentCamera = cameraNo;
+        st.editedDetect = *st.edit->editedDetect;
+        st.currentDetect = *st.edit->editedDetect;
+        st.drawTool = *st.edit->drawTool;
+        st.drawFreehand = *st.edit->drawFreehand;
+    }
+    if (CammerViewHooks::editorPictures)
+        CammerViewHooks::editorPictures(st);
+    PaintCammerView(p, st);
+}

@@ -1,0 +1,213 @@
+// Touch handling of the camera view and its ROI editing operations. The state machine itself is
+// RoiEditTool; the parameter panel is RoiParaPanel.
+
+#include "cammerwidget.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include "cameraservices.h"
+#include "cammerrecongnize.h"
+#include "cammerviewhooks.h"
+#include "main.h"
+#include "ravuzurovi.h"
+#include "roiedittool.h"
+#include "roiparapanel.h"
+#include "wizardpara.h"
+
+std::function<void(int)> CammerViewHooks::sideBarPress;
+std::function<void(int)> CammerViewHooks::editorCameraSelect;
+std::function<void(CammerPaintState&)> CammerViewHooks::editorPictures;
+
+namespace {
+
+bool continuationMode()
+{
+    return gpWPara && gpWPara->continueArea != 0;
+}
+
+} // namespace
+
+RoiEditTool* CammerWidget::EditTool()
+{
+    return ParaPanel()->Tool();
+}
+
+RoiParaPanel* CammerWidget::ParaPanel()
+{
+    if (!roiPanel) {
+        auto* tool = new RoiEditTool(this);
+        if (gpWin) {
+            tool->drawTool = &gpWin->drawTool;
+            tool->drawFreehand = &gpWin->freehandDraw;
+            tool->copyPending = &gpWin->copyPending;
+            tool->editedDetect = &gpWin->editedDetect;
+        }
+        tool->warn = [](const QString& text) { CameraServices::Warn(text); };
+        tool->ask = [](const QString& text) { return CameraServices::Ask(text); };
+        tool->repaint = [this] { update(); };
+        tool->setCursor = [this](Qt::CursorShape shape) { setCursor(shape); };
+        tool->saveIgnorePoint = [this](int point) { SaveIgnorePoint(point); };
+        tool->viewWidth = width();
+        tool->viewHeight = height();
+        roiPanel = new RoiParaPanel(this, tool, true);
+        tool->showHidePara = [this] { roiPanel->ShowHideROIPara(); };
+        roiPanel->runTest = [this](int point, int roi) {
+            if (recong)
+                recong->RunTest(point, roi);
+        };
+        connect(this, &CammerWidget::clicked, this, &CammerWidget::SlotCheckDoubleClicked);
+    }
+    RoiEditTool* tool = roiPanel->Tool();
+    tool->roiScaleX = roiScale.x;
+    tool->roiScaleY = roiScale.y;
+    return roiPanel;
+}
+
+// ---------------------------------------------------------------- operations
+
+void CammerWidget::DeselectROI() { EditTool()->DeselectROI(); }
+bool CammerWidget::PtInRegion(QPoint p) { return EditTool()->PtInRegion(p); }
+bool CammerWidget::PtInRect(QPoint p) { return EditTool()->PtInRect(p); }
+bool CammerWidget::PtInRectMove(QPoint p) { return EditTool()->PtInRectMove(p); }
+bool CammerWidget::GetSelectedRect() { return EditTool()->GetSelectedRect(); }
+void CammerWidget::SavePolygon() { EditTool()->SavePolygon(); }
+void CammerWidget::DeleteROI(int k) { EditTool()->DeleteROI(k); }
+bool CammerWidget::GetFuncInitParam(int function, int& p1, int& p2, int& p3)
+{
+    return RoiEditTool::GetFuncInitParam(function, p1, p2, p3);
+}
+void CammerWidget::CopyPara() { EditTool()->CopyPara(); }
+void CammerWidget::BackMask() { EditTool()->BackMask(); }
+void CammerWidget::RestorMask() { EditTool()->RestorMask(); }
+QPoint CammerWidget::getPointsCenter() { return EditTool()->getPointsCenter(); }
+void CammerWidget::ShowHideROIPara() { ParaPanel()->ShowHideROIPara(); }
+void CammerWidget::SlotCopyArea(QPoint p) { EditTool()->CopyArea(p); }
+void CammerWidget::SlotMove(int dx, int dy) { EditTool()->MoveBy(dx, dy); }
+void CammerWidget::SlotMoveT() { SlotMove(0, -1); }
+void CammerWidget::SlotMoveB() { SlotMove(0, 1); }
+void CammerWidget::SlotMoveL() { SlotMove(-1, 0); }
+void CammerWidget::SlotMoveR() { SlotMove(1, 0); }
+
+void CammerWidget::SlotCheckDoubleClicked(QPoint p)
+{
+    EditTool()->CheckDoubleClicked(p, QDateTime::currentMSecsSinceEpoch(),
+                                   continuationMode() && gSource == 0);
+}
+
+void CammerWidget::setWinSW() { winScale.x = float(width()) / float(gShowW); }
+void CammerWidget::setWinSH() { winScale.y = float(height()) / float(gShowH); }
+void CammerWidget::setShowSW()
+{
+    if (imageWidth > 0)
+        showScale.x = float(width()) / float(imageWidth);
+}
+void CammerWidget::setShowSH()
+{
+    if (imageHeight > 0)
+        showScale.y = float(height()) / float(imageHeight);
+}
+
+void CammerWidget::MUpdateXYV(int x, int y)
+{
+    if (!gpWin || gShowW <= 0 || gShowH <= 0 || gpWin->zoom == 0.0)
+        return;
+    gpWin->zoomCentreX = int((x - gpWin->panX) * imageWidth / (gShowW * gpWin->zoom));
+    gpWin->zoomCentreY = int((y - gpWin->panY) * imageHeight / (gShowH * gpWin->zoom));
+}
+
+// ---------------------------------------------------------------- touch
+
+QPoint CammerWidget::viewPoint(const QMouseEvent* event) const
+{
+    const QPoint r = event->localPos().toPoint();
+    if (!gpWin || gpWin->zoom == 0.0)
+        return r;
+    return QPoint(int((r.x() - gpWin->panX) / gpWin->zoom), int((r.y() - gpWin->panY) / gpWin->zoom));
+}
+
+void CammerWidget::mousePressEvent(QMouseEvent* event)
+{
+    RoiEditTool* tool = EditTool();
+    const QPoint r = event->localPos().toPoint();
+    emit clicked(r);
+    RaVuZurovi* w = gpWin;
+    if (w && cameraNo == w->currentCamera) {
+        w->lastTouchX = r.x();
+        w->lastTouchY = r.y();
+        MUpdateXYV(r.x(), r.y());
+    }
+    if (CammerViewHooks::sideBarPress)
+        CammerViewHooks::sideBarPress(w ? w->resultState : 0);
+    if (cameraNo >= numCamera)
+        return;
+    if (w && w->currentCamera == numCamera) {
+        w->currentCamera = cameraNo;
+        w->ChangeCammer();
+        if (w->resultState == 2 && gSource == 1 && CammerViewHooks::editorCameraSelect)
+            CammerViewHooks::editorCameraSelect(cameraNo);
+        return;
+    }
+    if (gSource != 0) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    tool->Press(viewPoint(event));
+    update();
+    QWidget::mousePressEvent(event);
+}
+
+void CammerWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    RoiEditTool* tool = EditTool();
+    const QPoint r = event->localPos().toPoint();
+    RaVuZurovi* w = gpWin;
+    if (w && cameraNo == w->currentCamera)
+        MUpdateXYV(r.x(), r.y());
+    if (cameraNo >= numCamera) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const bool left = event->buttons() & Qt::LeftButton;
+    auto dragImage = [&] {
+        if (!w || w->zoomButtonsMode != 2 || w->zoom <= 1.1 || !left)
+            return;
+        w->panX += r.x() - w->lastTouchX;
+        w->panY += r.y() - w->lastTouchY;
+        w->lastTouchX = r.x();
+        w->lastTouchY = r.y();
+        update();
+    };
+    if (gSource == -1 || gSource == 1)
+        dragImage();
+    if (gSource == 0 && tool->Move(viewPoint(event), left))
+        dragImage();
+    QWidget::mouseMoveEvent(event);
+}
+
+void CammerWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (cameraNo < numCamera && gSource == 0)
+        EditTool()->Release();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CammerWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Double taps are found by SlotCheckDoubleClicked.
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CammerWidget::resizeEvent(QResizeEvent* event)
+{
+    setWinSW();
+    setWinSH();
+    setShowSW();
+    setShowSH();
+    if (roiPanel) {
+        roiPanel->Tool()->viewWidth = width();
+        roiPanel->Tool()->viewHeight = height();
+    }
+    QWidget::resizeEvent(event);
+}
