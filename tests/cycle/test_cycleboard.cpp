@@ -1,0 +1,310 @@
+// The moulding cycle end to end on the board simulator: the I/O polling thread on its
+// pseudo-terminal, the cycle on its real timers, frames read from camera folders (frame.png, a
+// "lost" file makes the camera lost) and judged by the detection engine with one spot ROI per
+// point. The output words are checked as the board received them.
+
+#include "controlport.h"
+#include "detectpointrunner.h"
+#include "iothread.h"
+#include "cammersingleton.h"
+#include "main.h"
+#include "mouldcycle.h"
+#include "texttable.h"
+#include "wizardpara.h"
+
+#include "camera/synthimage.h"
+#include "cycle/cyclehost.h"
+#include "cycle/simboard.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int W = 320;
+constexpr int H = 256;
+enum Out { Clamp = 1, Eject = 2, Alarm = 4 };
+
+std::atomic<int> gFakeNow{700000};
+int fakeClock()
+{
+    return gFakeNow.load();
+}
+
+// Camera views over folders: camera c serves <root>/cam<c>/frame.png; a file "lost" in the folder
+// makes it lost. Each detection runs the detection engine on the frame.
+struct FolderCameraHooks : RecordingHooks
+{
+    QString root;
+    QString paramDb;
+
+    QString folder(int c) const { return QString("%1/cam%2").arg(root).arg(c); }
+    bool cameraAlive(int c) override { return !QFile::exists(folder(c) + "/lost"); }
+    bool reconnect(int c) override { return cameraAlive(c); }
+    void detect(int c, int point) override
+    {
+        detections.append({c, point});
+        DetectPointRunner runner;
+        const QString templates = QString("%1/cammer1%2").arg(root).arg(point + 1);
+        ok[c] = runner.load(paramDb, templates, folder(c) + "/frame.png", 0, point) && runner.run();
+    }
+};
+
+class CycleBoardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path();
+        base = cv::Mat(H, W, CV_8UC1, cv::Scalar(128));
+        SynthPart(cv::Size(110, 100), 77, 40).copyTo(base(cv::Rect(200, 20, 110, 100)));
+        for (int p = 1; p <= 2; ++p) {
+            QDir().mkpath(QString("%1/cammer1%2").arg(root).arg(p));
+            ASSERT_TRUE(cv::imwrite(QString("%1/cammer1%2/template0.bmp").arg(root).arg(p).toStdString(), base));
+        }
+        makeParamDb();
+        for (int c = 0; c < 2; ++c)
+            frame(c, false);
+
+        for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
+            para[i] = 0;
+        para.prodDetectOn = 1;
+        para.trigInDelay[0] = 3;
+        para.trigInDelay[1] = 3;
+        int stage = -1;
+        gDNum = para.DeriveMachineType(&stage);
+        gpWPara = &para;
+        gLan = 1;
+        numCamera = 2;
+        gSource = -1;
+        gFromTrain = 0;
+        gPicNumNG = gPicNumOK = 0;
+        for (int c = 0; c < 8; ++c)
+            gAllNum[c] = gFailNum[c] = gAllCycleNum[c] = gFailCycleNum[c] = 0;
+        gSyncNGNum = gSyncNGCycleNum = 0;
+        {
+            QMutexLocker lock(pMutexIO);
+            gDataIn = gDataOut = 0;
+        }
+        host.pendingPoint = gDNum;
+        hooks.root = root;
+        hooks.paramDb = paramDb;
+
+        IOThread::setClock(fakeClock);
+        board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+        ASSERT_FALSE(board->path().isEmpty()) << "board simulator did not start";
+        tty = std::make_unique<ScopedEnv>("MOULDMON_TTY", board->path().toUtf8());
+        port = std::make_unique<ControlPort>();
+        gpControlIO = port.get();
+        wire();
+        cycle.StartDetect();
+        port->InitIOThread();
+        QObject::connect(port->pollThread, &IOThread::sigIOChange, &host, [this] { cycle.Run(); });
+        host.cycleTimer->start(5);
+        ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 10; }, 10000));
+    }
+
+    void TearDown() override
+    {
+        port.reset();
+        gpControlIO = nullptr;
+        board.reset();
+        IOThread::setClock(nullptr);
+        gpWPara = nullptr;
+    }
+
+    // The window's timers run the cycle, as the main window connects them.
+    void wire()
+    {
+        QObject::connect(host.cycleTimer, &QTimer::timeout, &host, [this] { cycle.Run(); });
+        for (int v = 0; v < 8; ++v)
+            QObject::connect(host.delayTimers[v], &QTimer::timeout, &host, [this, v] { cycle.TimerUp(v); });
+        for (int i = 0; i < 8; ++i)
+            QObject::connect(host.debounceTimers[i], &QTimer::timeout, &host, [this, i] { cycle.TimerCheckInput(i); });
+        QObject::connect(host.inputTimeoutTimer, &QTimer::timeout, &host, [this] { cycle.InCheck(); });
+        QObject::connect(host.resultShowTimer, &QTimer::timeout, &host, [this] { cycle.TimerShow(); });
+        QObject::connect(host.clampLockTimer, &QTimer::timeout, &host, [this] { cycle.OutTimerNotAllowClose(); });
+        QObject::connect(host.ejectLockTimer, &QTimer::timeout, &host, [this] { cycle.OutTimerNotAllowThimble(); });
+        QObject::connect(host.ngOutputTimer, &QTimer::timeout, &host, [this] { cycle.OutTimerOutNG(); });
+        QObject::connect(host.clearAlarmTimer, &QTimer::timeout, &host, [this] { cycle.SlotClearNGAlarm(); });
+        QObject::connect(port.get(), &ControlPort::sigIOChange, &host, [this] { host.cycleTimer->start(1); },
+                         Qt::QueuedConnection);
+    }
+
+    // PARAM.db with one spot ROI on points 0 and 1 of camera table 0: image rectangle
+    // (10, 10, 60, 60), at most 500 dark pixels.
+    void makeParamDb()
+    {
+        paramDb = root + "/PARAM.db";
+        const QString name = "cycleboard-param";
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
+            d.setDatabaseName(paramDb);
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec("create table sysparam(name text, value text)"));
+            ASSERT_TRUE(q.exec("create table cammer0(name text, value text)"));
+            WizardPara p;
+            p.minSpot = 1;
+            p.motionCorrect = 0;
+            p.shapeOffset = 30;
+            ASSERT_TRUE(p.SaveToDatabase(d, 0));
+            gShowW = 1024;
+            gShowH = 768;
+            CammerSingleton model(0);
+            ASSERT_TRUE(model.LoadFromDatabase(d, 3.2f, 3.0f, nullptr));
+            for (int point = 0; point < 2; ++point) {
+                const int r = point * 100;
+                model.count[point] = 1;
+                model.function[r] = 1;
+                model.param1[r] = 80;
+                model.param2[r] = 500;
+                model.param3[r] = 12800;
+                model.shapeType[r] = CammerSingleton::kRect;
+                model.rect[r].displayRect = QRect(QPoint(32, 30), QPoint(223, 209));
+            }
+            ASSERT_TRUE(model.SaveToDatabase(d));
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // A good frame has a small dark spot in the ROI, a defective one a large spot.
+    void frame(int camera, bool defect)
+    {
+        cv::Mat img = base.clone();
+        img(defect ? cv::Rect(20, 20, 40, 30) : cv::Rect(20, 20, 20, 15)).setTo(0);
+        QDir().mkpath(QString("%1/cam%2").arg(root).arg(camera));
+        ASSERT_TRUE(cv::imwrite(QString("%1/cam%2/frame.png").arg(root).arg(camera).toStdString(), img));
+    }
+
+    // The output words the board took, in order, from event index from on.
+    QVector<int> wordsSince(int from) const
+    {
+        QVector<int> words;
+        const auto& events = board->events();
+        for (int i = from; i < events.size(); ++i)
+            if (events[i].kind == "outputs")
+                words << ((events[i].arg(0) ^ inversion()) & 0xFF);
+        return words;
+    }
+
+    // Contact inversion of the outputs: the board sees the inverted bits.
+    int inversion() const
+    {
+        int inv = 0;
+        for (int i = 0; i < 8; ++i)
+            inv |= (para.outInitState[i] != 0) << i;
+        return inv;
+    }
+
+    int openMould()
+    {
+        const int from = board->events().size();
+        board->send("set 0 1");
+        SimBoard::waitFor([&] { return host.cyclePhase == 1 || !hooks.detections.isEmpty(); }, 2000);
+        board->send("set 0 0");
+        return from;
+    }
+
+    int boardWord()
+    {
+        int out = -1;
+        board->state(nullptr, &out);
+        return (out ^ inversion()) & 0xFF;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    QString paramDb;
+    cv::Mat base;
+    WizardPara para;
+    CycleHost host;
+    FolderCameraHooks hooks;
+    std::unique_ptr<SimBoard> board;
+    std::unique_ptr<ScopedEnv> tty;
+    std::unique_ptr<ControlPort> port;
+    MouldCycle<CycleHost> cycle{host, hooks};
+};
+
+TEST_F(CycleBoardTest, GoodCycleOnTheWire)
+{
+    ASSERT_EQ(boardWord(), 0);
+    const int from = openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_EQ(gFailCycleNum[1], 0);
+}
+
+TEST_F(CycleBoardTest, DefectiveProductStopsWithAlarm)
+{
+    frame(1, true);
+    const int from = openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
+    EXPECT_EQ(host.resultState, 2);
+    ASSERT_FALSE(hooks.records.isEmpty());
+    // (the detection's parameter load sets the language of its database)
+    EXPECT_EQ(hooks.records.last(), gaLanStr[151][gLan].arg(2).chopped(1) + gaLanStr[152][gLan]);
+}
+
+TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
+{
+    para.reMoldTimes = 2;
+    // The product frame is good; the mould frame is defective.
+    const int from = openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    frame(0, true);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == 2; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
+    int mouldRuns = 0;
+    for (const auto& d : hooks.detections)
+        mouldRuns += d.first == 0 && d.second == 1;
+    EXPECT_EQ(mouldRuns, 3);
+    EXPECT_EQ(gAllNum[0], 2);
+    EXPECT_EQ(gFailNum[0], 1);
+}
+
+TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
+{
+    const int from = openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    ASSERT_TRUE(writeFile(root + "/cam1/lost", "1"));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == Clamp; }, 5000));
+    EXPECT_FALSE(host.camerasOk);
+
+    // More than 10 s without a normal pass: the polling thread leaves the board alone.
+    gFakeNow += 11;
+    SimBoard::waitFor([] { return false; }, 300);
+    const int polls = board->count("rx");
+    SimBoard::waitFor([] { return false; }, 500);
+    EXPECT_EQ(board->count("rx"), polls);
+
+    // The camera is back: the next normal pass stamps the heartbeat and polling resumes.
+    QFile::remove(root + "/cam1/lost");
+    EXPECT_TRUE(board->waitCommands(10, 5000));
+    EXPECT_TRUE(host.camerasOk);
+    ASSERT_FALSE(hooks.records.isEmpty());
+    EXPECT_EQ(hooks.records.last(), gaLanStr[656][gLan]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    pMutexIO = new QMutex;
+    pMutexSaveFail = new QMutex;
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
