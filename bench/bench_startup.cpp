@@ -3,18 +3,10 @@
 // Budget: under 3 s from start-up to the first cycle pass with the environment prepared.
 
 #include "appdefaults.h"
-#if __has_include("warnbox.h")
 #include "warnbox.h"
-#endif
-#if __has_include("choosebox.h")
 #include "choosebox.h"
-#endif
-#if __has_include("productalarmwarnbox.h")
 #include "productalarmwarnbox.h"
-#endif
-#if __has_include("lostcamerawarnbox.h")
 #include "lostcamerawarnbox.h"
-#endif
 #include "controlport.h"
 #include "main.h"
 #include "mapplication.h"
@@ -41,19 +33,11 @@ void tearDown(RaVuZurovi* window)
 {
     delete window;
     gpPasswordBox = nullptr;
-#if __has_include("warnbox.h")
     gpWarnBox = nullptr;
-#endif
-#if __has_include("choosebox.h")
     gpChooseBox = nullptr;
-#endif
-#if __has_include("productalarmwarnbox.h")
     gpProductAlarmWarnBox = nullptr;
-#endif
-#if __has_include("lostcamerawarnbox.h")
     delete gpLostCameraWarnBox;
     gpLostCameraWarnBox = nullptr;
-#endif
     delete gpNumPad;
     gpNumPad = nullptr;
     delete gpNumCharPad;

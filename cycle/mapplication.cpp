@@ -1,19 +1,13 @@
 #include "mapplication.h"
 
+#include "cameramanager.h"
 #include "commandrunner.h"
 #include "devicehelpers.h"
 #include "main.h"
 #include "ravuzurovi.h"
+#include "warnbox.h"
 #include "wizardpara.h"
 
-#if __has_include("cameramanager.h")
-#include "cameramanager.h"
-#define MM_HAVE_CAMERAMANAGER 1
-#endif
-#if __has_include("warnbox.h")
-#include "warnbox.h"
-#define MM_HAVE_WARNBOX 1
-#endif
 
 #include <QDateTime>
 #include <QEvent>
@@ -37,13 +31,9 @@ QString stamp()
 // True while the program runs on simulated cameras (no real camera answered at start-up).
 bool simulatedCameras()
 {
-#ifdef MM_HAVE_CAMERAMANAGER
     if (!CameraManager::_instance)
         CameraManager::_instance = new CameraManager;
     return CameraManager::_instance->noRealCamera;
-#else
-    return false;
-#endif
 }
 
 // The calibration tool runs while the operator works with it; it gets a generous limit.
@@ -60,13 +50,9 @@ MApplication::MApplication(int& argc, char** argv) : QApplication(argc, argv)
         timer->stop();
         if (gpWin && simulatedCameras()) {
             calibrationArmed = true;
-#ifdef MM_HAVE_WARNBOX
             WarnBox* box = new WarnBox(nullptr);
             box->setText(gaLanStr[370][gLan]);
             box->show();
-#else
-            qInfo("%s", qUtf8Printable(gaLanStr[370][gLan]));
-#endif
         }
     }, Qt::DirectConnection);
     ts_create = stamp();

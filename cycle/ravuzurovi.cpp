@@ -3,11 +3,15 @@
 
 #include "ravuzurovi.h"
 
+#include "cameramanager.h"
+#include "cammerwidget.h"
+#include "choosebox.h"
 #include "colorbutton.h"
 #include "commandrunner.h"
 #include "controlport.h"
 #include "devicehelpers.h"
 #include "httpapiserver.h"
+#include "lostcamerawarnbox.h"
 #include "main.h"
 #include "modbusserver.h"
 #include "network.h"
@@ -15,34 +19,15 @@
 #include "numcharinput.h"
 #include "paramdefaults.h"
 #include "passwordbox.h"
+#include "productalarmwarnbox.h"
 #include "savefialimagethread.h"
 #include "splashframe.h"
+#include "warnbox.h"
 #include "wizardpara.h"
 
-#if __has_include("warnbox.h")
-#include "warnbox.h"
-#define MM_HAVE_WARNBOX 1
-#endif
-#if __has_include("choosebox.h")
-#include "choosebox.h"
-#define MM_HAVE_CHOOSEBOX 1
-#endif
-#if __has_include("lostcamerawarnbox.h")
-#include "lostcamerawarnbox.h"
-#define MM_HAVE_LOSTCAMERABOX 1
-#endif
-#if __has_include("productalarmwarnbox.h")
-#include "productalarmwarnbox.h"
-#define MM_HAVE_PRODUCTALARMBOX 1
-#endif
 #if __has_include("iostatus.h")
 #include "iostatus.h"
 #define MM_HAVE_IOSTATUS 1
-#endif
-#if __has_include("cameramanager.h") && __has_include("cammerwidget.h")
-#include "cameramanager.h"
-#include "cammerwidget.h"
-#define MM_HAVE_CAMERAS 1
 #endif
 
 #include <QApplication>
@@ -85,17 +70,14 @@ void splashStep(int step, const QString& text)
         g_splashframe->flushstep(step, text);
 }
 
-// Shows text in the shared message box and waits until it is confirmed; without the box the
-// text is only logged.
+// Shows text in the shared message box and waits until it is confirmed; the text is also logged.
 void showMessage(const QString& text)
 {
     qWarning("%s", qUtf8Printable(text));
-#ifdef MM_HAVE_WARNBOX
     if (gpWarnBox) {
         gpWarnBox->setText(text);
         gpWarnBox->exec();
     }
-#endif
 }
 
 // A missing working file is replaced by its template, then the machine syncs and restarts. When
@@ -272,9 +254,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     }
 
     splashStep(75, "加载数据...");
-#ifdef MM_HAVE_WARNBOX
     gpWarnBox = new WarnBox(nullptr);
-#endif
 
     // Parameter database: a missing one is restored from the default parameter group.
     if (!QFile::exists(kParamDb)) {
@@ -311,7 +291,6 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gisGrayHue = gpWPara->grayChannel;
     gisColor = gpWPara->colorCamera;
 
-#ifdef MM_HAVE_CAMERAS
     if (!CameraManager::_instance)
         CameraManager::_instance = new CameraManager;
     CameraManager* cameras = CameraManager::_instance;
@@ -319,11 +298,8 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     cameras->loadCameraSN();
     cameras->findCameras();
     cameras->sortCamera();
-#endif
 
-#ifdef MM_HAVE_CHOOSEBOX
     gpChooseBox = new ChooseBox(nullptr, 750, 370);
-#endif
     gpNumPad = new NumberInput(nullptr);
     connect(gpNumPad, &QObject::destroyed, gpNumPad, [] { gpNumPad = new NumberInput(nullptr); },
             Qt::DirectConnection);
@@ -342,7 +318,6 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 
     // Camera views: a camera that does not open is dropped and the next one takes its number.
     numCamera = 0;
-#ifdef MM_HAVE_CAMERAS
     auto buildViews = [this](const auto& list, bool keepOpened) {
         std::remove_const_t<std::remove_reference_t<decltype(list)>> opened;
         const int n = qMin(int(list.size()), 8);
@@ -368,9 +343,6 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         buildViews(CameraManager::_instance->cameras, false);
     }
     CameraManager::_instance->checkCameraCount();
-#else
-    qInfo("kvnbug: found camera count %d", numCamera);
-#endif
     currentCamera = (numCamera == 1) ? 0 : numCamera;
 
     splashStep(85, gaLanStr[650][gLan]);
@@ -447,13 +419,11 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     for (int c = 0; c < numCamera; ++c) {
         frameCount[c] = 0;
         for (int d = 0; d < 8; ++d) {
-#ifdef MM_HAVE_CAMERAS
             const qsizetype bytes = qsizetype(cameraViews[c]->pixelCount) * 4;
             for (int s = 0; s < 2; ++s) {
                 gpFailImage[c][d][s] = new unsigned char[bytes];
                 gisSaveFail[c][d][s] = false;
             }
-#endif
         }
     }
     if (!gpSaveFialImageThread) {
@@ -513,9 +483,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     pendingPoint = gDNum;
 
     installEventFilter(this);
-#ifdef MM_HAVE_WARNBOX
     gpWarnBox->hide();
-#endif
 
     cycleTimer->start(5);
     connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
@@ -541,24 +509,16 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         lcdTimer->start(gpWPara->screenOffTime * 1000);
 
     // From here on the shared boxes and keypads live inside the window.
-#ifdef MM_HAVE_WARNBOX
     gpWarnBox->setParent(this);
-#endif
-#ifdef MM_HAVE_CHOOSEBOX
     gpChooseBox->setParent(this);
     gpChooseBox->setWindowFlags(gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
-#endif
     gpNumPad->setParent(this);
     gpNumCharPad->setParent(this);
     gpPasswordBox->setParent(this);
 
-#ifdef MM_HAVE_LOSTCAMERABOX
     gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
-#endif
-#ifdef MM_HAVE_PRODUCTALARMBOX
     gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);
     gpProductAlarmWarnBox->hide();
-#endif
 
     delayOutput3Timer = new QTimer(this);
     connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
@@ -697,13 +657,8 @@ void RaVuZurovi::AddStatistics()
 {
     const int hour = QTime::currentTime().hour();
     QList<bool> camOK;
-    for (int c = 0; c < numCamera; ++c) {
-#ifdef MM_HAVE_CAMERAS
+    for (int c = 0; c < numCamera; ++c)
         camOK << (cameraViews[c] ? cameraViews[c]->cameraOk : true);
-#else
-        camOK << true;
-#endif
-    }
     emit sendRecord(currentDetect, hour, camOK);
 }
 

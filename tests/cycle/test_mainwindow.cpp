@@ -5,21 +5,11 @@
 #include "testsupport.h"
 
 #include "appdefaults.h"
-#if __has_include("warnbox.h")
 #include "warnbox.h"
-#endif
-#if __has_include("choosebox.h")
 #include "choosebox.h"
-#endif
-#if __has_include("productalarmwarnbox.h")
 #include "productalarmwarnbox.h"
-#endif
-#if __has_include("lostcamerawarnbox.h")
 #include "lostcamerawarnbox.h"
-#endif
-#if __has_include("cameramanager.h")
 #include "cameramanager.h"
-#endif
 #include "controlport.h"
 #include "httpapiserver.h"
 #include "main.h"
@@ -156,19 +146,11 @@ protected:
         window = nullptr;
         // The window owned the re-parented boxes; the keypads put replacements in place.
         gpPasswordBox = nullptr;
-#if __has_include("warnbox.h")
         gpWarnBox = nullptr;
-#endif
-#if __has_include("choosebox.h")
         gpChooseBox = nullptr;
-#endif
-#if __has_include("productalarmwarnbox.h")
         gpProductAlarmWarnBox = nullptr;
-#endif
-#if __has_include("lostcamerawarnbox.h")
         delete gpLostCameraWarnBox;
         gpLostCameraWarnBox = nullptr;
-#endif
         delete gpNumPad;
         gpNumPad = nullptr;
         delete gpNumCharPad;
@@ -543,7 +525,6 @@ TEST_F(MainWindowTest, PressElsewhereClosesTheKeypadAndADestroyedKeypadIsReplace
     EXPECT_NE(gpNumCharPad, oldChar);
 }
 
-#if __has_include("cameramanager.h")
 TEST_F(MainWindowTest, LongPressOnSimulatedCamerasRunsTheCalibrationToolThenReboots)
 {
     RaVuZurovi* w = build();
@@ -584,9 +565,7 @@ TEST_F(MainWindowTest, LongPressOnSimulatedCamerasRunsTheCalibrationToolThenRebo
 
     CameraManager::_instance->noRealCamera = false;
 }
-#endif
 
-#if __has_include("cameramanager.h") && __has_include("cammerwidget.h")
 TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
 {
     const QString buildDir = QStringLiteral(MOULDMON_BUILD_DIR);
@@ -624,7 +603,6 @@ TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
     }
     CameraManager::pluginRoot.clear();
 }
-#endif
 
 TEST_F(MainWindowTest, TemplatesHoldTheEmptyRecordAndEveryStatisticsRow)
 {
