@@ -813,6 +813,13 @@ void RoiEditTool::DeleteROI(int k)
                 m->outN[j - 1] = m->outN[j];
         }
         m->count[g] = n - 1;
+        // The selected index keeps naming the same shape.
+        if (selected == k)
+            selected = -1;
+        else if (selected > k)
+            --selected;
+        if (lastSelected >= m->count[g])
+            lastSelected = -1;
     }
 }
 
