@@ -10,10 +10,10 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" -j "$JOBS"
 
-export QT_QPA_PLATFORM=offscreen
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
-
 # Fuzzing of the message parser, for a bounded time, when clang is on the machine.
 if [ -x fuzz/run.sh ]; then
   fuzz/run.sh
 fi
+
+export QT_QPA_PLATFORM=offscreen
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
