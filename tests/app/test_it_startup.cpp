@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -35,8 +36,15 @@ TEST(InstalledProgram, StartsWritesConfigLogsVersionAndNotifies)
     ASSERT_TRUE(app.ok()) << "installed application directory missing: " << qPrintable(ScratchAppDir::installedAppDir());
     ASSERT_TRUE(writeFile(app.file("vez_net/config.json"), R"({"devicename":"line-7","device_worknetfunc":false})"));
 
+    // One file camera: without any camera the start stops at the camera-set question.
+    QImage frame(64, 48, QImage::Format_Grayscale8);
+    frame.fill(80);
+    QDir().mkpath(app.file("cams/FILECAM-0001"));
+    ASSERT_TRUE(frame.save(app.file("cams/FILECAM-0001/frame.png")));
+
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
     env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
