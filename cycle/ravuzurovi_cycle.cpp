@@ -44,9 +44,17 @@
 #define MM_CYCLE_SIDEBAR 1
 #endif
 
+#include "camerainterface.h"
+#include "cameramanager.h"
+#include "cammerrecongnize.h"
+#include "cammersingleton.h"
+#include "cammerwidget.h"
+
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QTimer>
+
+#include <cstring>
 
 #include <type_traits>
 #include <utility>
@@ -80,46 +88,184 @@ void reportToHttpApi(S* server, int detect, bool allOk)
     }
 }
 
-// The cycle's view of the window. Camera views: every camera counts as alive and OK and nothing
-// is detected until the views offer the cycle's camera operations.
+// The cycle's view of the window.
 class WindowCycleHooks : public CycleHooks
 {
 public:
     explicit WindowCycleHooks(RaVuZurovi* window) : w(window) {}
 
     // ---- camera views ----
-    bool cameraAlive(int) override { return true; }
-    bool viewOk(int camera) override { return ok(camera); }
-    void setViewOk(int camera, bool value) override
+    bool cameraAlive(int camera) override
     {
-        if (camera >= 0 && camera < 8)
-            viewOkFlags()[camera] = value;
+        CammerWidget* v = view(camera);
+        return !v || v->cameraAlive;
     }
-    void setSkipPoint(int, int, bool) override {}
-    bool learnPending(int, int) override { return false; }
-    void setLearnPending(int, int, bool) override {}
-    bool updateImage(int) override { return false; }
-    void manualUpdateImage(int) override {}
-    void setWhiteBalance(int) override {}
-    void setSpeed(int) override {}
-    bool reconnect(int) override { return true; }
-    void detect(int, int) override {}
-    void retrain(int, int) override {}
-    int cameraNumber(int camera) override { return camera; }
-    const unsigned char* rawFrame(int, int*, int*) override { return nullptr; }
-    void saveReTrainImage(int, int) override {}
-    void showEvaluatedImage(int, bool) override {}
-    int roiCount(int, int) override { return 0; }
-    bool roiOk(int, int, int) override { return true; }
-    int roiAttribute(int, int) override { return 0; }
-    void storeRecentNg(int, int) override {}
-    void resetResults(int camera, int) override { setViewOk(camera, true); }
-    void repaintView(int) override {}
-    void repaintCountdown(int) override {}
-    void startAlarmBlink(int) override {}
-    void saveFailImage(int, int, int) override {}
-    void updateFailImage(int, int, int) override {}
-    bool simulatedCameras() override { return false; }
+    bool viewOk(int camera) override
+    {
+        CammerWidget* v = view(camera);
+        return !v || v->cameraOk;
+    }
+    void setViewOk(int camera, bool ok) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->cameraOk = ok;
+    }
+    void setSkipPoint(int camera, int point, bool skip) override
+    {
+        if (CammerWidget* v = view(camera); v && validPoint(point))
+            v->pointFlag[point] = skip;
+    }
+    bool learnPending(int camera, int point) override
+    {
+        CammerWidget* v = view(camera);
+        return v && validPoint(point) && v->retrainPending[point];
+    }
+    void setLearnPending(int camera, int point, bool pending) override
+    {
+        if (CammerWidget* v = view(camera); v && validPoint(point))
+            v->retrainPending[point] = pending;
+    }
+    bool updateImage(int camera) override
+    {
+        CammerWidget* v = view(camera);
+        return v && v->UpdateImage();
+    }
+    void manualUpdateImage(int camera) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->ManualUpdateImage();
+    }
+    void setWhiteBalance(int camera) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->SetWB();
+    }
+    void setSpeed(int camera) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->SetSpeed();
+    }
+    bool reconnect(int camera) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v)
+            return true;
+        if (v->cameraObject)
+            v->cameraAlive = v->cameraObject->reconnect();
+        return v->cameraAlive;
+    }
+    void detect(int camera, int point) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v || !v->recong || !validPoint(point))
+            return;
+        v->recong->HomoTransShape(point);
+        v->recong->ShapeMatch(point);
+        v->recong->Run(point);
+    }
+    void retrain(int camera, int point) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v || !v->recong || !validPoint(point))
+            return;
+        v->recong->CreateShape(point);
+        v->recong->CreateHomoShape(point);
+        v->recong->VarTrain(point);
+    }
+    int cameraNumber(int camera) override
+    {
+        CammerWidget* v = view(camera);
+        return v ? v->cameraNo : camera;
+    }
+    const unsigned char* rawFrame(int camera, int* width, int* height) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v || !v->grabBuffer)
+            return nullptr;
+        *width = v->imageWidth;
+        *height = v->imageHeight;
+        return v->grabBuffer;
+    }
+    void saveReTrainImage(int camera, int point) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->SaveReTrainImage(point);
+    }
+    void showEvaluatedImage(int camera, bool evaluated) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v || !v->displaySource)
+            return;
+        const unsigned char* from = evaluated ? v->workImage : v->grabBuffer;
+        if (from)
+            std::memcpy(v->displaySource, from, size_t(v->frameBytes));
+    }
+    int roiCount(int camera, int point) override
+    {
+        CammerWidget* v = view(camera);
+        return (v && v->activeModel && validPoint(point)) ? qBound(0, v->activeModel->count[point], 100) : 0;
+    }
+    bool roiOk(int camera, int point, int roi) override
+    {
+        CammerWidget* v = view(camera);
+        return !v || !validPoint(point) || roi < 0 || roi >= 100 || v->roiOk[point][roi];
+    }
+    int roiAttribute(int camera, int roi) override
+    {
+        CammerWidget* v = view(camera);
+        return (v && v->activeModel && roi >= 0 && roi < 100) ? v->activeModel->outN[roi] : -1;
+    }
+    void storeRecentNg(int camera, int point) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v || !validPoint(point) || !v->workImage)
+            return;
+        unsigned char* slot = v->recentNg[point][v->recentNgCount[point] % 3];
+        if (!slot)
+            return;
+        std::memcpy(slot, v->workImage, size_t(v->frameBytes));
+        ++v->recentNgCount[point];
+    }
+    void resetResults(int camera, int points) override
+    {
+        CammerWidget* v = view(camera);
+        if (!v)
+            return;
+        v->cameraOk = true;
+        for (int d = 0; d < points && d < 8; ++d) {
+            for (int r = 0; r < 100; ++r) {
+                v->roiOk[d][r] = true;
+                v->roiValue[d][r] = 0;
+            }
+        }
+    }
+    void repaintView(int camera) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->update();
+    }
+    void repaintCountdown(int camera) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->update(QRect(int(520 * v->showScale.x), int(5 * v->showScale.y), 130, 36));
+    }
+    void startAlarmBlink(int camera) override
+    {
+        CammerWidget* v = view(camera);
+        if (v && v->blinkTimer)
+            v->blinkTimer->start(1000);
+    }
+    void saveFailImage(int camera, int point, int ok) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->SaveFailImage(point, ok);
+    }
+    void updateFailImage(int camera, int point, int ok) override
+    {
+        if (CammerWidget* v = view(camera))
+            v->UpdateFailImage(point, ok);
+    }
+    bool simulatedCameras() override { return CameraManager::_instance && CameraManager::_instance->noRealCamera; }
 
     // ---- screen ----
     void repaintWindow() override { w->update(); }
@@ -291,22 +437,23 @@ public:
     }
 
 private:
-    // Verdicts of the views while they do not keep their own.
-    static bool* viewOkFlags()
+    static bool validPoint(int point) { return point >= 0 && point < 8; }
+    CammerWidget* view(int camera) const
     {
-        static bool flags[8] = {true, true, true, true, true, true, true, true};
-        return flags;
+        return (camera >= 0 && camera < 8 && camera < numCamera) ? w->cameraViews[camera] : nullptr;
     }
-    static bool ok(int camera) { return camera < 0 || camera >= 8 || viewOkFlags()[camera]; }
 
     RaVuZurovi* w;
 };
 
 } // namespace
 
-QSize MainWindowFrameSize(int)
+QSize MainWindowFrameSize(int camera)
 {
-    return QSize();
+    if (!gpWin || camera < 0 || camera >= 8 || camera >= numCamera || !gpWin->cameraViews[camera])
+        return QSize();
+    const CammerWidget* v = gpWin->cameraViews[camera];
+    return QSize(v->imageWidth, v->imageHeight);
 }
 
 #define MM_CYCLE(call)                                  \
