@@ -1,8 +1,9 @@
-// Start-up of the main window in a fresh application directory (default databases, no cameras,
-// no board): from the start of its construction to the first cycle pass in the event loop.
+// Start-up of the main window in a fresh application directory (default databases, one file
+// camera, no board): from the start of its construction to the first cycle pass in the event loop.
 // Budget: under 3 s from start-up to the first cycle pass with the environment prepared.
 
 #include "appdefaults.h"
+#include "cameramanager.h"
 #include "warnbox.h"
 #include "choosebox.h"
 #include "productalarmwarnbox.h"
@@ -22,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,6 +50,8 @@ void tearDown(RaVuZurovi* window)
     gpWPara = nullptr;
     delete gpWParaBak;
     gpWParaBak = nullptr;
+    delete CameraManager::_instance;  // the next start loads the plug-ins anew
+    CameraManager::_instance = nullptr;
 }
 
 void BM_WindowToFirstCyclePass(benchmark::State& state)
@@ -98,6 +102,21 @@ int main(int argc, char** argv)
     qputenv("MOULDMON_COMMAND_LOG", commandDir.filePath("commands.log").toUtf8());
     qputenv("MOULDMON_TTY", "/nonexistent/bench-startup-tty");
     MApplication::_instance = new MApplication(argc, argv);
+    // One file camera from the plug-in of the build tree.
+    QTemporaryDir cameraDir;
+    QDir().mkpath(cameraDir.filePath("FILECAM-0001"));
+    QImage frame(1280, 1024, QImage::Format_Grayscale8);
+    frame.fill(90);
+    frame.save(cameraDir.filePath("FILECAM-0001/frame.png"));
+    qputenv("MOULDMON_FILECAM_DIR", cameraDir.path().toUtf8());
+    CameraManager::pluginRoot = QCoreApplication::applicationDirPath() + "/..";
+    // A question box would wait for an answer that no one gives here.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(20);
     createMutexes();
     FillTextTable();
     RaVuZurovi::modbusPort = 0;
