@@ -1,8 +1,8 @@
 #ifndef ROIEDITHOST_H
 #define ROIEDITHOST_H
 
-// A camera view's data with its two ROI models and the editing tool, without a widget:
-// a 512 x 384 grey camera on a 1024 x 768 screen (2 display pixels per image pixel).
+// A camera view's data with its two ROI models and the editing tool, without a widget: by
+// default a 512 x 384 grey camera on a 1024 x 768 screen (2 display pixels per image pixel).
 
 #include <QStringList>
 
@@ -17,14 +17,14 @@
 
 struct RoiEditHost
 {
-    RoiEditHost()
+    explicit RoiEditHost(int screenW = 1024, int screenH = 768, int imageW = 512, int imageH = 384)
     {
         oldW = gShowW;
         oldH = gShowH;
         oldDNum = gDNum;
         oldPara = gpWPara;
-        gShowW = 1024;
-        gShowH = 768;
+        gShowW = screenW;
+        gShowH = screenH;
         gDNum = 4;
         if (gaLanStr[36][1].isEmpty())
             FillTextTable();
@@ -33,7 +33,7 @@ struct RoiEditHost
         para->filterSize = 3;
         para->defectOn = 1;
         gpWPara = para.get();
-        data.AllocateFrames(512, 384, false, 4, 2);
+        data.AllocateFrames(imageW, imageH, false, 4, 2);
         active.reset(new CammerSingleton(0));
         edit.reset(new CammerSingleton(0));
         for (int g = 0; g < 8; ++g) {
@@ -43,10 +43,10 @@ struct RoiEditHost
         data.activeModel = active.get();
         data.editModel = edit.get();
         tool.reset(new RoiEditTool(&data));
-        tool->roiScaleX = 2.0f;
-        tool->roiScaleY = 2.0f;
-        tool->viewWidth = 1024;
-        tool->viewHeight = 768;
+        tool->roiScaleX = float(screenW) / float(imageW);
+        tool->roiScaleY = float(screenH) / float(imageH);
+        tool->viewWidth = screenW;
+        tool->viewHeight = screenH;
         tool->warn = [this](const QString& t) { warnings << t; };
         tool->ask = [this](const QString& t) {
             questions << t;

@@ -13,6 +13,10 @@
 
 namespace {
 
+// A 960 x 540 camera on a 1920 x 1080 screen.
+constexpr int kW = 960;
+constexpr int kH = 540;
+
 QString shotDir()
 {
     const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
@@ -20,29 +24,29 @@ QString shotDir()
     return dir;
 }
 
-class Paint : public ::testing::Test
+class ViewPaint : public ::testing::Test
 {
 protected:
-    Paint()
+    ViewPaint()
     {
         h.para->liveRoi = 0;
         // A grey frame: gradient with a dark disc and a bright bar.
-        for (int y = 0; y < 384; ++y)
-            for (int x = 0; x < 512; ++x) {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
                 int v = 60 + (x + y) / 8;
                 const int dx = x - 380, dy = y - 250;
                 if (dx * dx + dy * dy < 40 * 40)
                     v = 20;
                 if (x > 60 && x < 200 && y > 200 && y < 230)
                     v = 230;
-                h.data.grabBuffer[y * 512 + x] = static_cast<unsigned char>(v);
+                h.data.grabBuffer[y * kW + x] = static_cast<unsigned char>(v);
             }
-        display = MakeDisplayImage(512, 384, false);
+        display = MakeDisplayImage(kW, kH, false);
         st.view = &h.data;
         st.edit = h.tool.get();
         st.displaySource = h.data.grabBuffer;
         st.displayImage = &display;
-        st.viewSize = QSize(1024, 768);
+        st.viewSize = QSize(2 * kW, 2 * kH);
         st.showScale = QPointF(2, 2);
         st.roiScale = QPointF(2, 2);
         st.winScale = QPointF(1, 1);
@@ -74,7 +78,7 @@ protected:
     }
     QImage paint(const char* name)
     {
-        QImage out(1024, 768, QImage::Format_RGB32);
+        QImage out(2 * kW, 2 * kH, QImage::Format_RGB32);
         out.fill(Qt::black);
         {
             QPainter p(&out);
@@ -84,12 +88,12 @@ protected:
         return out;
     }
 
-    RoiEditHost h;
+    RoiEditHost h{2 * kW, 2 * kH, kW, kH};
     QImage display;
     CammerPaintState st;
 };
 
-TEST_F(Paint, LiveHeaderOnlyUnlessLiveRoiIsOn)
+TEST_F(ViewPaint, LiveHeaderOnlyUnlessLiveRoiIsOn)
 {
     threeRois();
     st.source = -1;
@@ -109,15 +113,15 @@ TEST_F(Paint, LiveHeaderOnlyUnlessLiveRoiIsOn)
     EXPECT_TRUE(green);
 }
 
-TEST_F(Paint, TemplateShowsIgnorePointsLegendAndSelection)
+TEST_F(ViewPaint, TemplateShowsIgnorePointsLegendAndSelection)
 {
     threeRois();
     // Ignore points inside the rectangle ROI (image 50..210 x 190..240).
     for (int y = 200; y < 210; ++y)
         for (int x = 100; x < 140; ++x)
-            h.data.ignoreMask[0][y * 512 + x] = 1;
+            h.data.ignoreMask[0][y * kW + x] = 1;
     // And one outside every ROI: not marked.
-    h.data.ignoreMask[0][20 * 512 + 500] = 1;
+    h.data.ignoreMask[0][20 * kW + 500] = 1;
     st.source = 0;
     st.tempTime = "2026-12-12 10.00.00";
     h.data.templateCount[0] = 3;
@@ -125,7 +129,7 @@ TEST_F(Paint, TemplateShowsIgnorePointsLegendAndSelection)
     EXPECT_EQ(img.pixel(240, 410), qRgb(0, 255, 255));
     EXPECT_NE(img.pixel(1000, 40), qRgb(0, 255, 255));
     // Legend: blue square at (160.., H - 89..).
-    EXPECT_EQ(img.pixel(170, 767 - 80), QColor(Qt::blue).rgb());
+    EXPECT_EQ(img.pixel(170, 2 * kH - 1 - 80), QColor(Qt::blue).rgb());
 
     // Selected ROI: only it is drawn, its label goes to the header.
     h.tool->Press(QPoint(250, 430));
@@ -134,14 +138,14 @@ TEST_F(Paint, TemplateShowsIgnorePointsLegendAndSelection)
     paint("template_selected");
 }
 
-TEST_F(Paint, NgAlarmBlinksNgPixelsAndKeepsBlobRectanglesRed)
+TEST_F(ViewPaint, NgAlarmBlinksNgPixelsAndKeepsBlobRectanglesRed)
 {
     threeRois();
     h.data.cameraOk = false;
     h.data.roiOk[0][0] = false;
     for (int y = 205; y < 215; ++y)
         for (int x = 120; x < 150; ++x)
-            h.data.alarmMap[y * 512 + x] = 255;
+            h.data.alarmMap[y * kW + x] = 255;
     h.data.ngRects[0][0][0][0] = 1;
     int* r = h.data.ngRects[0][0][1];
     r[0] = 115;
@@ -160,7 +164,7 @@ TEST_F(Paint, NgAlarmBlinksNgPixelsAndKeepsBlobRectanglesRed)
     EXPECT_EQ(off.pixel(230, 410), QColor(Qt::red).rgb());
 }
 
-TEST_F(Paint, ManyRoisAndCountdown)
+TEST_F(ViewPaint, ManyRoisAndCountdown)
 {
     for (int i = 0; i < 12; ++i) {
         const int x = 40 + (i % 6) * 160, y = 120 + (i / 6) * 300;
@@ -193,7 +197,7 @@ TEST_F(Paint, ManyRoisAndCountdown)
     EXPECT_FALSE(any);
 }
 
-TEST_F(Paint, StoredPicturesAndRecentNg)
+TEST_F(ViewPaint, StoredPicturesAndRecentNg)
 {
     st.source = 4;
     st.alarmPicCount = 0;

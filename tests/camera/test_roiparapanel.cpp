@@ -20,10 +20,10 @@ QString tx(int id)
     return gaLanStr[id][gLan];
 }
 
-class Panel : public ::testing::Test
+class RoiPanel : public ::testing::Test
 {
 protected:
-    Panel()
+    RoiPanel()
     {
         view.resize(1024, 768);
         panel = new RoiParaPanel(&view, h.tool.get());
@@ -50,7 +50,7 @@ protected:
     QList<QPoint> tests;
 };
 
-TEST_F(Panel, SpotGrayLimitsArePackedInParam3)
+TEST_F(RoiPanel, SpotGrayLimitsArePackedInParam3)
 {
     const int s = roi(1, 80, 500, 12800);
     EXPECT_EQ(panel->param3Slider->value(), 0);
@@ -69,7 +69,7 @@ TEST_F(Panel, SpotGrayLimitsArePackedInParam3)
     EXPECT_EQ(h.edit->param3[s], 15360 + 7);
 }
 
-TEST_F(Panel, CountLimitsArePackedInParam2)
+TEST_F(RoiPanel, CountLimitsArePackedInParam2)
 {
     const int s = roi(7, 128, 6553601, 1);
     EXPECT_EQ(panel->param2Slider->value(), 1);
@@ -81,7 +81,7 @@ TEST_F(Panel, CountLimitsArePackedInParam2)
     EXPECT_EQ(h.edit->param2[s], 5242881);
 }
 
-TEST_F(Panel, OutOfRangeParameterIsStoredClampedEvenWhenTheSliderDidNotMove)
+TEST_F(RoiPanel, OutOfRangeParameterIsStoredClampedEvenWhenTheSliderDidNotMove)
 {
     const int a = roi(0, 45, 1500, 3);
     EXPECT_EQ(h.edit->param2[a], 1000);
@@ -91,7 +91,7 @@ TEST_F(Panel, OutOfRangeParameterIsStoredClampedEvenWhenTheSliderDidNotMove)
     EXPECT_EQ(h.edit->param2[b], 1000);
 }
 
-TEST_F(Panel, FunctionButtonCyclesAvailableFunctionsWithTheirDefaults)
+TEST_F(RoiPanel, FunctionButtonCyclesAvailableFunctionsWithTheirDefaults)
 {
     h.para->spotOn = 1;
     const int s = roi(0, 45, 30, 3);
@@ -109,7 +109,7 @@ TEST_F(Panel, FunctionButtonCyclesAvailableFunctionsWithTheirDefaults)
     EXPECT_EQ(h.edit->param3[s], 3);
 }
 
-TEST_F(Panel, PlacementAboveBelowOrInside)
+TEST_F(RoiPanel, PlacementAboveBelowOrInside)
 {
     // Function 4: param1 and param2 sliders, panel height 153. A ROI 30 px below the top.
     roi(4, 50, 100, 0, QRect(QPoint(100, 30), QPoint(300, 129)));
@@ -131,7 +131,7 @@ TEST_F(Panel, PlacementAboveBelowOrInside)
     EXPECT_EQ(panel->param1Slider->geometry().top(), h.edit->rect[2].imageRect.top() * 2 + 20);
 }
 
-TEST_F(Panel, JapaneseButtonsAreWider)
+TEST_F(RoiPanel, JapaneseButtonsAreWider)
 {
     const int oldLan = gLan;
     roi(1, 80, 500, 12800);
@@ -145,7 +145,7 @@ TEST_F(Panel, JapaneseButtonsAreWider)
     gLan = oldLan;
 }
 
-TEST_F(Panel, NgOutputListOnlyForPointZeroWithEjectorPulse)
+TEST_F(RoiPanel, NgOutputListOnlyForPointZeroWithEjectorPulse)
 {
     const int s = roi(0, 45, 30, 3);
     EXPECT_TRUE(panel->outNList->isHidden());
@@ -163,7 +163,7 @@ TEST_F(Panel, NgOutputListOnlyForPointZeroWithEjectorPulse)
     EXPECT_TRUE(panel->outNList->isHidden());
 }
 
-TEST_F(Panel, ModeButtonHidesThePanelAndComesBackAfterThreePresses)
+TEST_F(RoiPanel, ModeButtonHidesThePanelAndComesBackAfterThreePresses)
 {
     roi(0, 45, 30, 3);
     panel->fineTuneButton->click();
@@ -193,7 +193,7 @@ TEST_F(Panel, ModeButtonHidesThePanelAndComesBackAfterThreePresses)
     EXPECT_EQ(h.tool->panelMode, 0);
 }
 
-TEST_F(Panel, StepCaptionsAndChangeObjectFollowTheShape)
+TEST_F(RoiPanel, StepCaptionsAndChangeObjectFollowTheShape)
 {
     *h.tool->drawTool = 4;
     h.drag(QPoint(400, 300), {QPoint(500, 400)});
