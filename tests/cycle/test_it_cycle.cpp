@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "simboard.h"
 
+#include "cammersingleton.h"
 #include "main.h"
 #include "startup.h"
 #include "texttable.h"
@@ -20,12 +21,16 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <functional>
 
 namespace {
 
-enum Out { Clamp = 1, Eject = 2, Alarm = 4 };
+enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
+constexpr int kW = 320;
+constexpr int kH = 256;
 
 QStringList recordTexts(const QString& path)
 {
@@ -77,13 +82,71 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.ok()) << "installed application directory missing";
-        for (const char* serial : {"FILECAM-0001", "FILECAM-0002"}) {
-            QImage frame(160, 120, QImage::Format_Grayscale8);
-            frame.fill(90);
-            QDir().mkpath(app.file(QString("cams/") + serial));
-            ASSERT_TRUE(frame.save(app.file(QString("cams/%1/frame.png").arg(serial))));
-        }
+        // A frame with a textured part on the right for the positioning; the left is plain.
+        base = cv::Mat(kH, kW, CV_8UC1, cv::Scalar(128));
+        cv::RNG rng(77);
+        for (int i = 0; i < 40; ++i)
+            cv::circle(base, cv::Point(rng.uniform(210, 300), rng.uniform(30, 110)), rng.uniform(4, 9),
+                       cv::Scalar(rng.uniform(0, 256)), cv::FILLED);
+        for (int c = 0; c < 2; ++c)
+            frame(c, false);
     }
+
+    QString camFolder(int c) const { return app.file(QString("cams/FILECAM-000%1").arg(c + 1)); }
+
+    // A defective frame has a large dark area over the left part.
+    void frame(int c, bool defect)
+    {
+        cv::Mat img = base.clone();
+        if (defect)
+            img(cv::Rect(0, 0, 180, 200)).setTo(0);
+        QDir().mkpath(camFolder(c));
+        const QString tmp = camFolder(c) + "/next.png";
+        ASSERT_TRUE(cv::imwrite(tmp.toStdString(), img));
+        QFile::remove(camFolder(c) + "/frame.png");
+        ASSERT_TRUE(QFile::rename(tmp, camFolder(c) + "/frame.png"));
+    }
+
+    // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of both
+    // cameras: a good frame is OK, a defective one NG.
+    void addRois()
+    {
+        cv::Mat good = base.clone();
+        for (int c = 1; c <= 2; ++c)
+            for (int d = 1; d <= 2; ++d) {
+                QDir().mkpath(app.file(QString("cammer%1%2").arg(c).arg(d)));
+                ASSERT_TRUE(cv::imwrite(app.file(QString("cammer%1%2/template0.bmp").arg(c).arg(d)).toStdString(), good));
+            }
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(app.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-cycle-rois");
+            db.setDatabaseName("PARAM.db");
+            ASSERT_TRUE(db.open());
+            for (int c = 0; c < 2; ++c) {
+                QSqlQuery q(db);
+                q.exec(QString("create table if not exists cammer%1(name text, value text)").arg(c));
+                CammerSingleton model(c);
+                model.LoadFromDatabase(db, 1.0f, 1.0f, nullptr);
+                for (int point = 0; point < 2; ++point) {
+                    const int r = point * 100;
+                    model.count[point] = 1;
+                    model.function[r] = 1;
+                    model.param1[r] = 0;   // dark area allowed: 0 .. 50 pixels
+                    model.param2[r] = 50;
+                    model.param3[r] = 12800;
+                    model.shapeType[r] = CammerSingleton::kRect;
+                    model.rect[r].displayRect = QRect(QPoint(20, 20), QPoint(100, 100));
+                }
+                ASSERT_TRUE(model.SaveToDatabase(db));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("it-cycle-rois");
+        QDir::setCurrent(previous);
+    }
+
+    static QStringList jpgs(const QString& folder) { return QDir(folder).entryList({"*.jpg"}, QDir::Files); }
 
     void TearDown() override
     {
@@ -118,6 +181,9 @@ protected:
             p.extTrigger = 0;
             p.preCut = 0;
             p.useStatistics = 0;
+            p.minSpot = 1;
+            p.okPicNum = 5;
+            p.ngPicNum = 5;
             for (int i = 0; i < 8; ++i)
                 p.inInvert[i] = 0;
             p.in4Use = 0;
@@ -190,6 +256,7 @@ protected:
     }
 
     ScratchAppDir app;
+    cv::Mat base;
     std::unique_ptr<SimBoard> board;
     QProcess program;
     int inversion = 0;
@@ -218,6 +285,7 @@ TEST_F(InstalledCycle, GoodCyclesDriveClampAndEjectorAndAreCounted)
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(cycles[c].toInt(), c < cameras() ? 3 : 0) << c;
     EXPECT_EQ(counts.value("gSyncNGcycleNum").toInt(), 0);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/OK")).isEmpty(); }, 5000));
 }
 
 TEST_F(InstalledCycle, ProductionCountAlarmHoldsClampAndAlarm)
@@ -262,6 +330,89 @@ TEST_F(InstalledCycle, MissingInputProhibitsClampingAndIsRecorded)
     // The next cycle starts normally and releases clamping again after the mould check.
     openMould();
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
+}
+
+
+TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
+{
+    int language = 0;
+    configure([](WizardPara&) {});
+    addRois();
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    frame(1, true);
+    SimBoard::waitFor([] { return false; }, 300);
+    const int from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
+    const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
+    EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
+
+    // Detection stays stopped: the next mould opening changes nothing.
+    const int next = board->events().size();
+    openMould();
+    SimBoard::waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(wordsSince(next).isEmpty());
+}
+
+TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
+{
+    int language = 0;
+    configure([](WizardPara& p) {
+        p.reMoldTimes = 2;
+        p.ngReleaseOut = 1;
+        p.out4Pulse = 10;  // cleared after 1 s
+    });
+    addRois();
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    openMould();
+    // The product is good; the mould frame becomes defective before the mould check.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    frame(0, true);
+    // Re-detected twice, then clamping, alarm and output 4 held; released by the automatic
+    // clearing 1 s later.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Alarm | Reserve); }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).last() == 0; }, 10000));
+    const QVector<int> words = wordsSince(from);
+    EXPECT_EQ(words.mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
+    EXPECT_TRUE(SimBoard::waitFor(
+        [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[103][language]); }, 5000));
+
+    // Three mould runs, one count; the handled alarm picture is archived.
+    QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
+    const QVariantList all = counts.value("list_allnum").toList();
+    const QVariantList failed = counts.value("list_failnum").toList();
+    ASSERT_EQ(all.size(), 8);
+    EXPECT_EQ(all[0].toInt(), 2);
+    EXPECT_EQ(failed[0].toInt(), 1);
+    EXPECT_EQ(failed[1].toInt(), 0);
+    EXPECT_EQ(counts.value("gSyncNGcycleNum").toInt(), 1);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/NG")).isEmpty(); }, 5000));
+}
+
+TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
+{
+    configure([](WizardPara&) {});
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    ASSERT_TRUE(writeFile(camFolder(1) + "/lost", "1"));
+    ASSERT_TRUE(waitWord(Clamp, 10000));
+    // No normal pass while the camera is lost: after 10 s the board is no longer polled.
+    EXPECT_TRUE(SimBoard::waitFor(
+        [&] {
+            const int before = board->count("rx");
+            SimBoard::waitFor([] { return false; }, 300);
+            return board->count("rx") == before;
+        },
+        20000));
 }
 
 } // namespace
