@@ -328,9 +328,9 @@ void paintLive(QPainter& p, CammerPaintState& st)
                 poly.Draw(p);
                 if (!poly.displayPoints.isEmpty())
                     anchor = poly.displayPoints.first();
-                if (tmpl && k == sel && ed && ed->activeHandle >= 0
-                    && ed->activeHandle < poly.Count()) {
-                    const QPoint c = poly.displayPoints[ed->activeHandle];
+                // The vertex that the stepping buttons move.
+                if (tmpl && k == sel && ed && ed->subObject >= 0 && ed->subObject < poly.Count()) {
+                    const QPoint c = poly.displayPoints[ed->subObject];
                     p.save();
                     p.setPen(QPen(Qt::cyan, 2));
                     p.setBrush(Qt::NoBrush);
