@@ -415,6 +415,37 @@ TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
         20000));
 }
 
+
+TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
+{
+    configure([](WizardPara& p) {
+        p.okNgPulse = 1;
+        p.clampPulse = 5;
+    });
+    addRois();
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    // Good cycle: the OK pulse on output 1, ended 0.5 s after the mould check.
+    int from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Eject, 0}));
+
+    // Defective frames: NG pulses on outputs 0 and 2, ended by the pulse time; detection goes on.
+    frame(0, true);
+    SimBoard::waitFor([] { return false; }, 300);
+    from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Alarm); }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).last() == 0; }, 10000));
+    EXPECT_FALSE(wordsSince(from).contains(Eject));
+    frame(0, false);
+    from = board->events().size();
+    openMould();
+    EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
