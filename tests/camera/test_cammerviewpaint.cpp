@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <vector>
+
 #include "cammerviewpaint.h"
 #include "roiedithost.h"
 
@@ -195,6 +197,52 @@ TEST_F(ViewPaint, ManyRoisAndCountdown)
         for (int y = 5; y < 42 && !any; ++y)
             any = none.pixel(x, y) != img.pixel(x, y) && qGreen(none.pixel(x, y)) == 255;
     EXPECT_FALSE(any);
+}
+
+TEST_F(ViewPaint, GridViewDrawsInScreenCoordinatesScaledDown)
+{
+    threeRois();
+    h.para->liveRoi = 1;
+    st.numCamera = 4;
+    st.currentCamera = 4; // the all-cameras grid
+    st.viewSize = QSize(kW, kH);
+    st.showScale = QPointF(1, 1);
+    st.winScale = QPointF(0.5, 0.5);
+    st.source = -1;
+    QImage out(kW, kH, QImage::Format_RGB32);
+    {
+        QPainter p(&out);
+        PaintCammerView(p, st);
+    }
+    EXPECT_TRUE(out.save(shotDir() + "/grid_view.png"));
+    // The rectangle's left edge (screen x 100) lands at 50 in the half-size view.
+    EXPECT_EQ(out.pixel(50, 215), QColor(Qt::darkBlue).rgb());
+}
+
+TEST_F(ViewPaint, ColourFramesKeepTheirColoursAndMarks)
+{
+    threeRois();
+    // Colour frame: 4 bytes a pixel, red first.
+    std::vector<unsigned char> rgba(size_t(kW) * kH * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 20;
+        rgba[i + 1] = 120;
+        rgba[i + 2] = 220;
+        rgba[i + 3] = 0;
+    }
+    QImage colour = MakeDisplayImage(kW, kH, true);
+    st.colour = true;
+    st.displaySource = rgba.data();
+    st.displayImage = &colour;
+    h.data.roiOk[0][0] = false;
+    h.data.cameraOk = false;
+    h.data.alarmMap[210 * kW + 130] = 1;
+    st.source = 1;
+    st.resultState = 2;
+    st.blinkState = 1;
+    QImage img = paint("colour_ng");
+    EXPECT_EQ(img.pixel(700, 700), qRgb(20, 120, 220));
+    EXPECT_EQ(img.pixel(261, 421), qRgb(255, 0, 0));
 }
 
 TEST_F(ViewPaint, StoredPicturesAndRecentNg)
