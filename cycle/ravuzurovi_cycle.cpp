@@ -356,6 +356,9 @@ public:
     void hidePagesForAlarm() override
     {
 #ifdef MM_CYCLE_SETTINGS
+        // The help pages share the settings unit.
+        if (w->helpPage)
+            w->helpPage->hide();
         if (w->settingsPage)
             w->settingsPage->hide();
 #endif
