@@ -74,7 +74,15 @@ protected:
         ASSERT_TRUE(writeApplicationDefaults(dir.path(), &error)) << qPrintable(error);
         RaVuZurovi::modbusPort = 0;
         RaVuZurovi::httpApiPort = 0;
+        // Without cameras the start asks whether to keep the camera set; the answer is no.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        answer.start(20);
         window = new RaVuZurovi(nullptr);
+        answer.stop();
         ASSERT_EQ(gpWin, window);
         // The boxes live inside the window from construction on: it must be up for them to show.
         window->show();
