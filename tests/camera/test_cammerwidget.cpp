@@ -63,6 +63,7 @@ protected:
         gShowH = 768;
         gDNum = 2;
         gTempNum = 3;
+        numCamera = 2;
         gisColor = 0;
         gSource = -1;
         gLan = 1;
@@ -347,10 +348,18 @@ TEST_F(ViewTest, ColourFramesKeepRedInPicturesAndOnScreen)
     EXPECT_EQ(qRed(px), 255);
     EXPECT_EQ(qBlue(px), 0);
 
-    // the view on screen
-    v->resize(w, h);
-    const QImage shown = v->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(w / 2, h / 2), QColor(255, 0, 0));
+    // the view on screen (its status texts drawn over the frame): red, never blue
+    v->resize(640, 480);
+    const QImage shown = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0, blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            red += qRed(c) > 200 && qGreen(c) < 50 && qBlue(c) < 50;
+            blue += qBlue(c) > 200 && qRed(c) < 50 && qGreen(c) < 50;
+        }
+    EXPECT_GT(red, shown.width() * shown.height() / 2);
+    EXPECT_EQ(blue, 0);
 
     // a re-learned colour template is written and read back red
     v->SaveReTrainImage(0);
