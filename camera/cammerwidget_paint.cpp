@@ -37,7 +37,8 @@ void CammerWidget::paintEvent(QPaintEvent*)
     st.recentNgShown = recentNgShown;
     std::copy(recentNgCount, recentNgCount + kPoints, st.recentNgCount);
     std::copy(retrainPending, retrainPending + kPoints, st.retrainPending);
-    st.numCamera = numCamera;
+    // The main window counts the views; a view without one stands alone.
+    st.numCamera = gpWin ? numCamera : std::max(numCamera, cameraNo + 1);
     st.source = gSource;
     st.tempTime = gTempTime;
     if (cameraNo >= 0 && cameraNo < 8) {

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 #include "cameraservices.h"
 #include "cammerrecongnize.h"
 #include "cammerviewhooks.h"
@@ -25,6 +27,12 @@ namespace {
 bool continuationMode()
 {
     return gpWPara && gpWPara->continueArea != 0;
+}
+
+// The main window counts the views; a view without one stands alone.
+int viewCount(int cameraNo)
+{
+    return gpWin ? numCamera : std::max(numCamera, cameraNo + 1);
 }
 
 } // namespace
@@ -140,7 +148,7 @@ void CammerWidget::mousePressEvent(QMouseEvent* event)
     }
     if (CammerViewHooks::sideBarPress)
         CammerViewHooks::sideBarPress(w ? w->resultState : 0);
-    if (cameraNo >= numCamera)
+    if (cameraNo >= viewCount(cameraNo))
         return;
     if (w && w->currentCamera == numCamera) {
         w->currentCamera = cameraNo;
@@ -165,7 +173,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent* event)
     RaVuZurovi* w = gpWin;
     if (w && cameraNo == w->currentCamera)
         MUpdateXYV(r.x(), r.y());
-    if (cameraNo >= numCamera) {
+    if (cameraNo >= viewCount(cameraNo)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -188,7 +196,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent* event)
 
 void CammerWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (cameraNo < numCamera && gSource == 0)
+    if (cameraNo < viewCount(cameraNo) && gSource == 0)
         EditTool()->Release();
     QWidget::mouseReleaseEvent(event);
 }
