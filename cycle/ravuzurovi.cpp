@@ -515,6 +515,11 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gpNumPad->setParent(this);
     gpNumCharPad->setParent(this);
     gpPasswordBox->setParent(this);
+    // A re-parented widget would come up with the window unless it is hidden explicitly.
+    for (QWidget* shared : {static_cast<QWidget*>(gpWarnBox), static_cast<QWidget*>(gpChooseBox),
+                            static_cast<QWidget*>(gpNumPad), static_cast<QWidget*>(gpNumCharPad),
+                            static_cast<QWidget*>(gpPasswordBox)})
+        shared->hide();
 
     gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
     gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);

@@ -10,6 +10,7 @@
 #include "productalarmwarnbox.h"
 #include "lostcamerawarnbox.h"
 #include "cameramanager.h"
+#include "cammerwidget.h"
 #include "controlport.h"
 #include "httpapiserver.h"
 #include "main.h"
@@ -600,6 +601,28 @@ TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
         const QStringList rows = recordRows(dir.file("RECORD.db"));
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_TRUE(rows.last().endsWith(gaLanStr[150][gLan].arg(n)));
+
+        // Layout: one camera fills the screen; two share it side by side, and choosing one
+        // of them gives it the whole screen and hides the other.
+        const int W = gShowW, H = gShowH;
+        if (n == 1) {
+            EXPECT_EQ(w->cameraViews[0]->geometry(), QRect(0, 0, W, H));
+            EXPECT_EQ(w->zoomButtonsMode, 1);
+        } else {
+            EXPECT_EQ(w->cameraViews[0]->geometry(), QRect(0, 0, W / 2, H));
+            EXPECT_EQ(w->cameraViews[1]->geometry(), QRect(W / 2, 0, W / 2, H));
+            EXPECT_EQ(w->zoomButtonsMode, 0);
+            EXPECT_FLOAT_EQ(w->cameraViews[1]->winScale.x, float(W / 2) / float(W));
+            EXPECT_FLOAT_EQ(w->cameraViews[1]->showScale.x, float(W / 2) / 64.0f);
+            w->currentCamera = 1;
+            w->ChangeCammer();
+            EXPECT_EQ(w->cameraViews[1]->geometry(), QRect(0, 0, W, H));
+            EXPECT_TRUE(w->cameraViews[0]->isHidden());
+            EXPECT_FLOAT_EQ(w->cameraViews[1]->winScale.x, 1.0f);
+            w->SlotReturn();
+            EXPECT_EQ(w->currentCamera, 2);
+            EXPECT_FALSE(w->cameraViews[0]->isHidden());
+        }
     }
     CameraManager::pluginRoot.clear();
 }
