@@ -121,9 +121,6 @@ void CammerWidget::allocate()
         pointFlag[d] = false;
     }
     recentNgShown = 0;
-    selectedRoi = -1;
-    editOperation = 0;
-    activeHandle = -1;
     cameraOk = true;
     blinkState = 0;
 }

@@ -172,13 +172,6 @@ public:
     QTimer* reconnectTimer = nullptr; // single shot, 1000 ms, while the camera is lost
     int blinkState = 0;
 
-    // ---- ROI editing state (used by the editing and painting code) ----
-    int selectedRoi = -1;
-    int editOperation = 0;
-    int activeHandle = -1;
-    QPoint polygonPoints[8096];
-    int polygonCount = 0;
-
 private:
     QPoint viewPoint(const QMouseEvent* event) const;
     RoiParaPanel* roiPanel = nullptr; // owns the editing tool
