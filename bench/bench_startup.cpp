@@ -27,29 +27,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "mainwindowsupport.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 void tearDown(RaVuZurovi* window)
 {
-    delete window;
-    gpPasswordBox = nullptr;
-    gpWarnBox = nullptr;
-    gpChooseBox = nullptr;
-    gpProductAlarmWarnBox = nullptr;
-    delete gpLostCameraWarnBox;
-    gpLostCameraWarnBox = nullptr;
-    delete gpNumPad;
-    gpNumPad = nullptr;
-    delete gpNumCharPad;
-    gpNumCharPad = nullptr;
-    delete gpControlIO;
-    delete gpSaveFialImageThread;
-    delete gpWPara;
-    gpWPara = nullptr;
-    delete gpWParaBak;
-    gpWParaBak = nullptr;
+    destroyMainWindow(window);
     delete CameraManager::_instance;  // the next start loads the plug-ins anew
     CameraManager::_instance = nullptr;
 }

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // A temporary folder that is the current directory while the object lives, for code that works
 // relative to the application directory.
@@ -39,6 +43,27 @@ inline QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The operation texts of a RECORD.db, oldest first (empty when the file is missing).
+inline QStringList recordTexts(const QString& path)
+{
+    QStringList rows;
+    const QString connection = "test-record-" + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(path);
+        if (QFile::exists(path) && db.open()) {
+            QSqlQuery q(db);
+            q.exec("SELECT remarks FROM RECORD ORDER BY rowid");
+            while (q.next())
+                rows << q.value(0).toString();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
 }
 
 // Sets an environment variable for the lifetime of the object.

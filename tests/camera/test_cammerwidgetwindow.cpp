@@ -28,6 +28,7 @@
 #include "roiedittool.h"
 #include "savefialimagethread.h"
 #include "startup.h"
+#include "mainwindowsupport.h"
 #include "testsupport.h"
 #include "texttable.h"
 #include "warnbox.h"
@@ -68,25 +69,8 @@ protected:
     void TearDown() override
     {
         closer.stop();
-        if (window) {
-            delete window;
-            gpPasswordBox = nullptr;
-            gpWarnBox = nullptr;
-            gpChooseBox = nullptr;
-            gpProductAlarmWarnBox = nullptr;
-            delete gpLostCameraWarnBox;
-            gpLostCameraWarnBox = nullptr;
-            delete gpNumPad;
-            gpNumPad = nullptr;
-            delete gpNumCharPad;
-            gpNumCharPad = nullptr;
-            delete gpControlIO;
-            delete gpSaveFialImageThread;
-            delete gpWPara;
-            gpWPara = nullptr;
-            delete gpWParaBak;
-            gpWParaBak = nullptr;
-        }
+        if (window)
+            destroyMainWindow(window);
         CameraManager::pluginRoot.clear();
         gSource = -1;
     }

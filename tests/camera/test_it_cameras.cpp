@@ -23,25 +23,6 @@
 
 namespace {
 
-QStringList recordTexts(const QString& path)
-{
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-record");
-        db.setDatabaseName(path);
-        if (QFile::exists(path) && db.open()) {
-            QSqlQuery q(db);
-            q.exec("SELECT remarks FROM RECORD ORDER BY rowid");
-            while (q.next())
-                rows << q.value(0).toString();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("it-record");
-    return rows;
-}
-
 bool setStoredOrder(const QString& path, const QStringList& serials)
 {
     bool ok = true;

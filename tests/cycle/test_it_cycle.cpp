@@ -32,25 +32,6 @@ enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 constexpr int kW = 320;
 constexpr int kH = 256;
 
-QStringList recordTexts(const QString& path)
-{
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-cycle-record");
-        db.setDatabaseName(path);
-        if (QFile::exists(path) && db.open()) {
-            QSqlQuery q(db);
-            q.exec("SELECT remarks FROM RECORD ORDER BY rowid");
-            while (q.next())
-                rows << q.value(0).toString();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("it-cycle-record");
-    return rows;
-}
-
 // Changes the system parameters stored in the application directory; returns the contact
 // inversion mask of the outputs that the program will use.
 int setParameters(const QString& appDir, const std::function<void(WizardPara&)>& change)

@@ -24,25 +24,6 @@
 
 namespace {
 
-QStringList recordTexts(const QString& path)
-{
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-record");
-        db.setDatabaseName(path);
-        if (QFile::exists(path) && db.open()) {
-            QSqlQuery q(db);
-            q.exec("SELECT remarks FROM RECORD ORDER BY rowid");
-            while (q.next())
-                rows << q.value(0).toString();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase("it-record");
-    return rows;
-}
-
 // The output word of the detection start for the parameters of the application directory:
 // every output inactive, the ejector held with "Cut ejector when clamping", the clamp held with
 // "Cut the clamping at fixed time after mold ok" and a clamp pulse.

@@ -2,6 +2,7 @@
 // leaves behind, the restore of missing databases, the operation record and its day roll-over,
 // the production counters and the idle timers driven by touches through the application object.
 
+#include "mainwindowsupport.h"
 #include "testsupport.h"
 
 #include "appdefaults.h"
@@ -143,25 +144,8 @@ protected:
     {
         if (!window)
             return;
-        delete window;
+        destroyMainWindow(window);
         window = nullptr;
-        // The window owned the re-parented boxes; the keypads put replacements in place.
-        gpPasswordBox = nullptr;
-        gpWarnBox = nullptr;
-        gpChooseBox = nullptr;
-        gpProductAlarmWarnBox = nullptr;
-        delete gpLostCameraWarnBox;
-        gpLostCameraWarnBox = nullptr;
-        delete gpNumPad;
-        gpNumPad = nullptr;
-        delete gpNumCharPad;
-        gpNumCharPad = nullptr;
-        delete gpControlIO;
-        delete gpSaveFialImageThread;
-        delete gpWPara;
-        gpWPara = nullptr;
-        delete gpWParaBak;
-        gpWParaBak = nullptr;
     }
 
     QStringList commands() const

@@ -2,6 +2,7 @@
 // directory: login levels written to the window, the screen lit by a message, the production
 // alarm ended by its box, the lost-camera box's record entry and power-off.
 
+#include "mainwindowsupport.h"
 #include "testsupport.h"
 
 #include "appdefaults.h"
@@ -41,30 +42,6 @@ int main(int argc, char** argv)
     return RUN_ALL_TESTS();
 }
 
-namespace {
-
-QStringList recordTexts(const QString& path)
-{
-    QStringList rows;
-    const QString name = "test-" + QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec("SELECT remarks FROM RECORD ORDER BY rowid");
-            while (q.next())
-                rows << q.value(0).toString();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-} // namespace
-
 class BoxWindowTest : public ::testing::Test
 {
 protected:
@@ -92,23 +69,7 @@ protected:
 
     void TearDown() override
     {
-        delete window;
-        gpPasswordBox = nullptr;
-        gpWarnBox = nullptr;
-        gpChooseBox = nullptr;
-        gpProductAlarmWarnBox = nullptr;
-        delete gpLostCameraWarnBox;
-        gpLostCameraWarnBox = nullptr;
-        delete gpNumPad;
-        gpNumPad = nullptr;
-        delete gpNumCharPad;
-        gpNumCharPad = nullptr;
-        delete gpControlIO;
-        delete gpSaveFialImageThread;
-        delete gpWPara;
-        gpWPara = nullptr;
-        delete gpWParaBak;
-        gpWParaBak = nullptr;
+        destroyMainWindow(window);
     }
 
     static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }

@@ -1,0 +1,41 @@
+#ifndef MAINWINDOWSUPPORT_H
+#define MAINWINDOWSUPPORT_H
+
+// Tearing down a main window built by a test or benchmark, with the process-wide objects its
+// constructor made, so the next window starts from nothing.
+
+#include "choosebox.h"
+#include "controlport.h"
+#include "lostcamerawarnbox.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "passwordbox.h"
+#include "productalarmwarnbox.h"
+#include "ravuzurovi.h"
+#include "savefialimagethread.h"
+#include "warnbox.h"
+#include "wizardpara.h"
+
+inline void destroyMainWindow(RaVuZurovi* window)
+{
+    delete window;
+    // The window owned the re-parented boxes; the keypads put replacements in place.
+    gpPasswordBox = nullptr;
+    gpWarnBox = nullptr;
+    gpChooseBox = nullptr;
+    gpProductAlarmWarnBox = nullptr;
+    delete gpLostCameraWarnBox;
+    gpLostCameraWarnBox = nullptr;
+    delete gpNumPad;
+    gpNumPad = nullptr;
+    delete gpNumCharPad;
+    gpNumCharPad = nullptr;
+    delete gpControlIO;
+    delete gpSaveFialImageThread;
+    delete gpWPara;
+    gpWPara = nullptr;
+    delete gpWParaBak;
+    gpWParaBak = nullptr;
+}
+
+#endif // MAINWINDOWSUPPORT_H
