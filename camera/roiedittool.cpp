@@ -10,19 +10,19 @@
 #include "main.h"
 #include "miscfunc.h"
 #include "repolygon.h"
+#include "viewcontext.h"
 #include "wizardpara.h"
 
 namespace {
 
 const WizardPara& para()
 {
-    static const WizardPara defaults;
-    return gpWPara ? *gpWPara : defaults;
+    return viewPara();
 }
 
 QString text(int id)
 {
-    return gaLanStr[id][gLan >= 0 && gLan < 4 ? gLan : 0];
+    return viewText(id);
 }
 
 // The previous tap, one for all camera views.

@@ -1,5 +1,7 @@
 #include "surf.h"
 
+#include "templatemask.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -17,16 +19,10 @@ SURF::SURF() = default;
 bool SURF::Create(int w, int h, const cv::Mat& m)
 {
     Clear();
-    if (w <= 0 || h <= 0)
-        return false;
-    if (!m.empty() && (m.type() != CV_8UC1 || m.cols != w || m.rows != h))
+    if (!makeTemplateMask(w, h, m, mask))
         return false;
     width = w;
     height = h;
-    if (m.empty())
-        mask = cv::Mat(h, w, CV_8UC1, cv::Scalar(255));
-    else
-        cv::compare(m, 0, mask, cv::CMP_NE);
     usable = cv::countNonZero(mask);
     return true;
 }
