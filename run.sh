@@ -29,9 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# File cameras with sample frames of a product and of the empty mould.
+# File cameras with sample frames of a product and of the empty mould; templates and ROIs for
+# them in the application directory, so defective frames are found.
 if [ -x "$BUILD/mkdemoframes" ]; then
-  "$BUILD/mkdemoframes" "$DEMO/cameras"
+  "$BUILD/mkdemoframes" "$DEMO/cameras" "$APP"
   export MOULDMON_FILECAM_DIR="$DEMO/cameras"
 fi
 
