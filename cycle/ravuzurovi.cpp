@@ -25,11 +25,6 @@
 #include "warnbox.h"
 #include "wizardpara.h"
 
-#if __has_include("iostatus.h")
-#include "iostatus.h"
-#define MM_HAVE_IOSTATUS 1
-#endif
-
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -488,10 +483,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     cycleTimer->start(5);
     connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
         cycleTimer->start(1);
-#ifdef MM_HAVE_IOSTATUS
-        if (ioStatusPanel)
-            ioStatusPanel->update();
-#endif
+        // The I/O status panel, once the window has one, repaints here as well.
     }, Qt::QueuedConnection);
     dateCheckTimer->start(60000);
 

@@ -14,35 +14,10 @@
 #include "savefialimagethread.h"
 #include "wizardpara.h"
 
-#if __has_include("warnbox.h")
 #include "warnbox.h"
-#define MM_CYCLE_WARNBOX 1
-#endif
-#if __has_include("choosebox.h")
 #include "choosebox.h"
-#define MM_CYCLE_CHOOSEBOX 1
-#endif
-#if __has_include("lostcamerawarnbox.h")
 #include "lostcamerawarnbox.h"
-#define MM_CYCLE_LOSTCAMERABOX 1
-#endif
-#if __has_include("productalarmwarnbox.h")
 #include "productalarmwarnbox.h"
-#define MM_CYCLE_PRODUCTALARMBOX 1
-#endif
-#if __has_include("drawroiwidget.h")
-#include "drawroiwidget.h"
-#define MM_CYCLE_ROIEDITOR 1
-#endif
-#if __has_include("wizardparawidget.h")
-#include "wizardparawidget.h"
-#define MM_CYCLE_SETTINGS 1
-#endif
-#if __has_include("indexbutton.h")
-#include "indexbutton.h"
-#include "colorbutton.h"
-#define MM_CYCLE_SIDEBAR 1
-#endif
 
 #include "camerainterface.h"
 #include "cameramanager.h"
@@ -56,37 +31,9 @@
 
 #include <cstring>
 
-#include <type_traits>
 #include <utility>
 
 namespace {
-
-// The HTTP API gets the latest-detection record and pushes it to its subscribers once it offers
-// these operations.
-template <class S, class = void>
-struct HasDetectRecord : std::false_type
-{
-};
-template <class S>
-struct HasDetectRecord<S, std::void_t<decltype(std::declval<S&>().update_DetectOnceInfo(0, true)),
-                                      decltype(std::declval<S&>().pushnode_lastdetect())>> : std::true_type
-{
-};
-
-template <class S>
-void reportToHttpApi(S* server, int detect, bool allOk)
-{
-    if constexpr (HasDetectRecord<S>::value) {
-        if (server) {
-            server->update_DetectOnceInfo(detect, allOk);
-            server->pushnode_lastdetect();
-        }
-    } else {
-        (void)server;
-        (void)detect;
-        (void)allOk;
-    }
-}
 
 // The cycle's view of the window.
 class WindowCycleHooks : public CycleHooks
@@ -273,144 +220,67 @@ public:
     void showWarning(const QString& text) override
     {
         qInfo("%s", qUtf8Printable(text));
-#ifdef MM_CYCLE_WARNBOX
         if (gpWarnBox) {
             gpWarnBox->setText(text);
             gpWarnBox->show();
         }
-#endif
     }
     void execWarning(const QString& text) override
     {
         qInfo("%s", qUtf8Printable(text));
-#ifdef MM_CYCLE_WARNBOX
         if (gpWarnBox) {
             gpWarnBox->setText(text);
             gpWarnBox->exec();
         }
-#endif
     }
     void hideWarning() override
     {
-#ifdef MM_CYCLE_WARNBOX
         if (gpWarnBox)
             gpWarnBox->hide();
-#endif
     }
     void showLostCameraBox() override
     {
-#ifdef MM_CYCLE_LOSTCAMERABOX
         if (gpLostCameraWarnBox)
             gpLostCameraWarnBox->show();
-#endif
     }
     void hideLostCameraBox() override
     {
-#ifdef MM_CYCLE_LOSTCAMERABOX
         if (gpLostCameraWarnBox)
             gpLostCameraWarnBox->hide();
-#endif
     }
     bool productAlarmBoxVisible() override
     {
-#ifdef MM_CYCLE_PRODUCTALARMBOX
         return gpProductAlarmWarnBox && gpProductAlarmWarnBox->isVisible();
-#else
-        return true;
-#endif
     }
     void showProductAlarmBox() override
     {
-#ifdef MM_CYCLE_PRODUCTALARMBOX
         if (gpProductAlarmWarnBox)
             gpProductAlarmWarnBox->show();
-#endif
     }
     bool confirm(const QString& question) override
     {
-#ifdef MM_CYCLE_CHOOSEBOX
         if (gpChooseBox) {
             gpChooseBox->setText(question);
             return gpChooseBox->exec() == 1;
         }
-#endif
         qInfo("%s: no confirmation box, answered no", qUtf8Printable(question));
         return false;
     }
     bool settingsVisible() override
     {
-#ifdef MM_CYCLE_SETTINGS
-        return w->settingsPage && w->settingsPage->isVisible();
-#else
-        return false;
-#endif
+        return false; // no settings pages in the program yet
     }
     bool editorVisible() override
     {
-#ifdef MM_CYCLE_ROIEDITOR
-        return w->roiEditor && w->roiEditor->isVisible();
-#else
-        return false;
-#endif
+        return false; // no ROI editor in the program yet
     }
-    void hidePagesForAlarm() override
-    {
-#ifdef MM_CYCLE_SETTINGS
-        // The help pages share the settings unit.
-        if (w->helpPage)
-            w->helpPage->hide();
-        if (w->settingsPage)
-            w->settingsPage->hide();
-#endif
-#ifdef MM_CYCLE_SIDEBAR
-        if (w->sideBar)
-            w->sideBar->hide();
-#endif
-    }
-    void setStartStopText(const QString& text) override
-    {
-#ifdef MM_CYCLE_SIDEBAR
-        if (w->sideBar && w->sideBar->startStopButton)
-            w->sideBar->startStopButton->setText(text);
-#else
-        (void)text;
-#endif
-    }
-    void editorNotCheckCurrent() override
-    {
-#ifdef MM_CYCLE_ROIEDITOR
-        if (w->roiEditor)
-            w->roiEditor->notCheckcur();
-#endif
-    }
-    void editorReCheck() override
-    {
-#ifdef MM_CYCLE_ROIEDITOR
-        if (w->roiEditor)
-            w->roiEditor->SlotReCheck();
-#endif
-    }
-    void editorReset() override
-    {
-#ifdef MM_CYCLE_ROIEDITOR
-        if (w->roiEditor)
-            w->roiEditor->Reset(false);
-#endif
-    }
-    void editorRestart() override
-    {
-#ifdef MM_CYCLE_ROIEDITOR
-        if (w->roiEditor)
-            w->roiEditor->Restart();
-#endif
-    }
-    void editorSaveData() override
-    {
-#ifdef MM_CYCLE_ROIEDITOR
-        if (w->roiEditor)
-            w->roiEditor->SlotSaveData();
-#endif
-    }
+    void hidePagesForAlarm() override {}
+    void setStartStopText(const QString&) override {}
+    void editorNotCheckCurrent() override {}
+    void editorReCheck() override {}
+    void editorReset() override {}
+    void editorRestart() override {}
+    void editorSaveData() override {}
 
     // ---- operations of the window ----
     void insertRecord(const QString& text) override { w->InsertRecord(text); }
@@ -426,7 +296,8 @@ public:
 
     // ---- reports ----
     void sendDetectOnce(bool allOk) override { KVN_NETMN::getInstance()->sndDetectOnceInfo(allOk); }
-    void httpDetectOnce(int detect, bool allOk) override { reportToHttpApi(w->httpApiServer.data(), detect, allOk); }
+    // The HTTP API keeps no detection records yet: nothing to hand it.
+    void httpDetectOnce(int, bool) override {}
     void alarmStart(int detect) override { KVN_NETMN::getInstance()->sndAlarmStartTiming(detect); }
     void alarmHandled() override { KVN_NETMN::getInstance()->__AlarmState = 2; }
     void addClearMethod(int camera, int method) override { KVN_NETMN::getInstance()->addClearMethod(camera, method); }
