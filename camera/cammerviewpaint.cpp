@@ -1,5 +1,7 @@
 #include "cammerviewpaint.h"
 
+#include <QPolygon>
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -62,17 +64,7 @@ QRect frameBounds(const CammerSingleton* m, int s)
     case CammerSingleton::kRect: return m->rect[s].imageRect;
     case CammerSingleton::kRing: return m->circle[s].imageRect;
     case CammerSingleton::kPolygon: {
-        const QVector<QPoint>& pts = m->polygon[s].imagePoints;
-        if (pts.isEmpty())
-            return QRect();
-        int x1 = pts[0].x(), x2 = x1, y1 = pts[0].y(), y2 = y1;
-        for (const QPoint& q : pts) {
-            x1 = std::min(x1, q.x());
-            x2 = std::max(x2, q.x());
-            y1 = std::min(y1, q.y());
-            y2 = std::max(y2, q.y());
-        }
-        return QRect(QPoint(x1, y1), QPoint(x2, y2));
+        return QPolygon(m->polygon[s].imagePoints).boundingRect();
     }
     default: return QRect();
     }

@@ -1,5 +1,7 @@
 #include "roiedittool.h"
 
+#include <QPolygon>
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -29,18 +31,10 @@ QString text(int id)
 qint64 gPrevTapMs = -1;
 QPoint gPrevTap;
 
+// The smallest rectangle holding every point, edges included (empty without points).
 QRect inclusiveBounds(const QVector<QPoint>& pts)
 {
-    if (pts.isEmpty())
-        return QRect();
-    int x1 = pts[0].x(), x2 = x1, y1 = pts[0].y(), y2 = y1;
-    for (const QPoint& q : pts) {
-        x1 = std::min(x1, q.x());
-        x2 = std::max(x2, q.x());
-        y1 = std::min(y1, q.y());
-        y2 = std::max(y2, q.y());
-    }
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+    return QPolygon(pts).boundingRect();
 }
 
 } // namespace
