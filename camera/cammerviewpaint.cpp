@@ -1,8 +1,7 @@
 #include "cammerviewpaint.h"
 
-#include <QPolygon>
-
 #include <QFont>
+#include <QPolygon>
 #include <QPainter>
 #include <QPen>
 

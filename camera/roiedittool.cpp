@@ -1,8 +1,7 @@
 #include "roiedittool.h"
 
-#include <QPolygon>
-
 #include <QDateTime>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cstdlib>
