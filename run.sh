@@ -25,6 +25,7 @@ mkdir -p "$DEMO/shots"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  pkill -f "tail -n0 -F $DEMO/boardsim.log" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT INT TERM
@@ -43,6 +44,28 @@ if [ -x "$BUILD/boardsim" ]; then
   read -r TTY <&"${SIM[0]}"
   export MOULDMON_TTY="$TTY"
   echo "board simulator on $TTY"
+
+  # The cameras follow the machine: when the mould opens they see the product (every third
+  # cycle a short shot); 0.6 s later, between the product check and the mould check one
+  # second after the opening, the empty cavity (every fifth cycle with a part left in it).
+  if [ -n "${MOULDMON_FILECAM_DIR:-}" ]; then
+    show() { # show <picture name>
+      for cam in "$MOULDMON_FILECAM_DIR"/*/; do
+        cp -f "$cam$1" "$cam.next.png" && mv -f "$cam.next.png" "${cam}frame.png"
+      done
+    }
+    (
+      n=0
+      tail -n0 -F "$DEMO/boardsim.log" 2>/dev/null | while read -r _ kind word _; do
+        [ "$kind" = inputs ] && [ $((word & 1)) -eq 1 ] || continue
+        n=$((n + 1))
+        if [ $((n % 3)) -eq 0 ]; then show 05_product_short_shot.png; else show 01_product.png; fi
+        sleep 0.6
+        if [ $((n % 5)) -eq 0 ]; then show 06_cavity_leftover.png; else show 02_cavity.png; fi
+      done
+    ) &
+    pids+=("$!")
+  fi
 fi
 
 export MOULDMON_COMMAND_LOG="$DEMO/commands.log"

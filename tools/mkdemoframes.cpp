@@ -170,6 +170,10 @@ bool writeParameters(const QDir& app, int cameras)
             // alarm at the first defective frame.
             para.okNgPulse = 1;
             para.clampPulse = 5;
+            // The product is checked 0.3 s after the mould opens, the cavity after 1 s (the demo's
+            // cameras are switched to the empty cavity in between).
+            para.trigInDelay[0] = 3;
+            para.trigInDelay[1] = 10;
             ok = para.SaveDatatoFile();
         }
         for (int c = 0; ok && c < cameras; ++c) {
