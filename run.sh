@@ -20,7 +20,7 @@ DEMO="$HERE/demo"
 rm -rf "$DEMO/bin-RUV"
 cmake --install "$BUILD" --prefix "$DEMO" >/dev/null
 APP="$DEMO/bin-RUV"
-mkdir -p "$DEMO/shots"
+rm -rf "$DEMO/shots" && mkdir -p "$DEMO/shots"
 
 pids=()
 cleanup() {
