@@ -1,9 +1,8 @@
 #include "editparam.h"
 
 #include "editbox.h"
-#include "toolkitfont.h"
+#include "unitlabel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 #include <limits>
@@ -11,16 +10,7 @@
 EditParam::EditParam(int flags, QString unitText, EditBox* box) : Edit(flags, box, 1), box(box)
 {
     if (!unitText.isEmpty()) {
-        unit = new QLabel(unitText, this);
-        unit->setFont(toolkitFont(unitFontSize));
-        unit->setFixedSize(unitText.length() * unitFontSize + 10, 50);
-        unit->setAlignment(Qt::AlignCenter);
-        setTextMargins(0, 0, unit->width(), 0);
-        auto* layout = new QHBoxLayout(this);
-        layout->addStretch();
-        layout->addWidget(unit);
-        layout->setSpacing(0);
-        layout->setContentsMargins(0, 0, 0, 0);
+        unit = attachUnitLabel(this, unitText, unitFontSize);
         connect(this, &QLineEdit::textChanged, this, &EditParam::ChangeLabelP);
     }
     setFocusPolicy(Qt::StrongFocus);
@@ -49,6 +39,5 @@ void EditParam::ChangeLabelP(QString text)
 {
     if (!unit)
         return;
-    labelX = (width() - unit->width() + int(text.length() * unitFontSize * 0.5)) / 2;
-    unit->move(labelX, 1);
+    labelX = placeUnitLabel(this, unit, text, unitFontSize);
 }

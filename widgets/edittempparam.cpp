@@ -1,9 +1,8 @@
 #include "edittempparam.h"
 
 #include "edittempbox.h"
-#include "toolkitfont.h"
+#include "unitlabel.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 #include <limits>
@@ -11,16 +10,7 @@
 EditTempParam::EditTempParam(int flags, QString unitText, EditTempBox* box) : Edit(flags, box, 1), box(box)
 {
     if (!unitText.isEmpty()) {
-        unit = new QLabel(unitText, this);
-        unit->setFont(toolkitFont(unitFontSize));
-        unit->setFixedSize(unitText.length() * unitFontSize + 10, 50);
-        unit->setAlignment(Qt::AlignCenter);
-        setTextMargins(0, 0, unit->width(), 0);
-        auto* layout = new QHBoxLayout(this);
-        layout->addStretch();
-        layout->addWidget(unit);
-        layout->setSpacing(0);
-        layout->setContentsMargins(0, 0, 0, 0);
+        unit = attachUnitLabel(this, unitText, unitFontSize);
         connect(this, &QLineEdit::textChanged, this, &EditTempParam::ChangeLabelP);
     }
     setFocusPolicy(Qt::StrongFocus);
@@ -59,8 +49,7 @@ void EditTempParam::ChangeLabelP(QString text)
 {
     if (!unit)
         return;
-    labelX = (width() - unit->width() + int(text.length() * unitFontSize * 0.5)) / 2;
-    unit->move(labelX, 1);
+    labelX = placeUnitLabel(this, unit, text, unitFontSize);
 }
 
 void EditTempParam::focusInEvent(QFocusEvent* e)
