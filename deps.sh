@@ -8,7 +8,8 @@ packages=(
   libopencv-dev libgoogle-glog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth x11-apps
-  curl clang
+  curl clang iproute2
+  libxlsxwriter-dev python3-openpyxl python3-pymodbus
 )
 
 missing=()
