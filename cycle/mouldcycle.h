@@ -598,6 +598,7 @@ public:
         }
 
         // 8. Counting, once per point and cycle.
+        bool cycleCounted = false;
         if (!w.pointCounted[r] && !reCheckPending) {
             w.pointCounted[r] = true;
             for (int c = 0; c < cameras(); ++c) {
@@ -620,7 +621,7 @@ public:
                 }
                 if (anyNg)
                     mouldcycle::countUp(gSyncNGCycleNum);
-                h.countWrite();
+                cycleCounted = true;
             }
         }
 
@@ -657,9 +658,16 @@ public:
                     out(2, 1);
                     publish();
                     w.productionAlarm = 1;
+                    // No cycle starts until the operator confirms: nothing is missing.
+                    w.inputTimeoutTimer->stop();
                 }
             }
         }
+
+        // The counters go to disk after the outputs of steps 9 and 10 are on their way: the
+        // write waits for the flash, the machine must not.
+        if (cycleCounted)
+            h.countWrite();
 
         // 11. Pictures of the point.
         const int point = w.currentDetect;
@@ -789,12 +797,12 @@ public:
         if (!gpWPara)
             return;
         if (gpWPara->okNgPulse != 0) {
-            out(0, 0);
-            out(1, 0);
-            out(2, 0);
+            release(0);
+            release(1);
+            release(2);
         } else if (gpWPara->ngMoldClose != 0) {
-            out(0, 0);
-            out(2, 0);
+            release(0);
+            release(2);
         } else if (w.runState != 3) {
             out(0, 1);
         } else {
@@ -809,8 +817,8 @@ public:
         if (!gpWPara)
             return;
         if (gpWPara->okNgPulse != 0) {
-            out(0, 0);
-            out(1, 0);
+            release(0);
+            release(1);
         } else if (w.runState != 3) {
             out(1, 1);
         } else {
@@ -1021,6 +1029,14 @@ private:
         if (gpControlIO)
             gpControlIO->IOFlashOut();
     }
+    // An output made inactive by the end of a pulse; clamping prohibited and the alarm stay
+    // while the production count is reached, until the operator confirms the box.
+    void release(int index)
+    {
+        if (w.productionAlarm && (index == 0 || index == 2))
+            return;
+        out(index, 0);
+    }
 
     bool allViewsOk()
     {
@@ -1071,6 +1087,7 @@ private:
 
     void productionAlarmPass()
     {
+        w.inputTimeoutTimer->stop();
         if (!h.productAlarmBoxVisible())
             h.showProductAlarmBox();
         w.cycleTimer->start(100);

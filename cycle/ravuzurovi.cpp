@@ -537,8 +537,10 @@ void RaVuZurovi::InsertRecord(QString text)
 {
     if (!dbRecord.isValid())
         dbRecord = sqliteConnection("dbRecord", kRecordDb);
-    if (!openExisting(dbRecord))
+    if (!openExisting(dbRecord)) {
+        qWarning("record entry lost: %s (%s cannot be opened)", qUtf8Printable(text), kRecordDb);
         return;
+    }
 
     const QString time = QTime::currentTime().toString("hh.mm.ss");
     const QString level = gaLanStr[loginLevel == 2 ? 154 : loginLevel == 1 ? 155 : 156][gLan];

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -87,6 +89,46 @@ private:
     const char* m_name;
     bool m_had;
     QByteArray m_old;
+};
+
+// Collects the program's log messages (qInfo, qWarning, ...) while the object lives; they are
+// not printed.
+class MessageCapture
+{
+public:
+    MessageCapture() : m_previous(qInstallMessageHandler(&MessageCapture::collect)) { current() = this; }
+    ~MessageCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    QStringList messages() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_messages;
+    }
+    bool contains(const QString& part) const { return !messages().filter(part).isEmpty(); }
+
+private:
+    static MessageCapture*& current()
+    {
+        static MessageCapture* capture = nullptr;
+        return capture;
+    }
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (MessageCapture* c = current()) {
+            QMutexLocker lock(&c->m_mutex);
+            c->m_messages << text;
+        }
+    }
+
+    QtMessageHandler m_previous;
+    mutable QMutex m_mutex;
+    QStringList m_messages;
 };
 
 // Copies the folder tree at from into to (created when missing); links are copied as links.

@@ -128,6 +128,7 @@ struct RecordingHooks : CycleHooks
     int editorRestarts = 0;
     int editorSaves = 0;
     int countWrites = 0;
+    std::function<void()> onCountWrite;         // runs inside countWrite
     int statistics = 0;
     int checkAreas = 0;
     QVector<bool> detectOnce;                   // sendDetectOnce(allOk)
@@ -196,7 +197,12 @@ struct RecordingHooks : CycleHooks
     void editorRestart() override { ++editorRestarts; }
     void editorSaveData() override { ++editorSaves; }
     void insertRecord(const QString& t) override { records << t; }
-    void countWrite() override { ++countWrites; }
+    void countWrite() override
+    {
+        ++countWrites;
+        if (onCountWrite)
+            onCountWrite();
+    }
     void addStatistics() override { ++statistics; }
     void changeCammer() override {}
     void checkArea() override { ++checkAreas; }

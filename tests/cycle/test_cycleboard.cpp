@@ -9,6 +9,7 @@
 #include "cammersingleton.h"
 #include "main.h"
 #include "mouldcycle.h"
+#include "productalarmwarnbox.h"
 #include "texttable.h"
 #include "wizardpara.h"
 
@@ -296,6 +297,61 @@ TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
     ASSERT_FALSE(hooks.records.isEmpty());
     EXPECT_EQ(hooks.records.last(), gaLanStr[656][gLan]);
 }
+
+// The production count reached: clamping prohibited and the alarm on, held on the wire after
+// the pulse timer that ends the last cycle's outputs, until the operator confirms the box.
+struct ProductionCase
+{
+    const char* name;
+    int okNgPulse;      // int 126
+    int ngMoldClose;    // int 122
+    int cutClampTimed;  // int 124
+};
+
+class ProductionCountOnBoard : public CycleBoardTest, public ::testing::WithParamInterface<ProductionCase>
+{
+};
+
+TEST_P(ProductionCountOnBoard, AlarmHoldsClampAndAlarmUntilConfirmed)
+{
+    const ProductionCase pc = GetParam();
+    para.okMoldLimit = 1;
+    para.okNgPulse = pc.okNgPulse;
+    para.ngMoldClose = pc.ngMoldClose;
+    para.cutClampTimed = pc.cutClampTimed;
+    para.clampPulse = 3;
+    para.inputTimeout = 60;
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return host.productionAlarm == 1; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
+
+    // The pulse time ends; the board has been polled since.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return !host.clampLockTimer->isActive(); }, 5000));
+    ASSERT_TRUE(board->waitCommands(10, 5000));
+    EXPECT_EQ(boardWord(), Clamp | Alarm);
+    // The missing-input time-out does not run while the alarm holds.
+    EXPECT_FALSE(host.inputTimeoutTimer->isActive());
+
+    // A further mould opening starts nothing; the outputs stay.
+    const int runs = hooks.detections.size();
+    board->send("set 0 1");
+    ASSERT_TRUE(board->waitCommands(10, 5000));
+    board->send("set 0 0");
+    ASSERT_TRUE(board->waitCommands(10, 5000));
+    EXPECT_EQ(hooks.detections.size(), runs);
+    EXPECT_EQ(boardWord(), Clamp | Alarm);
+
+    // The operator confirms the box: both outputs are released.
+    ProductAlarmWarnBox::releaseAlarmOutputs(port.get(), false, false);
+    host.productionAlarm = 0;
+    host.okMouldCount = 0;
+    EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ProductionCountOnBoard,
+                         ::testing::Values(ProductionCase{"pulse", 1, 0, 0},
+                                           ProductionCase{"levelMouldPulseTimedClamp", 0, 1, 1}),
+                         [](const ::testing::TestParamInfo<ProductionCase>& info) { return info.param.name; });
 
 } // namespace
 

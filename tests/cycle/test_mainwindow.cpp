@@ -319,6 +319,17 @@ TEST_F(MainWindowTest, RecordEntriesKeepTheirTextLevelAndOrder)
     EXPECT_EQ(recordRows(dir.file("RECORD.db")).size(), 1);
 }
 
+TEST_F(MainWindowTest, EntryThatCannotBeStoredIsLogged)
+{
+    RaVuZurovi* w = build();
+    w->FLushAll();
+    ASSERT_TRUE(QFile::remove(dir.file("RECORD.db")));
+    MessageCapture log;
+    w->InsertRecord("entry without a record file");
+    EXPECT_TRUE(log.contains("record entry lost: entry without a record file")) << qPrintable(log.messages().join('\n'));
+    EXPECT_FALSE(QFile::exists(dir.file("RECORD.db")));
+}
+
 TEST_F(MainWindowTest, DayRollOverStoresTheEndedDayWithoutOverwriting)
 {
     RaVuZurovi* w = build();

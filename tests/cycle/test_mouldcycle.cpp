@@ -84,12 +84,21 @@ protected:
     }
 
     // The output word with the contact inversions taken out: bit i = output i active.
-    int logical() const
+    int logical() const { return (port->outputWord ^ inversion()) & 0xFF; }
+
+    // The published word (what the I/O thread sends the board), inversions taken out.
+    int published() const
+    {
+        QMutexLocker lock(pMutexIO);
+        return (gDataOut ^ inversion()) & 0xFF;
+    }
+
+    int inversion() const
     {
         int inv = 0;
         for (int i = 0; i < 8; ++i)
             inv |= (para.outInitState[i] != 0) << i;
-        return (port->outputWord ^ inv) & 0xFF;
+        return inv;
     }
 
     // An edge of input i: the pass sees it active, the next pass sees it released.
@@ -567,6 +576,59 @@ TEST_F(CycleTest, ProductionCountAlarmBlocksCyclesButKeepsThePassAlive)
     cycle.Run();
     EXPECT_EQ(host.okMouldCount, 0);
 }
+
+TEST_F(CycleTest, ProductionCountAlarmStopsTheMissingInputTimeOut)
+{
+    para.okMoldLimit = 2;
+    para.inputTimeout = 5;
+    pulseInput(0);
+    EXPECT_TRUE(host.inputTimeoutTimer->isActive());
+    pulseInput(0);
+    ASSERT_EQ(host.productionAlarm, 1);
+    EXPECT_FALSE(host.inputTimeoutTimer->isActive());
+    cycle.Run();
+    EXPECT_FALSE(host.inputTimeoutTimer->isActive());
+
+    // Confirmed: the next cycle start arms it again.
+    host.productionAlarm = 0;
+    host.okMouldCount = 0;
+    pulseInput(0);
+    EXPECT_TRUE(host.inputTimeoutTimer->isActive());
+}
+
+// The counters go to disk (with an fsync) only after the verdict's outputs are published, so a
+// slow write never holds back the word of the step that closes the cycle.
+struct CountWriteCase
+{
+    const char* name;
+    int ngMoldClose;  // int 122: mould NG pulses clamp and alarm
+    int okMoldLimit;  // int 156: production count
+    bool mouldOk;
+    int word;         // the word of the mould verdict
+};
+
+class CountWriteOrder : public CycleTest, public ::testing::WithParamInterface<CountWriteCase>
+{
+};
+
+TEST_P(CountWriteOrder, OutputsArePublishedBeforeTheCountersAreWritten)
+{
+    const CountWriteCase wc = GetParam();
+    para.ngMoldClose = wc.ngMoldClose;
+    para.okMoldLimit = wc.okMoldLimit;
+    verdicts(true, wc.mouldOk);
+    QVector<int> atWrite;
+    hooks.onCountWrite = [&] { atWrite << published(); };
+    pulseInput(0);
+    ASSERT_EQ(hooks.countWrites, 1);
+    EXPECT_EQ(logical(), wc.word);
+    EXPECT_EQ(atWrite, QVector<int>{wc.word});
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CountWriteOrder,
+                         ::testing::Values(CountWriteCase{"mouldNgPulsed", 1, 0, false, Clamp | Alarm},
+                                           CountWriteCase{"productionCount", 0, 1, true, Clamp | Alarm}),
+                         [](const ::testing::TestParamInfo<CountWriteCase>& info) { return info.param.name; });
 
 // ---- missing input and camera loss ----
 
