@@ -474,10 +474,13 @@ void CammerRecong::Run(int g)
         view->roiOk[g][k] = true;
 
     const cv::Mat source = sourceImage();
-    cv::Mat image = source;
+    cv::Mat image;
     if (set.matchBrightness && templateNorm[g] > 0.0) {
-        // Scaled to the templates' brightness; without a trained norm the frame stays as it is.
-        cv::normalize(source, image, templateNorm[g], 0.0, cv::NORM_L2, -1);
+        // Scaled to the templates' brightness into a matrix of its own: the frame itself is
+        // shown, kept and archived as grabbed. Without a trained norm it is used as it is.
+        cv::normalize(source, image, templateNorm[g], 0.0, cv::NORM_L2, CV_8U);
+    } else {
+        image = source;
     }
     cv::Mat alarm = view->GreyMat(view->alarmMap);
     alarm.setTo(0);

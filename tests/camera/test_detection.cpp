@@ -422,6 +422,47 @@ TEST_F(DetectionTest, BrightnessMatching)
     EXPECT_GT(view.roiValue[0][d], 0);
 }
 
+TEST_F(DetectionTest, BrightnessMatchingLeavesTheFrameAsGrabbed)
+{
+    // The evaluated frame is shown, kept as a recent NG frame and archived as the OK/NG picture:
+    // brightness matching works on a copy of its own.
+    AddRoi(0, 0, 45, 100, 1, cv::Rect(210, 30, 60, 50));
+    Build();
+    ASSERT_GT(engine->templateNorm[0], 0.0);
+    para.matchBrightness = 1;
+    cv::Mat dark;
+    base.convertTo(dark, CV_8U, 0.6);
+    RunOn(dark);
+    EXPECT_EQ(cv::norm(view.GreyMat(view.workImage), dark, cv::NORM_INF), 0.0);
+    EXPECT_EQ(view.roiValue[0][0], 0) << "the copy is evaluated at the template's brightness";
+}
+
+TEST_F(DetectionTest, BrightnessMatchingLeavesTheColourPlaneAsReduced)
+{
+    gisColor = 1;
+    const int savedHue = gisGrayHue;
+    gisGrayHue = 1;
+    view.AllocateFrames(W, H, true, 2, 2);
+    std::vector<int> rgba(size_t(W * H));
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = int(base.data[i] * 0x010101u);
+    std::memcpy(view.templates[0][0], rgba.data(), size_t(view.frameBytes));
+    view.templateValid[0][0] = 1;
+    view.templateCount[0] = 1;
+    AddRoi(0, 0, 45, 100, 1, cv::Rect(210, 30, 60, 50));
+    Build();
+    para.matchBrightness = 1;
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = int((base.data[i] * 6 / 10) * 0x010101u);
+    std::memcpy(view.workImage, rgba.data(), size_t(view.frameBytes));
+    engine->Run(0);
+    cv::Mat reduced(H, W, CV_8UC1);
+    RGBA2Gray(reduced.data, rgba.data(), W, H);
+    EXPECT_EQ(cv::norm(view.GreyMat(view.grayBuffer), reduced, cv::NORM_INF), 0.0);
+    EXPECT_EQ(std::memcmp(view.workImage, rgba.data(), size_t(view.frameBytes)), 0);
+    gisGrayHue = savedHue;
+}
+
 TEST_F(DetectionTest, ColourCameraIsEvaluatedOnItsGreyPlane)
 {
     gisColor = 1;
