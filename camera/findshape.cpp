@@ -8,8 +8,23 @@
 namespace {
 
 constexpr int kMinCoarseSide = 32;   // shorter template side kept at the coarsest layer
+constexpr int kMinCoarseUsable = 64; // usable template pixels kept at the coarsest layer
 constexpr int kWindowMargin = 4;     // search margin around a candidate at the finer layers
 constexpr double kFlatDeviation = 2.0;
+
+// Normalised correlation of tmpl over img; with a mask, over the usable pixels only. Windows
+// without grey structure under the mask (whose correlation is undefined) score 0, as they do
+// without a mask.
+void correlate(const cv::Mat& img, const cv::Mat& tmpl, const cv::Mat& mask, cv::Mat& res)
+{
+    if (mask.empty()) {
+        cv::matchTemplate(img, tmpl, res, cv::TM_CCOEFF_NORMED);
+        return;
+    }
+    cv::matchTemplate(img, tmpl, res, cv::TM_CCOEFF_NORMED, mask);
+    cv::patchNaNs(res, 0.0);
+    res.setTo(0.0, (res > 1.001) | (res < -1.001));
+}
 
 struct Candidate
 {
@@ -20,7 +35,8 @@ struct Candidate
 
 // Turns img by angle about c into a window of size win centred on c, correlates the template
 // there and maps the best position back into img's coordinates.
-Candidate matchAt(const cv::Mat& img, const cv::Mat& tmpl, cv::Point c, double angle, cv::Size win)
+Candidate matchAt(const cv::Mat& img, const cv::Mat& tmpl, const cv::Mat& mask, cv::Point c, double angle,
+                  cv::Size win)
 {
     Candidate best;
     best.angle = angle;
@@ -41,7 +57,7 @@ Candidate matchAt(const cv::Mat& img, const cv::Mat& tmpl, cv::Point c, double a
         cv::warpAffine(img, w, m, win, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
     }
     cv::Mat res;
-    cv::matchTemplate(w, tmpl, res, cv::TM_CCOEFF_NORMED);
+    correlate(w, tmpl, mask, res);
     double maxVal = 0;
     cv::Point loc;
     cv::minMaxLoc(res, nullptr, &maxVal, nullptr, &loc);
@@ -70,31 +86,38 @@ bool FindShape::CreateShape(const cv::Mat& temp, double, int, int angleRange, in
 {
     valid = false;
     pyramid.clear();
+    masks.clear();
     if (temp.empty() || temp.type() != CV_8UC1)
         return false;
     if (!mask.empty() && (mask.type() != CV_8UC1 || mask.size() != temp.size()))
         return false;
     cv::Mat usable = mask.empty() ? cv::Mat(temp.size(), CV_8UC1, cv::Scalar(255)) : (mask != 0);
-    if (cv::countNonZero(usable) == 0)
+    const int usableCount = cv::countNonZero(usable);
+    if (usableCount == 0)
         return false;
     cv::Scalar mean, dev;
     cv::meanStdDev(temp, mean, dev, usable);
     if (dev[0] < kFlatDeviation)
         return false;
 
-    // Pixels outside the mask take the template's mean so they add nothing to the correlation.
-    cv::Mat base = temp.clone();
-    base.setTo(cv::Scalar(cvRound(mean[0])), usable == 0);
-
-    pyramid.push_back(base);
+    pyramid.push_back(temp.clone());
+    masks.push_back(usableCount == int(temp.total()) ? cv::Mat() : usable);
     const int wanted = std::clamp(layers, 0, 10);
     for (int l = 1; l <= wanted; ++l) {
         const cv::Mat& prev = pyramid.back();
         if (std::min(prev.cols, prev.rows) / 2 < kMinCoarseSide)
             break;
-        cv::Mat next;
+        cv::Mat next, nextMask;
         cv::pyrDown(prev, next);
+        if (!masks.back().empty()) {
+            // A coarse pixel counts when mostly usable; a shape too thin to survive stops here.
+            cv::pyrDown(masks.back(), nextMask);
+            nextMask = nextMask > 127;
+            if (cv::countNonZero(nextMask) < kMinCoarseUsable)
+                break;
+        }
         pyramid.push_back(next);
+        masks.push_back(nextMask);
     }
     range = std::clamp(angleRange, 0, 180);
     refX = rx;
@@ -126,19 +149,20 @@ bool FindShape::Find(cv::Mat& image, int, int* x, int* y, double* score, double*
 
     // Coarse layer: every angle step over the whole crop.
     const cv::Mat& ct = pyramid[top];
+    const cv::Mat& cm = masks[top];
     const cv::Mat& ci = img[top];
     const double radius = 0.5 * std::hypot(ct.cols, ct.rows);
     double step = range > 0 ? std::max(0.1, 1.5 / radius * 180.0 / CV_PI) : 0.0;
     const cv::Point cc(ci.cols / 2, ci.rows / 2);
     Candidate best;
     if (range == 0) {
-        best = matchAt(ci, ct, cc, 0.0, ci.size());
+        best = matchAt(ci, ct, cm, cc, 0.0, ci.size());
     } else {
         const int side = int(std::ceil(std::hypot(ci.cols, ci.rows))) + 2;
         const int n = int(std::ceil(range / step));
         for (int i = -n; i <= n; ++i) {
             const double a = std::clamp(i * step, -double(range), double(range));
-            Candidate c = matchAt(ci, ct, cc, a, cv::Size(side, side));
+            Candidate c = matchAt(ci, ct, cm, cc, a, cv::Size(side, side));
             if (c.score > best.score)
                 best = c;
         }
@@ -152,13 +176,13 @@ bool FindShape::Find(cv::Mat& image, int, int* x, int* y, double* score, double*
         const cv::Point c(cvRound(best.centre.x * 2.0), cvRound(best.centre.y * 2.0));
         const cv::Size win(t.cols + 2 * kWindowMargin, t.rows + 2 * kWindowMargin);
         const double a0 = best.angle;
-        best = matchAt(img[l], t, c, a0, win);
+        best = matchAt(img[l], t, masks[l], c, a0, win);
         if (range > 0) {
             step *= 0.5;
             for (double a : {a0 - step, a0 + step}) {
                 if (std::abs(a) > range)
                     continue;
-                Candidate cand = matchAt(img[l], t, c, a, win);
+                Candidate cand = matchAt(img[l], t, masks[l], c, a, win);
                 if (cand.score > best.score)
                     best = cand;
             }

@@ -10,7 +10,10 @@
 //
 // The search runs coarse to fine on image pyramids with normalised correlation: the whole
 // search crop (turned through the angle range) at the coarsest layer, then a small window around
-// the candidate at every finer layer, halving the angle step each time.
+// the candidate at every finer layer, halving the angle step each time. When the mask leaves part
+// of the box out (a ring or a polygon), the correlation is taken over the usable pixels only, so
+// the taught picture scores 1 however little of the box the shape covers and whatever lies
+// outside the shape does not count.
 //
 // Find reports the correction that the engine applies:
 //   x - (search crop's left edge in the frame), y - (its top edge) = the shift that moves the
@@ -50,7 +53,8 @@ private:
     int refX = 0;
     int refY = 0;
     double minScore = 0.55;
-    std::vector<cv::Mat> pyramid; // template per layer, masked-out pixels filled with the mean
+    std::vector<cv::Mat> pyramid; // template per layer
+    std::vector<cv::Mat> masks;   // usable pixels per layer (255); empty when the whole box counts
 };
 
 #endif // FINDSHAPE_H

@@ -649,6 +649,50 @@ TEST_F(DetectionTest, PositioningRecoversShiftAndRotation)
     qInstallMessageHandler(old);
 }
 
+TEST_F(DetectionTest, PositioningByRingAndPolygonRois)
+{
+    // A thin ring and a triangle as positioning ROIs at a strict accuracy: only their own
+    // pixels count, so the taught frame is found in place and a moved one at its shift.
+    gLogLines.clear();
+    const QtMessageHandler old = qInstallMessageHandler(CaptureLog);
+    const cv::Mat taught = SynthPart(cv::Size(W, H), 55, 220);
+    SetTemplate(0, 0, taught);
+    para.motionCorrect = 0;
+    para.shapeAccuracy = 8;
+    const cv::Rect box(96, 72, 128, 112);
+    cv::Mat ring = cv::Mat::zeros(box.size(), CV_8UC1);
+    cv::circle(ring, cv::Point(64, 56), 55, cv::Scalar(255), cv::FILLED);
+    cv::circle(ring, cv::Point(64, 56), 45, cv::Scalar(0), cv::FILLED);
+    cv::Mat triangle = cv::Mat::zeros(box.size(), CV_8UC1);
+    cv::fillPoly(triangle, std::vector<std::vector<cv::Point>>{{{0, 0}, {127, 0}, {0, 111}}}, cv::Scalar(255));
+    for (const auto& [shape, mask] : {std::make_pair(CammerSingleton::kRing, ring),
+                                      std::make_pair(CammerSingleton::kPolygon, triangle)}) {
+        SCOPED_TRACE(shape);
+        model = std::make_unique<CammerSingleton>(2);
+        const int k = AddRoi(0, 3, 10, 0, 1, box);
+        model->shapeType[k] = shape;
+        model->circle[k].imageRect = QRect(box.x, box.y, box.width, box.height);
+        model->polygon[k].imageRect = model->circle[k].imageRect;
+        view.activeMasks[k] = mask;
+        Build();
+        ASSERT_TRUE(engine->findShape[0].IsValid());
+        for (const cv::Point move : {cv::Point(0, 0), cv::Point(9, -6)}) {
+            const cv::Mat frame = TurnAndMove(taught, cv::Point2f(0, 0), 0.0, move);
+            std::memcpy(view.alignedImage, frame.data, size_t(W * H));
+            gLogLines.clear();
+            engine->ShapeMatch(0);
+            ASSERT_EQ(gLogLines.size(), 1);
+            const QStringList items = gLogLines[0].split(' ');
+            ASSERT_EQ(items.size(), 11) << gLogLines[0].toStdString();
+            EXPECT_EQ(items[0], "OK运行时间");
+            EXPECT_EQ(items[4].toInt(), -move.x);
+            EXPECT_EQ(items[7].toInt(), -move.y);
+        }
+        engine.reset();
+    }
+    qInstallMessageHandler(old);
+}
+
 TEST_F(DetectionTest, PositioningOffOrNotFoundPassesTheFrame)
 {
     gLogLines.clear();

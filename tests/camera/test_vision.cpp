@@ -12,6 +12,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 TEST(Vision, NewModelsAreInvalid)
 {
@@ -250,6 +253,94 @@ INSTANTIATE_TEST_SUITE_P(Vision, FindShapeCases,
                                            PositionCase{{-23, 18}, 0.0, 0}, PositionCase{{30, -31}, 0.0, 0},
                                            PositionCase{{0, 0}, 6.0, 15}, PositionCase{{-12, 10}, 13.5, 15},
                                            PositionCase{{9, 4}, -8.0, 15}, PositionCase{{-5, -6}, 3.0, 180}));
+
+// Positioning ROIs that use only part of their box: rings and polygons. The score counts the
+// usable pixels only, so the taught picture itself scores (almost) 1 however little of the box
+// the shape covers, and whatever lies outside the shape does not count.
+struct MaskedCase
+{
+    const char* name;
+    std::function<void(cv::Mat&)> draw; // paints the usable pixels (255) into the box's mask
+    cv::Point move;
+    double turn;
+    int range;
+};
+
+void PrintTo(const MaskedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FindShapeMasked : public ::testing::TestWithParam<MaskedCase>
+{
+};
+
+void Ring(cv::Mat& m, double inner)
+{
+    const cv::Point c(m.cols / 2, m.rows / 2);
+    const int r = std::min(m.cols, m.rows) / 2 - 1;
+    cv::circle(m, c, r, cv::Scalar(255), cv::FILLED);
+    cv::circle(m, c, int(r * inner), cv::Scalar(0), cv::FILLED);
+}
+
+void Polygon(cv::Mat& m, const std::vector<cv::Point>& points)
+{
+    cv::fillPoly(m, std::vector<std::vector<cv::Point>>{points}, cv::Scalar(255));
+}
+
+TEST_P(FindShapeMasked, ScoresTheUsablePixelsOnly)
+{
+    const MaskedCase c = GetParam();
+    const cv::Size size(320, 256);
+    const cv::Mat taught = SynthPart(size, 21, 160);
+    const cv::Rect box(96, 72, 128, 112);
+    const cv::Point ref(box.x + box.width / 2, box.y + box.height / 2);
+    const cv::Rect search = cv::Rect(box.x - 40, box.y - 40, box.width + 80, box.height + 80);
+    cv::Mat mask = cv::Mat::zeros(box.size(), CV_8UC1);
+    c.draw(mask);
+    const double usable = double(cv::countNonZero(mask)) / box.area();
+    SCOPED_TRACE(testing::Message() << "usable part of the box " << usable);
+
+    FindShape f;
+    ASSERT_TRUE(f.CreateShape(taught(box), 0.0, 0, c.range, ref.x, ref.y, false, 255, mask, 8, 5));
+    int x = -1, y = -1;
+    double score = 0, angle = 99;
+
+    // The taught picture itself, with something else painted outside the shape.
+    cv::Mat same = taught.clone();
+    cv::Mat other = SynthPart(box.size(), 99, 60);
+    other.copyTo(same(box), mask == 0);
+    cv::Mat crop = same(search).clone();
+    ASSERT_TRUE(f.Find(crop, 0, &x, &y, &score, &angle));
+    EXPECT_GE(score, 0.99);
+    EXPECT_EQ(x - search.x, 0);
+    EXPECT_EQ(y - search.y, 0);
+    EXPECT_NEAR(angle, 0.0, 0.4);
+
+    // Moved (and turned): found at its place.
+    const cv::Mat frame = TurnAndMove(taught, ref, c.turn, c.move);
+    crop = frame(search).clone();
+    ASSERT_TRUE(f.Find(crop, 0, &x, &y, &score, &angle));
+    EXPECT_EQ(x - search.x, -c.move.x);
+    EXPECT_EQ(y - search.y, -c.move.y);
+    EXPECT_NEAR(angle, -c.turn, 0.4);
+    EXPECT_GE(score, c.turn == 0.0 ? 0.99 : 0.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vision, FindShapeMasked,
+    ::testing::Values(
+        MaskedCase{"ring_wide", [](cv::Mat& m) { Ring(m, 0.5); }, {7, -5}, 0.0, 0},
+        MaskedCase{"ring_thin", [](cv::Mat& m) { Ring(m, 0.8); }, {-12, 9}, 0.0, 0},
+        MaskedCase{"ring_turned", [](cv::Mat& m) { Ring(m, 0.7); }, {-6, 4}, 7.0, 15},
+        MaskedCase{"triangle", [](cv::Mat& m) { Polygon(m, {{0, 0}, {127, 0}, {0, 111}}); }, {15, 11}, 0.0, 0},
+        MaskedCase{"l_shape",
+                   [](cv::Mat& m) { Polygon(m, {{0, 0}, {30, 0}, {30, 80}, {127, 80}, {127, 111}, {0, 111}}); },
+                   {-20, -17}, 0.0, 0},
+        MaskedCase{"polygon_turned",
+                   [](cv::Mat& m) { Polygon(m, {{10, 5}, {120, 20}, {100, 105}, {40, 90}, {5, 60}}); }, {4, 8},
+                   -9.0, 15}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindShapeModel, TargetAbsentIsNotFound)
 {
