@@ -3,17 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cstring>
 
+#include "cammerframes.h"
 #include "cammerrecongnize.h"
 #include "cammersingleton.h"
 #include "cammerviewdata.h"
+#include "framepixels.h"
 #include "main.h"
 #include "wizardpara.h"
 
@@ -44,6 +46,7 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
     m_engine.reset();
     m_results.clear();
     m_records.clear();
+    m_skipped.clear();
     m_error.clear();
     if (camera < 0 || camera > 7 || point < 0 || point > 7)
         return fail(QStringLiteral("camera and point must lie in 0..7"));
@@ -52,8 +55,8 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
     m_camera = camera;
     m_point = point;
 
-    const cv::Mat frame = cv::imread(QFile::encodeName(imageFile).toStdString(), cv::IMREAD_GRAYSCALE);
-    if (frame.empty())
+    const QImage picture(imageFile);
+    if (picture.isNull())
         return fail(QStringLiteral("cannot read the image %1").arg(imageFile));
     if (!QFileInfo(paramDb).isFile())
         return fail(QStringLiteral("cannot find %1").arg(paramDb));
@@ -66,9 +69,10 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
     if (!QFile::copy(paramDb, copy))
         return fail(QStringLiteral("cannot copy %1").arg(paramDb));
 
+    const int w = picture.width();
+    const int h = picture.height();
     gShowW = m_screenW;
     gShowH = m_screenH;
-    gisColor = 0;
     m_para = std::make_unique<WizardPara>();
     m_view = std::make_unique<CammerViewData>();
     m_model = std::make_unique<CammerSingleton>(camera);
@@ -80,10 +84,8 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
         if (db.open()) {
             m_para->LoadFromDatabase(db);
             m_para->RangeCheck();
-            m_view->AllocateFrames(frame.cols, frame.rows, false, point + 1,
-                                   std::clamp(m_para->tempNum, 1, 100));
-            loaded = m_model->LoadFromDatabase(db, float(m_screenW) / frame.cols, float(m_screenH) / frame.rows,
-                                               m_view->activeMasks);
+            m_view->AllocateFrames(w, h, m_para->colorCamera != 0, point + 1, std::clamp(m_para->tempNum, 1, 100));
+            loaded = m_model->LoadFromDatabase(db, float(m_screenW) / w, float(m_screenH) / h, m_view->activeMasks);
             db.close();
         }
     }
@@ -94,43 +96,63 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
     m_view->cameraNo = camera;
     m_view->activeModel = m_model.get();
 
+    // The frame, templates and ignore points as the camera view has them: a colour camera
+    // delivers 32-bit pixels and detects on their grey or hue plane, a missing first template
+    // is replaced by the stand-in picture.
+    const bool colour = m_para->colorCamera != 0;
+    const QByteArray pixels = FramePixels(picture, QSize(w, h), colour);
+    m_frame.assign(pixels.constBegin(), pixels.constEnd());
     const QDir dir(templateDir);
     m_templates = 0;
     for (int i = 0; i < int(m_view->templates[point].size()); ++i) {
         const QString file = dir.filePath(QStringLiteral("template%1.bmp").arg(i));
         if (!QFileInfo(file).isFile())
             continue;
-        const cv::Mat t = cv::imread(QFile::encodeName(file).toStdString(), cv::IMREAD_GRAYSCALE);
-        if (t.size() != frame.size())
-            return fail(QStringLiteral("%1 is not %2 x %3 grey").arg(file).arg(frame.cols).arg(frame.rows));
-        std::memcpy(m_view->templates[point][i], t.data, size_t(m_view->pixelCount));
+        if (!CammerFrames::LoadTemplate(file, w, h, colour, m_view->templates[point][i])) {
+            m_skipped << QStringLiteral("%1 is not %2 x %3 %4").arg(file).arg(w).arg(h).arg(colour ? "32-bit" : "8-bit");
+            continue;
+        }
         m_view->templateValid[point][i] = 1;
         ++m_templates;
     }
-    m_view->templateCount[point] = m_templates;
-    const QString ignore = dir.filePath(QStringLiteral("ignorepoint.bmp"));
-    if (QFileInfo(ignore).isFile()) {
-        const cv::Mat m = cv::imread(QFile::encodeName(ignore).toStdString(), cv::IMREAD_GRAYSCALE);
-        if (m.size() == frame.size())
-            std::memcpy(m_view->ignoreMask[point], m.data, size_t(m_view->pixelCount));
+    if (!m_view->templateValid[point][0]) {
+        CammerFrames::SyntheticTemplate(m_view->templates[point][0], w, h, colour);
+        m_view->templateValid[point][0] = 1;
+        ++m_templates;
     }
-    m_frame.assign(frame.data, frame.data + m_view->pixelCount);
+    m_view->templateCount[point] = m_templates;
+    CammerFrames::LoadIgnorePoint(dir.filePath(QStringLiteral("ignorepoint.bmp")), w, h, m_view->ignoreMask[point]);
 
     // Train only the point asked for.
-    WizardPara* saved = gpWPara;
-    gpWPara = m_para.get();
+    const Globals saved = useOwnGlobals();
     const int detectOn[8] = {m_para->detectOn[0], m_para->detectOn[1], m_para->detectOn[2], m_para->detectOn[3],
                              m_para->detectOn[4], m_para->detectOn[5], m_para->detectOn[6], m_para->detectOn[7]};
     std::fill(m_para->detectOn, m_para->detectOn + 8, 0);
     m_para->detectOn[point] = 1;
     m_engine = std::make_unique<CammerRecong>(m_model.get(), m_view.get());
     std::copy(detectOn, detectOn + 8, m_para->detectOn);
-    gpWPara = saved;
+    restoreGlobals(saved);
 
     m_engine->hooks.currentDetect = [this] { return m_point; };
     m_engine->hooks.insertRecord = [this](const QString& t) { m_records << t; };
     m_engine->hooks.publish = [this](const param_roi& r) { m_results.push_back(r); };
     return true;
+}
+
+DetectPointRunner::Globals DetectPointRunner::useOwnGlobals()
+{
+    const Globals saved{gpWPara, gisColor, gisGrayHue};
+    gpWPara = m_para.get();
+    gisColor = m_para->colorCamera != 0 ? 1 : 0;
+    gisGrayHue = m_para->grayChannel;
+    return saved;
+}
+
+void DetectPointRunner::restoreGlobals(const Globals& saved)
+{
+    gpWPara = saved.para;
+    gisColor = saved.colour;
+    gisGrayHue = saved.grayHue;
 }
 
 bool DetectPointRunner::run()
@@ -139,13 +161,12 @@ bool DetectPointRunner::run()
         return false;
     m_results.clear();
     m_records.clear();
-    WizardPara* saved = gpWPara;
-    gpWPara = m_para.get();
+    const Globals saved = useOwnGlobals();
     std::memcpy(m_view->grabBuffer, m_frame.data(), m_frame.size());
     m_engine->HomoTransShape(m_point);
     m_engine->ShapeMatch();
     m_engine->Run(m_point);
-    gpWPara = saved;
+    restoreGlobals(saved);
     return m_view->cameraOk;
 }
 

@@ -5,9 +5,14 @@
 //   detectpoint --param PARAM.db --templates ./cammer02 --camera 0 --point 2 --image frame.png
 //               [--screen 1024x768]
 //
+// The frame, templates and ignore points are taken as the camera view takes them (a colour
+// camera's 32-bit frame when the parameters name one, the stand-in picture for a missing first
+// template), so the verdict is the one the monitor would give.
+//
 // Each record line holds: camera detect roi func value low high extra ok. Operation-record
-// entries (evaluation errors) are printed as "record: <text>". Exit code 0 OK, 1 NG, 2 when
-// the input cannot be read.
+// entries (evaluation errors) are printed as "record: <text>"; template files not used (another
+// size or depth than the frame) are named on the standard error as "skipped: <why>". Exit code
+// 0 OK, 1 NG, 2 when the input cannot be read.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,7 +30,7 @@ int main(int argc, char** argv)
     const QCommandLineOption templates("templates", "Folder of template<i>.bmp and ignorepoint.bmp.", "dir");
     const QCommandLineOption camera("camera", "Camera number 0..7.", "n", "0");
     const QCommandLineOption point("point", "Detection point 0..7.", "g", "0");
-    const QCommandLineOption image("image", "Frame to evaluate (read as grey).", "file");
+    const QCommandLineOption image("image", "Frame to evaluate, taken as the camera delivers it.", "file");
     const QCommandLineOption screen("screen", "Screen size of the stored ROI coordinates.", "WxH", "1024x768");
     parser.addOptions({param, templates, camera, point, image, screen});
     parser.process(app);
@@ -55,6 +60,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool verdict = runner.run();
+    for (const QString& s : runner.skipped())
+        err << "skipped: " << s << "\n";
     out << "camera detect roi func value low high extra ok\n";
     for (const param_roi& r : runner.results())
         out << DetectPointRunner::format(r) << "\n";

@@ -1,5 +1,7 @@
 #include "filecamera.h"
 
+#include "framepixels.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -163,16 +165,7 @@ void FileCamera::getSize(int* w, int* h)
 
 QByteArray FileCamera::convert(const QImage& source) const
 {
-    QImage image = source;
-    if (image.size() != QSize(width, height))
-        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Grey: one byte a pixel. Colour: red, green, blue, unused, which is Qt's RGBX8888 order.
-    image = image.convertToFormat(colour ? QImage::Format_RGBX8888 : QImage::Format_Grayscale8);
-    const int rowBytes = colour ? 4 * width : width;
-    QByteArray pixels(rowBytes * height, '\0');
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + qsizetype(y) * rowBytes, image.constScanLine(y), size_t(rowBytes));
-    return pixels;
+    return FramePixels(source, QSize(width, height), colour);
 }
 
 const FileCamera::Frame* FileCamera::frameOf(const QString& path)
