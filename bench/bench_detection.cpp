@@ -1,12 +1,27 @@
 // One detection point of one camera: 1280 x 1024 grey frame, homography alignment and shape
-// positioning on, 10 ROIs of mixed functions, one core; beside it the same OpenCV calls made
-// bare. BM_DetectionPoint reports its time as a multiple of the bare calls ("x_bare").
+// positioning on, 10 ROIs of mixed functions and shapes (rectangles, rings, polygons, an ignore
+// area and ignore points), one core. Every stage runs beside its own bare OpenCV counterpart that
+// does the same work on the same input with the same masks, ranges and kernels:
+//
+//   Align          HomoTransShape     SIFT at the working scale, matching, homography, warp
+//   Position       ShapeMatch         pyramid search of the ring-shaped positioning ROI (masked
+//                                     correlation), shift only
+//   PositionAngle  ShapeMatch         the same with an angle range of 10 degrees, then the turn
+//   Evaluate       Run                every ROI on its usable pixels (ROI mask AND the point's
+//                                     valid mask): grey ranges, envelope compare, similarity,
+//                                     opening, blobs
+//   Point          all three          all of the above
+//
+// Each benchmark of the program's code reports its processor time as a multiple of its bare
+// counterpart's, measured just before it in the same run ("x_bare"), plus what it found, so the
+// two can be seen to do the same work.
 
 #include <benchmark/benchmark.h>
 
 #include "cammerrecongnize.h"
 #include "cammersingleton.h"
 #include "cammerviewdata.h"
+#include "graymatch.h"
 #include "main.h"
 #include "miscfunc.h"
 #include "wizardpara.h"
@@ -20,37 +35,79 @@
 
 #include <malloc.h>
 
-#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <time.h>
 
 namespace {
 
 constexpr int W = 1280;
 constexpr int H = 1024;
+constexpr int kAngleRange = 10;
+const cv::Point kShift(6, -4);     // how far the part moved in the positioning frames
+constexpr double kTurn = 4.0;      // how far it turned in the angle frame
+
+enum Shape { Rect, Ring, Polygon };
 
 struct RoiSpec
 {
     int func, p1, p2, p3;
     cv::Rect r;
+    Shape shape;
 };
 
-// 10 evaluated ROIs plus the positioning box.
+// 10 evaluated ROIs, then an ignore area and the positioning ROI.
 const RoiSpec kRois[] = {
-    {1, 80, 500, 12800, {100, 100, 200, 150}},   {4, 50, 100, 0, {350, 100, 150, 150}},
-    {5, 200, 100, 0, {550, 100, 150, 150}},      {7, 200, 6553601, 1, {750, 100, 200, 150}},
-    {8, 50, 6553601, 2, {1000, 100, 180, 150}},  {0, 45, 100, 3, {100, 700, 200, 200}},
-    {0, 60, 100, 3, {350, 700, 250, 200}},       {6, 80, 0, 0, {650, 700, 200, 200}},
-    {9, 10, 100, 3, {900, 700, 150, 150}},       {1, 0, 99999, 0x6400, {1080, 700, 150, 250}},
-    {3, 10, 0, 1, {440, 312, 400, 400}},
+    {1, 80, 500, 12800, {100, 100, 200, 150}, Rect},      {4, 50, 100, 0, {350, 100, 150, 150}, Ring},
+    {5, 200, 100, 0, {550, 100, 150, 150}, Polygon},      {7, 200, 6553601, 1, {750, 100, 200, 150}, Rect},
+    {8, 50, 6553601, 2, {1000, 100, 180, 150}, Ring},     {0, 45, 100, 3, {100, 700, 200, 200}, Ring},
+    {0, 60, 100, 3, {350, 700, 250, 200}, Polygon},       {6, 80, 0, 0, {650, 700, 200, 200}, Ring},
+    {9, 10, 100, 3, {900, 700, 150, 150}, Rect},          {1, 0, 99999, 0x6400, {1080, 700, 150, 250}, Polygon},
+    {2, 0, 0, 0, {160, 760, 60, 50}, Polygon},            {3, 10, 0, 1, {440, 312, 400, 400}, Ring},
 };
+constexpr int kEvaluated = 10;
+constexpr int kPositioning = 11;
+
+cv::Mat ShapeMask(const RoiSpec& s)
+{
+    cv::Mat m = cv::Mat::zeros(s.r.size(), CV_8UC1);
+    const cv::Point c(s.r.width / 2, s.r.height / 2);
+    const int r = std::min(s.r.width, s.r.height) / 2 - 1;
+    switch (s.shape) {
+    case Rect:
+        m.setTo(255);
+        break;
+    case Ring:
+        cv::circle(m, c, r, cv::Scalar(255), cv::FILLED);
+        cv::circle(m, c, r * 3 / 5, cv::Scalar(0), cv::FILLED);
+        break;
+    case Polygon: {
+        const int w = s.r.width - 1, h = s.r.height - 1;
+        const std::vector<cv::Point> p = {{0, h / 5}, {w / 2, 0}, {w, h / 3}, {w * 4 / 5, h}, {w / 6, h * 4 / 5}};
+        cv::fillPoly(m, std::vector<std::vector<cv::Point>>{p}, cv::Scalar(255));
+        break;
+    }
+    }
+    return m;
+}
 
 bool gPositioned = false;
+int gFoundDx = 0, gFoundDy = 0;
 
-// Positioning logs one line per run; the benchmark only notes whether the target was found.
+// Positioning logs one line per run ("OK运行时间 ms x:  dx y:  dy a:  angle"); the benchmark
+// notes what was found.
 void NoteLog(QtMsgType, const QMessageLogContext&, const QString& text)
 {
     gPositioned = text.startsWith(QStringLiteral("OK"));
+    const QStringList items = text.split(' ');
+    if (gPositioned && items.size() >= 8) {
+        gFoundDx = items[4].toInt();
+        gFoundDy = items[7].toInt();
+    }
 }
 
 struct Scene
@@ -58,9 +115,13 @@ struct Scene
     WizardPara para;
     CammerViewData view;
     std::unique_ptr<CammerSingleton> model;
-    std::unique_ptr<CammerRecong> engine;
+    std::unique_ptr<CammerRecong> engine;      // positioning by shift
+    std::unique_ptr<CammerRecong> angleEngine; // positioning with an angle range
     cv::Mat taught;
-    cv::Mat frame;
+    cv::Mat frame;       // the grabbed frame: the template skewed, with two defects
+    cv::Mat defective;   // the template with the defects, as alignment leaves it
+    cv::Mat moved;       // the template moved by kShift
+    cv::Mat turned;      // the template turned by kTurn about the reference point and moved
 
     Scene()
     {
@@ -77,17 +138,25 @@ struct Scene
         gpWPara = &para;
 
         taught = SynthPart(cv::Size(W, H), 2024, 2500);
-        // The frame: the template slightly skewed with two defects painted on.
         const std::vector<cv::Point2f> from = {{0, 0}, {W - 1.0f, 0}, {W - 1.0f, H - 1.0f}, {0, H - 1.0f}};
         const std::vector<cv::Point2f> to = {{8, 5}, {W - 4.0f, 9}, {W - 9.0f, H - 3.0f}, {3, H - 8.0f}};
-        cv::warpPerspective(taught, frame, cv::getPerspectiveTransform(from, to), taught.size());
-        cv::rectangle(frame, cv::Rect(150, 750, 12, 9), cv::Scalar(255), cv::FILLED);
-        cv::circle(frame, cv::Point(180, 160), 9, cv::Scalar(0), cv::FILLED);
+        defective = taught.clone();
+        cv::rectangle(defective, cv::Rect(150, 750, 12, 9), cv::Scalar(255), cv::FILLED);
+        cv::circle(defective, cv::Point(180, 160), 9, cv::Scalar(0), cv::FILLED);
+        cv::warpPerspective(defective, frame, cv::getPerspectiveTransform(from, to), taught.size());
+        const cv::Rect box = kRois[kPositioning].r;
+        const cv::Point2f ref(box.x + box.width / 2, box.y + box.height / 2);
+        moved = TurnAndMove(taught, ref, 0.0, kShift);
+        turned = TurnAndMove(taught, ref, kTurn, kShift);
 
         view.AllocateFrames(W, H, false, 2, 3);
         std::memcpy(view.templates[0][0], taught.data, size_t(W * H));
         view.templateValid[0][0] = 1;
         view.templateCount[0] = 1;
+        // A few ignore points among the ROIs.
+        cv::Mat ignore = view.GreyMat(view.ignoreMask[0]);
+        for (int i = 0; i < 40; ++i)
+            cv::circle(ignore, cv::Point(120 + i * 27, 180 + (i % 7) * 90), 4, cv::Scalar(1), cv::FILLED);
         model = std::make_unique<CammerSingleton>(0);
         for (const RoiSpec& s : kRois) {
             const int k = model->count[0]++;
@@ -95,12 +164,29 @@ struct Scene
             model->param1[k] = s.p1;
             model->param2[k] = s.p2;
             model->param3[k] = s.p3;
-            model->shapeType[k] = CammerSingleton::kRect;
-            model->rect[k].imageRect = QRect(s.r.x, s.r.y, s.r.width, s.r.height);
-            view.activeMasks[k] = cv::Mat(s.r.size(), CV_8UC1, cv::Scalar(255));
+            const QRect image(s.r.x, s.r.y, s.r.width, s.r.height);
+            model->shapeType[k] = s.shape == Rect ? CammerSingleton::kRect
+                                  : s.shape == Ring ? CammerSingleton::kRing
+                                                    : CammerSingleton::kPolygon;
+            model->rect[k].imageRect = image;
+            model->circle[k].imageRect = image;
+            model->polygon[k].imageRect = image;
+            view.activeMasks[k] = ShapeMask(s);
         }
         engine = std::make_unique<CammerRecong>(model.get(), &view);
-        engine->hooks.publish = [](const param_roi& r) { benchmark::DoNotOptimize(r.ok); };
+        para.angleRange = kAngleRange;
+        angleEngine = std::make_unique<CammerRecong>(model.get(), &view);
+        para.angleRange = 0;
+        for (CammerRecong* e : {engine.get(), angleEngine.get()})
+            e->hooks.publish = [](const param_roi& r) { benchmark::DoNotOptimize(r.ok); };
+    }
+
+    int NgRois() const
+    {
+        int ng = 0;
+        for (int k = 0; k < kEvaluated; ++k)
+            ng += view.roiOk[0][k] ? 0 : 1;
+        return ng;
     }
 };
 
@@ -110,43 +196,98 @@ Scene& TheScene()
     return scene;
 }
 
-// ---- the same OpenCV calls, bare -------------------------------------------------------------
+// ---- the same work done with bare OpenCV calls --------------------------------------------------
 
 struct Bare
 {
+    // alignment
     cv::Ptr<cv::Feature2D> sift = cv::SIFT::create(0, 3, 0.04, 10.0, 1.6);
     cv::Ptr<cv::detail::BestOf2NearestMatcher> matcher =
         cv::makePtr<cv::detail::BestOf2NearestMatcher>(false, 0.4f, 6, 6);
     float scale;
-    cv::Mat mask;
+    cv::Mat featureMask;
     cv::detail::ImageFeatures templateFeatures;
-    std::vector<cv::Mat> shapePyramid;
+    // positioning: template and usable pixels per pyramid layer, as trained
+    std::vector<cv::Mat> shapes, shapeMasks;
     cv::Rect box, search;
-    std::vector<cv::Mat> grey[2];       // min/max envelope of the two defect ROIs
-    cv::Mat surfTemplate;
+    cv::Point ref;
+    double minScore = 0.55;
+    // evaluation
+    cv::Mat valid;                       // the point's usable pixels
+    cv::Mat roiMask[kEvaluated];         // per ROI: its shape's mask
+    cv::Mat usable[kEvaluated];          // per ROI: valid AND the ROI's mask, as trained
+    cv::Mat low[kEvaluated], high[kEvaluated];  // grey envelopes of the defect ROIs
+    cv::Mat similarity[kEvaluated];      // normalised template of the similarity ROI
+    double usableCount[kEvaluated] = {};
     cv::Mat alarm = cv::Mat::zeros(H, W, CV_8UC1);
     cv::Mat aligned = cv::Mat(H, W, CV_8UC1);
     cv::Mat work = cv::Mat(H, W, CV_8UC1);
+    // results, to compare with the program's
+    int dx = 0, dy = 0;
+    double angle = 0.0;
+    int ng = 0;
 
-    explicit Bare(const cv::Mat& taught)
+    Bare(const Scene& scene)
     {
+        const cv::Mat& taught = scene.taught;
         scale = float(std::sqrt(500000.0 / (double(W) * H)));
         cv::Mat full = cv::Mat::zeros(H, W, CV_8UC1);
         full(cv::Rect(W / 4, H / 4, 3 * W / 4, 3 * H / 4) & cv::Rect(0, 0, W, H)).setTo(255);
-        cv::resize(full, mask, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        cv::resize(full, featureMask, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
         cv::Mat small;
         cv::resize(taught, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
-        cv::detail::computeImageFeatures(sift, small, templateFeatures, mask);
-        box = kRois[10].r;
-        search = cv::Rect(box.x - 40, box.y - 40, box.width + 80, box.height + 80);
-        shapePyramid.push_back(taught(box).clone());
-        while (std::min(shapePyramid.back().cols, shapePyramid.back().rows) / 2 >= 32) {
-            cv::Mat next;
-            cv::pyrDown(shapePyramid.back(), next);
-            shapePyramid.push_back(next);
+        cv::detail::computeImageFeatures(sift, small, templateFeatures, featureMask);
+
+        const RoiSpec& pos = kRois[kPositioning];
+        box = pos.r;
+        search = cv::Rect(box.x - 40, box.y - 40, box.width + 80, box.height + 80) & cv::Rect(0, 0, W, H);
+        ref = cv::Point(box.x + box.width / 2, box.y + box.height / 2);
+        minScore = 0.30 + 0.05 * scene.para.shapeAccuracy;
+        shapes.push_back(taught(box).clone());
+        shapeMasks.push_back(ShapeMask(pos));
+        for (int l = 1; l <= scene.para.zoomLayers; ++l) {
+            if (std::min(shapes.back().cols, shapes.back().rows) / 2 < 32)
+                break;
+            cv::Mat next, nextMask;
+            cv::pyrDown(shapes.back(), next);
+            cv::pyrDown(shapeMasks.back(), nextMask);
+            shapes.push_back(next);
+            shapeMasks.push_back(nextMask > 127);
         }
-        surfTemplate = cv::Mat(kRois[7].r.size(), CV_32F);
-        taught(kRois[7].r).convertTo(surfTemplate, CV_32F);
+
+        valid = scene.view.GreyMat(scene.view.ignoreMask[0]).clone();
+        const RoiSpec& ignoreArea = kRois[kEvaluated];
+        ShapeMask(ignoreArea).copyTo(valid(ignoreArea.r));
+        cv::compare(valid, 0, valid, cv::CMP_EQ);
+        for (int k = 0; k < kEvaluated; ++k) {
+            const RoiSpec& s = kRois[k];
+            roiMask[k] = ShapeMask(s);
+            cv::bitwise_and(valid(s.r), roiMask[k], usable[k]);
+            usableCount[k] = cv::countNonZero(usable[k]);
+            if (s.func == 0) {
+                const int tol = GrayMatch::Tolerance(s.p1, scene.para.amplify);
+                const cv::Mat k3 = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+                cv::erode(taught(s.r), low[k], k3, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+                cv::dilate(taught(s.r), high[k], k3, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+                cv::subtract(low[k], cv::Scalar(tol), low[k]);
+                cv::add(high[k], cv::Scalar(tol), high[k]);
+            } else if (s.func == 6) {
+                similarity[k] = Normalised(taught(s.r), usable[k]);
+            }
+        }
+    }
+
+    static cv::Mat Normalised(const cv::Mat& img, const cv::Mat& mask)
+    {
+        cv::Scalar mean, dev;
+        cv::meanStdDev(img, mean, dev, mask);
+        cv::Mat z;
+        img.convertTo(z, CV_32F);
+        cv::subtract(z, mean, z);
+        if (dev[0] >= 1.0)
+            z *= 1.0 / dev[0];
+        z.setTo(0, mask == 0);
+        return z;
     }
 
     void Align(const cv::Mat& grab)
@@ -154,7 +295,7 @@ struct Bare
         cv::Mat small;
         cv::resize(grab, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
         cv::detail::ImageFeatures f;
-        cv::detail::computeImageFeatures(sift, small, f, mask);
+        cv::detail::computeImageFeatures(sift, small, f, featureMask);
         cv::detail::MatchesInfo info;
         (*matcher)(f, templateFeatures, info);
         matcher->collectGarbage();
@@ -167,63 +308,137 @@ struct Bare
         cv::warpPerspective(grab, aligned, h, grab.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
     }
 
-    void Position()
+    // Best masked correlation of t over img turned by angle about c, in a window of size win
+    // centred on c; the reference point found, mapped back into img.
+    static double MatchAt(const cv::Mat& img, const cv::Mat& t, const cv::Mat& mask, cv::Point c, double angle,
+                          cv::Size win, cv::Point2d& found)
     {
-        std::vector<cv::Mat> img(1, aligned(search).clone());
-        while (img.size() < shapePyramid.size()) {
+        cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(c.x), float(c.y)), angle, 1.0);
+        m.at<double>(0, 2) += win.width / 2 - c.x;
+        m.at<double>(1, 2) += win.height / 2 - c.y;
+        cv::Mat w;
+        if (angle == 0.0) {
+            w = cv::Mat::zeros(win, CV_8UC1);
+            const cv::Rect src(c.x - win.width / 2, c.y - win.height / 2, win.width, win.height);
+            const cv::Rect part = src & cv::Rect(0, 0, img.cols, img.rows);
+            img(part).copyTo(w(part - src.tl()));
+        } else {
+            cv::warpAffine(img, w, m, win, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        }
+        cv::Mat res;
+        cv::matchTemplate(w, t, res, cv::TM_CCOEFF_NORMED, mask);
+        cv::patchNaNs(res, 0.0);
+        res.setTo(0.0, (res > 1.001) | (res < -1.001));
+        double best;
+        cv::Point loc;
+        cv::minMaxLoc(res, nullptr, &best, nullptr, &loc);
+        const cv::Point2d p(loc.x + t.cols / 2, loc.y + t.rows / 2);
+        cv::Mat inv;
+        cv::invertAffineTransform(m, inv);
+        found = cv::Point2d(inv.at<double>(0, 0) * p.x + inv.at<double>(0, 1) * p.y + inv.at<double>(0, 2),
+                            inv.at<double>(1, 0) * p.x + inv.at<double>(1, 1) * p.y + inv.at<double>(1, 2));
+        return best;
+    }
+
+    void Position(const cv::Mat& from, int range)
+    {
+        std::vector<cv::Mat> img(1, from(search).clone());
+        while (img.size() < shapes.size()) {
             cv::Mat next;
             cv::pyrDown(img.back(), next);
             img.push_back(next);
         }
-        cv::Mat res;
-        double best;
-        cv::Point loc;
-        cv::matchTemplate(img.back(), shapePyramid.back(), res, cv::TM_CCOEFF_NORMED);
-        cv::minMaxLoc(res, nullptr, &best, nullptr, &loc);
-        for (int l = int(img.size()) - 2; l >= 0; --l) {
-            const cv::Mat& t = shapePyramid[l];
-            const cv::Rect win(loc.x * 2 - 4 + 0, loc.y * 2 - 4, t.cols + 8, t.rows + 8);
-            cv::Mat w = cv::Mat::zeros(win.size(), CV_8UC1);
-            const cv::Rect part = win & cv::Rect(0, 0, img[l].cols, img[l].rows);
-            img[l](part).copyTo(w(part - win.tl()));
-            cv::matchTemplate(w, t, res, cv::TM_CCOEFF_NORMED);
-            cv::minMaxLoc(res, nullptr, &best, nullptr, &loc);
-            loc += win.tl();
+        const int top = int(img.size()) - 1;
+        const cv::Mat& ci = img[top];
+        const cv::Point cc(ci.cols / 2, ci.rows / 2);
+        const double radius = 0.5 * std::hypot(shapes[top].cols, shapes[top].rows);
+        double step = range > 0 ? std::max(0.1, 1.5 / radius * 180.0 / CV_PI) : 0.0;
+        cv::Point2d centre;
+        double score = -2.0;
+        angle = 0.0;
+        if (range == 0) {
+            score = MatchAt(ci, shapes[top], shapeMasks[top], cc, 0.0, ci.size(), centre);
+        } else {
+            const int side = int(std::ceil(std::hypot(ci.cols, ci.rows))) + 2;
+            const int n = int(std::ceil(range / step));
+            for (int i = -n; i <= n; ++i) {
+                const double a = std::clamp(i * step, -double(range), double(range));
+                cv::Point2d p;
+                const double s = MatchAt(ci, shapes[top], shapeMasks[top], cc, a, cv::Size(side, side), p);
+                if (s > score) {
+                    score = s;
+                    centre = p;
+                    angle = a;
+                }
+            }
         }
-        MoveImage(aligned, work, box.x - search.x - loc.x, box.y - search.y - loc.y);
+        for (int l = top - 1; l >= 0; --l) {
+            const cv::Mat& t = shapes[l];
+            const cv::Point c(cvRound(centre.x * 2.0), cvRound(centre.y * 2.0));
+            const cv::Size win(t.cols + 8, t.rows + 8);
+            const double a0 = angle;
+            score = MatchAt(img[l], t, shapeMasks[l], c, a0, win, centre);
+            if (range > 0) {
+                step *= 0.5;
+                for (double a : {a0 - step, a0 + step}) {
+                    cv::Point2d p;
+                    const double s = MatchAt(img[l], t, shapeMasks[l], c, a, win, p);
+                    if (s > score) {
+                        score = s;
+                        centre = p;
+                        angle = a;
+                    }
+                }
+            }
+        }
+        if (score < minScore) {
+            from.copyTo(work);
+            return;
+        }
+        dx = ref.x - int(std::lround(centre.x)) - search.x;
+        dy = ref.y - int(std::lround(centre.y)) - search.y;
+        if (range > 0)
+            TransformImage(from, work, cv::Point(dx, dy), ref, angle);
+        else
+            MoveImage(from, work, dx, dy);
     }
 
-    static void Blobs(const cv::Mat& o)
-    {
-        cv::Mat labels, stats, centroids;
-        benchmark::DoNotOptimize(cv::connectedComponentsWithStats(o, labels, stats, centroids, 8, CV_32S));
-    }
-
-    void Evaluate(const cv::Mat& taught)
+    void Evaluate(const cv::Mat& image)
     {
         alarm.setTo(0);
-        for (int k = 0; k < 10; ++k) {
+        ng = 0;
+        for (int k = 0; k < kEvaluated; ++k) {
             const RoiSpec& s = kRois[k];
-            const cv::Mat in = work(s.r);
-            cv::Mat d = cv::Mat::zeros(s.r.size(), CV_8UC1), usable;
+            const cv::Mat in = image(s.r);
+            cv::Mat d = cv::Mat::zeros(s.r.size(), CV_8UC1);
             int kernel = 3;
+            int score = 0;
             if (s.func == 0) {
                 cv::Mat inside;
-                cv::inRange(in, taught(s.r) - 30, taught(s.r) + 30, inside);
-                cv::bitwise_not(inside, d);
+                cv::inRange(in, low[k], high[k], inside);
+                cv::bitwise_not(inside, d, usable[k]);
             } else if (s.func == 6) {
-                cv::Mat f;
-                in.clone().convertTo(f, CV_32F);
-                cv::Scalar m, dev;
-                cv::meanStdDev(in, m, dev);
-                f -= m;
-                benchmark::DoNotOptimize(f.dot(surfTemplate));
-                cv::Mat diff;
-                cv::absdiff(f, surfTemplate, diff);
                 kernel = 1;
+                const cv::Mat z = Normalised(in.clone(), usable[k]);
+                score = int(std::round(std::clamp(z.dot(similarity[k]) / usableCount[k], 0.0, 1.0) * 100.0));
+                cv::Mat diff;
+                cv::absdiff(z, similarity[k], diff);
+                cv::Mat marked = diff > 3.0;
+                marked.copyTo(d, marked);
             } else {
-                cv::inRange(in, cv::Scalar(0), cv::Scalar(s.p1 & 255), d);
-                cv::bitwise_and(d, cv::Mat(s.r.size(), CV_8UC1, cv::Scalar(255)), usable);
+                int lo = 0, hi = 255;
+                if (s.func == 1) {
+                    lo = std::min(s.p3 & 0xFF, (s.p3 >> 8) & 0xFF);
+                    hi = std::max(s.p3 & 0xFF, (s.p3 >> 8) & 0xFF);
+                } else if (s.func == 4 || s.func == 8) {
+                    hi = s.p1 & 0xFF;
+                } else if (s.func == 5 || s.func == 7) {
+                    lo = s.p1 & 0xFF;
+                }
+                cv::Mat u; // the ROI's usable pixels, combined on every run as the program does
+                cv::bitwise_and(valid(s.r), roiMask[k], u);
+                cv::inRange(in, cv::Scalar(lo), cv::Scalar(hi), d);
+                cv::bitwise_and(d, u, d);
                 if (s.func == 7 || s.func == 8)
                     kernel = 2 * s.p3 + 1;
             }
@@ -234,59 +449,188 @@ struct Bare
             else
                 o = d;
             o.copyTo(alarm(s.r));
-            Blobs(o);
+            cv::Mat labels, stats, centroids;
+            const int n = cv::connectedComponentsWithStats(o, labels, stats, centroids, 8, CV_32S) - 1;
+            long area = 0;
+            for (int i = 1; i <= n; ++i)
+                area += stats.at<int>(i, cv::CC_STAT_AREA);
+            bool bad;
+            switch (s.func) {
+            case 1: bad = area < s.p1 || area > s.p2; break;
+            case 4: case 5: bad = area > s.p2; break;
+            case 6: bad = score < s.p1; break;
+            case 7: case 8: bad = n < (s.p2 & 0xFFFF) || n > int(unsigned(s.p2) >> 16); break;
+            default: bad = area > 100; break; // minArea
+            }
+            ng += bad ? 1 : 0;
         }
     }
 };
 
-double gBareSeconds = 0.0;
-
-void BM_BareOpenCvCalls(benchmark::State& state)
+Bare& TheBare()
 {
-    Scene& scene = TheScene();
-    Bare bare(scene.taught);
-    cv::Mat grab(H, W, CV_8UC1);
-    size_t n = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::memcpy(grab.data, scene.frame.data, size_t(W * H));
-        bare.Align(grab);
-        bare.Position();
-        bare.Evaluate(scene.taught);
-        ++n;
-    }
-    gBareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(n);
+    static Bare bare(TheScene());
+    return bare;
 }
-BENCHMARK(BM_BareOpenCvCalls)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_DetectionPoint(benchmark::State& state)
+// Seconds per iteration of each bare stage, for the ratio of the program's stage after it.
+std::map<std::string, double> gBareSeconds;
+
+// Processor time of this thread: other work on a shared machine does not count.
+double ThreadSeconds()
 {
-    Scene& scene = TheScene();
-    gpWPara = &scene.para;
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Runs once per iteration; returns the processor seconds per iteration.
+double Time(benchmark::State& state, const std::function<void()>& once)
+{
     size_t n = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) {
-        std::memcpy(scene.view.grabBuffer, scene.frame.data, size_t(W * H));
-        scene.engine->HomoTransShape(0);
-        scene.engine->ShapeMatch(0);
-        scene.engine->Run(0);
+        once();
         ++n;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(n);
-    if (gBareSeconds > 0.0)
-        state.counters["x_bare"] = seconds / gBareSeconds;
-    state.counters["camera_ok"] = scene.view.cameraOk ? 1 : 0;
-    state.counters["positioned"] = gPositioned ? 1 : 0;
-    int ng = 0;
-    for (int k = 0; k < 10; ++k)
-        ng += scene.view.roiOk[0][k] ? 0 : 1;
-    state.counters["ng_rois"] = ng;
-    // Mean grey difference to the template inside the frame: small when the alignment worked.
+    return (ThreadSeconds() - start) / double(n ? n : 1);
+}
+
+void RunBare(benchmark::State& state, const std::string& stage, const std::function<void(Bare&)>& once)
+{
+    Bare& bare = TheBare();
+    gBareSeconds[stage] = Time(state, [&] { once(bare); });
+}
+
+void Ratio(benchmark::State& state, const std::string& stage, double seconds)
+{
+    const auto bare = gBareSeconds.find(stage);
+    if (bare != gBareSeconds.end() && bare->second > 0.0)
+        state.counters["x_bare"] = seconds / bare->second;
+}
+
+// ---- the stages --------------------------------------------------------------------------------
+
+void BM_Bare_Align(benchmark::State& state)
+{
+    const cv::Mat grab = TheScene().frame.clone();
+    RunBare(state, "Align", [&](Bare& b) { b.Align(grab); });
+}
+BENCHMARK(BM_Bare_Align)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Align(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    gpWPara = &s.para;
+    const double seconds = Time(state, [&] {
+        std::memcpy(s.view.grabBuffer, s.frame.data, size_t(W * H));
+        s.engine->HomoTransShape(0);
+    });
+    Ratio(state, "Align", seconds);
     const cv::Rect inner(100, 100, W - 200, H - 200);
-    state.counters["aligned_diff"] = MeanDiff(scene.view.GreyMat(scene.view.alignedImage), scene.taught, inner);
-    state.counters["grabbed_diff"] = MeanDiff(scene.frame, scene.taught, inner);
+    state.counters["aligned_diff"] = MeanDiff(s.view.GreyMat(s.view.alignedImage), s.defective, inner);
+    state.counters["bare_aligned_diff"] = MeanDiff(TheBare().aligned, s.defective, inner);
 }
-BENCHMARK(BM_DetectionPoint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Bare_Position(benchmark::State& state)
+{
+    RunBare(state, "Position", [&](Bare& b) { b.Position(TheScene().moved, 0); });
+    state.counters["dx"] = TheBare().dx;
+    state.counters["dy"] = TheBare().dy;
+}
+BENCHMARK(BM_Bare_Position)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Position(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    gpWPara = &s.para;
+    s.para.angleRange = 0;
+    gPositioned = false;
+    const double seconds = Time(state, [&] {
+        std::memcpy(s.view.alignedImage, s.moved.data, size_t(W * H));
+        s.engine->ShapeMatch(0);
+    });
+    Ratio(state, "Position", seconds);
+    state.counters["positioned"] = gPositioned ? 1 : 0;
+    state.counters["dx"] = gFoundDx;
+    state.counters["dy"] = gFoundDy;
+}
+BENCHMARK(BM_Position)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Bare_PositionAngle(benchmark::State& state)
+{
+    RunBare(state, "PositionAngle", [&](Bare& b) { b.Position(TheScene().turned, kAngleRange); });
+    state.counters["angle"] = TheBare().angle;
+}
+BENCHMARK(BM_Bare_PositionAngle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PositionAngle(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    gpWPara = &s.para;
+    s.para.angleRange = kAngleRange;
+    gPositioned = false;
+    const double seconds = Time(state, [&] {
+        std::memcpy(s.view.alignedImage, s.turned.data, size_t(W * H));
+        s.angleEngine->ShapeMatch(0);
+    });
+    s.para.angleRange = 0;
+    Ratio(state, "PositionAngle", seconds);
+    state.counters["positioned"] = gPositioned ? 1 : 0;
+    const cv::Rect box = kRois[kPositioning].r;
+    state.counters["restored_diff"] = MeanDiff(s.view.GreyMat(s.view.workImage), s.taught, box);
+}
+BENCHMARK(BM_PositionAngle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Bare_Evaluate(benchmark::State& state)
+{
+    RunBare(state, "Evaluate", [&](Bare& b) { b.Evaluate(TheScene().defective); });
+    state.counters["ng_rois"] = TheBare().ng;
+}
+BENCHMARK(BM_Bare_Evaluate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Evaluate(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    gpWPara = &s.para;
+    const double seconds = Time(state, [&] {
+        std::memcpy(s.view.workImage, s.defective.data, size_t(W * H));
+        s.engine->Run(0);
+    });
+    Ratio(state, "Evaluate", seconds);
+    state.counters["ng_rois"] = s.NgRois();
+}
+BENCHMARK(BM_Evaluate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Bare_Point(benchmark::State& state)
+{
+    const cv::Mat grab = TheScene().frame.clone();
+    RunBare(state, "Point", [&](Bare& b) {
+        b.Align(grab);
+        b.Position(b.aligned, 0);
+        b.Evaluate(b.work);
+    });
+}
+BENCHMARK(BM_Bare_Point)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_Point(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    gpWPara = &s.para;
+    s.para.angleRange = 0;
+    const double seconds = Time(state, [&] {
+        std::memcpy(s.view.grabBuffer, s.frame.data, size_t(W * H));
+        s.engine->HomoTransShape(0);
+        s.engine->ShapeMatch(0);
+        s.engine->Run(0);
+    });
+    Ratio(state, "Point", seconds);
+    state.counters["camera_ok"] = s.view.cameraOk ? 1 : 0;
+    state.counters["positioned"] = gPositioned ? 1 : 0;
+    state.counters["ng_rois"] = s.NgRois();
+}
+BENCHMARK(BM_Point)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
