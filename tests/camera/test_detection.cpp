@@ -96,6 +96,15 @@ public:
         engine->hooks.currentDetect = [this] { return currentDetect; };
     }
 
+    // Positioning on: a structured template 0 whose shape is taught; returns it.
+    cv::Mat TeachPositioning()
+    {
+        const cv::Mat taught = SynthPart(cv::Size(W, H), 55, 220);
+        SetTemplate(0, 0, taught);
+        para.motionCorrect = 0;
+        return taught;
+    }
+
     void RunOn(const cv::Mat& frame, int g = 0)
     {
         results.clear();
@@ -616,9 +625,7 @@ TEST_F(DetectionTest, PositioningRecoversShiftAndRotation)
 {
     gLogLines.clear();
     const QtMessageHandler old = qInstallMessageHandler(CaptureLog);
-    const cv::Mat taught = SynthPart(cv::Size(W, H), 55, 220);
-    SetTemplate(0, 0, taught);
-    para.motionCorrect = 0;
+    const cv::Mat taught = TeachPositioning();
     const cv::Rect box(96, 72, 128, 112);
     AddRoi(0, 3, 10, 0, 1, box);
     const cv::Point ref(box.x + box.width / 2, box.y + box.height / 2);
@@ -655,9 +662,7 @@ TEST_F(DetectionTest, PositioningByRingAndPolygonRois)
     // pixels count, so the taught frame is found in place and a moved one at its shift.
     gLogLines.clear();
     const QtMessageHandler old = qInstallMessageHandler(CaptureLog);
-    const cv::Mat taught = SynthPart(cv::Size(W, H), 55, 220);
-    SetTemplate(0, 0, taught);
-    para.motionCorrect = 0;
+    const cv::Mat taught = TeachPositioning();
     para.shapeAccuracy = 8;
     const cv::Rect box(96, 72, 128, 112);
     cv::Mat ring = cv::Mat::zeros(box.size(), CV_8UC1);
@@ -697,9 +702,7 @@ TEST_F(DetectionTest, PositioningOffOrNotFoundPassesTheFrame)
 {
     gLogLines.clear();
     const QtMessageHandler old = qInstallMessageHandler(CaptureLog);
-    const cv::Mat taught = SynthPart(cv::Size(W, H), 55, 220);
-    SetTemplate(0, 0, taught);
-    para.motionCorrect = 0;
+    const cv::Mat taught = TeachPositioning();
     Build();
     cv::Mat blank(H, W, CV_8UC1, cv::Scalar(100));
     std::memcpy(view.alignedImage, blank.data, size_t(W * H));

@@ -214,6 +214,14 @@ TEST(FindShapeModel, RejectsUnusableTemplates)
 }
 
 // Frame 320 x 256, positioning box in the middle, search region = box grown by 40 px.
+struct PositionScene
+{
+    const cv::Mat taught = SynthPart(cv::Size(320, 256), 21, 160);
+    const cv::Rect box{96, 72, 128, 112};
+    const cv::Point ref{box.x + box.width / 2, box.y + box.height / 2};
+    const cv::Rect search{box.x - 40, box.y - 40, box.width + 80, box.height + 80};
+};
+
 struct PositionCase
 {
     cv::Point move;   // where the part went
@@ -228,15 +236,11 @@ class FindShapeCases : public ::testing::TestWithParam<PositionCase>
 TEST_P(FindShapeCases, FindsTheCorrectionThatRestoresThePart)
 {
     const PositionCase c = GetParam();
-    const cv::Size size(320, 256);
-    const cv::Mat taught = SynthPart(size, 21, 160);
-    const cv::Rect boxIn(96, 72, 128, 112);
-    const cv::Point ref(boxIn.x + boxIn.width / 2, boxIn.y + boxIn.height / 2);
-    const cv::Rect search = cv::Rect(boxIn.x - 40, boxIn.y - 40, boxIn.width + 80, boxIn.height + 80) &
-                            cv::Rect(0, 0, size.width, size.height);
+    const PositionScene scene;
+    const auto& [taught, box, ref, search] = scene;
 
     FindShape f;
-    ASSERT_TRUE(f.CreateShape(taught(boxIn), 0.0, 0, c.range, ref.x, ref.y, false, 255, cv::Mat(), 5, 5));
+    ASSERT_TRUE(f.CreateShape(taught(box), 0.0, 0, c.range, ref.x, ref.y, false, 255, cv::Mat(), 5, 5));
     const cv::Mat frame = TurnAndMove(taught, ref, c.turn, c.move);
     cv::Mat crop = frame(search).clone();
     int x = -1, y = -1;
@@ -291,11 +295,8 @@ void Polygon(cv::Mat& m, const std::vector<cv::Point>& points)
 TEST_P(FindShapeMasked, ScoresTheUsablePixelsOnly)
 {
     const MaskedCase c = GetParam();
-    const cv::Size size(320, 256);
-    const cv::Mat taught = SynthPart(size, 21, 160);
-    const cv::Rect box(96, 72, 128, 112);
-    const cv::Point ref(box.x + box.width / 2, box.y + box.height / 2);
-    const cv::Rect search = cv::Rect(box.x - 40, box.y - 40, box.width + 80, box.height + 80);
+    const PositionScene scene;
+    const auto& [taught, box, ref, search] = scene;
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8UC1);
     c.draw(mask);
     const double usable = double(cv::countNonZero(mask)) / box.area();
