@@ -1,6 +1,12 @@
 #include "mouldcycle.h"
 
+#include "controlport.h"
+#include "main.h"
+#include "wizardpara.h"
+
+#include <QDateTime>
 #include <QImage>
+#include <QTimer>
 
 #include <sys/time.h>
 
@@ -45,3 +51,813 @@ void countUp(int& counter)
 }
 
 } // namespace mouldcycle
+
+MouldCycle::MouldCycle(CycleState& state, CycleHooks& hooks) : w(state), h(hooks)
+{
+}
+
+// ---- cycle pass and detection start ----
+
+void MouldCycle::Run()
+{
+    if (!gpWPara || !gpControlIO)
+        return;
+    const WizardPara& p = *gpWPara;
+    ControlPort* io = gpControlIO;
+
+    // 1. White balance once, 50 passes after start-up or after the cameras came back.
+    if (++w.tR == 50)
+        for (int c = 0; c < cameras(); ++c)
+            h.setWhiteBalance(c);
+
+    // 2. While a delay runs, new trigger edges are not taken.
+    bool busy = false;
+    for (int v = 0; v < points(); ++v)
+        busy = busy || w.delayTimers[v]->isActive();
+    if (busy)
+        w.forcedTrigger = -1;
+
+    // 3. Trigger edges: every input on every pass, so edges seen while busy are consumed.
+    for (int j = 0; j < 8; ++j) {
+        if (!io->IOInTrigger(j) || busy)
+            continue;
+        if (w.productionAlarm) {
+            // No cycle starts while the production count is reached; the pass still ends
+            // normally, so the cycle timer runs on and the board keeps being polled.
+            productionAlarmPass();
+            return;
+        }
+        if (p.shieldPin != 0 && j == 2) {
+            const int before = w.input2SkipCount++;
+            if (before < p.shieldPin)
+                continue;
+        }
+        if (p.debounceTime == 0) {
+            w.latchedInputs[j] = true;
+        } else {
+            w.debounceTimers[j]->stop();
+            w.debounceTimers[j]->start(p.debounceTime * 100);
+        }
+    }
+
+    // 4. One frame per camera.
+    for (int c = 0; c < cameras(); ++c) {
+        if (h.updateImage(c)) {
+            ++w.frameCount[c];
+            if (p.extTrigger != 0 && w.resultState != 2)
+                w.cTrigImage |= 1 << c;
+        }
+    }
+
+    // 5. Camera lost: clamping prohibited, checked again every second.
+    if (!CameraCheck()) {
+        w.tR = 0;
+        out(0, 1);
+        publish();
+        h.showWarning(mouldcycle::text(39));
+        w.inputTimeoutTimer->stop();
+        w.cycleTimer->start(1000);
+        w.camerasOk = false;
+        return;
+    }
+
+    // 6. The cameras are back.
+    if (!w.camerasOk) {
+        w.camerasOk = true;
+        if (p.cameraLostBox != 0)
+            h.hideLostCameraBox();
+        h.showWarning(mouldcycle::text(656));
+        h.insertRecord(mouldcycle::text(656));
+    }
+
+    // 7. Production count reached.
+    if (w.productionAlarm) {
+        productionAlarmPass();
+        return;
+    }
+
+    // 8. NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
+    if (w.resultState == 2) {
+        const bool in1 = w.latchedInputs[1];
+        const bool in2 = w.latchedInputs[2];
+        const int in0Active = io->IOState(0, 0);
+        const int in3Active = io->IOState(0, 3);
+        if (in1) {
+            w.latchedInputs[1] = false;
+            if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
+                h.editorNotCheckCurrent();
+                w.forcedTrigger = 2;
+            } else {
+                clearSkipFlags();
+                if (type() == 2) {
+                    if (in0Active && !in3Active)
+                        w.stageFlag = 1;
+                    else if (!in0Active && in3Active)
+                        w.stageFlag = 0;
+                }
+                h.editorReCheck();
+            }
+        }
+        if (in2 && w.currentDetect == 0)
+            w.forcedTrigger = 2;
+        w.inputTimeoutTimer->stop();
+        normalEnd();
+        return;
+    }
+
+    // 9. Re-detection while the budget lasts.
+    if (w.reCheckActive) {
+        const int idx = role(w.currentDetect);
+        if (w.reCheckBudget[idx] > 0) {
+            --w.reCheckBudget[idx];
+            ReCheck();
+        }
+        w.inputTimeoutTimer->stop();
+        normalEnd();
+        return;
+    }
+
+    // 10. The mould point is detected at once when the safety door closes.
+    if (p.doorTrigger != 0 && w.runState != 3 && (w.latchedInputs[1] || w.forcedTrigger == 1)) {
+        w.latchedInputs[1] = false;
+        w.forcedTrigger = -1;
+        for (int c = 0; c < cameras(); ++c) {
+            h.setSkipPoint(c, 1, false);
+            w.pictureState[c][1] = 1;
+            if (twoStage()) {
+                h.setSkipPoint(c, 3, false);
+                w.pictureState[c][3] = 1;
+            }
+        }
+        w.doorTriggerFlag = 1;
+        TimerUp(1);
+        w.doorTriggerFlag = 0;
+    }
+
+    // 11. Stopped: only the stage selection of the two-colour machine follows the inputs.
+    if (w.runState == 3) {
+        if (type() == 1) {
+            if (w.latchedInputs[2] && p.moldSelect != 1)
+                w.stageFlag = 1;
+            if (w.latchedInputs[3] && p.moldSelect != 0)
+                w.stageFlag = 0;
+        }
+        w.inputTimeoutTimer->stop();
+        normalEnd();
+        return;
+    }
+
+    // 12. A manually triggered point runs at once.
+    if (w.pendingPoint != gDNum) {
+        const int pp = w.pendingPoint;
+        w.pendingPoint = gDNum;
+        const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
+        if (pp >= 0 && pp < 8 && enabled) {
+            w.retrainState = 2;
+            stampCycle();
+            if (pp == 0)
+                clearNgOutputFlags();
+            w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
+            for (int c = 0; c < cameras(); ++c)
+                w.pictureState[c][pp] = 1;
+            TimerUp(pp);
+            if (w.resultState == 2) {
+                if (p.okNgPulse == 0) {
+                    if (pp == 1 && p.ngMoldClose == 0)
+                        out(0, 1);
+                    if (pp == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
+                        out(1, 1);
+                }
+                publish();
+                normalEnd();
+                return;
+            }
+        }
+    }
+
+    // 13. External trigger: a cycle starts when every camera delivered a new frame.
+    if (p.extTrigger != 0) {
+        const int all = allCameras();
+        if (numCamera == 0 || (w.cTrigImage & all) == all) {
+            w.cTrigImage = 0;
+            w.forcedTrigger = 0;
+        }
+    }
+
+    // 14, 15. Trigger dispatch in input order.
+    if (!busy) {
+        for (int k = 0; k < 8; ++k) {
+            if (!(w.latchedInputs[k] || k == w.forcedTrigger))
+                continue;
+            w.latchedInputs[k] = false;
+            w.forcedTrigger = -1;
+            if (dispatch(k))
+                break;  // detection stopped inside the pass
+        }
+    }
+
+    // 16.
+    normalEnd();
+}
+
+void MouldCycle::CheckInput(int input)
+{
+    if (input < 0 || input >= 8 || !gpControlIO)
+        return;
+    w.latchedInputs[input] = gpControlIO->IOState(0, input) != 0;
+}
+
+void MouldCycle::TimerCheckInput(int input)
+{
+    if (input < 0 || input >= 8)
+        return;
+    w.debounceTimers[input]->stop();
+    CheckInput(input);
+}
+
+// One tick of the delay of slot v.
+void MouldCycle::TimerUp(int v)
+{
+    if (!gpWPara || v < 0 || v >= 8)
+        return;
+    const WizardPara& p = *gpWPara;
+
+    // Pre-Cut: clamping is prohibited this many tenths before the mould detection.
+    if (v == 1 && p.preCut >= 1 && p.preCut <= 99 && p.okNgPulse == 0
+        && p.preCut + 0.01 >= 10.0 * w.delayCountdown[1]) {
+        out(0, 1);
+        publish();
+    }
+
+    if (w.delayCountdown[v] > 0.11f) {
+        w.delayCountdown[v] -= 0.1f;
+        for (int c = 0; c < cameras(); ++c)
+            h.repaintCountdown(c);
+        return;
+    }
+
+    w.delayTimers[v]->stop();
+    for (int c = 0; c < cameras(); ++c)
+        RunAlgorithm(c, v);
+    const bool allOk = allViewsOk();
+
+    CheckNG(false);
+    // The budget is kept per role (product, mould), as the pass and the verdict keep it.
+    if (w.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
+        w.cyclePhase = 2;
+        return;
+    }
+
+    h.sendDetectOnce(allOk);
+    h.httpDetectOnce(w.currentDetect, allOk);
+    w.cyclePhase = 2;
+
+    if (w.resultState != 2 && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
+        gisReShape = true;
+        for (int c = 0; c < cameras(); ++c)
+            h.saveReTrainImage(c, 1);
+    }
+}
+
+// No trigger within the input time-out after a cycle start.
+void MouldCycle::InCheck()
+{
+    out(0, 1);
+    publish();
+    w.inputTimeoutTimer->stop();
+    h.insertRecord(mouldcycle::text(335));
+    h.showWarning(mouldcycle::text(335));
+    w.inputTimeoutShown = true;
+}
+
+void MouldCycle::SlotManualTrig(int point)
+{
+    if (!gpWPara || point < 0 || point >= 8)
+        return;
+    if (h.settingsVisible() || h.editorVisible())
+        return;
+    if (point == 0 && gpWPara->prodDetectOn == 0) {
+        h.execWarning(mouldcycle::text(145));
+        return;
+    }
+    w.pendingPoint = point;
+    clearSkipFlags();
+    for (int c = 0; c < cameras(); ++c)
+        h.manualUpdateImage(c);
+}
+
+// ---- detection run of one camera ----
+
+void MouldCycle::RunAlgorithm(int camera, int detect)
+{
+    if (!gpWPara || camera < 0 || camera >= numCamera || camera >= 8 || detect < 0 || detect >= 8)
+        return;
+    const WizardPara& p = *gpWPara;
+
+    // 1. Slot to point of the running stage.
+    int point = detect;
+    if (twoStage()) {
+        point = detect % 2;
+        if (w.stageFlag == 0)
+            point += 2;
+    }
+    const int r = point % 2;
+
+    // 2.
+    w.currentDetect = point;
+    w.stageCameraMask[r] &= ~(1 << camera);
+
+    // 3. Raw frames kept as test images.
+    if (w.saveRawFrames) {
+        int width = 0;
+        int height = 0;
+        const unsigned char* data = h.rawFrame(camera, &width, &height);
+        const QString path = QString("./originalimage/cammer%1%2/template%3.bmp")
+                                 .arg(camera + 1)
+                                 .arg(point + 1)
+                                 .arg(QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz"));
+        if (data)
+            mouldcycle::saveRawFrame(data, width, height, gisColor != 0, w.greyTable, path);
+    }
+
+    // 4. A pending learning takes the frame as template instead of a detection.
+    if (h.learnPending(camera, point)) {
+        if (pointEnabled(point)) {
+            h.saveReTrainImage(camera, point);
+            h.syncTempList(h.cameraNumber(camera), point);
+        }
+        h.setLearnPending(camera, point, false);
+        h.setViewOk(camera, true);
+        h.setSkipPoint(camera, point, true);
+        bool stillLearning = false;
+        for (int c = 0; c < cameras(); ++c)
+            for (int v = 0; v < points(); ++v)
+                stillLearning = stillLearning || (pointEnabled(v) && h.learnPending(c, v));
+        if (!stillLearning) {
+            StartDetect();
+            if (p.okNgPulse == 0) {
+                out(0, 1);
+                publish();
+            }
+            h.checkArea();
+        } else if (gSource == -1 || gSource == 1) {
+            h.repaintView(camera);
+        }
+        return;
+    }
+
+    // 5.
+    h.detect(camera, point);
+    const bool ng = !h.viewOk(camera);
+
+    // 6. Which image the view shows: the NG picture that raises the alarm stays on screen
+    // with "Suppress image refresh after alarm".
+    const bool keepEvaluated = h.simulatedCameras()
+        || (ng && (gSource == -1 || gSource == 1) && p.holdAlarmImage != 0 && p.okNgPulse == 0
+            && ((r == 0 && p.ngEjectorPulse == 0) || (r == 1 && p.ngMoldClose == 0)));
+    h.showEvaluatedImage(camera, keepEvaluated);
+
+    // 7. Interlocks of an NG camera (level style).
+    if (ng && p.okNgPulse == 0) {
+        if (r == 0) {
+            if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
+                out(1, 1);
+                if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
+                    out(0, 1);
+            }
+            if (p.ngEjectorPulse == 0 && w.reCheckBudget[0] == 0)
+                out(2, 1);
+        } else {
+            if (p.ngMoldClose == 0 && w.reCheckBudget[1] == 0) {
+                out(0, 1);
+                out(2, 1);
+            }
+        }
+    }
+
+    // 8. Failed product ROIs ask for their extra NG outputs.
+    if (ng && r == 0 && p.ngEjectorPulse != 0) {
+        const int n = h.roiCount(camera, 0);
+        for (int i = 0; i < n; ++i) {
+            if (h.roiOk(camera, 0, i))
+                continue;
+            const int a = h.roiAttribute(camera, i);
+            if (a >= 0 && a < 4)
+                w.ngOutputFlags[a] = true;
+        }
+    }
+
+    // 9. Recent NG pictures of the point.
+    if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0)
+        h.storeRecentNg(camera, point);
+
+    // 10.
+    publish();
+    if (gSource == -1 || gSource == 1)
+        h.repaintView(camera);
+}
+
+// ---- run state and camera supervision ----
+
+void MouldCycle::StartDetect()
+{
+    if (gpControlIO) {
+        gpControlIO->IOResetAllOut();
+        if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
+            out(1, 1);
+        publish();
+    }
+    if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
+        w.clearAlarmTimer->stop();
+    w.resultState = 0;
+    w.reCheckActive = 0;
+    for (int& budget : w.reCheckBudget)
+        budget = 0;
+    ResetRun();
+    w.runState = 1;
+    w.input2SkipCount = 0;
+    h.setStartStopText(mouldcycle::text(127));
+}
+
+void MouldCycle::StopDetect()
+{
+    if (gpControlIO) {
+        gpControlIO->IOResetAllOut();
+        if (gpWPara && gpWPara->stopClampOnStop == 1)
+            out(0, 1);
+        publish();
+    }
+    if (w.delayOutput3Timer)
+        w.delayOutput3Timer->stop();
+    for (int i = 0; i < 8; ++i) {
+        for (int c = 0; c < cameras(); ++c)
+            h.setLearnPending(c, i, false);
+        w.latchedInputs[i] = false;
+        w.debounceTimers[i]->stop();
+    }
+    SetStopDetect();
+    h.setStartStopText(mouldcycle::text(136));
+}
+
+void MouldCycle::SetStopDetect()
+{
+    const int r = (type() == 0) ? (w.currentDetect != 0 ? 1 : 0) : (w.currentDetect % 2);
+    w.stageCameraMask[r] = 0;
+    for (int v = 0; v < points(); ++v) {
+        if (w.delayTimers[v]->isActive()) {
+            w.delayTimers[v]->stop();
+            w.delayCountdown[v] = 0;
+        }
+    }
+    w.runState = 3;
+}
+
+void MouldCycle::ResetRun()
+{
+    for (int c = 0; c < cameras(); ++c)
+        h.resetResults(c, points());
+    for (int v = 0; v < points(); ++v)
+        w.delayCountdown[v] = 0;
+}
+
+void MouldCycle::SlotStartStop()
+{
+    if (h.settingsVisible() || h.editorVisible() || !gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    if (w.runState == 3) {
+        StartDetect();
+        if (p.cutClampTimed != 0 && p.clampPulse > 0) {
+            out(0, 1);
+            publish();
+        }
+        h.insertRecord(mouldcycle::text(142));
+        h.led(4, 1);
+        h.repaintWindow();
+        return;
+    }
+    if (p.pswStopDetect != 0 && h.checkPassword() == 0)
+        return;
+    if (!h.confirm(mouldcycle::text(140)))
+        return;
+    if (h.settingsVisible() || h.editorVisible())
+        return;
+    StopDetect();
+    h.insertRecord(mouldcycle::text(141));
+    h.led(4, 0);
+    h.repaintWindow();
+}
+
+// Resumes the cycle after the ROI editor was used from the cycle.
+void MouldCycle::BackTrain()
+{
+    if (!gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    if (p.okNgPulse == 0) {
+        out(0, 0);
+        if (p.cutEjectorOnClamp != 0 && p.detectOn[0] != 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0
+            && type() == 0)
+            out(1, 1);
+    }
+    publish();
+    w.runState = 1;
+    CheckNG(true);
+    gisReTrain = true;
+}
+
+void MouldCycle::LostCamera()
+{
+    if (w.runState != 3) {
+        out(0, 1);
+        publish();
+    }
+    if (gpWPara && gpWPara->cameraLostBox != 0)
+        h.showLostCameraBox();
+    else
+        h.showWarning(mouldcycle::text(39));
+    h.repaintWindow();
+    h.processEvents();
+}
+
+bool MouldCycle::CameraCheck()
+{
+    for (int c = 0; c < cameras(); ++c)
+        if (!h.cameraAlive(c))
+            return false;
+    return true;
+}
+
+void MouldCycle::CameraRestart()
+{
+    bool all = true;
+    for (int c = 0; c < cameras(); ++c)
+        if (!h.cameraAlive(c))
+            all = h.reconnect(c) && all;
+    if (all) {
+        h.hideWarning();
+        w.fpsTimer->start(1000);
+    }
+}
+
+void MouldCycle::CameraSetSpeed()
+{
+    for (int c = 0; c < cameras(); ++c)
+        h.setSpeed(c);
+}
+
+// ---- helpers ----
+
+int MouldCycle::type() const
+{
+    return gpWPara ? gpWPara->machineType : 0;
+}
+
+bool MouldCycle::twoStage() const
+{
+    return type() == 1 || type() == 2;
+}
+
+// Role of a point: 0 product, 1 mould.
+int MouldCycle::role(int point) const
+{
+    return twoStage() ? point % 2 : (point == 0 ? 0 : 1);
+}
+
+int MouldCycle::points() const
+{
+    return gDNum < 0 ? 0 : (gDNum > 8 ? 8 : gDNum);
+}
+
+bool MouldCycle::pointEnabled(int point) const
+{
+    return gpWPara && point >= 0 && point < 8 && gpWPara->detectOn[point] != 0;
+}
+
+int MouldCycle::cameras() const
+{
+    return numCamera < 0 ? 0 : (numCamera > 8 ? 8 : numCamera);
+}
+
+int MouldCycle::allCameras() const
+{
+    return (1 << cameras()) - 1;
+}
+
+void MouldCycle::out(int index, int flag)
+{
+    if (gpControlIO)
+        gpControlIO->IOSetOut(index, flag);
+}
+
+void MouldCycle::publish()
+{
+    if (gpControlIO)
+        gpControlIO->IOFlashOut();
+}
+
+bool MouldCycle::allViewsOk()
+{
+    bool ok = true;
+    for (int c = 0; c < cameras(); ++c)
+        ok = h.viewOk(c) && ok;
+    return ok;
+}
+
+void MouldCycle::clearSkipFlags()
+{
+    for (int c = 0; c < cameras(); ++c)
+        for (int v = 0; v < 8; ++v)
+            h.setSkipPoint(c, v, false);
+}
+
+void MouldCycle::clearNgOutputFlags()
+{
+    for (bool& flag : w.ngOutputFlags)
+        flag = false;
+}
+
+void MouldCycle::stampCycle()
+{
+    const int now = mouldcycle::tenthsNow();
+    w.cycleTime = now - w.cycleStartStamp;
+    w.cycleStartStamp = now;
+}
+
+// 16. Normal end of a pass.
+void MouldCycle::normalEnd()
+{
+    publish();
+    w.cycleTimer->start(100);
+    for (bool& latched : w.latchedInputs)
+        latched = false;
+    if (gpControlIO)
+        gpControlIO->updateThreadProtectTiming();
+}
+
+void MouldCycle::productionAlarmPass()
+{
+    w.inputTimeoutTimer->stop();
+    if (!h.productAlarmBoxVisible())
+        h.showProductAlarmBox();
+    w.cycleTimer->start(100);
+    normalEnd();
+}
+
+// Dispatch of a triggered input; true when detection stopped inside it.
+bool MouldCycle::dispatch(int k)
+{
+    const WizardPara& p = *gpWPara;
+    auto mouldMask = [this] { return w.stageCameraMask[1]; };
+    switch (type()) {
+    case 0:
+        if (k == 0) {
+            cycleStart(k);
+            return mouldMask() ? select(k) : false;
+        }
+        if (k == 2) {
+            if (p.separateSignal == 1)
+                cycleStart(k);
+            if (!mouldMask())
+                return false;
+            return p.semiAuto != 0 ? mouldStageEntry(k) : select(k);
+        }
+        return mouldMask() ? select(k) : false;
+    case 1:
+        if (k == 0) {
+            cycleStart(k);
+            return mouldMask() ? select(k) : false;
+        }
+        if (k == 2 || k == 3) {
+            if (!mouldMask())
+                return false;
+            const int selfSelect = (k == 2) ? 1 : 0;  // mould selection that makes it a plain select
+            if (p.moldSelect != selfSelect) {
+                w.stageFlag = (k == 2) ? 1 : 0;
+                return mouldStageEntry(k);
+            }
+            return select(k);
+        }
+        return mouldMask() ? select(k) : false;
+    case 2:
+        if ((k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0)) {
+            cycleStart(k);
+            w.stageFlag = (k == 0) ? 1 : 0;
+            return mouldMask() ? select(k) : false;
+        }
+        if (k == 2)
+            return mouldMask() ? mouldStageEntry(k) : false;
+        return mouldMask() ? select(k) : false;
+    default:
+        return false;
+    }
+}
+
+void MouldCycle::cycleStart(int k)
+{
+    const WizardPara& p = *gpWPara;
+    // 1.
+    for (int i = 0; i < 8; ++i) {
+        w.pointCounted[i] = false;
+        w.cameraNgInCycle[i] = false;
+    }
+    stampCycle();
+    // 2.
+    if (w.inputTimeoutShown) {
+        w.inputTimeoutShown = false;
+        h.hideWarning();
+    } else if (p.inputTimeout > 0) {
+        w.inputTimeoutTimer->start(p.inputTimeout * 1000);
+    }
+    // 3.
+    w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
+    w.reCheckBudget[0] = 0;
+    clearNgOutputFlags();
+    gisSafeDoorOpen = false;
+    w.reCheckBudget[1] = (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0;
+    // 4.
+    for (int c = 0; c < cameras(); ++c) {
+        for (int v = 0; v < points(); ++v) {
+            if (pointEnabled(v))
+                w.stageCameraMask[v % 2] |= 1 << c;
+            h.setSkipPoint(c, v, false);
+            w.pictureState[c][v] = 1;
+        }
+    }
+    // 5. Clamping and ejection prohibited for the new cycle.
+    if (p.okNgPulse == 0) {
+        bool clamp = p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
+        if (type() == 0)
+            clamp = clamp && (p.separateSignal != 1 || k == 2);
+        if (clamp)
+            out(0, 1);
+        if (w.stageCameraMask[0] != 0) {
+            if (p.ngEjectorPulse != 0 || p.cutEjectorOnAlarm != 0) {
+                out(1, 0);
+                for (int i = 4; i < 8; ++i)
+                    out(i, 0);
+            } else if (p.noEjectorCtrl == 0 && (type() != 0 || k == 0 || p.separateSignal != 1)) {
+                out(1, 1);
+            }
+        }
+    }
+    publish();
+}
+
+bool MouldCycle::mouldStageEntry(int k)
+{
+    const WizardPara& p = *gpWPara;
+    const bool enabled = pointEnabled(1) || (twoStage() && pointEnabled(3));
+    w.stageCameraMask[1] = enabled ? allCameras() : 0;
+    clearSkipFlags();
+    if (p.okNgPulse == 0) {
+        if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0 && p.preCut == 0)
+            out(0, 1);
+        publish();
+    }
+    return w.stageCameraMask[1] != 0 ? select(k) : false;
+}
+
+// Starts the delay of every slot that input k starts; true when detection stopped inside.
+bool MouldCycle::select(int k)
+{
+    const WizardPara& p = *gpWPara;
+    const int slotCount = (type() == 0) ? points() : 2;
+    for (int v = 0; v < slotCount; ++v) {
+        const int point = (twoStage() && w.stageFlag == 0) ? v + 2 : v;
+        if (!pointEnabled(point) || w.delayTimers[v]->isActive())
+            continue;
+        bool start = false;
+        if (type() == 0) {
+            if (v == w.resetDelayPoint) {
+                w.lastDelay = 0;
+                w.resetDelayPoint = -1;
+                start = true;
+            } else {
+                start = p.trigInput[v] == k;
+            }
+        } else {
+            const int t = p.trigInput[v];
+            start = t == k
+                || (t == 255 && ((type() == 1 && (k == 2 || k == 3)) || (type() == 2 && (k == 0 || k == 3))));
+        }
+        if (!start)
+            continue;
+        int x = p.trigInDelay[v];
+        if (type() == 0 && v >= 1 && p.semiAuto == 0 && p.prodDetectOn != 0)
+            x += w.lastDelay;  // the mould delay counts on from the product delay
+        w.lastDelay = x;
+        if (x > 0) {
+            w.delayCountdown[v] = x / 10.0f;
+            w.delayTimers[v]->start(100);
+            w.cyclePhase = 1;
+        } else {
+            w.delayCountdown[v] = 0;
+            TimerUp(v);
+            if (w.runState == 3)
+                return true;
+        }
+    }
+    h.repaintWindow();
+    return false;
+}

@@ -234,13 +234,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gpWPara = nullptr;
     stageCameraMask[0] = stageCameraMask[1] = 0;
 
+    createTimers(this);
     logoutTimer = new QTimer(this);
     connect(logoutTimer, SIGNAL(timeout()), this, SLOT(TimerLogout()));
-    lcdTimer = new QTimer(this);
     connect(lcdTimer, SIGNAL(timeout()), this, SLOT(TimerLCD()));
     for (int i = 0; i < 8; ++i) {
-        QTimer* timer = new QTimer(this);
-        debounceTimers[i] = timer;
+        QTimer* timer = debounceTimers[i];
         connect(timer, &QTimer::timeout, this, [this, timer, i] {
             timer->stop();
             CheckInput(i);
@@ -396,19 +395,14 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         }
     }
 
-    cycleTimer = new QTimer(this);
-    cycleTimer->setSingleShot(true);
     connect(cycleTimer, SIGNAL(timeout()), this, SLOT(Run()));
-    inputTimeoutTimer = new QTimer(this);
     connect(inputTimeoutTimer, SIGNAL(timeout()), this, SLOT(InCheck()));
     drawHintTimer = new QTimer(this);
     connect(drawHintTimer, SIGNAL(timeout()), this, SLOT(SlotDrawHint()));
     const char* const delaySlots[8] = {SLOT(TimerUp0()), SLOT(TimerUp1()), SLOT(TimerUp2()), SLOT(TimerUp3()),
                                        SLOT(TimerUp4()), SLOT(TimerUp5()), SLOT(TimerUp6()), SLOT(TimerUp7())};
-    for (int v = 0; v < 8; ++v) {
-        delayTimers[v] = new QTimer(this);
+    for (int v = 0; v < 8; ++v)
         connect(delayTimers[v], SIGNAL(timeout()), this, delaySlots[v]);
-    }
 
     // Picture slots of the archiver: one NG and one OK picture per camera and detection point.
     for (int c = 0; c < numCamera; ++c) {
@@ -426,15 +420,10 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         gpSaveFialImageThread->start(QThread::InheritPriority);
     }
 
-    resultShowTimer = new QTimer(this);
     connect(resultShowTimer, SIGNAL(timeout()), this, SLOT(TimerShow()));
-    ngOutputTimer = new QTimer(this);
     connect(ngOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerOutNG()));
-    clampLockTimer = new QTimer(this);
     connect(clampLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowClose()));
-    reserveOutputTimer = new QTimer(this);
     connect(reserveOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerReserveOutput()));
-    ejectLockTimer = new QTimer(this);
     connect(ejectLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowThimble()));
 
     recordFolder = QDir("./RECORD");
@@ -489,7 +478,6 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 
     InsertRecord(gaLanStr[150][gLan].arg(numCamera));
 
-    fpsTimer = new QTimer(this);
     connect(fpsTimer, SIGNAL(timeout()), this, SLOT(SlotFPS()));
     fpsTimer->start(1000);
     cycleTime = 0;
@@ -517,10 +505,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);
     gpProductAlarmWarnBox->hide();
 
-    delayOutput3Timer = new QTimer(this);
     connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
-    clearAlarmTimer = new QTimer(this);
-    clearAlarmTimer->setSingleShot(true);
     connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
 }
 

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include "cyclestate.h"
+
 class QMouseEvent;
 class QSettings;
 class QTimer;
@@ -30,13 +32,14 @@ class WidgetChangeCamera;
 class WizardParaWidget;
 
 // The one full-screen window: owns every page and camera view and the running state of the
-// moulding cycle. Other parts reach it through gpWin and use its members directly.
+// moulding cycle (CycleState, whose members it carries under their own names). Other parts reach
+// it through gpWin and use its members directly.
 //
 // The operations are spread over three sources: ravuzurovi.cpp (construction, operation record,
 // production counters, idle timers and touch handling), ravuzurovi_cycle.cpp (cycle pass,
 // detection, verdict, outputs, run state and camera supervision) and ravuzurovi_screen.cpp
 // (layout of the views and the operator actions of the main screen).
-class RaVuZurovi : public QWidget
+class RaVuZurovi : public QWidget, public CycleState
 {
     Q_OBJECT
 public:
@@ -149,69 +152,22 @@ public:
     CustomIONameWidget* ioNamePage = nullptr;
     HardwareConfigurationWidget* hardwarePage = nullptr;
     VersionDownloadDialog* versionDialog = nullptr;
-    int currentCamera = 0;
-    bool inputTimeoutShown = false;
     QDir alarmFolders[8][8][2];
     QDir statisticsFolder;
     QDir recordFolder;
     QString recordDate;
-    QTimer* cycleTimer = nullptr;
-    QTimer* resultShowTimer = nullptr;
-    QTimer* inputTimeoutTimer = nullptr;
     QTimer* drawHintTimer = nullptr;
-    QTimer* debounceTimers[8] = {};
-    QTimer* clearAlarmTimer = nullptr;
-    QTimer* delayTimers[8] = {};
-    float delayCountdown[8] = {};
-    QTimer* ngOutputTimer = nullptr;
-    QTimer* clampLockTimer = nullptr;
-    QTimer* ejectLockTimer = nullptr;
-    QTimer* reserveOutputTimer = nullptr;
     QTimer* logoutTimer = nullptr;
     QTimer* dateCheckTimer = nullptr;
-    QTimer* delayOutput3Timer = nullptr;
-    QTimer* fpsTimer = nullptr;
-    int frameCount[8] = {};
-    QTimer* lcdTimer = nullptr;
-    int lcdOff = 0;
-    int pendingPoint = 0;
-    int stageCameraMask[2] = {};
-    int pictureState[8][8] = {};
-    QVector<QRgb>* greyTable = nullptr;
-    int currentDetect = 1;
-    int lastJudgedPoint = 0;
     int editedDetect = 0;
     int drawTool = 0;          // 0 none, 1 rectangle, 2 polygon, 4 ring
     Edit* currentEdit = nullptr;
-    int runState = 1;          // 1 detecting, 3 stopped
-    int resultState = 0;       // 0 none, 1 OK shown, 2 NG alarm stop, 3 area setting
-    int cyclePhase = 3;        // 1 detecting, 2 detected, 3 waiting
     int loginLevel = 0;        // 0 none, 1 operator, 2 service
-    int stageFlag = 1;         // stage of the two-stage machine types: 1 points 0 and 1, 0 points 2 and 3
-    int resetDelayPoint = -1;
-    int doorTriggerFlag = 0;
-    bool saveRawFrames = false;
     bool copyPending = false;
     bool freehandDraw = false;
-    bool ngOutputFlags[4] = {};
-    int reCheckBudget[8] = {};
-    int reCheckActive = 0;
     QSqlDatabase dbRecord;
     QSqlDatabase dbIn;
     QSqlQuery paramQuery;      // on the connection "dbIn" (PARAM.db), GUI thread only
-    int cycleTime = 0;
-    int cycleStartStamp = 0;
-    bool pointCounted[8] = {};
-    bool cameraNgInCycle[8] = {};
-    int input2SkipCount = 0;
-    int forcedTrigger = -1;
-    int retrainState = 0;
-    bool latchedInputs[8] = {};
-    bool noCheckCurrent = false;
-    bool noCheckResult = false;
-    bool camerasOk = true;
-    int okMouldCount = 0;
-    int productionAlarm = 0;
     double panX = 0.0;
     double panY = 0.0;
     double zoom = 1.0;
@@ -231,11 +187,6 @@ public:
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
     QSharedPointer<HttpApiServer> httpApiServer;
-    // Kept by the cycle pass between passes: pass counter, cameras that delivered a frame for
-    // the external trigger, and the last started delay (tenths).
-    int tR = 0;
-    int cTrigImage = 0;
-    int lastDelay = 0;
 };
 
 #endif // RAVUZUROVI_H

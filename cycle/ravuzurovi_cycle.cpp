@@ -333,7 +333,7 @@ QSize MainWindowFrameSize(int camera)
 #define MM_CYCLE(call)                                  \
     do {                                                \
         WindowCycleHooks hooks(this);                   \
-        MouldCycle<RaVuZurovi> cycle(*this, hooks);     \
+        MouldCycle cycle(*this, hooks);                 \
         cycle.call;                                     \
     } while (0)
 
@@ -388,7 +388,7 @@ void RaVuZurovi::LostCamera() { MM_CYCLE(LostCamera()); }
 bool RaVuZurovi::CameraCheck()
 {
     WindowCycleHooks hooks(this);
-    return MouldCycle<RaVuZurovi>(*this, hooks).CameraCheck();
+    return MouldCycle(*this, hooks).CameraCheck();
 }
 
 void RaVuZurovi::CameraRestart() { MM_CYCLE(CameraRestart()); }

@@ -1,10 +1,11 @@
 #ifndef CYCLEHOST_H
 #define CYCLEHOST_H
 
-// A stand-in for the main window in the cycle tests: the members the cycle works on, under their
-// own names, and recording camera views, boxes, editor and reports.
+// A stand-in for the main window in the cycle tests: the cycle's state record, owning its
+// timers, and recording camera views, boxes, editor and reports.
 
 #include "cyclehooks.h"
+#include "cyclestate.h"
 
 #include <QObject>
 #include <QPair>
@@ -15,82 +16,14 @@
 
 #include <functional>
 
-struct CycleHost : QObject
+struct CycleHost : QObject, CycleState
 {
     CycleHost()
     {
-        auto make = [this](bool single = false) {
-            QTimer* t = new QTimer(this);
-            t->setSingleShot(single);
-            return t;
-        };
-        cycleTimer = make(true);
-        resultShowTimer = make();
-        inputTimeoutTimer = make();
-        clearAlarmTimer = make(true);
-        ngOutputTimer = make();
-        clampLockTimer = make();
-        ejectLockTimer = make();
-        reserveOutputTimer = make();
-        delayOutput3Timer = make();
-        fpsTimer = make();
-        lcdTimer = make();
-        for (int i = 0; i < 8; ++i) {
-            debounceTimers[i] = make();
-            delayTimers[i] = make();
-        }
+        createTimers(this);
+        currentDetect = 0;
+        pendingPoint = 2;
     }
-
-    QTimer* cycleTimer;
-    QTimer* resultShowTimer;
-    QTimer* inputTimeoutTimer;
-    QTimer* clearAlarmTimer;
-    QTimer* ngOutputTimer;
-    QTimer* clampLockTimer;
-    QTimer* ejectLockTimer;
-    QTimer* reserveOutputTimer;
-    QTimer* delayOutput3Timer;
-    QTimer* fpsTimer;
-    QTimer* lcdTimer;
-    QTimer* debounceTimers[8];
-    QTimer* delayTimers[8];
-    float delayCountdown[8] = {};
-    bool inputTimeoutShown = false;
-    bool latchedInputs[8] = {};
-    int forcedTrigger = -1;
-    int pendingPoint = 2;
-    int input2SkipCount = 0;
-    int frameCount[8] = {};
-    bool camerasOk = true;
-    int stageCameraMask[2] = {};
-    int stageFlag = 1;
-    int resetDelayPoint = -1;
-    int doorTriggerFlag = 0;
-    int pictureState[8][8] = {};
-    int reCheckBudget[8] = {};
-    int reCheckActive = 0;
-    bool ngOutputFlags[4] = {};
-    bool pointCounted[8] = {};
-    bool cameraNgInCycle[8] = {};
-    int cycleStartStamp = 0;
-    int cycleTime = 0;
-    int retrainState = 0;
-    int productionAlarm = 0;
-    int okMouldCount = 0;
-    int runState = 1;
-    int resultState = 0;
-    int cyclePhase = 3;
-    int currentDetect = 0;
-    int currentCamera = 0;
-    int lastJudgedPoint = 0;
-    bool noCheckCurrent = false;
-    bool noCheckResult = false;
-    int lcdOff = 0;
-    bool saveRawFrames = false;
-    QVector<QRgb>* greyTable = nullptr;
-    int tR = 0;
-    int cTrigImage = 0;
-    int lastDelay = 0;
 };
 
 // Camera views, screen and reports that record what the cycle asked of them.

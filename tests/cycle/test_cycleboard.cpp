@@ -233,7 +233,7 @@ protected:
     std::unique_ptr<SimBoard> board;
     std::unique_ptr<ScopedEnv> tty;
     std::unique_ptr<ControlPort> port;
-    MouldCycle<CycleHost> cycle{host, hooks};
+    MouldCycle cycle{host, hooks};
 };
 
 TEST_F(CycleBoardTest, GoodCycleOnTheWire)

@@ -146,7 +146,7 @@ protected:
     CycleHost host;
     RecordingHooks hooks;
     std::unique_ptr<ControlPort> port;
-    MouldCycle<CycleHost> cycle{host, hooks};
+    MouldCycle cycle{host, hooks};
     QVector<int> words;
 };
 

@@ -1,0 +1,462 @@
+// The verdict of a detection step, the re-detection, the end of the result display, the output
+// pulse timers and the automatic clearing of an NG alarm.
+
+#include "mouldcycle.h"
+
+#include "controlport.h"
+#include "main.h"
+#include "wizardpara.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTimer>
+
+void MouldCycle::CheckNG(bool fromEditor)
+{
+    if (gFromTrain || !gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    const int r = role(w.currentDetect);
+    const bool pulse = p.okNgPulse != 0;
+
+    // 1.
+    bool ng = false;
+    for (int c = 0; c < cameras(); ++c) {
+        if (!h.viewOk(c)) {
+            ng = true;
+            h.startAlarmBlink(c);
+        }
+    }
+    const bool reCheckPending = ng && w.reCheckBudget[r] != 0;
+
+    // 2.
+    if (p.useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0)
+        h.addStatistics();
+
+    // 3.
+    w.noCheckResult = ng;
+    if (r == 1 && p.shieldPin != 0 && !ng)
+        w.input2SkipCount = 0;
+    w.noCheckCurrent = false;
+
+    // 4. Outputs and alarm.
+    bool alarm = false;
+    bool reCheckRequested = false;
+    if (pulse) {
+        out(0, ng ? 1 : 0);
+        out(1, ng ? 0 : 1);
+        out(2, ng ? 1 : 0);
+        publish();
+        if (p.clampPulse > 0)
+            w.clampLockTimer->start(p.clampPulse * 100);
+    } else if (!ng) {
+        if (r == 0) {
+            if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
+                out(1, 0);
+        } else if (p.ngMoldClose == 0 && !gisReTrain) {
+            out(0, 0);
+        }
+        w.reCheckActive = 0;
+        publish();
+        if (w.resultState == 2) {
+            if (p.ngEjectorPulse == 0) {
+                alarmResolved();
+                if (r == 0) {
+                    out(2, 0);
+                    out(1, 0);
+                    publish();
+                    w.resultState = 0;
+                    ResetRun();
+                    w.runState = 1;
+                    if (type() == 0 && p.semiAuto == 0) {
+                        w.forcedTrigger = 1;
+                        w.resetDelayPoint = 1;
+                    }
+                } else {
+                    StartDetect();
+                }
+            } else if (r == 1) {
+                alarmResolved();
+                StartDetect();
+            }
+        }
+    } else if (r == 0 && p.ngEjectorPulse == 0) {
+        if (w.resultState == 2) {
+        } else if (w.reCheckBudget[0] > 0) {
+            w.reCheckActive = 1;
+            reCheckRequested = true;
+        } else {
+            alarm = true;
+        }
+    } else if (r == 1) {
+        if (p.ngMoldClose != 0 || w.resultState == 2) {
+        } else if (w.reCheckBudget[1] > 0) {
+            w.reCheckActive = 1;
+            reCheckRequested = true;
+        } else {
+            alarm = true;
+        }
+    }
+
+    // 5. Alarm start.
+    if (alarm) {
+        h.alarmStart(w.currentDetect);
+        if (w.doorTriggerFlag) {
+            out(0, 1);
+            publish();
+        }
+        if (w.lcdOff) {
+            h.lcdOn();
+            if (p.screenOffTime > 0)
+                w.lcdTimer->start(p.screenOffTime * 1000);
+        }
+        SetStopDetect();
+        w.resultState = 2;
+        w.currentCamera = numCamera;
+        h.changeCammer();
+        h.hidePagesForAlarm();
+        h.editorReset();
+        w.reCheckActive = 0;
+        h.led(6, 0);
+        h.led(7, 1);
+        if (r == 1 && p.ngReleaseOut != 0) {
+            out(3, 1);
+            // A zero time means the alarm waits for the operator.
+            if (p.out4Pulse > 0)
+                w.clearAlarmTimer->start(p.out4Pulse * 100);
+        }
+        QString record;
+        for (int c = 0; c < cameras(); ++c)
+            if (!h.viewOk(c))
+                record += mouldcycle::text(151).arg(c + 1);
+        record.chop(1);
+        record += mouldcycle::text(152);
+        h.insertRecord(record);
+    }
+
+    // 6. Result display.
+    if (!alarm && !reCheckRequested && w.resultState != 2 && w.resultState != 3 && !h.settingsVisible()) {
+        w.resultState = 1;
+        w.resultShowTimer->start(2000);
+        w.lastJudgedPoint = w.currentDetect;
+        h.repaintWindow();
+        if (ng && pulse) {
+            h.led(6, 0);
+            h.led(7, 1);
+        } else {
+            h.led(6, 1);
+            h.led(7, 0);
+        }
+    }
+
+    // 7. An OK mould prohibits the ejector again while clamping.
+    if (r == 1 && !ng && pointEnabled(0) && p.cutEjectorOnClamp != 0 && p.noEjectorCtrl == 0
+        && p.ngEjectorPulse == 0) {
+        out(1, 1);
+        publish();
+    }
+
+    // 8. Counting, once per point and cycle.
+    bool cycleCounted = false;
+    if (!w.pointCounted[r] && !reCheckPending) {
+        w.pointCounted[r] = true;
+        for (int c = 0; c < cameras(); ++c) {
+            mouldcycle::countUp(gAllNum[c]);
+            if (!h.viewOk(c)) {
+                mouldcycle::countUp(gFailNum[c]);
+                w.cameraNgInCycle[c] = true;
+            }
+        }
+        if (ng)
+            mouldcycle::countUp(gSyncNGNum);
+        if (r == 1) {
+            bool anyNg = false;
+            for (int c = 0; c < cameras(); ++c) {
+                mouldcycle::countUp(gAllCycleNum[c]);
+                if (w.cameraNgInCycle[c]) {
+                    mouldcycle::countUp(gFailCycleNum[c]);
+                    anyNg = true;
+                }
+            }
+            if (anyNg)
+                mouldcycle::countUp(gSyncNGCycleNum);
+            cycleCounted = true;
+        }
+    }
+
+    // 9. Follow-up outputs.
+    if (r == 0 && ng && p.ngEjectorPulse != 0) {
+        for (int a = 0; a < 4; ++a)
+            if (w.ngOutputFlags[a])
+                out(4 + a, 1);
+        if (p.noEjectorCtrl == 0)
+            out(1, 1);
+        publish();
+        if (p.ejectorPulse > 0)
+            w.ngOutputTimer->start(p.ejectorPulse * 100);
+    }
+    if (r == 1 && ng && p.ngMoldClose != 0) {
+        out(0, 1);
+        out(2, 1);
+        publish();
+        if (p.clampPulse > 0)
+            w.clampLockTimer->start(p.clampPulse * 100);
+    }
+    if (r == 0 && !ng && p.cutEjectorTimed != 0 && p.ejectorPulse > 0)
+        w.ejectLockTimer->start(p.ejectorPulse * 100);
+    if (r == 1 && !ng && p.cutClampTimed != 0 && p.clampPulse > 0)
+        w.clampLockTimer->start(p.clampPulse * 100);
+
+    // 10. Production count.
+    if (r == 1 && !ng && p.okMoldLimit > 0) {
+        if (w.retrainState == 1) {
+            w.okMouldCount = 0;
+        } else if (w.retrainState != 2) {
+            if (++w.okMouldCount >= p.okMoldLimit) {
+                out(0, 1);
+                out(2, 1);
+                publish();
+                w.productionAlarm = 1;
+                // No cycle starts until the operator confirms: nothing is missing.
+                w.inputTimeoutTimer->stop();
+            }
+        }
+    }
+
+    // The counters go to disk after the outputs of steps 9 and 10 are on their way: the
+    // write waits for the flash, the machine must not.
+    if (cycleCounted)
+        h.countWrite();
+
+    // 11. Pictures of the point.
+    const int point = w.currentDetect;
+    const bool ngWithoutAlarm = (r == 0 && p.ngEjectorPulse != 0) || (r == 1 && p.ngMoldClose != 0) || pulse;
+    for (int c = 0; c < cameras(); ++c) {
+        int& state = w.pictureState[c][point];
+        const bool ok = h.viewOk(c);
+        if (state == 1) {
+            if (ok) {
+                if (gPicNumOK > 0) {
+                    state = 2;
+                    h.saveFailImage(c, point, 1);
+                } else {
+                    state = 0;
+                }
+            } else if (!reCheckPending) {
+                if (gPicNumNG > 0) {
+                    state = ngWithoutAlarm ? 9 : 3;
+                    h.saveFailImage(c, point, 0);
+                } else {
+                    state = 0;
+                }
+            }
+        } else if (state == 4 || state == 5 || state == 6) {
+            h.addClearMethod(c, state);
+            h.updateFailImage(c, point, 0);
+        } else if (state == 7) {
+            if (ok) {
+                h.updateFailImage(c, point, 0);
+                h.saveFailImage(c, point, 1);
+                h.updateFailImage(c, point, 1);
+            } else {
+                state = 3;
+            }
+        }
+    }
+
+    // 12. Hand-off to the archiver; the NG picture of an alarm stays in its slot until the
+    // alarm is handled.
+    if (!(ng && !pulse && p.ngEjectorPulse == 0 && p.ngMoldClose == 0))
+        handOffPictures();
+
+    // 13.
+    w.retrainState = 0;
+    h.alarmFinish();
+}
+
+void MouldCycle::ReCheck()
+{
+    if (!gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    const int idx = role(w.currentDetect);
+    w.stageCameraMask[idx] = 0;
+    if (idx == 1) {
+        if (!(p.preCut != 0 && w.reCheckBudget[1] != 0))
+            out(0, 1);
+    } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
+        out(1, 1);
+    }
+    publish();
+    if (pointEnabled(w.currentDetect)) {
+        const int point = w.currentDetect;
+        w.stageCameraMask[idx] = allCameras();
+        for (int c = 0; c < cameras(); ++c)
+            RunAlgorithm(c, point);
+    }
+    CheckNG(false);
+    if (w.reCheckBudget[role(w.currentDetect)] == 0)
+        h.sendDetectOnce(allViewsOk());
+}
+
+// End of the 2 s result display.
+void MouldCycle::TimerShow()
+{
+    w.resultShowTimer->stop();
+    if (w.resultState == 2) {
+        w.cyclePhase = 3;
+    } else {
+        h.led(6, 1);
+        h.led(7, 1);
+        if (!w.reCheckActive && w.lastJudgedPoint == w.currentDetect && gDNum > 0 && gpWPara) {
+            int next = (w.currentDetect + 1) % gDNum;
+            if (next % 2 == 0 && gpWPara->prodDetectOn == 0)
+                next = (next + 1) % gDNum;
+            if (twoStage()) {
+                if (gpWPara->moldSelect == 0)
+                    next = next % 2;
+                else if (gpWPara->moldSelect == 1)
+                    next = next % 2 + 2;
+            }
+            w.currentDetect = next;
+        }
+        w.cyclePhase = 3;
+        if (w.resultState == 1) {
+            w.resultState = 0;
+            h.repaintWindow();
+        }
+    }
+
+    if (gisReTrain) {
+        gisReTrain = false;
+        for (int c = 0; c < cameras(); ++c)
+            for (int v = 0; v < points(); ++v)
+                if (pointEnabled(v))
+                    h.retrain(c, v);
+    } else if (gisReShape) {
+        gisReShape = false;
+        for (int c = 0; c < cameras(); ++c)
+            h.retrain(c, 1);
+    }
+}
+
+void MouldCycle::OutTimerOutNG()
+{
+    w.ngOutputTimer->stop();
+    if (gpWPara && gpWPara->noEjectorCtrl == 0)
+        out(1, 0);
+    for (int i = 4; i < 8; ++i)
+        out(i, 0);
+    publish();
+}
+
+void MouldCycle::OutTimerNotAllowClose()
+{
+    w.clampLockTimer->stop();
+    if (!gpWPara)
+        return;
+    if (gpWPara->okNgPulse != 0) {
+        release(0);
+        release(1);
+        release(2);
+    } else if (gpWPara->ngMoldClose != 0) {
+        release(0);
+        release(2);
+    } else if (w.runState != 3) {
+        out(0, 1);
+    } else {
+        return;
+    }
+    publish();
+}
+
+void MouldCycle::OutTimerNotAllowThimble()
+{
+    w.ejectLockTimer->stop();
+    if (!gpWPara)
+        return;
+    if (gpWPara->okNgPulse != 0) {
+        release(0);
+        release(1);
+    } else if (w.runState != 3) {
+        out(1, 1);
+    } else {
+        return;
+    }
+    publish();
+}
+
+void MouldCycle::OutTimerReserveOutput()
+{
+    w.reserveOutputTimer->stop();
+    out(3, 0);
+    publish();
+}
+
+void MouldCycle::SlotTimerDelayOutput3()
+{
+    w.delayOutput3Timer->stop();
+    out(4, 1);
+    publish();
+}
+
+// Automatic clearing of an NG alarm after the set time.
+void MouldCycle::SlotClearNGAlarm()
+{
+    w.clearAlarmTimer->stop();
+    // Only an alarm that is still up is cleared: a late time-out must not judge a later
+    // step as OK and release its outputs.
+    if (w.resultState != 2)
+        return;
+    h.editorSaveData();
+    gSource = -1;
+    ResetRun();
+    for (int c = 0; c < cameras(); ++c)
+        if (w.pictureState[c][w.currentDetect] == 3)
+            w.pictureState[c][w.currentDetect] = 4;
+    w.noCheckCurrent = true;
+    CheckNG(false);
+    h.insertRecord(mouldcycle::text(103));
+}
+
+// ---- helpers ----
+
+// An output made inactive by the end of a pulse; clamping prohibited and the alarm stay
+// while the production count is reached, until the operator confirms the box.
+void MouldCycle::release(int index)
+{
+    if (w.productionAlarm && (index == 0 || index == 2))
+        return;
+    out(index, 0);
+}
+
+void MouldCycle::alarmResolved()
+{
+    if (w.clearAlarmTimer)
+        w.clearAlarmTimer->stop();
+    h.alarmHandled();
+    h.editorRestart();
+}
+
+void MouldCycle::handOffPictures()
+{
+    QMutexLocker lock(pMutexSaveFail);
+    for (int c = 0; c < cameras(); ++c) {
+        for (int d = 0; d < points(); ++d) {
+            int& state = w.pictureState[c][d];
+            if (state == 2) {
+                gisSaveFail[c][d][1] = true;
+                state = 0;
+            } else if (state == 9 || state == 4 || state == 5 || state == 6) {
+                // An NG picture without alarm, or the picture of a handled alarm with the
+                // operator's method written on it.
+                gisSaveFail[c][d][0] = true;
+                state = 0;
+            } else if (state == 10) {
+                gisSaveFail[c][d][0] = true;
+                gisSaveFail[c][d][1] = true;
+                state = 0;
+            }
+        }
+    }
+}
