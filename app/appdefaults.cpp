@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSaveFile>
 #include <QPainterPath>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -228,10 +229,10 @@ bool writeApplicationDefaults(const QString& appDir, QString* error)
         config.insert("serverport", 10440);
         config.insert("device_worknetfunc", false);
         config.insert("device_workvideo", false);
-        QFile file(configPath);
-        if (!file.open(QIODevice::WriteOnly))
+        QSaveFile file(configPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(config).toJson(QJsonDocument::Indented)) < 0 ||
+            !file.commit())
             return fail(error, "cannot write " + configPath);
-        file.write(QJsonDocument(config).toJson(QJsonDocument::Indented));
     }
     return true;
 }

@@ -10,9 +10,11 @@ namespace {
 
 const QSet<QString>& machineCommands()
 {
+    // The monitoring relay is a program of the project's own that changes nothing outside the
+    // application directory: it runs under the record seam too.
     static const QSet<QString> names = {
         "reboot", "init", "sync", "date", "hwclock", "mount", "umount", "notify-send",
-        "killall", "ifconfig", "ip", "route", "iwconfig", "tsc", "relay_agent", "vidsrv_main",
+        "killall", "ifconfig", "ip", "route", "iwconfig", "tsc", "vidsrv_main",
         "sheet_writer", "rovid20_upnetcard.py", "ipcrm", "poweroff", "shutdown",
     };
     return names;
@@ -96,4 +98,28 @@ bool CommandRunner::startDetached(const QStringList& argv)
     if (changesMachine(argv) && !recordFile().isEmpty())
         return record(argv);
     return QProcess::startDetached(argv.first(), argv.mid(1));
+}
+
+QProcess* CommandRunner::startBackground(const QStringList& argv, QObject* owner)
+{
+    if (argv.isEmpty())
+        return nullptr;
+    if (changesMachine(argv) && !recordFile().isEmpty()) {
+        record(argv);
+        return nullptr;
+    }
+    auto* process = new QProcess(owner);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(argv.first(), argv.mid(1));
+    if (!process->waitForStarted(5000)) {
+        qWarning("command %s did not start", qUtf8Printable(argv.first()));
+        delete process;
+        return nullptr;
+    }
+    // Gone with its owner, or once it has ended and been reaped.
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     &QObject::deleteLater);
+    return process;
 }

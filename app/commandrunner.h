@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+class QProcess;
+
 // The one way the program runs outside commands. A command is an argument vector (never a
 // shell string built from data), runs with a time limit and hands back its exit code and output.
 //
@@ -27,6 +30,11 @@ public:
 
     // Starts argv[0] in the background; does not wait. Returns whether it started.
     static bool startDetached(const QStringList& argv);
+
+    // Starts argv[0] as a child process that runs on in the background with its output discarded;
+    // `owner` holds the process object, which reaps the child when it ends. Null when it did not
+    // start, or when it is a machine-changing command that was only recorded.
+    static QProcess* startBackground(const QStringList& argv, QObject* owner);
 
     // True when argv names a command that changes the machine and so is only recorded while
     // MOULDMON_COMMAND_LOG is set.

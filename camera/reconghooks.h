@@ -16,8 +16,8 @@ struct RecongHooks
     std::function<void(const param_roi&)> publish;    // one ROI result for the network lists
     std::function<void()> repaint;                    // repaint of the camera view
 
-    // currentDetect and insertRecord through the main window (gpWin); publish and repaint are
-    // left to the caller (the monitoring link's and the HTTP API's result lists, the view).
+    // currentDetect and insertRecord through the main window (gpWin), publish into the monitoring
+    // link's result list; repaint is left to the caller (the view).
     static RecongHooks ForMainWindow();
 };
 

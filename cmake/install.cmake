@@ -8,3 +8,5 @@ install(CODE "
     message(FATAL_ERROR \"mkappdir failed: \${mm_rc}\")
   endif()
 ")
+# The monitoring relay beside the program, started by the monitoring link.
+install(TARGETS relay_agent RUNTIME DESTINATION ${MM_APPDIR}/vez_net/relay_agent)

@@ -1,12 +1,62 @@
 #include "network.h"
 
-#include "commandrunner.h"
-
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "commandrunner.h"
+#include "videothread.h"
 
 KVN_NETMN* KVN_NETMN::__instance = nullptr;
+
+namespace {
+
+const char* const kConfigFile = "vez_net/config.json";
+const char* const kRelayProgram = "./vez_net/relay_agent/relay_agent";
+const quint16 kRelayPort = 10431;
+
+// Process-wide counters: supervision ticks and clock-sync queries.
+quint64 gTickCount = 0;
+qint64 gSyncCount = 0;
+
+const char* yesNo(bool b)
+{
+    return b ? "true" : "false";
+}
+
+// The day this program was built, at local midnight, in ms since the epoch.
+qint64 buildDayMs()
+{
+    static const qint64 ms = []() {
+        // __DATE__ is "Mmm dd yyyy" in the C locale.
+        static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const QString text = QString::fromLatin1(__DATE__).simplified();
+        const QStringList parts = text.split(' ');
+        int month = 0;
+        for (int i = 0; i < 12 && parts.size() == 3; ++i) {
+            if (parts.at(0) == QLatin1String(months[i]))
+                month = i + 1;
+        }
+        const QDate day(parts.value(2).toInt(), month, parts.value(1).toInt());
+        return day.isValid() ? QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch() : qint64(0);
+    }();
+    return ms;
+}
+
+} // namespace
 
 KVN_NETMN* KVN_NETMN::getInstance()
 {
@@ -15,79 +65,332 @@ KVN_NETMN* KVN_NETMN::getInstance()
     return __instance;
 }
 
-KVN_NETMN::KVN_NETMN()
+KVN_NETMN::KVN_NETMN() : TcpManager(1)
 {
-    QFile file("./vez_net/config.json");
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonObject config = QJsonDocument::fromJson(file.readAll()).object();
-        if (config.value("device_worknetfunc").isBool())
-            m_netFunc = config.value("device_worknetfunc").toBool();
-        if (config.value("device_workvideo").isBool())
-            m_video = config.value("device_workvideo").toBool();
+    __TimersndHB = new QTimer(this);
+    __TimersndHB->setInterval(m_timing.tickMs);
+    connect(__TimersndHB, &QTimer::timeout, this, &KVN_NETMN::onTick);
+    __ReplyHandlers.insert(QStringLiteral("/inline/bymain/heartbeat"),
+                           [this](const QString& body) { handle_HeartBeat(body); });
+    const QVariant net = getConfigField(QStringLiteral("device_worknetfunc"));
+    if (net.userType() == QMetaType::Bool)
+        __WorkNetFunc = net.toBool();
+    const QVariant video = getConfigField(QStringLiteral("device_workvideo"));
+    if (video.userType() == QMetaType::Bool)
+        __WorkVideo = video.toBool();
+    if (__WorkNetFunc)
+        getNTP_Timing_sync();
+}
+
+KVN_NETMN::~KVN_NETMN()
+{
+    if (__VideoThread)
+        __VideoThread->idestory();
+    __VideoThread.reset();
+    detachShares();
+    if (m_relay) {
+        m_relay->kill();
+        m_relay->waitForFinished(2000);
     }
+    std::shared_ptr<KVNC::TcpReactor> old;
+    {
+        QMutexLocker lock(&m_reactorLock);
+        old.swap(_netcore);
+    }
+    old.reset();
+    if (__instance == this)
+        __instance = nullptr;
+}
+
+void KVN_NETMN::setTiming(const Timing& timing)
+{
+    m_timing = timing;
+    __TimersndHB->setInterval(m_timing.tickMs);
+}
+
+QVariant KVN_NETMN::getConfigField(const QString& key)
+{
+    QFile file(QStringLiteral("./") + kConfigFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QVariant();
+    const QByteArray data = file.readAll();
+    file.close();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return QVariant();
+    const QJsonObject object = doc.object();
+    if (!object.contains(key))
+        return QVariant();
+    return object.value(key).toVariant();
+}
+
+void KVN_NETMN::setWorkTask(bool worknetfunc, bool workvideo)
+{
+    __WorkNetFunc = worknetfunc;
+    __WorkVideo = workvideo;
+}
+
+// ------------------------------------------------------------------ start and supervision
+
+bool KVN_NETMN::startReactor(const QHostAddress& address, quint16 port)
+{
+    qInfo().noquote() << "kvnbug:" << "TcpManager::startReactor reset _netcore:" << _type;
+    // Other threads reach the reactor only under the lock, so the old one always ends here, in
+    // the GUI thread, and nobody sees a reactor that is being replaced.
+    std::shared_ptr<KVNC::TcpReactor> old;
+    {
+        QMutexLocker lock(&m_reactorLock);
+        old.swap(_netcore);
+    }
+    old.reset(); // its worker ends before the new one starts
+    auto fresh = std::make_shared<KVNC::TcpCliReactor>();
+    {
+        QMutexLocker lock(&m_reactorLock);
+        _netcore = fresh;
+    }
+    reRecvMethod(Qt::AutoConnection, Qt::AutoConnection);
+    const bool ok = fresh->reAction(address, port);
+    qInfo().noquote() << "kvnbug:" << "TcpManager::startReactor reAction:" << yesNo(ok);
+    return ok;
+}
+
+void KVN_NETMN::stopOutsidePrograms()
+{
+    // The relay this link started is ended by its process id (the killall below is only
+    // recorded, not run, under the command-record seam).
+    if (m_relay) {
+        m_relay->kill();
+        m_relay->waitForFinished(2000);
+        delete m_relay.data();
+    }
+    CommandRunner::run({"killall", "-9", "relay_agent"}, 5000);
+    CommandRunner::run({"killall", "-9", "vidsrv_main"}, 5000);
+}
+
+void KVN_NETMN::startRelay()
+{
+    const QString config = QDir::currentPath() + "/" + kConfigFile;
+    const QStringList argv = {QString::fromLatin1(kRelayProgram), config};
+    qInfo().noquote() << "kvnbug:" << "system start" << argv.join(' ');
+    m_relay = CommandRunner::startBackground(argv, this);
+    qInfo().noquote() << "kvnbug:" << "system finish" << argv.join(' ') << (m_relay ? "" : "(not started)");
 }
 
 void KVN_NETMN::InitStart()
 {
-    CommandRunner::run({"killall", "relay_agent"}, 5000);
-    CommandRunner::run({"killall", "vidsrv_main"}, 5000);
-    if (!m_netFunc) {
-        qInfo("kvnbug: network function off, monitoring link idle");
+    qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart start" << yesNo(__WorkNetFunc) << yesNo(__WorkVideo);
+    if (__WorkNetFunc) {
+        stopOutsidePrograms();
+        startRelay();
+        // The relay needs a moment to listen: try for up to connectMs.
+        QElapsedTimer waited;
+        waited.start();
+        while (!startReactor(QHostAddress::LocalHost, kRelayPort) && waited.elapsed() < m_timing.connectMs)
+            QThread::msleep(50);
+        qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart startReactor finish";
+        if (__WorkVideo) {
+            qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart __WorkVideo restart";
+            QSize screen(0, 0);
+            if (QGuiApplication::primaryScreen())
+                screen = QGuiApplication::primaryScreen()->geometry().size();
+            createVideoShare(0, screen.width(), screen.height());
+            startVideo(true);
+            sndVideoMeminfo();
+            qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart __WorkVideo finish";
+        }
+        __TimersndHB->start(m_timing.tickMs);
+        qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart finish";
         return;
     }
-    qInfo("kvnbug: network function on");
+    qInfo().noquote() << "kvnbug:" << "!__WorkNetFunc start";
+    stopOutsidePrograms();
+    __TimersndHB->stop();
+    startVideo(false);
+    destoryVideoShare();
+    qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart !__WorkNetFunc -> return";
 }
 
-void KVN_NETMN::sndRecordOperate(const QJsonObject& record)
+KVN_NETMN::TickAction KVN_NETMN::tickAction(quint64 tick, bool alive, const Timing& timing)
 {
-    if (!m_netFunc)
+    if (timing.restartTicks > 0 && tick % timing.restartTicks == 0)
+        return TickAction::Restart;
+    if (alive)
+        return (timing.heartbeatTicks > 0 && tick % quint64(timing.heartbeatTicks) == 0) ? TickAction::Heartbeat
+                                                                                           : TickAction::Nothing;
+    return TickAction::Reconnect;
+}
+
+void KVN_NETMN::onTick()
+{
+    const quint64 n = ++gTickCount;
+    switch (tickAction(n, getSoftCnted(), m_timing)) {
+    case TickAction::Restart:
+        qInfo("restart time up by 15min");
+        InitStart();
         return;
-    QJsonObject body;
-    for (const char* key : {"recordtime", "recordpassword", "remarks"})
-        body.insert(key, record.value(key));
-    qInfo("kvnbug: /inline/bymain/recordoperate %s",
-          QJsonDocument(body).toJson(QJsonDocument::Compact).constData());
-}
-
-// Minimal reports of the cycle; the full messages come with the monitoring link itself.
-
-void KVN_NETMN::sndDetectOnceInfo(bool allOk)
-{
-    if (m_netFunc)
-        qInfo("kvnbug: /inline/bymain/detectonceinfo %d", allOk ? 1 : 0);
-}
-
-void KVN_NETMN::sndAlarmStartTiming(int detect)
-{
-    if (!m_netFunc)
+    case TickAction::Heartbeat:
+        sndHeartBeat();
         return;
-    __AlarmState = 1;
-    qInfo("kvnbug: /inline/bymain/alarm_starttiming %d", detect);
-}
-
-void KVN_NETMN::addClearMethod(int camera, int method)
-{
-    if (m_netFunc)
-        qInfo("kvnbug: clear method camera %d method %d", camera + 1, method);
-}
-
-void KVN_NETMN::sndAlarmFinishTiming()
-{
-    if (!m_netFunc || __AlarmState != 2)
+    case TickAction::Nothing:
         return;
-    __AlarmState = 0;
-    qInfo("kvnbug: /inline/bymain/alarm_finishtiming");
+    case TickAction::Reconnect:
+        break;
+    }
+    __VezServer = false;
+    const bool ok = startReactor(QHostAddress::LocalHost, kRelayPort);
+    qInfo().noquote() << "kvnbug: __TimersndHB reconnect" << yesNo(ok) << yesNo(getSoftCnted());
+    if (ok) {
+        sndHeartBeat();
+        sndVideoMeminfo();
+    } else {
+        InitStart();
+    }
 }
 
-void KVN_NETMN::sndAlarmPicture(const QJsonObject& info, const QString& path)
+bool KVN_NETMN::isLive(bool hasSession, qint64 lastActivityMs, qint64 nowMs, qint64 silenceMs)
 {
-    if (m_netFunc)
-        qInfo("kvnbug: /inline/bymain/alarmpicture %s %s",
-              QJsonDocument(info).toJson(QJsonDocument::Compact).constData(), qUtf8Printable(path));
+    return hasSession && nowMs - lastActivityMs <= silenceMs;
 }
 
-void KVN_NETMN::syncTempList(const QJsonObject& where)
+bool KVN_NETMN::getSoftCnted()
 {
-    if (m_netFunc)
-        qInfo("kvnbug: /inline/bymain/synctemplist %s", QJsonDocument(where).toJson(QJsonDocument::Compact).constData());
+    QMutexLocker lock(&m_reactorLock);
+    auto* client = dynamic_cast<KVNC::TcpCliReactor*>(_netcore.get());
+    if (!client)
+        return false;
+    return isLive(client->hasSession(), client->getActFinallyTime(), QDateTime::currentMSecsSinceEpoch(),
+                  m_timing.silenceMs);
+}
+
+int KVN_NETMN::isAllowSnd()
+{
+    if (!__WorkNetFunc)
+        return -1;
+    if (!getSoftCnted())
+        return -2;
+    if (!__VezServer)
+        return -3;
+    if (!__Register)
+        return -4;
+    return 1;
+}
+
+qint64 KVN_NETMN::relayPid() const
+{
+    return m_relay ? m_relay->processId() : 0;
+}
+
+// ------------------------------------------------------------------ replies
+
+void KVN_NETMN::SlotRecvResponse_async(CTask_FormData resp)
+{
+    std::shared_ptr<KVNC::TcpReactor> reactor;
+    {
+        QMutexLocker lock(&m_reactorLock);
+        reactor = _netcore;
+    }
+    if (!reactor)
+        return;
+    TcpTsk_Info task;
+    if (!reactor->isAliveTcpTask_Async(resp.uuid, task))
+        return;
+    // A reply answers its request once: the record goes with it.
+    reactor->remove_TaskAsync_FromList(resp.uuid);
+    for (auto it = __ReplyHandlers.cbegin(); it != __ReplyHandlers.cend(); ++it) {
+        if (it.key() != task.url || !it.value())
+            continue;
+        QJsonObject body;
+        CTask_FormData::variantToJsonObject(resp.variants.value(QStringLiteral("body")), &body);
+        it.value()(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+    }
+}
+
+void KVN_NETMN::SlotRecvRequest(CTask_FormData)
+{
+    // Requests of the relay are not for this program: nothing is done and nothing answered.
+}
+
+void KVN_NETMN::handle_HeartBeat(const QString& body)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(body.toUtf8()).object();
+    bool cntserver = false, registered = false, needokimg = false, needvideo = false;
+    const QJsonValue result = reply.value(QStringLiteral("result"));
+    if (result.isObject()) {
+        const QJsonObject r = result.toObject();
+        const auto flag = [&r](const char* key, bool* out) {
+            const QJsonValue v = r.value(QLatin1String(key));
+            if (v.isBool())
+                *out = v.toBool();
+        };
+        flag("cntserver", &cntserver);
+        flag("register", &registered);
+        flag("needokimg", &needokimg);
+        flag("needvideo", &needvideo);
+    }
+    __VezServer = cntserver;
+    __Register = registered;
+    __NeedOkImg = needokimg;
+    __NeedVideo = needvideo;
+}
+
+// ------------------------------------------------------------------ clock sync
+
+QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 nowMs)
+{
+    const QJsonValue result = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result"));
+    if (!result.isObject())
+        return QString();
+    const QJsonValue time = result.toObject().value(QStringLiteral("time"));
+    if (!time.isDouble())
+        return QString();
+    const double value = time.toDouble();
+    // A time before this program was built, or more than a year ahead, is a wrong answer: the
+    // clock is left alone rather than thrown back or forward.
+    const qint64 yearMs = 366LL * 24 * 3600 * 1000;
+    if (!(value >= double(buildDayMs())) || !(value <= double(nowMs + yearMs)))
+        return QString();
+    const qint64 ms = qint64(value);
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
+}
+
+void KVN_NETMN::getNTP_Timing_sync()
+{
+    const QVariant address = getConfigField(QStringLiteral("serveraddr"));
+    const QVariant port = getConfigField(QStringLiteral("serverport"));
+    if (address.userType() != QMetaType::QString || port.userType() != QMetaType::QString)
+        return;
+    const QUrl url(QStringLiteral("http://%1:%2/halvek17/api/time").arg(address.toString(), port.toString()));
+    if (!url.isValid())
+        return;
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto done = QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    const qint64 count = ++gSyncCount;
+    qInfo().noquote() << "kvnbug:" << "*** KVN_NETMN::getNTP_Timing_sync before" << count;
+    timer.start(1000);
+    if (!reply->isFinished())
+        loop.exec();
+    qInfo().noquote() << "kvnbug:" << "*** KVN_NETMN::getNTP_Timing_sync after" << count;
+    QByteArray data;
+    if (!reply->isFinished()) {
+        QObject::disconnect(done);
+        reply->abort();
+    } else if (reply->error() == QNetworkReply::NoError) {
+        data = reply->readAll();
+    }
+    reply->deleteLater();
+    if (data.isEmpty())
+        return;
+    const QString text = clockTextFromReply(data, QDateTime::currentMSecsSinceEpoch());
+    if (text.isEmpty()) {
+        qInfo().noquote() << "kvnbug:" << "clock sync: no usable time in the answer, clock left alone";
+        return;
+    }
+    CommandRunner::run({"date", "-s", text}, 5000);
+    CommandRunner::run({"hwclock", "--systohc"}, 10000);
 }

@@ -2,43 +2,147 @@
 #define NETWORK_H
 
 #include <QJsonObject>
-#include <QObject>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QVariant>
 
-// The monitoring link to the networking relay on this computer.
-class KVN_NETMN : public QObject
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "param_roi.h"
+#include "tcpmanager.h"
+#include "videoshareinfo.h"
+
+class QTimer;
+class VideoThread;
+
+// The monitoring link: the program's report channel to the relay program beside it
+// ("vez_net/relay_agent/relay_agent"). It starts the relay, connects to it on TCP port 10431 of
+// this computer, keeps the link alive with a 1 s tick (heartbeat every third tick, reconnect and
+// relay restart when the link is dead, full restart every 1200 ticks), sends the cycle's, the
+// archiver's, the record's and the editor's reports while the relay accepts them, and offers the
+// relay a shared-memory copy of the screen. One per process, created by main; lives in the GUI
+// thread. isAllowSnd, getSoftCnted and sndAlarmPicture may also be called from other threads.
+class KVN_NETMN : public TcpManager
 {
     Q_OBJECT
 public:
     KVN_NETMN();
+    ~KVN_NETMN() override;
 
     static KVN_NETMN* __instance;
     static KVN_NETMN* getInstance();
 
-    // (Re)starts the link as "vez_net/config.json" switches it.
+    // Value of key in "./vez_net/config.json" converted from JSON; invalid when the file, the
+    // document or the key is missing.
+    static QVariant getConfigField(const QString& key);
+
+    // (Re)starts the link from the current switches.
     void InitStart();
+    // Stores the two switches; the caller follows with InitStart.
+    void setWorkTask(bool worknetfunc, bool workvideo);
 
-    // Reports one operation-record entry ("recordtime", "recordpassword", "remarks") to the
-    // relay when the link is on; does not wait.
-    void sndRecordOperate(const QJsonObject& record);
+    // A client session exists and something arrived within the last 8000 ms.
+    bool getSoftCnted();
+    // 1 reporting allowed; -1 network function off; -2 link not alive; -3 the relay does not
+    // accept reports; -4 the device is not enrolled.
+    int isAllowSnd();
 
-    // Reports of the moulding cycle and the picture archiver (sent when the link is on; the
-    // archiver calls sndAlarmPicture from its own thread).
-    void sndDetectOnceInfo(bool allOk);
+    // Sets the computer's clock from the monitoring server's time service, when the
+    // configuration names it and the answer is plausible.
+    static void getNTP_Timing_sync();
+
+    // Takes the JSON text of a heartbeat reply.
+    void handle_HeartBeat(const QString& body);
+
+    // Reports (the heartbeat and the video offer always go out; the others only while
+    // isAllowSnd() is 1).
+    void sndHeartBeat();
+    void sndVideoMeminfo();
+    void sndDetectOnceInfo(bool ok);
+    void sndAlarmPicture(QJsonObject info, const QString& path);
     void sndAlarmStartTiming(int detect);
+    void updataAlarmInfo();
     void addClearMethod(int camera, int method);
     void sndAlarmFinishTiming();
-    void sndAlarmPicture(const QJsonObject& info, const QString& path);
-    void syncTempList(const QJsonObject& where);
+    void sndRecordOperate(QJsonObject entry);
+    void syncTempList(QJsonObject where);
 
-    // Alarm state: 0 none, 1 started, 2 handled (written by the cycle).
+    // Screen video share.
+    void createVideoShare(int channel, int width, int height);
+    void destoryVideoShare();
+    void startVideo(bool on);
+
+    // The client reactor is replaced under a lock, so that other threads never see it half made.
+    bool startReactor(const QHostAddress& address, quint16 port) override;
+
+    // Intervals of the supervision. The defaults are the program's; tests shorten them.
+    struct Timing {
+        int tickMs = 1000;         // supervision tick
+        int heartbeatTicks = 3;    // a heartbeat every this many ticks of a live link
+        quint64 restartTicks = 1200; // full restart every this many ticks
+        qint64 silenceMs = 8000;   // the link is dead after this long without traffic
+        int connectMs = 500;       // how long InitStart waits for the relay to listen
+    };
+    void setTiming(const Timing& timing);
+    Timing timing() const { return m_timing; }
+
+    // What one supervision tick does, from its number and whether the link is alive.
+    enum class TickAction { Restart, Heartbeat, Nothing, Reconnect };
+    static TickAction tickAction(quint64 tick, bool alive, const Timing& timing);
+    // Whether a link with a session and that last activity counts as alive at now.
+    static bool isLive(bool hasSession, qint64 lastActivityMs, qint64 nowMs, qint64 silenceMs);
+    // The clock text ("yyyyMMdd hh:mm:ss", local time) of a time-service answer, or empty when the
+    // answer carries no numeric "result"."time" or a time before the program was built or more
+    // than a year after nowMs.
+    static QString clockTextFromReply(const QByteArray& reply, qint64 nowMs);
+    // The heartbeat's "deviceState" text for the main window's result and run states.
+    static QString deviceStateText(int resultState, int runState);
+    // The clear-method phrase of a method code.
+    static QString clearMethodPhrase(int method);
+    // Builds the detection report body from collected ROI results.
+    static QJsonObject detectOnceBody(bool ok, const QList<param_roi>& rois);
+
+    // The link's current alarm id (safe from any thread).
+    QString alarmUuid() const;
+    // Process id of the relay program this link started, 0 when none runs.
+    qint64 relayPid() const;
+
+    QList<param_roi> __RoiList;
+    QString __AlarmUuid;
+    QString __ClearMethod;
     int __AlarmState = 0;
+    QMap<QString, std::function<void(const QString&)>> __ReplyHandlers;
+    std::atomic<bool> __WorkNetFunc{false};
+    std::atomic<bool> __WorkVideo{false};
+    std::atomic<bool> __VezServer{false};
+    std::atomic<bool> __Register{false};
+    std::atomic<bool> __NeedOkImg{false};
+    std::atomic<bool> __NeedVideo{false};
+    QTimer* __TimersndHB = nullptr;
+    QMap<int, VideoShareInfo> __VideoShares;
+    std::shared_ptr<VideoThread> __VideoThread;
 
-    bool networkFunctionOn() const { return m_netFunc; }
-    bool videoOn() const { return m_video; }
+public slots:
+    void SlotRecvResponse_async(CTask_FormData resp) override;
+    void SlotRecvRequest(CTask_FormData req) override;
 
 private:
-    bool m_netFunc = false;
-    bool m_video = false;
+    void onTick();
+    void stopOutsidePrograms();
+    void startRelay();
+    void send(const QString& name, const QJsonObject& body);
+    void detachShares();
+
+    Timing m_timing;
+    mutable QMutex m_reactorLock; // guards _netcore against readers in other threads
+    mutable QMutex m_alarmLock;   // guards __AlarmUuid against the archiver thread
+    QPointer<QProcess> m_relay;
 };
 
 #endif // NETWORK_H

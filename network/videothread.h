@@ -1,0 +1,59 @@
+#ifndef VIDEOTHREAD_H
+#define VIDEOTHREAD_H
+
+#include <QImage>
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+#include <opencv2/core.hpp>
+
+#include "videoshareinfo.h"
+
+class QTimer;
+class KVN_NETMN;
+
+// Keeps the screen video share fresh: every 80 ms the GUI thread grabs the main window into a
+// frame cache (cheap: one grab, no conversion); the thread converts the cached frame to I420 and
+// copies it into the shared segment under the semaphore, at most every 80 ms, while the relay
+// wants video and reporting is allowed.
+class VideoThread : public QThread
+{
+    Q_OBJECT
+public:
+    // Starts the thread and the 80 ms grab timer (in the creating thread) at once. The link is
+    // taken from `parent` (or the process's link when the parent is none).
+    VideoThread(QMap<int, VideoShareInfo> shares, QObject* parent);
+    ~VideoThread() override;
+
+    // Stops the grab timer and the thread and waits for it.
+    void idestory();
+    // Converts one width x height frame of 4-byte BGRA pixels to I420 and copies it into the
+    // channel under its semaphore. False when nothing was copied.
+    bool UpdateMemory(int channel, void* bits);
+
+    // Where channel 0's frames come from: the main window by default.
+    static void setFrameSource(std::function<QImage()> source);
+    // Frames copied into shared memory since the program started.
+    static quint64 copiedFrames();
+
+public slots:
+    void updateData_main2cache();
+
+protected:
+    void run() override;
+
+private:
+    std::atomic<bool> running{true};
+    QTimer* cacheTimer = nullptr;
+    QMap<int, VideoShareInfo> shares;
+    QMap<int, QImage> frameCache;
+    QMutex cacheMutex;
+    KVN_NETMN* m_link = nullptr;
+    cv::Mat m_i420; // conversion buffer, reused from pass to pass
+};
+
+#endif // VIDEOTHREAD_H
