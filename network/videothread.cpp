@@ -119,7 +119,7 @@ bool VideoThread::UpdateMemory(int channel, void* bits)
 {
     if (!bits || !shares.contains(channel))
         return false;
-    const VideoShareInfo& info = shares[channel];
+    const VideoShareInfo info = shares.value(channel);
     if (info.shmid == -1 || info.semid == -1 || !info.shmaddr || !info.semaphore)
         return false;
     if (info.width <= 0 || info.height <= 0 || info.width % 2 || info.height % 2 ||

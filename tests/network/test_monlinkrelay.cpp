@@ -5,6 +5,7 @@
 
 #include "netnamespace.h"
 #include "testsupport.h"
+#include "videoreader.h"
 
 #include "main.h"
 #include "network.h"
@@ -22,11 +23,6 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include <csignal>
-#include <sys/ipc.h>
-#include <sys/sem.h>
-#include <sys/shm.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -276,33 +272,6 @@ TEST_F(RelayLink, RequestsOfTheRelayAreNotAnswered)
 
 // ---------------------------------------------------------------- video share
 
-struct Reader {
-    int shmid = -1;
-    int semid = -1;
-    bool attach()
-    {
-        shmid = shmget(ftok("/tmp", 1000), 0, 0);
-        semid = semget(ftok("/tmp", 2000), 0, 0);
-        return shmid != -1 && semid != -1;
-    }
-    // One frame read under the lock.
-    QByteArray read(int size)
-    {
-        sembuf p{0, -1, 0};
-        if (semop(semid, &p, 1) != 0)
-            return QByteArray();
-        void* addr = shmat(shmid, nullptr, SHM_RDONLY);
-        QByteArray out;
-        if (addr != reinterpret_cast<void*>(-1)) {
-            out = QByteArray(static_cast<const char*>(addr), size);
-            shmdt(addr);
-        }
-        sembuf v{0, 1, 0};
-        semop(semid, &v, 1);
-        return out;
-    }
-};
-
 QImage testScreen(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -328,7 +297,7 @@ TEST_F(RelayLink, VideoShareCarriesTheScreenAsI420UnderTheSemaphore)
     EXPECT_EQ(offer.value("fps").toInt(), 20);
     EXPECT_EQ(offer.value("cameraid").toInt(), 0);
 
-    Reader reader;
+    VideoReader reader;
     ASSERT_TRUE(reader.attach());
     EXPECT_EQ(offer.value("shmid").toInt(), reader.shmid);
     EXPECT_EQ(offer.value("semid").toInt(), reader.semid);
@@ -352,20 +321,11 @@ TEST_F(RelayLink, ReaderKilledHoldingTheLockFreezesNothing)
     auto link = makeLink(true);
     link->InitStart();
     ASSERT_TRUE(waitFor([&] { return VideoThread::copiedFrames() > 0 && link->isAllowSnd() == 1; }));
-    Reader reader;
+    VideoReader reader;
     ASSERT_TRUE(reader.attach());
 
-    const pid_t child = fork();
-    if (child == 0) {
-        sembuf p{0, -1, 0}; // no undo: its death leaves the lock taken
-        semop(reader.semid, &p, 1);
-        for (;;)
-            pause();
-    }
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(waitFor([&] { return semctl(reader.semid, 0, GETVAL) == 0; }));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(reader.dieHoldingTheLock([](const std::function<bool()>& c) { return waitFor(c); }));
+    EXPECT_EQ(reader.lockValue(), 0);
 
     // The GUI thread goes on: heartbeats, and stopping the video thread returns.
     const int beats = relay.bodies("heartbeat").size();
@@ -375,7 +335,7 @@ TEST_F(RelayLink, ReaderKilledHoldingTheLockFreezesNothing)
 
     // A new start sets the lock free again and frames flow.
     link->InitStart();
-    EXPECT_EQ(semctl(reader.semid, 0, GETVAL), 1);
+    EXPECT_EQ(reader.lockValue(), 1);
     const quint64 copied = VideoThread::copiedFrames();
     EXPECT_TRUE(waitFor([&] { return VideoThread::copiedFrames() > copied; }));
 }
@@ -386,7 +346,7 @@ TEST_F(RelayLink, NetworkOffRemovesTheShareButTheOfferKeepsItsIds)
     auto link = makeLink(true);
     link->InitStart();
     ASSERT_TRUE(waitFor([&] { return link->isAllowSnd() == 1; }));
-    Reader reader;
+    VideoReader reader;
     ASSERT_TRUE(reader.attach());
     link->setWorkTask(false, true);
     link->InitStart();

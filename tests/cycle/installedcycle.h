@@ -1,0 +1,248 @@
+#ifndef INSTALLEDCYCLE_H
+#define INSTALLEDCYCLE_H
+
+// The installed program on the board simulator with two file cameras: parameters, frames with and
+// without a defect, templates and ROIs, the output word on the wire. Shared by the tests that run
+// moulding cycles of the installed program.
+
+#include "testsupport.h"
+#include "simboard.h"
+
+#include "cammersingleton.h"
+#include "main.h"
+#include "wizardpara.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <functional>
+#include <memory>
+
+enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
+constexpr int kW = 320;
+constexpr int kH = 256;
+
+// Changes the system parameters stored in the application directory; returns the contact
+// inversion mask of the outputs that the program will use.
+inline int setParameters(const QString& appDir, const std::function<void(WizardPara&)>& change)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(appDir);
+    int inversion = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
+        db.setDatabaseName("PARAM.db");
+        db.open();
+        WizardPara para;
+        para.LoadDatafromFile();
+        change(para);
+        para.SaveDatatoFile();
+        para.LoadDatafromFile();  // derived fields as the program will have them
+        for (int i = 0; i < 8; ++i)
+            inversion |= (para.outInitState[i] != 0) << i;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("dbIn");
+    QDir::setCurrent(previous);
+    return inversion;
+}
+
+class InstalledCycle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.ok()) << "installed application directory missing";
+        // A frame with a textured part on the right for the positioning; the left is plain.
+        base = cv::Mat(kH, kW, CV_8UC1, cv::Scalar(128));
+        cv::RNG rng(77);
+        for (int i = 0; i < 40; ++i)
+            cv::circle(base, cv::Point(rng.uniform(210, 300), rng.uniform(30, 110)), rng.uniform(4, 9),
+                       cv::Scalar(rng.uniform(0, 256)), cv::FILLED);
+        for (int c = 0; c < 2; ++c)
+            frame(c, false);
+    }
+
+    QString camFolder(int c) const { return app.file(QString("cams/FILECAM-000%1").arg(c + 1)); }
+
+    // A defective frame has a large dark area over the left part.
+    void frame(int c, bool defect)
+    {
+        cv::Mat img = base.clone();
+        if (defect)
+            img(cv::Rect(0, 0, 180, 200)).setTo(0);
+        QDir().mkpath(camFolder(c));
+        const QString tmp = camFolder(c) + "/next.png";
+        ASSERT_TRUE(cv::imwrite(tmp.toStdString(), img));
+        QFile::remove(camFolder(c) + "/frame.png");
+        ASSERT_TRUE(QFile::rename(tmp, camFolder(c) + "/frame.png"));
+    }
+
+    // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of both
+    // cameras: a good frame is OK, a defective one NG.
+    void addRois()
+    {
+        cv::Mat good = base.clone();
+        for (int c = 1; c <= 2; ++c)
+            for (int d = 1; d <= 2; ++d) {
+                QDir().mkpath(app.file(QString("cammer%1%2").arg(c).arg(d)));
+                ASSERT_TRUE(cv::imwrite(app.file(QString("cammer%1%2/template0.bmp").arg(c).arg(d)).toStdString(), good));
+            }
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(app.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-cycle-rois");
+            db.setDatabaseName("PARAM.db");
+            ASSERT_TRUE(db.open());
+            for (int c = 0; c < 2; ++c) {
+                QSqlQuery q(db);
+                q.exec(QString("create table if not exists cammer%1(name text, value text)").arg(c));
+                CammerSingleton model(c);
+                model.LoadFromDatabase(db, 1.0f, 1.0f, nullptr);
+                for (int point = 0; point < 2; ++point) {
+                    const int r = point * 100;
+                    model.count[point] = 1;
+                    model.function[r] = 1;
+                    model.param1[r] = 0;   // dark area allowed: 0 .. 50 pixels
+                    model.param2[r] = 50;
+                    model.param3[r] = 12800;
+                    model.shapeType[r] = CammerSingleton::kRect;
+                    model.rect[r].displayRect = QRect(QPoint(20, 20), QPoint(100, 100));
+                }
+                ASSERT_TRUE(model.SaveToDatabase(db));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("it-cycle-rois");
+        QDir::setCurrent(previous);
+    }
+
+    static QStringList jpgs(const QString& folder) { return QDir(folder).entryList({"*.jpg"}, QDir::Files); }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.terminate();
+            if (!program.waitForFinished(10000)) {
+                program.kill();
+                program.waitForFinished(5000);
+            }
+        }
+    }
+
+    // Standard machine, product and mould detection with delays of 0.5 s and 1.0 s after the
+    // mould-open edge, level outputs, nothing else switched on.
+    void configure(const std::function<void(WizardPara&)>& extra)
+    {
+        inversion = setParameters(app.path(), [&](WizardPara& p) {
+            p.machineTypeSet = 0;
+            p.prodDetectOn = 1;
+            p.semiAuto = 0;
+            p.trigInDelay[0] = 5;
+            p.trigInDelay[1] = 5;
+            p.okNgPulse = 0;
+            p.cutEjectorOnClamp = 0;
+            p.cutClampTimed = 0;
+            p.cutEjectorTimed = 0;
+            p.reMoldTimes = 0;
+            p.inputTimeout = 0;
+            p.debounceTime = 0;
+            p.okMoldLimit = 0;
+            p.doorTrigger = 0;
+            p.extTrigger = 0;
+            p.preCut = 0;
+            p.useStatistics = 0;
+            p.minSpot = 1;
+            p.okPicNum = 5;
+            p.ngPicNum = 5;
+            for (int i = 0; i < 8; ++i)
+                p.inInvert[i] = 0;
+            p.in4Use = 0;
+            p.out4Use = 0;
+            extra(p);
+        });
+    }
+
+    bool start()
+    {
+        board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+        if (board->path().isEmpty())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
+        env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
+        env.insert("MOULDMON_TTY", board->path());
+        env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(app.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(app.file("mouldmon"), QStringList());
+        if (!program.waitForStarted(10000))
+            return false;
+        if (!SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000))
+            return false;
+        // The board carries the detection start's word.
+        return waitWord(0, 10000);
+    }
+
+    // Cameras of the running program; without camera views no detection point ever starts and
+    // clamping simply stays prohibited, so the cycles below need them.
+    int cameras() const
+    {
+        return QJsonDocument::fromJson(readFile(app.file("vez_net/config.json"))).object().value("camcount").toInt(0);
+    }
+
+    // The board's output word as the program sees it (contact inversions taken out).
+    int word()
+    {
+        int out = -1;
+        if (!board->state(nullptr, &out))
+            return -1;
+        return (out ^ inversion) & 0xFF;
+    }
+
+    bool waitWord(int wanted, int timeoutMs)
+    {
+        return SimBoard::waitFor([&] { return word() == wanted; }, timeoutMs);
+    }
+
+    // The logical words the board took, in order, from the events since index from.
+    QVector<int> wordsSince(int from) const
+    {
+        QVector<int> words;
+        const auto& events = board->events();
+        for (int i = from; i < events.size(); ++i)
+            if (events[i].kind == "outputs")
+                words << ((events[i].arg(0) ^ inversion) & 0xFF);
+        return words;
+    }
+
+    // Mould open for 0.3 s.
+    void openMould()
+    {
+        board->send("set 0 1");
+        SimBoard::waitFor([] { return false; }, 300);
+        board->send("set 0 0");
+    }
+
+    ScratchAppDir app;
+    QMap<QString, QString> extraEnv; // further environment of the program
+    cv::Mat base;
+    std::unique_ptr<SimBoard> board;
+    QProcess program;
+    int inversion = 0;
+};
+
+#endif // INSTALLEDCYCLE_H
