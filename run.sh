@@ -26,6 +26,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   pkill -f "tail -n0 -F $DEMO/boardsim.log" 2>/dev/null || true
+  pkill -f "relay_agent $APP/vez_net/config.json" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT INT TERM
@@ -67,6 +68,19 @@ if [ -x "$BUILD/boardsim" ]; then
     pids+=("$!")
   fi
 fi
+
+# The monitoring link live: the program starts its relay (vez_net/relay_agent/relay_agent, which
+# logs every report it takes to relay_agent.log beside it) and shares the screen in shared memory.
+/usr/bin/python3 - "$APP" <<'PY'
+import json, sys
+app = sys.argv[1]
+path = app + "/vez_net/config.json"
+config = json.load(open(path))
+config.update(device_worknetfunc=True, device_workvideo=True)
+json.dump(config, open(path, "w"), indent=4)
+json.dump({"cntserver": True, "register": True, "needokimg": False, "needvideo": True},
+          open(app + "/vez_net/relay_agent/relay_agent.json", "w"), indent=4)
+PY
 
 export MOULDMON_COMMAND_LOG="$DEMO/commands.log"
 # The panel's display environment counts as prepared: no network-card script, no camera wait.
