@@ -34,6 +34,9 @@ bool CommandRunner::changesMachine(const QStringList& argv)
     const QString program = QFileInfo(argv.first()).fileName();
     if (machineCommands().contains(program))
         return true;
+    // Copies into the system's configuration, e.g. the time zone into /etc/localtime.
+    if ((program == "cp" || program == "mv") && argv.size() > 2 && argv.last().startsWith("/etc/"))
+        return true;
     // Interpreters running one of our machine scripts, e.g. "python3 ./vez_net/rovid20_upnetcard.py".
     if ((program == "python3" || program == "python" || program == "sh") && argv.size() > 1)
         return machineCommands().contains(QFileInfo(argv.at(1)).fileName());

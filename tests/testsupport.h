@@ -169,4 +169,58 @@ private:
     bool m_ok = false;
 };
 
+// Collects the log messages of every thread while it lives (one capture at a time).
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        QMutexLocker locker(&mutex());
+        current() = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture()
+    {
+        QMutexLocker locker(&mutex());
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList lines() const
+    {
+        QMutexLocker locker(&mutex());
+        return m_lines;
+    }
+    // Messages that contain text.
+    int count(const QString& text) const { return lines().filter(text).size(); }
+    void clear()
+    {
+        QMutexLocker locker(&mutex());
+        m_lines.clear();
+    }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static LogCapture*& current()
+    {
+        static LogCapture* c = nullptr;
+        return c;
+    }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker locker(&mutex());
+        if (current())
+            current()->m_lines << message;
+    }
+
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 #endif // TESTSUPPORT_H

@@ -1,0 +1,233 @@
+#include "publictools_2.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QNetworkAddressEntry>
+#include <QNetworkInterface>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A system file, below MOULDMON_SYSROOT when that names a folder.
+QString systemFile(const char* path)
+{
+    return qEnvironmentVariable("MOULDMON_SYSROOT") + QLatin1String(path);
+}
+
+void writeText(char* buffer, const QString& text)
+{
+    const QByteArray bytes = text.toLatin1().left(31);
+    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    buffer[bytes.size()] = '\0';
+}
+
+unsigned int sockaddrIp(const sockaddr& sa)
+{
+    sockaddr_in in;
+    std::memcpy(&in, &sa, sizeof in);
+    return in.sin_addr.s_addr;
+}
+
+// The gateway of the first default route of the table ("Iface Destination Gateway ..." lines,
+// hexadecimal numbers in memory order); false when there is none.
+bool firstDefaultGateway(const QByteArray& table, unsigned int& gateway)
+{
+    const QList<QByteArray> lines = table.split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        bool destOk = false;
+        bool gwOk = false;
+        const qulonglong dest = fields.at(1).toULongLong(&destOk, 16);
+        const qulonglong gw = fields.at(2).toULongLong(&gwOk, 16);
+        if (destOk && gwOk && dest == 0) {
+            gateway = static_cast<unsigned int>(gw & 0xFFFFFFFFu);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int curtime_qint64_2_int()
+{
+    return int((QDateTime::currentMSecsSinceEpoch() / 10) % 1000000000LL);
+}
+
+qint64 gettimeofday_us()
+{
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return qint64(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
+QString nint2string(unsigned int addr)
+{
+    in_addr in{};
+    in.s_addr = addr;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &in, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+unsigned int string2nint(const QString& text)
+{
+    return inet_addr(text.toUtf8().constData());
+}
+
+QString ethaddr2string(unsigned char* mac)
+{
+    QString text;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            text += QLatin1Char(':');
+        text += QString::asprintf("%02x", mac[i]);
+    }
+    return text;
+}
+
+int string2ethaddr(const QString& text, unsigned char* mac)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 6)
+        return 0;
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        const uint value = parts.at(i).toUInt(&ok, 16);
+        mac[i] = ok ? static_cast<unsigned char>(value & 0xFF) : 0;
+    }
+    return 0;
+}
+
+int set_socket_nonblock(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    return fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1 ? -1 : 0;
+}
+
+int RandPort()
+{
+    for (;;) {
+        const int value = rand();
+        const unsigned int port = static_cast<unsigned int>(value) & 0xFFFFu;
+        if (port > 10000 && (port < 10410 || port > 10419))
+            return value;
+    }
+}
+
+int GetIfAddr(char* ifname, char* addr, char* netmask, char* gateway, char* mac)
+{
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    if (sock < 0) {
+        qWarning("socket error");
+        return -1;
+    }
+    ifreq ifr{};
+    // A longer name would be cut to another interface's name: no such interface.
+    if (ifname == nullptr || strnlen(ifname, IFNAMSIZ) >= IFNAMSIZ) {
+        close(sock);
+        qWarning("ioctl SIOCGIFHWADDR error");
+        return -2;
+    }
+    std::strncpy(ifr.ifr_name, ifname, IFNAMSIZ - 1);
+    if (ioctl(sock, SIOCGIFHWADDR, &ifr) < 0) {
+        close(sock);
+        qWarning("ioctl SIOCGIFHWADDR error");
+        return -2;
+    }
+    writeText(mac, ethaddr2string(reinterpret_cast<unsigned char*>(ifr.ifr_hwaddr.sa_data)));
+
+    if (ioctl(sock, SIOCGIFADDR, &ifr) < 0) {
+        close(sock);
+        return -4;
+    }
+    writeText(addr, nint2string(sockaddrIp(ifr.ifr_addr)));
+
+    if (ioctl(sock, SIOCGIFNETMASK, &ifr) < 0) {
+        close(sock);
+        return -5;
+    }
+    writeText(netmask, nint2string(sockaddrIp(ifr.ifr_netmask)));
+    close(sock);
+
+    QFile routes(systemFile("/proc/net/route"));
+    if (!routes.open(QIODevice::ReadOnly))
+        return -6;
+    unsigned int gw = 0;
+    // The first default route of the whole table counts, whichever interface it names. Without
+    // one the table is left alone: the caller learns it from -8.
+    if (!firstDefaultGateway(routes.readAll(), gw))
+        return -8;
+    writeText(gateway, nint2string(gw));
+    return 0;
+}
+
+bool setIPLast(QString& ip, int last)
+{
+    QStringList parts = ip.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    parts[3] = QString::number(last);
+    ip = parts.join(QLatin1Char('.'));
+    return true;
+}
+
+QString getSubNet(const QString& ip, const QString& netmask)
+{
+    const QStringList a = ip.split(QLatin1Char('.'));
+    const QStringList m = netmask.split(QLatin1Char('.'));
+    if (a.size() != 4 || m.size() != 4)
+        return QString();
+    QStringList out;
+    for (int i = 0; i < 4; ++i) {
+        bool okA = false;
+        bool okM = false;
+        const int va = a.at(i).toInt(&okA, 10);
+        const int vm = m.at(i).toInt(&okM, 10);
+        if (!okA || !okM)
+            return QString();
+        out << QString::number(va & vm);
+    }
+    return out.join(QLatin1Char('.'));
+}
+
+bool FirstFoundBaseIP()
+{
+    bool found = false;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        if (!iface.isValid() || !(iface.flags() & QNetworkInterface::IsUp)) {
+            qInfo("iface: NO Valid");
+            continue;
+        }
+        if (iface.name() == QLatin1String("lo"))
+            continue;
+        const QList<QNetworkAddressEntry> entries = iface.addressEntries();
+        for (const QNetworkAddressEntry& entry : entries) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            const QString text = entry.ip().toString();
+            if (text.isEmpty() || text.contains(QLatin1String("169.254.")))
+                continue;
+            found = true;
+            break;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,368 @@
+#ifndef NETNS_H
+#define NETNS_H
+
+// Private networks for tests that need real interfaces (UDP broadcasts, interface tables, fixed
+// ports). Nothing here touches the routes, addresses or clock of the machine the tests run on.
+//
+// A test program that uses them starts like this:
+//
+//     int main(int argc, char** argv)
+//     {
+//         const int rc = NetNs::runInside(argc, argv);
+//         if (rc >= 0)
+//             return rc;
+//         QCoreApplication app(argc, argv);
+//         ::testing::InitGoogleTest(&argc, argv);
+//         return RUN_ALL_TESTS();
+//     }
+//
+// runInside() runs the program again inside new user, network, mount and pid namespaces
+// (`unshare -rnmpf`), where it is root over a network of its own that holds only "lo". When the
+// program ends, or dies, everything it started there goes with it. Fixed ports are free there,
+// whatever else runs on the machine.
+//
+// A PeerHost is a second network namespace, the "other computer": links made with addLink() join
+// it to the test's namespace by veth pairs (several PeerHosts can share one Bridge, like devices
+// on one switch). Programs run there with run()/start(), and test code that plays the peer
+// itself takes sockets of that namespace from socket().
+//
+//     NetNs::PeerHost camera;
+//     ASSERT_TRUE(camera.addLink("mmapp0", "10.77.0.1/24", "mmcam0", "10.77.0.2/24")) << camera.error();
+//     QProcess* sim = camera.start({MOULDMON_BUILD_DIR "/camsim", "--id", "CAM-1"});
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QtGlobal>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace NetNs {
+
+// "inside" in the re-run program; "unavailable" when the namespaces cannot be made here.
+constexpr const char* StateVariable = "MOULDMON_NETNS";
+
+inline bool inside()
+{
+    return qgetenv(StateVariable) == "inside";
+}
+
+// Why tests that need the namespaces skip, or empty when they can run.
+inline QString unavailableReason()
+{
+    return inside() ? QString() : QStringLiteral("no private network namespace (unshare -rn) on this machine");
+}
+
+// Runs argv in this namespace and waits up to 20 s. False when it could not start, did not end
+// or failed; the program's output then goes to *error.
+inline bool run(const QStringList& argv, QString* error = nullptr, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(argv.first(), argv.mid(1));
+    const bool ok = process.waitForStarted(10000) && process.waitForFinished(20000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const QByteArray out = process.readAll();
+    if (output)
+        *output = out;
+    if (!ok && error)
+        *error = argv.join(' ') + ": " + QString::fromLocal8Bit(out).trimmed();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return ok;
+}
+
+// Waits until the link's carrier is up (both ends of a veth pair up), at most 10 s.
+inline bool waitLowerUp(const QStringList& ipPrefix, const QString& link)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QByteArray out;
+        if (run(ipPrefix + QStringList{"ip", "-o", "link", "show", "dev", link}, nullptr, &out) &&
+            out.contains("LOWER_UP") && !out.contains("NO-CARRIER"))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// First thing in main(): unless already inside, runs this program again inside the private
+// namespaces and returns its exit code. Returns -1 when the caller should go on: inside, or on a
+// machine that cannot make the namespaces (then inside() is false and the tests skip).
+inline int runInside(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty(StateVariable)) {
+        if (inside())
+            run({"ip", "link", "set", "lo", "up"});
+        return -1;
+    }
+    const QStringList unshare = {"-rnmpf", "--kill-child", "--mount-proc"};
+    if (QProcess::execute("unshare", unshare + QStringList{"true"}) != 0) {
+        qputenv(StateVariable, "unavailable");
+        return -1;
+    }
+    qputenv(StateVariable, "inside");
+    const std::string self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().toStdString();
+    std::vector<std::string> words = {"unshare"};
+    for (const QString& option : unshare)
+        words.push_back(option.toStdString());
+    words.push_back("--");
+    words.push_back(self);
+    for (int i = 1; i < argc; ++i)
+        words.push_back(argv[i]);
+    std::vector<char*> args;
+    for (std::string& word : words)
+        args.push_back(&word[0]);
+    args.push_back(nullptr);
+    execvp("unshare", args.data());
+    return 127;
+}
+
+// A veth pair with both ends in this namespace, without addresses (add them with NetNs::run),
+// deleted with the object.
+class VethPair
+{
+public:
+    VethPair(const QString& a, const QString& b) : m_name(a)
+    {
+        m_ok = run({"ip", "link", "add", a, "type", "veth", "peer", "name", b}, &m_error);
+    }
+    ~VethPair() { run({"ip", "link", "del", m_name}); }
+    VethPair(const VethPair&) = delete;
+    VethPair& operator=(const VethPair&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_name;
+    QString m_error;
+    bool m_ok = false;
+};
+
+// A bridge in this namespace with an address: a switch that several PeerHosts plug into.
+class Bridge
+{
+public:
+    Bridge(const QString& name, const QString& cidr) : m_name(name)
+    {
+        m_ok = run({"ip", "link", "add", name, "type", "bridge"}, &m_error) &&
+               run({"ip", "addr", "add", cidr, "dev", name}, &m_error) &&
+               run({"ip", "link", "set", name, "up"}, &m_error);
+    }
+    ~Bridge() { run({"ip", "link", "del", m_name}); }
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+    QString m_error;
+    bool m_ok = false;
+};
+
+// A second network namespace joined to the test's one by veth pairs.
+class PeerHost
+{
+public:
+    PeerHost()
+    {
+        if (!inside()) {
+            m_error = unavailableReason();
+            return;
+        }
+        m_holder.start("unshare", {"-n", "--", "sleep", "infinity"});
+        if (!m_holder.waitForStarted(10000)) {
+            m_error = "unshare -n did not start";
+            return;
+        }
+        m_pid = m_holder.processId();
+        // unshare has made the namespace when the holder's differs from ours.
+        const QString own = QFile::symLinkTarget("/proc/self/ns/net");
+        const QString theirs = QString("/proc/%1/ns/net").arg(m_pid);
+        const QDeadlineTimer deadline(10000);
+        while (QFile::symLinkTarget(theirs) == own && !deadline.hasExpired())
+            QThread::msleep(5);
+        m_ok = QFile::symLinkTarget(theirs) != own &&
+               NetNs::run(enter() + QStringList{"ip", "link", "set", "lo", "up"}, &m_error);
+        if (!m_ok && m_error.isEmpty())
+            m_error = "no network namespace for the peer";
+    }
+
+    ~PeerHost()
+    {
+        for (QProcess* process : qAsConst(m_started)) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000)) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
+            }
+            delete process;
+        }
+        // Deleting one end deletes the pair; the names are free again at once.
+        for (const QString& link : qAsConst(m_links))
+            NetNs::run({"ip", "link", "del", link});
+        if (m_holder.state() != QProcess::NotRunning) {
+            m_holder.kill();
+            m_holder.waitForFinished(5000);
+        }
+    }
+    PeerHost(const PeerHost&) = delete;
+    PeerHost& operator=(const PeerHost&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    qint64 pid() const { return m_pid; }
+
+    // A veth pair: near in the test's namespace with nearCidr (or, without an address, a port of
+    // the bridge), far in the peer's with farCidr; both up, carrier on.
+    bool addLink(const QString& nearName, const QString& nearCidr, const QString& farName,
+                 const QString& farCidr, const Bridge* bridge = nullptr)
+    {
+        if (!m_ok)
+            return false;
+        if (!NetNs::run({"ip", "link", "add", nearName, "type", "veth", "peer", "name", farName, "netns",
+                         QString::number(m_pid)},
+                        &m_error))
+            return false;
+        m_links << nearName;
+        const bool nearOk =
+            (bridge ? NetNs::run({"ip", "link", "set", nearName, "master", bridge->name()}, &m_error)
+                    : NetNs::run({"ip", "addr", "add", nearCidr, "dev", nearName}, &m_error)) &&
+            NetNs::run({"ip", "link", "set", nearName, "up"}, &m_error);
+        return nearOk && run({"ip", "addr", "add", farCidr, "dev", farName}, &m_error) &&
+               run({"ip", "link", "set", farName, "up"}, &m_error) && waitLowerUp({}, nearName) &&
+               waitLowerUp(enter(), farName);
+    }
+
+    // Runs argv in the peer's namespace and waits (see NetNs::run).
+    bool run(const QStringList& argv, QString* error = nullptr, QByteArray* output = nullptr)
+    {
+        return m_ok && NetNs::run(enter() + argv, error, output);
+    }
+
+    // Starts argv in the peer's namespace with the given environment (default: the test's).
+    // The PeerHost ends it (SIGTERM, then SIGKILL) when it goes.
+    QProcess* start(const QStringList& argv,
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    {
+        auto* process = new QProcess;
+        m_started << process;
+        process->setProcessEnvironment(env);
+        const QStringList all = enter() + argv;
+        process->start(all.first(), all.mid(1));
+        return process;
+    }
+
+    // A socket (AF_INET, type) of the peer's namespace, for test code that plays the peer. The
+    // caller closes it. -1 on failure.
+    int socket(int type) const
+    {
+        if (!m_ok)
+            return -1;
+        const int own = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int peer = open(QString("/proc/%1/ns/net").arg(m_pid).toLatin1().constData(), O_RDONLY | O_CLOEXEC);
+        int fd = -1;
+        if (own >= 0 && peer >= 0 && setns(peer, CLONE_NEWNET) == 0) {
+            fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+            if (setns(own, CLONE_NEWNET) != 0)
+                qFatal("cannot return to the test's network namespace");
+        }
+        if (own >= 0)
+            close(own);
+        if (peer >= 0)
+            close(peer);
+        return fd;
+    }
+
+    // nsenter prefix that runs a program in the peer's namespace.
+    QStringList enter() const { return {"nsenter", "-t", QString::number(m_pid), "-n", "--"}; }
+
+private:
+    QProcess m_holder;
+    qint64 m_pid = 0;
+    bool m_ok = false;
+    QString m_error;
+    QStringList m_links;
+    QList<QProcess*> m_started;
+};
+
+// ---- Plain UDP endpoints for test code that plays a peer ----
+
+// Binds fd (a socket from PeerHost::socket, or ::socket here) to ip:port with broadcast allowed.
+inline bool bindUdp(int fd, const char* ip, quint16 port)
+{
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = inet_addr(ip);
+    addr.sin_port = htons(port);
+    return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+// A UDP socket of this namespace bound to ip:port, or -1.
+inline int udpSocket(const char* ip, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && !bindUdp(fd, ip, port)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+inline bool sendUdp(int fd, const char* ip, quint16 port, const QByteArray& data)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = inet_addr(ip);
+    addr.sin_port = htons(port);
+    return sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<sockaddr*>(&addr),
+                  sizeof addr) == data.size();
+}
+
+// One datagram received on fd within ms milliseconds; false when none came.
+inline bool receiveUdp(int fd, int ms, QByteArray& data, sockaddr_in* from = nullptr)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0)
+        return false;
+    char buffer[65536];
+    sockaddr_in sender{};
+    socklen_t len = sizeof sender;
+    const ssize_t got = recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &len);
+    if (got < 0)
+        return false;
+    data = QByteArray(buffer, int(got));
+    if (from)
+        *from = sender;
+    return true;
+}
+
+} // namespace NetNs
+
+#endif // NETNS_H
