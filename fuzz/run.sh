@@ -37,3 +37,13 @@ clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address \
 mkdir -p "$work/corpus"
 "$work/fuzz_netparser" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 "$work/corpus" "$here/corpus"
+
+# The discovery protocol's packet readers, over the seeds in fuzz/corpus_gvcp.
+# FUZZ_GVCP_SECONDS sets the time (default 20).
+clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address \
+    $(pkg-config --cflags Qt5Core Qt5Network) -I"$root/NetCore" \
+    "$here/fuzz_gvcp.cpp" "$root/NetCore/udp_acam_gvcp.cpp" "$root/NetCore/publictools_2.cpp" \
+    $(pkg-config --libs Qt5Core Qt5Network) -o "$work/fuzz_gvcp"
+mkdir -p "$work/corpus_gvcp"
+"$work/fuzz_gvcp" -max_total_time="${FUZZ_GVCP_SECONDS:-20}" -rss_limit_mb=2048 -max_len=4096 \
+    -print_final_stats=1 "$work/corpus_gvcp" "$here/corpus_gvcp"

@@ -77,8 +77,10 @@ TEST(CommandLayer, MachineCommandsAreRecordedNotRun)
     EXPECT_TRUE(CommandRunner::run({"reboot"}).ok());
     EXPECT_TRUE(CommandRunner::startDetached({"notify-send", "监视器已开启"}));
     EXPECT_TRUE(CommandRunner::run({"date", "-s", "2026-12-12 10:00:00"}).ok());
+    EXPECT_TRUE(CommandRunner::run({"cp", "/usr/share/zoneinfo/Asia/Shanghai", "/etc/localtime"}).ok());
     EXPECT_EQ(QString::fromUtf8(readFile(dir.file("commands.log"))),
-              "reboot\nnotify-send \"监视器已开启\"\ndate -s \"2026-12-12 10:00:00\"\n");
+              "reboot\nnotify-send \"监视器已开启\"\ndate -s \"2026-12-12 10:00:00\"\n"
+              "cp /usr/share/zoneinfo/Asia/Shanghai /etc/localtime\n");
 }
 
 TEST(CommandLayer, OtherCommandsRunWithExitCodeAndOutput)
