@@ -312,6 +312,21 @@ private:
 
 // ---- Plain UDP endpoints for test code that plays a peer ----
 
+// A descriptor closed when the object goes (or is given another one).
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd() { reset(-1); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void reset(int f)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = f;
+    }
+};
+
 // Binds fd (a socket from PeerHost::socket, or ::socket here) to ip:port with broadcast allowed.
 inline bool bindUdp(int fd, const char* ip, quint16 port)
 {

@@ -48,23 +48,7 @@ QString addressOf(const sockaddr_in& a)
     return nint2string(a.sin_addr.s_addr);
 }
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f = -1) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int f)
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = f;
-    }
-};
+using NetNs::Fd;
 
 struct Datagram {
     QByteArray data;

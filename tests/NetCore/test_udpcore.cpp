@@ -60,18 +60,7 @@ public:
     QList<QPair<QString, QString>> printed;
 };
 
-// Closes a socket when it goes.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
+using NetNs::Fd;
 
 // Everything that arrives on fd until nothing more comes for settleMs.
 QList<QByteArray> drain(int fd, int settleMs = 300)
