@@ -4,31 +4,29 @@
 // Private networks for tests that need real interfaces (UDP broadcasts, interface tables, fixed
 // ports). Nothing here touches the routes, addresses or clock of the machine the tests run on.
 //
-// A test program that uses them starts like this:
+// A test program that uses them starts in namespaces of its own (netnamespace.h), where it is
+// root over a network that holds only "lo":
 //
 //     int main(int argc, char** argv)
 //     {
-//         const int rc = NetNs::runInside(argc, argv);
-//         if (rc >= 0)
-//             return rc;
+//         enterOwnNamespaces(argc, argv);
 //         QCoreApplication app(argc, argv);
 //         ::testing::InitGoogleTest(&argc, argv);
 //         return RUN_ALL_TESTS();
 //     }
 //
-// runInside() runs the program again inside new user, network, mount and pid namespaces
-// (`unshare -rnmpf`), where it is root over a network of its own that holds only "lo". When the
-// program ends, or dies, everything it started there goes with it. Fixed ports are free there,
-// whatever else runs on the machine.
-//
 // A PeerHost is a second network namespace, the "other computer": links made with addLink() join
 // it to the test's namespace by veth pairs (several PeerHosts can share one Bridge, like devices
 // on one switch). Programs run there with run()/start(), and test code that plays the peer
-// itself takes sockets of that namespace from socket().
+// itself takes sockets of that namespace from socket(). A VethPair gives the test's own
+// namespace interfaces of its own.
 //
 //     NetNs::PeerHost camera;
 //     ASSERT_TRUE(camera.addLink("mmapp0", "10.77.0.1/24", "mmcam0", "10.77.0.2/24")) << camera.error();
 //     QProcess* sim = camera.start({MOULDMON_BUILD_DIR "/camsim", "--id", "CAM-1"});
+//
+// The namespaces go when their last process ends: the peer's holder and camsim end with the end
+// of their standard input, that is with the test program, however it ends.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -49,24 +47,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <string>
-#include <vector>
+#include "netnamespace.h"
 
 namespace NetNs {
 
-// "inside" in the re-run program; "unavailable" when the namespaces cannot be made here.
-constexpr const char* StateVariable = "MOULDMON_NETNS";
-
+// True in a program that enterOwnNamespaces() has moved into namespaces of its own.
 inline bool inside()
 {
-    return qgetenv(StateVariable) == "inside";
+    return qgetenv("MOULDMON_TEST_OWN_NAMESPACES") == "1";
 }
 
 // Why tests that need the namespaces skip, or empty when they can run.
 inline QString unavailableReason()
 {
-    return inside() ? QString() : QStringLiteral("no private network namespace (unshare -rn) on this machine");
+    return inside() ? QString() : QStringLiteral("not in a network namespace of its own (enterOwnNamespaces)");
 }
 
 // Runs argv in this namespace and waits up to 20 s. False when it could not start, did not end
@@ -102,38 +96,6 @@ inline bool waitLowerUp(const QStringList& ipPrefix, const QString& link)
         QThread::msleep(20);
     }
     return false;
-}
-
-// First thing in main(): unless already inside, runs this program again inside the private
-// namespaces and returns its exit code. Returns -1 when the caller should go on: inside, or on a
-// machine that cannot make the namespaces (then inside() is false and the tests skip).
-inline int runInside(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsEmpty(StateVariable)) {
-        if (inside())
-            run({"ip", "link", "set", "lo", "up"});
-        return -1;
-    }
-    const QStringList unshare = {"-rnmpf", "--kill-child", "--mount-proc"};
-    if (QProcess::execute("unshare", unshare + QStringList{"true"}) != 0) {
-        qputenv(StateVariable, "unavailable");
-        return -1;
-    }
-    qputenv(StateVariable, "inside");
-    const std::string self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().toStdString();
-    std::vector<std::string> words = {"unshare"};
-    for (const QString& option : unshare)
-        words.push_back(option.toStdString());
-    words.push_back("--");
-    words.push_back(self);
-    for (int i = 1; i < argc; ++i)
-        words.push_back(argv[i]);
-    std::vector<char*> args;
-    for (std::string& word : words)
-        args.push_back(&word[0]);
-    args.push_back(nullptr);
-    execvp("unshare", args.data());
-    return 127;
 }
 
 // A veth pair with both ends in this namespace, without addresses (add them with NetNs::run),
@@ -192,7 +154,8 @@ public:
             m_error = unavailableReason();
             return;
         }
-        m_holder.start("unshare", {"-n", "--", "sleep", "infinity"});
+        // cat ends when its input does, with the test program at the latest.
+        m_holder.start("unshare", {"-n", "--", "cat"});
         if (!m_holder.waitForStarted(10000)) {
             m_error = "unshare -n did not start";
             return;

@@ -233,9 +233,7 @@ TEST_F(InterfaceQuery, BaseAddressIgnoresLoopbackAndLinkLocal)
 
 int main(int argc, char** argv)
 {
-    const int rc = NetNs::runInside(argc, argv);
-    if (rc >= 0)
-        return rc;
+    enterOwnNamespaces(argc, argv);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
