@@ -150,8 +150,15 @@ bool writeSkinPictures(const QString& imagesDir, QString* error)
         p.drawEllipse(QPointF(40, 40), 12, 12);
         p.fillRect(QRect(80, 30, 140, 20), QColor("#E0E0E0"));
     }
+    // The side bar's logo: 240 x 96.
+    QImage sideBarLogo = canvas(240, 96, QColor("#322F2F"));
+    {
+        QPainter p(&sideBarLogo);
+        p.drawImage(QPoint(0, 8), logo);
+    }
     const Picture pictures[] = {
         {"logo.bmp", logo.convertToFormat(QImage::Format_RGB32)},
+        {"logo2.png", sideBarLogo},
         {"background.png", background},
         {"title.png", gradientBar(1920, 80, QColor("#4A5B70"), QColor("#2A3442"))},
         {"line.png", gradientBar(1920, 4, QColor("#F39C12"), QColor("#B9770E"))},
@@ -161,8 +168,10 @@ bool writeSkinPictures(const QString& imagesDir, QString* error)
         {"slidert.png", gradientBar(400, 16, QColor("#B0B0B0"), QColor("#808080"))},
         {"buttonu.png", roundedButton(QColor("#322F2F"))},
         {"buttond.png", roundedButton(QColor("#E67E22"))},
-        {"OUT1.png", lamp(QColor("#27AE60"))},
-        {"OUT0.png", lamp(QColor("#5D6D7E"))},
+        // Lamps of the I/O status panel: OUT1.png is drawn for an inactive signal, OUT0.png
+        // for an active one.
+        {"OUT1.png", lamp(QColor("#5D6D7E"))},
+        {"OUT0.png", lamp(QColor("#27AE60"))},
         {"Origin.png", magnifier(false)},
         {"MoveUp.png", arrow(0)},
         {"MoveDown.png", arrow(180)},

@@ -11,6 +11,8 @@
 #include "controlport.h"
 #include "devicehelpers.h"
 #include "httpapiserver.h"
+#include "indexbutton.h"
+#include "iostatus.h"
 #include "lostcamerawarnbox.h"
 #include "main.h"
 #include "modbusserver.h"
@@ -21,6 +23,7 @@
 #include "passwordbox.h"
 #include "productalarmwarnbox.h"
 #include "savefialimagethread.h"
+#include "screenpages.h"
 #include "splashframe.h"
 #include "warnbox.h"
 #include "wizardpara.h"
@@ -340,9 +343,10 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     currentCamera = (numCamera == 1) ? 0 : numCamera;
 
     splashStep(85, gaLanStr[650][gLan]);
-    // The side bar, the I/O status panel and the pages of the settings, the ROI editor, help,
-    // camera renumbering, terminal names and the hardware table are created by their own units;
-    // their members stay null while those are not part of the program.
+    ioStatusPanel = new IOStatusWidget(this);
+    sideBar = new IndexButton(this);
+    // The pages of the ROI editor, the settings, help, camera renumbering and terminal names.
+    ScreenPages::create(*this);
 
     panX = panY = 0.0;
     zoom = 1.0;
@@ -377,6 +381,9 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     connect(zoomButtonsTimer, SIGNAL(timeout()), this, SLOT(MTimerScale()));
 
     gpPasswordBox = new PasswordBox(nullptr);
+    for (ScreenPages::Page page : {ScreenPages::Help, ScreenPages::Settings, ScreenPages::RoiEditor,
+                                   ScreenPages::CameraRenumber})
+        ScreenPages::hide(*this, page);
     ChangeCammer();
 
     // Picture folders of every camera in use and detection point.
@@ -472,7 +479,8 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     cycleTimer->start(5);
     connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
         cycleTimer->start(1);
-        // The I/O status panel, once the window has one, repaints here as well.
+        if (ioStatusPanel)
+            ioStatusPanel->update();
     }, Qt::QueuedConnection);
     dateCheckTimer->start(60000);
 

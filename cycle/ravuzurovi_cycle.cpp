@@ -7,11 +7,14 @@
 
 #include "controlport.h"
 #include "devicehelpers.h"
+#include "colorbutton.h"
 #include "httpapiserver.h"
+#include "indexbutton.h"
 #include "main.h"
 #include "mouldcycle.h"
 #include "network.h"
 #include "savefialimagethread.h"
+#include "screenpages.h"
 #include "wizardpara.h"
 
 #include "warnbox.h"
@@ -266,21 +269,25 @@ public:
         qInfo("%s: no confirmation box, answered no", qUtf8Printable(question));
         return false;
     }
-    bool settingsVisible() override
+    bool settingsVisible() override { return ScreenPages::visible(*w, ScreenPages::Settings); }
+    bool editorVisible() override { return ScreenPages::visible(*w, ScreenPages::RoiEditor); }
+    void hidePagesForAlarm() override
     {
-        return false; // no settings pages in the program yet
+        ScreenPages::hide(*w, ScreenPages::Help);
+        ScreenPages::hide(*w, ScreenPages::Settings);
+        if (w->sideBar)
+            w->sideBar->hide();
     }
-    bool editorVisible() override
+    void setStartStopText(const QString& text) override
     {
-        return false; // no ROI editor in the program yet
+        if (w->sideBar && w->sideBar->startStopButton)
+            w->sideBar->startStopButton->setText(text);
     }
-    void hidePagesForAlarm() override {}
-    void setStartStopText(const QString&) override {}
-    void editorNotCheckCurrent() override {}
-    void editorReCheck() override {}
-    void editorReset() override {}
-    void editorRestart() override {}
-    void editorSaveData() override {}
+    void editorNotCheckCurrent() override { ScreenPages::editorNotCheckCurrent(*w); }
+    void editorReCheck() override { ScreenPages::editorReCheck(*w); }
+    void editorReset() override { ScreenPages::editorReset(*w, false); }
+    void editorRestart() override { ScreenPages::editorRestart(*w); }
+    void editorSaveData() override { ScreenPages::editorSaveData(*w); }
 
     // ---- operations of the window ----
     void insertRecord(const QString& text) override { w->InsertRecord(text); }

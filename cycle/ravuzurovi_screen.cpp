@@ -1,11 +1,20 @@
-// The main screen of the main window: layout of the camera views, zoom and pan, and the
-// operator actions of the side bar.
+// The main screen of the main window: layout of the camera views, zoom and pan, the operator
+// actions of the side bar and the camera views, and the two permission checks.
 
 #include "ravuzurovi.h"
 
+#include "cameramanager.h"
 #include "cammerwidget.h"
+#include "choosebox.h"
 #include "colorbutton.h"
+#include "controlport.h"
+#include "devicehelpers.h"
+#include "indexbutton.h"
+#include "iostatus.h"
 #include "main.h"
+#include "passwordbox.h"
+#include "screenpages.h"
+#include "wizardpara.h"
 
 #include <QTimer>
 
@@ -190,17 +199,163 @@ void RaVuZurovi::SlotDrawHint()
 {
     drawHintTimer->stop();
     gDrawHint = 0;
+    update();
 }
 
-void RaVuZurovi::SlotShowAlarmImgae() {}
-void RaVuZurovi::SlotReTrain() {}
-void RaVuZurovi::SlotAdjustArea() {}
-void RaVuZurovi::SlotHelp() {}
+// ---- operator actions ----
+
+namespace {
+
+// Hides the side bar, and with panel the I/O status panel, while the ROI editor takes the
+// screen; the editor shows them again when it is left.
+void coverScreen(RaVuZurovi& w, bool panel)
+{
+    if (w.sideBar)
+        w.sideBar->hide();
+    if (panel && w.ioStatusPanel)
+        w.ioStatusPanel->hide();
+}
+
+} // namespace
+
+//
+// The pages they open (ROI editor, settings window, help) are reached through ScreenPages; an
+// action whose page is not part of the program yet stops with a log line before it changes
+// anything, so the screen never waits for a page that cannot come.
+
+void RaVuZurovi::SlotShowAlarmImgae()
+{
+    if (ScreenPages::anyOpen(*this) || resultState == 2)
+        return;
+    if (!ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
+        ScreenPages::missing(ScreenPages::RoiEditor, "alarm pictures");
+        return;
+    }
+    resultState = 3;
+    coverScreen(*this, true);
+    ScreenPages::editorReset(*this, false, 4);
+}
+
+void RaVuZurovi::SlotAdjustArea()
+{
+    if (ScreenPages::anyOpen(*this) || resultState == 2)
+        return;
+    if (CheckPassword() == 0)
+        return;
+    if (!ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
+        ScreenPages::missing(ScreenPages::RoiEditor, "area settings");
+        return;
+    }
+    resultState = 3;
+    coverScreen(*this, true);
+    ScreenPages::editorReset(*this, false);
+}
+
+void RaVuZurovi::CheckArea(bool)
+{
+    if (ScreenPages::visible(*this, ScreenPages::Settings))
+        ScreenPages::hide(*this, ScreenPages::Settings);
+    if (CheckPassword() != 0) {
+        if (ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
+            resultState = 3;
+            coverScreen(*this, false);
+            ScreenPages::editorReset(*this, false);
+            gFromTrain = 1;
+            return;
+        }
+        ScreenPages::missing(ScreenPages::RoiEditor, "area check after learning");
+    }
+    runState = 1;  // detection goes on
+}
+
+void RaVuZurovi::SlotSystemPara()
+{
+    if (ScreenPages::anyOpen(*this))
+        return;
+    // A service login does not carry over into the next opening of the settings.
+    if (loginLevel == 2)
+        loginLevel = (gpWPara && gpWPara->isPswUsed != 0) ? 1 : 0;
+    if (CheckPassword() == 0 || resultState == 2)
+        return;
+    if (!ScreenPages::exists(*this, ScreenPages::Settings)) {
+        ScreenPages::missing(ScreenPages::Settings, "system parameters");
+        return;
+    }
+    if (gpWParaBak && gpWPara)
+        *gpWParaBak = *gpWPara;  // the settings edit the copy
+    if (sideBar)
+        sideBar->SlotShowHideTimeout();
+    ScreenPages::show(*this, ScreenPages::Settings, "system parameters");
+}
+
+void RaVuZurovi::SlotHelp()
+{
+    ScreenPages::show(*this, ScreenPages::Help, "help");
+}
+
+void RaVuZurovi::SlotReTrain()
+{
+    if (ScreenPages::anyOpen(*this) || CheckPassword() == 0 || !gpWPara)
+        return;
+    if (!gpChooseBox) {
+        qWarning("resample: no confirmation box, nothing done");
+        return;
+    }
+    gpChooseBox->setText(gaLanStr[137][gLan]);
+    if (gpChooseBox->exec() != 1)
+        return;
+    if (ScreenPages::visible(*this, ScreenPages::Settings) || ScreenPages::visible(*this, ScreenPages::RoiEditor)
+        || resultState == 2)
+        return;
+
+    const bool stopped = runState == 3;
+    resultState = 0;
+    if (stopped) {
+        StartDetect();
+        if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0 && gpControlIO) {
+            gpControlIO->IOSetOut(0, 1);
+            gpControlIO->IOFlashOut();
+        }
+        LEDOnOff(4, 1);
+    }
+    ScreenPages::editorTempDeleteAll(*this);
+
+    // The next detection run of every affected camera learns its templates anew.
+    const bool grid = currentCamera == numCamera;
+    for (int c = 0; c < numCamera && c < 8; ++c) {
+        CammerWidget* v = cameraViews[c];
+        if (!v || !(gpWPara->sampleSeparately == 0 || c == currentCamera || grid))
+            continue;
+        v->cameraOk = true;
+        for (int d = 0; d < gDNum && d < CammerViewData::kPoints; ++d) {
+            if (gpWPara->detectOn[d] != 0)
+                v->retrainPending[d] = true;
+            if (v->ignoreMask[d] && v->pixelCount > 0) {
+                std::fill(v->ignoreMask[d], v->ignoreMask[d] + v->pixelCount, 0);
+                v->SaveIgnorePoint(d);
+            }
+            for (bool& ok : v->roiOk[d])
+                ok = true;
+        }
+    }
+
+    // Cameras are named from 1 in the record, as everywhere else.
+    InsertRecord((grid ? gaLanStr[585][gLan] : gaLanStr[586][gLan].arg(currentCamera + 1)) + gaLanStr[139][gLan]);
+    retrainState = 1;
+    if (CameraManager* cameras = CameraManager::_instance) {
+        cameras->resetCameraSN();
+        cameras->saveCameraSN();
+    }
+    update();
+}
+
 void RaVuZurovi::SlotNewUser() {}
 void RaVuZurovi::SlotNewUserLastStep() {}
-void RaVuZurovi::SlotSystemPara() {}
+
 void RaVuZurovi::SlotReturn()
 {
+    if (ScreenPages::visible(*this, ScreenPages::Settings) || ScreenPages::visible(*this, ScreenPages::RoiEditor))
+        return;
     if (numCamera > 1) {
         currentCamera = numCamera;
         ChangeCammer();
@@ -210,15 +365,34 @@ void RaVuZurovi::SlotReturn()
         zoom = 1.0;
     }
 }
-void RaVuZurovi::CheckArea(bool) {}
+
+// ---- permission checks ----
+
+// Runs the login box; its accept sets loginLevel.
+static void askLogin()
+{
+    if (!gpPasswordBox) {
+        qWarning("login asked, but there is no login box: refused");
+        return;
+    }
+    gpPasswordBox->exec();
+}
 
 int RaVuZurovi::CheckPassword()
 {
+    if (gpWPara && gpWPara->isPswUsed == 0)
+        return 2;
+    if (loginLevel != 0)
+        return loginLevel;
+    askLogin();
     return loginLevel;
 }
 
 int RaVuZurovi::CheckRoot()
 {
+    if (loginLevel == 2)
+        return 1;
+    askLogin();
     return loginLevel == 2 ? 1 : 0;
 }
 

@@ -1,0 +1,137 @@
+// The pages of the main screen, each reached from here only. A page that is not part of the
+// program yet keeps its member of the window null: what wants it writes a log line, and its
+// visibility is "hidden". When a page joins the program, its creation goes into create() and its
+// calls replace the log lines below.
+
+#include "screenpages.h"
+
+#include "ravuzurovi.h"
+
+#include <QDir>
+#include <QtGlobal>
+
+namespace ScreenPages {
+
+namespace {
+
+const char* pageName(Page page)
+{
+    switch (page) {
+    case RoiEditor:
+        return "ROI editor";
+    case Settings:
+        return "settings window";
+    case Help:
+        return "help pages";
+    case CameraRenumber:
+        return "camera renumbering";
+    case IoNames:
+        return "terminal names";
+    case Statistics:
+        return "statistics viewer";
+    }
+    return "page";
+}
+
+} // namespace
+
+void create(RaVuZurovi&)
+{
+    // roiEditor (DrawROIWidget), settingsPage (WizardParaWidget), helpPage (HelpWidget),
+    // cameraRenumberPage (WidgetChangeCamera) and ioNamePage (CustomIONameWidget) are created
+    // here, each with the window as parent, once they are part of the program.
+}
+
+bool exists(const RaVuZurovi& w, Page page)
+{
+    switch (page) {
+    case RoiEditor:
+        return w.roiEditor != nullptr;
+    case Settings:
+        return w.settingsPage != nullptr;
+    case Help:
+        return w.helpPage != nullptr;
+    case CameraRenumber:
+        return w.cameraRenumberPage != nullptr;
+    case IoNames:
+        return w.ioNamePage != nullptr;
+    case Statistics:
+        return false;
+    }
+    return false;
+}
+
+void missing(Page page, const char* action)
+{
+    qInfo("%s: no %s in the program yet", action, pageName(page));
+}
+
+bool visible(const RaVuZurovi&, Page)
+{
+    // No page is part of the program yet, so none covers the screen.
+    return false;
+}
+
+bool anyOpen(const RaVuZurovi& w)
+{
+    return visible(w, Settings) || visible(w, RoiEditor) || visible(w, CameraRenumber) || visible(w, IoNames);
+}
+
+bool show(RaVuZurovi&, Page page, const char* action)
+{
+    // Each page is shown here once it is part of the program.
+    missing(page, action);
+    return false;
+}
+
+void hide(RaVuZurovi&, Page)
+{
+    // Nothing to hide while the pages are not part of the program.
+}
+
+void editorReset(RaVuZurovi& w, bool, int)
+{
+    if (!exists(w, RoiEditor))
+        missing(RoiEditor, "open the ROI editor");
+}
+
+void editorRestart(RaVuZurovi& w)
+{
+    if (!exists(w, RoiEditor))
+        missing(RoiEditor, "close the ROI editor");
+}
+
+void editorSaveData(RaVuZurovi& w)
+{
+    if (!exists(w, RoiEditor))
+        missing(RoiEditor, "commit the region edits");
+}
+
+void editorNotCheckCurrent(RaVuZurovi& w)
+{
+    if (!exists(w, RoiEditor))
+        missing(RoiEditor, "do not check the current mould");
+}
+
+void editorReCheck(RaVuZurovi& w)
+{
+    if (!exists(w, RoiEditor))
+        missing(RoiEditor, "re-detect");
+}
+
+void editorTempDeleteAll(RaVuZurovi& w)
+{
+    if (!exists(w, RoiEditor))
+        missing(RoiEditor, "delete the templates but template 0");
+}
+
+QStringList parameterGroups(const RaVuZurovi&)
+{
+    // The settings window lists the folders of ./paraGroup but "default", by name; until it is
+    // part of the program the list is read the same way from the folder.
+    QStringList groups = QDir("./paraGroup").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    groups.removeAll(QStringLiteral("default"));
+    return groups;
+}
+
+} // namespace ScreenPages
