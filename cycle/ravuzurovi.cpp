@@ -224,6 +224,11 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gShowW = screen.width();
     gShowH = screen.height();
     setFixedSize(gShowW, gShowH);
+    // Dark where no camera view lies (the empty cell of an odd camera count).
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x23, 0x2B));
+    setPalette(dark);
+    setAutoFillBackground(true);
 
     const QString workspace = QDir::currentPath() + "/vez_net/workspace/";
     if (!QDir().mkpath(workspace))

@@ -1,0 +1,180 @@
+// Screenshots of the main screen on a real X server (Xvfb at 1920 x 1080) with 1, 2, 3, 5 and 8
+// file cameras: the grid of camera views, the side bar shown by a press on a camera view and
+// the I/O status panel along the bottom. The pictures are kept as PNG files in the build tree
+// (tests/screenshots) to be looked at; the test checks what lies where on them.
+//
+// The program runs itself again under xvfb-run when it was not started on an X display.
+
+#include "cycle/mainscreenhost.h"
+
+#include "cammerwidget.h"
+#include "colorbutton.h"
+#include "indexbutton.h"
+#include "iostatus.h"
+#include "main.h"
+#include "startup.h"
+#include "texttable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const kMarker = "MOULDMON_SCREENSHOT_XVFB";
+
+QString shotDir()
+{
+    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Colour spread of a region of the picture: a painted camera view is no flat area.
+int spread(const QImage& image, const QRect& region)
+{
+    int lo = 255, hi = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 7)
+        for (int x = region.left(); x <= region.right(); x += 7) {
+            const int v = qGray(image.pixel(x, y));
+            lo = qMin(lo, v);
+            hi = qMax(hi, v);
+        }
+    return hi - lo;
+}
+
+class MainScreenShot : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        if (!MainScreenHost::pluginBuilt())
+            GTEST_SKIP() << "file camera plug-in not built";
+        ASSERT_TRUE(host.ok);
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+        loadSkinPixmaps();
+    }
+
+    // Builds the window with n cameras full screen and waits until every camera sent frames.
+    RaVuZurovi* show(int n)
+    {
+        EXPECT_TRUE(host.writeCameras(n, QSize(800, 600)));
+        EXPECT_TRUE(host.editParams([](WizardPara& p) {
+            p.showSnapshot = 1;
+            p.prodDetectOn = 1;
+            p.useStatistics = 1;
+            p.isPswUsed = 1;
+        }));
+        RaVuZurovi* w = host.build();
+        w->showFullScreen();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int c = 0; c < numCamera; ++c)
+                    if (w->frameCount[c] < 2)
+                        return false;
+                return true;
+            },
+            20000));
+        return w;
+    }
+
+    // The X screen as it is now, after the window painted everything.
+    QImage screenshot(const QString& name)
+    {
+        QTest::qWait(300);
+        QApplication::processEvents();
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        EXPECT_TRUE(image.save(shotDir() + "/" + name + ".png"));
+        return image;
+    }
+
+    MainScreenHost host;
+};
+
+TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
+{
+    const int n = GetParam();
+    RaVuZurovi* w = show(n);
+    ASSERT_EQ(numCamera, n);
+    ASSERT_EQ(gShowW, 1920);
+    ASSERT_EQ(gShowH, 1080);
+
+    // A press on a camera view shows the side bar (and picks that camera); "Multi-screen" goes
+    // back to the grid.
+    QTest::mouseClick(w->cameraViews[0], Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    ASSERT_TRUE(w->sideBar->isVisible());
+    QTest::mouseClick(w->sideBar->returnButton, Qt::LeftButton);
+    EXPECT_EQ(w->currentCamera, n == 1 ? 0 : n);
+    EXPECT_EQ(w->sideBar->geometry(), QRect(1680, 0, 240, 1080));
+    EXPECT_EQ(w->ioStatusPanel->geometry(), QRect(0, 900, 1920, 180));
+
+    const QImage shot = screenshot(QString("mainscreen-%1camera%2").arg(n).arg(n == 1 ? "" : "s"));
+    ASSERT_EQ(shot.size(), QSize(1920, 1080));
+    // Every camera view shows its picture (above the status panel, left of the side bar).
+    for (int c = 0; c < n; ++c) {
+        const QRect cell = w->cameraViews[c]->geometry().intersected(QRect(0, 0, 1680, 900));
+        EXPECT_GT(spread(shot, cell.adjusted(10, 10, -10, -10)), 40) << "camera " << c + 1;
+    }
+    // The side bar's buttons are on the screen, its captions painted.
+    EXPECT_GT(spread(shot, w->sideBar->returnButton->geometry().translated(1680, 0)), 40);
+    EXPECT_TRUE(w->sideBar->moldSnapshotButton->isVisible());
+    EXPECT_TRUE(w->sideBar->statisticsButton->isVisible());
+
+    if (n == 3) {
+        // One camera of several full screen, the zoom buttons unfolded.
+        w->currentCamera = 2;
+        w->ChangeCammer();
+        w->MEnlargeScale();
+        w->zoomCentreX = 400;
+        w->zoomCentreY = 300;
+        w->MEnlargeScale();
+        w->MEnlargeScale();
+        EXPECT_EQ(w->zoomButtonsMode, 2);
+        const QImage single = screenshot("mainscreen-3cameras-camera3-zoomed");
+        EXPECT_GT(spread(single, QRect(200, 100, 1400, 700)), 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, MainScreenShot, ::testing::Values(1, 2, 3, 5, 8));
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Under ctest the program is started offscreen: it runs itself again on an X server of its
+    // own, at the panel's screen size. Listing the tests needs no display.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (!listing && qEnvironmentVariableIsEmpty(kMarker) && access("/usr/bin/xvfb-run", X_OK) == 0) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qputenv(kMarker, "1");
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                   const_cast<char*>("-screen 0 1920x1080x24 -nolisten tcp")};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execv("/usr/bin/xvfb-run", args.data());
+        // Not reached unless the exec failed: the tests then skip.
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+    QApplication app(argc, argv);
+    createMutexes();
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
