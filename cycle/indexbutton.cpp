@@ -134,7 +134,6 @@ void IndexButton::cameraViewPressed(int resultState)
     if (w && ScreenPages::visible(*w, ScreenPages::Settings))
         return;
     setVisible(true);  // showEvent expands it
-    raise();
     if (gpNumPad)
         gpNumPad->HideUpdate();
 }

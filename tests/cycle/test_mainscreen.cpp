@@ -388,6 +388,40 @@ TEST_F(MainScreen, SideBarShowsOnViewPressesAndHidesAfterTheTimer)
     EXPECT_TRUE(bar->isVisible());
 }
 
+TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        p.okNgPulse = 0;
+        p.ngMoldClose = 0;
+        p.reMoldTimes = 0;
+    });
+    IndexButton* bar = w->sideBar;
+    EXPECT_EQ(bar->startStopButton->text(), text(127));
+    w->StopDetect();
+    EXPECT_EQ(bar->startStopButton->text(), text(136));
+    w->StartDetect();
+    EXPECT_EQ(bar->startStopButton->text(), text(127));
+
+    press(w->cameraViews[1]);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(w->currentCamera, 1);
+
+    // An NG mould check without re-detection stops on the alarm: every camera on the screen, the
+    // side bar hidden (still expandable), and presses on the views leave it hidden.
+    LogCapture log;
+    w->currentDetect = 1;
+    w->cameraViews[0]->cameraOk = false;
+    w->CheckNG(false);
+    EXPECT_EQ(w->resultState, 2);
+    EXPECT_EQ(w->currentCamera, numCamera);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(bar->expanded);
+    EXPECT_TRUE(log.contains("open the ROI editor: no ROI editor"));
+    press(w->cameraViews[0]);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(bar->autoHideTimer->isActive());
+}
+
 // ---------------------------------------------------------------- I/O status panel
 
 // The panel's drawing for a state; the texts of the status line in drawing order.
