@@ -10,12 +10,13 @@ namespace {
 
 const QSet<QString>& machineCommands()
 {
-    // The monitoring relay is a program of the project's own that changes nothing outside the
-    // application directory: it runs under the record seam too.
+    // The monitoring relay and the statistics exporter (sheet_writer) are programs of the
+    // project's own that change nothing outside the application directory: they run under the
+    // record seam too.
     static const QSet<QString> names = {
         "reboot", "init", "sync", "date", "hwclock", "mount", "umount", "notify-send",
         "killall", "ifconfig", "ip", "route", "iwconfig", "tsc", "vidsrv_main",
-        "sheet_writer", "rovid20_upnetcard.py", "ipcrm", "poweroff", "shutdown",
+        "rovid20_upnetcard.py", "ipcrm", "poweroff", "shutdown",
     };
     return names;
 }

@@ -3,6 +3,7 @@
 #include "commandrunner.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -94,6 +95,13 @@ QStringList FindAUCandidates(const QByteArray& blkidOutput)
 
 QString FindAUWith(const QString& mountsFile)
 {
+    const QString folder = qEnvironmentVariable("MOULDMON_USB_DIR");
+    if (!folder.isEmpty()) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+        qInfo("FindAU: %s is no folder; no USB disk", qUtf8Printable(folder));
+        return QString();
+    }
     const CommandRunner::Result blkid = CommandRunner::run({"blkid"}, kCommandTimeoutMs);
     const QStringList candidates = FindAUCandidates(blkid.output);
     if (candidates.isEmpty())
@@ -123,6 +131,13 @@ QString FindAUWith(const QString& mountsFile)
 QString FindAU()
 {
     return FindAUWith("/proc/mounts");
+}
+
+void ReleaseAU(const QString& mountPoint)
+{
+    CommandRunner::run({"sync"}, 30000);
+    if (qEnvironmentVariable("MOULDMON_USB_DIR").isEmpty())
+        CommandRunner::run({"umount", mountPoint}, kCommandTimeoutMs);
 }
 
 bool FindU_ByManual()

@@ -22,9 +22,12 @@
 #include "paramdefaults.h"
 #include "passwordbox.h"
 #include "productalarmwarnbox.h"
+#include "resstatisticsparam.h"
 #include "savefialimagethread.h"
 #include "screenpages.h"
 #include "splashframe.h"
+#include "statisticsclock.h"
+#include "statisticswidget.h"
 #include "warnbox.h"
 #include "wizardpara.h"
 
@@ -465,7 +468,15 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     }
     SlotCheckDate();
 
-    // The per-hour statistics model and its viewer attach to sendRecord when they are built.
+    // Per-hour statistics: the model with its database thread, fed by sendRecord, and the viewer.
+    gpResStatisticsParam = new ResStatisticsParam;
+    gpResStatisticsParam->setTimer(gpWPara->useStatistics != 0);
+    connect(this, SIGNAL(sendRecord(int,int,QList<bool>)), gpResStatisticsParam, SLOT(addRecord(int,int,QList<bool>)));
+    if (!StatisticsWidget::instance)
+        StatisticsWidget::instance = new StatisticsWidget(gpWin);
+    connect(StatisticsWidget::instance, SIGNAL(sigUpdateRecord(int,QString)), gpResStatisticsParam,
+            SLOT(slotUpdateRecord(int,QString)));
+    connect(gpResStatisticsParam, SIGNAL(sigLoadFinish(bool)), StatisticsWidget::instance, SLOT(slotUpdateRecord(bool)));
 
     StartDetect();
     if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
@@ -652,7 +663,7 @@ void RaVuZurovi::CountWrite()
 
 void RaVuZurovi::AddStatistics()
 {
-    const int hour = QTime::currentTime().hour();
+    const int hour = StatisticsClock::now().time().hour();
     QList<bool> camOK;
     for (int c = 0; c < numCamera; ++c)
         camOK << (cameraViews[c] ? cameraViews[c]->cameraOk : true);

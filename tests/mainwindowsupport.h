@@ -12,6 +12,7 @@
 #include "passwordbox.h"
 #include "productalarmwarnbox.h"
 #include "ravuzurovi.h"
+#include "resstatisticsparam.h"
 #include "savefialimagethread.h"
 #include "warnbox.h"
 #include "wizardpara.h"
@@ -19,6 +20,8 @@
 inline void destroyMainWindow(RaVuZurovi* window)
 {
     delete window;
+    // The statistics model ends its database thread and closes ResStatistics.db.
+    delete gpResStatisticsParam;
     // The window owned the re-parented boxes; the keypads put replacements in place.
     gpPasswordBox = nullptr;
     gpWarnBox = nullptr;

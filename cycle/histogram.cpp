@@ -1,0 +1,95 @@
+#include "histogram.h"
+
+#include "main.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor kOkColour(0, 255, 0, 200);
+const QColor kNgColour(255, 0, 0, 200);
+
+} // namespace
+
+Histogram::Histogram(QWidget* parent, QList<int> x, QList<int> ok, QList<int> ng)
+    : QWidget(parent), xValues(x), okValues(ok), ngValues(ng)
+{
+    barCount = qMin(xValues.size(), qMin(okValues.size(), ngValues.size()));
+    clcMaxY();
+}
+
+void Histogram::changed()
+{
+    barCount = qMin(xValues.size(), qMin(okValues.size(), ngValues.size()));
+    clcMaxY();
+    update();
+}
+
+void Histogram::modifyDataAxisY1(QList<int> ok)
+{
+    okValues = ok;
+    changed();
+}
+
+void Histogram::modifyDataAxisY2(QList<int> ng)
+{
+    ngValues = ng;
+    changed();
+}
+
+void Histogram::modifyDataAxisY(QList<int> ok, QList<int> ng)
+{
+    okValues = ok;
+    ngValues = ng;
+    changed();
+}
+
+void Histogram::clcMaxY()
+{
+    maxY = 0;
+    for (int v : okValues)
+        maxY = qMax(maxY, v);
+    for (int v : ngValues)
+        maxY = qMax(maxY, v);
+}
+
+void Histogram::paintEvent(QPaintEvent*)
+{
+    const int W = width();
+    const int H = height();
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    QFont font("wqy-microhei");
+    font.setPixelSize(15);
+    painter.setFont(font);
+
+    painter.drawLine(0, H - 20, W, H - 20);
+    painter.drawLine(20, 40, 20, H);
+
+    const float yScale = maxY != 0 ? float(H - 60) / float(maxY) : 0.0f;
+    const float step = float((W - 40) / (barCount + 1));
+    const float half = 0.5f * step;
+    auto bar = [&](float left, int value, const QColor& colour) {
+        const float h = float(value) * yScale;
+        const float top = float(H) - h - 20.0f;
+        painter.fillRect(int(left), int(top), int(half), int(h), colour);
+        painter.drawText(QRectF(left, qMin(float(H - 40), top), half, 20), Qt::AlignCenter, QString::number(value));
+    };
+    for (int i = 0; i < barCount; ++i) {
+        const float xc = float(i + 1) * step + 20.0f;
+        painter.drawLine(QPointF(xc, H - 30), QPointF(xc, H - 20));
+        painter.drawText(QRectF(xc - half, H - 20, step, 20), Qt::AlignCenter, QString::number(xValues[i]));
+        bar(xc - half, okValues[i], kOkColour);
+        bar(xc, ngValues[i], kNgColour);
+    }
+
+    font.setPointSize(10);
+    painter.setFont(font);
+    const float lx = float(W - 140);
+    painter.drawText(QRectF(lx, 5, 100, 30), Qt::AlignCenter, gaLanStr[589][gLan]);
+    const int okSwatch = int(lx - (5 + half));
+    painter.fillRect(okSwatch, 5, int(half), 30, kOkColour);
+    const float lx2 = float(okSwatch - 105);
+    painter.drawText(QRectF(lx2, 5, 100, 30), Qt::AlignCenter, gaLanStr[590][gLan]);
+    painter.fillRect(int(lx2 - (5 + half)), 5, int(half), 30, kNgColour);
+}
