@@ -224,6 +224,7 @@ bool writeApplicationDefaults(const QString& appDir, QString* error)
         {"paraGroup/default/PARAM.db", "PARAM.db"},
         {"paraGroup/default/SN.db", "SN.db"},
         {"RECORDNULL.db", "RECORD.db"},
+        {"ResStatisticsNULL.db", "ResStatistics.db"},
     };
     for (const auto& copy : workingCopies) {
         if (!QFile::exists(root.filePath(copy.to)) && !QFile::copy(root.filePath(copy.from), root.filePath(copy.to)))

@@ -2,6 +2,7 @@
 
 #include "main.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -83,13 +84,19 @@ void Histogram::paintEvent(QPaintEvent*)
         bar(xc, ngValues[i], kNgColour);
     }
 
+    // Legend: each text in a box of 100 px, or wider when its text needs it, with its swatch on
+    // the left.
     font.setPointSize(10);
     painter.setFont(font);
-    const float lx = float(W - 140);
-    painter.drawText(QRectF(lx, 5, 100, 30), Qt::AlignCenter, gaLanStr[589][gLan]);
+    const QFontMetrics metrics(font);
+    auto boxWidth = [&](const QString& text) { return qMax(100, metrics.horizontalAdvance(text) + 4); };
+    const QString okText = gaLanStr[589][gLan];
+    const QString ngText = gaLanStr[590][gLan];
+    const float lx = float(W - 40 - boxWidth(okText));
+    painter.drawText(QRectF(lx, 5, boxWidth(okText), 30), Qt::AlignCenter, okText);
     const int okSwatch = int(lx - (5 + half));
     painter.fillRect(okSwatch, 5, int(half), 30, kOkColour);
-    const float lx2 = float(okSwatch - 105);
-    painter.drawText(QRectF(lx2, 5, 100, 30), Qt::AlignCenter, gaLanStr[590][gLan]);
+    const float lx2 = float(okSwatch - 5 - boxWidth(ngText));
+    painter.drawText(QRectF(lx2, 5, boxWidth(ngText), 30), Qt::AlignCenter, ngText);
     painter.fillRect(int(lx2 - (5 + half)), 5, int(half), 30, kNgColour);
 }

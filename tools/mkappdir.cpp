@@ -4,7 +4,7 @@
 //   mkappdir <application directory>
 //
 // Pictures and default databases are always rewritten; the working databases (PARAM.db, SN.db,
-// RECORD.db) and vez_net/config.json are only created when missing, so a directory that was
+// RECORD.db, ResStatistics.db) and vez_net/config.json are only created when missing, so a directory that was
 // configured keeps its settings.
 
 #include "appdefaults.h"

@@ -122,8 +122,7 @@ protected:
         QString error;
         ASSERT_TRUE(writeApplicationDefaults(dir.path(), &error)) << qPrintable(error);
         QDir().mkpath(dir.file("ResStatistics"));
-        // As on a machine that has run once.
-        ASSERT_TRUE(QFile::copy(dir.file("ResStatisticsNULL.db"), dir.file("ResStatistics.db")));
+        ASSERT_TRUE(QFile::exists(dir.file("ResStatistics.db")));
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
         para.useStatistics = 1;

@@ -398,7 +398,7 @@ TEST(StatisticsKill, KilledBetweenOrDuringSavesLeavesAWholeFile)
         env.insert("STATISTICS_KILL_FROM", QString::number(lastSaved + 1));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program, {"--gtest_also_run_disabled_tests", "--gtest_filter=StatisticsKill.DISABLED_SavingChild"});
+        child.start(program, QStringList());
         ASSERT_TRUE(child.waitForStarted(10000));
         // Let it save a different number of times in each round, then kill it without warning.
         const int wanted = lastSaved + 3 + round * 7;
@@ -440,10 +440,10 @@ TEST(StatisticsKill, KilledBetweenOrDuringSavesLeavesAWholeFile)
     }
 }
 
-TEST(StatisticsKill, DISABLED_SavingChild)
+// The child of StatisticsKill: saves records 1, 2, 3, ... (every unit with the save's number)
+// until it is killed, noting each finished save in the file "progress".
+int savingChild(const QString& folder)
 {
-    const QString folder = qEnvironmentVariable("STATISTICS_KILL_DIR");
-    ASSERT_FALSE(folder.isEmpty());
     QDir::setCurrent(folder);
     WizardPara para;
     para.useStatistics = 1;
@@ -466,7 +466,8 @@ TEST(StatisticsKill, DISABLED_SavingChild)
             for (CountDetect& d : c.detects)
                 fill(d);
         }
-        ASSERT_TRUE(database.saveCount(record));
+        if (!database.saveCount(record))
+            return 1;
         QSaveFile progress("progress");
         progress.open(QIODevice::WriteOnly);
         progress.write(QByteArray::number(n));
@@ -480,6 +481,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     FillTextTable();
+    if (qEnvironmentVariableIsSet("STATISTICS_KILL_DIR"))
+        return savingChild(qEnvironmentVariable("STATISTICS_KILL_DIR"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
