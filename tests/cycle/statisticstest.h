@@ -16,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QMap>
 #include <QPair>
 #include <QSqlDatabase>
@@ -89,6 +92,24 @@ inline bool setStatisticsRow(const QString& path, const QString& row, const QStr
 inline QString hoursText(const QList<int>& list)
 {
     return ResStatisticsDatabase::hoursText(list);
+}
+
+// Cells of every sheet of a workbook as read by openpyxl: sheet name -> rows of cell values
+// (numbers as numbers, texts as texts, empty cells as null). An empty object when it cannot be
+// read.
+inline QJsonObject readWorkbook(const QString& path)
+{
+    const char* script =
+        "import json, sys, openpyxl\n"
+        "book = openpyxl.load_workbook(sys.argv[1])\n"
+        "print(json.dumps({s.title: [list(r) for r in s.iter_rows(values_only=True)] for s in book.worksheets}))\n";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "openpyxl could not read " << qPrintable(path) << ": " << python.readAllStandardError().constData();
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 // Waits until the database thread has handled everything queued to it so far, then lets the

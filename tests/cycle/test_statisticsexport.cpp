@@ -25,24 +25,6 @@ namespace {
 
 const QString kSheetWriter = QStringLiteral(MOULDMON_BUILD_DIR "/sheet_writer");
 
-// Cells of every sheet of a workbook as read by openpyxl: sheet name -> rows of cell values
-// (numbers as numbers, texts as texts, empty cells as null). An empty object when it cannot be
-// read.
-QJsonObject readWorkbook(const QString& path)
-{
-    const char* script =
-        "import json, sys, openpyxl\n"
-        "book = openpyxl.load_workbook(sys.argv[1])\n"
-        "print(json.dumps({s.title: [list(r) for r in s.iter_rows(values_only=True)] for s in book.worksheets}))\n";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "openpyxl could not read " << qPrintable(path) << ": " << python.readAllStandardError().constData();
-        return QJsonObject();
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
-
 QJsonArray row(const QJsonObject& book, const QString& sheet, int r)
 {
     return book.value(sheet).toArray().at(r).toArray();
