@@ -6,6 +6,7 @@
 #include "screenpages.h"
 
 #include "ravuzurovi.h"
+#include "statisticswidget.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -56,7 +57,7 @@ bool exists(const RaVuZurovi& w, Page page)
     case IoNames:
         return w.ioNamePage != nullptr;
     case Statistics:
-        return false;
+        return StatisticsWidget::instance != nullptr;
     }
     return false;
 }
@@ -66,10 +67,10 @@ void missing(Page page, const char* action)
     qInfo("%s: no %s in the program yet", action, pageName(page));
 }
 
-bool visible(const RaVuZurovi&, Page)
+bool visible(const RaVuZurovi&, Page page)
 {
-    // No page is part of the program yet, so none covers the screen.
-    return false;
+    // Of the pages only the statistics viewer is part of the program yet.
+    return page == Statistics && StatisticsWidget::instance && StatisticsWidget::instance->isVisible();
 }
 
 bool anyOpen(const RaVuZurovi& w)
@@ -77,16 +78,24 @@ bool anyOpen(const RaVuZurovi& w)
     return visible(w, Settings) || visible(w, RoiEditor) || visible(w, CameraRenumber) || visible(w, IoNames);
 }
 
-bool show(RaVuZurovi&, Page page, const char* action)
+bool show(RaVuZurovi& w, Page page, const char* action)
 {
     // Each page is shown here once it is part of the program.
+    if (page == Statistics) {
+        if (!StatisticsWidget::instance)
+            StatisticsWidget::instance = new StatisticsWidget(&w);
+        StatisticsWidget::instance->show();
+        StatisticsWidget::instance->raise();
+        return true;
+    }
     missing(page, action);
     return false;
 }
 
-void hide(RaVuZurovi&, Page)
+void hide(RaVuZurovi&, Page page)
 {
-    // Nothing to hide while the pages are not part of the program.
+    if (page == Statistics && StatisticsWidget::instance)
+        StatisticsWidget::instance->hide();
 }
 
 void editorReset(RaVuZurovi& w, bool, int)

@@ -16,11 +16,15 @@
 #include "iostatus.h"
 #include "main.h"
 #include "passwordbox.h"
+#include "resstatisticsparam.h"
+#include "screenpages.h"
 #include "servicecode.h"
 #include "startup.h"
+#include "statisticswidget.h"
 #include "texttable.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -717,7 +721,6 @@ TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
     } cases[] = {
         {[&] { touch(w->sideBar->adjustAreaButton); }, "area settings: no ROI editor"},
         {[&] { touch(w->sideBar->helpButton); }, "help: no help pages"},
-        {[&] { touch(w->sideBar->statisticsButton); }, "statistics: no statistics viewer"},
         {[&] { touch(w->sideBar->systemParaButton); }, "system parameters: no settings window"},
         {[&] { w->SlotShowAlarmImgae(); }, "alarm pictures: no ROI editor"},
         {[&] { w->CheckArea(false); }, "area check after learning: no ROI editor"},
@@ -734,6 +737,24 @@ TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
     // The area check without its editor lets detection go on.
     EXPECT_EQ(w->runState, 1);
     EXPECT_EQ(gFromTrain, 0);
+}
+
+TEST_F(MainScreen, StatisticsButtonShowsTheViewerOverTheScreen)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) { p.useStatistics = 1; });
+    press(w->cameraViews[0]);
+    ASSERT_TRUE(w->sideBar->statisticsButton->isVisible());
+    StatisticsWidget* viewer = StatisticsWidget::instance;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->isVisible());
+    touch(w->sideBar->statisticsButton);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->parentWidget(), w);
+    EXPECT_EQ(viewer->geometry(), QRect(gShowW / 2 - 960, gShowH / 2 - 540, 1920, 1080));
+    EXPECT_EQ(viewer->dateList->item(0)->text(), gpResStatisticsParam->getCurDate());
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Statistics));
+    viewer->SlotConfirm();
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Statistics));
 }
 
 TEST_F(MainScreen, SnapshotButtonsRunAProductAndAMouldCheck)
