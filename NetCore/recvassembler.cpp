@@ -9,6 +9,11 @@ const QByteArray kCrLf("\r\n");
 
 RecvAssembler::Listener::~Listener() = default;
 
+bool RecvAssembler::Listener::admitBody(SCI_ExecObj_Recv&)
+{
+    return true;
+}
+
 RecvAssembler::RecvAssembler(int sessionIndex, Listener* l)
     : index(sessionIndex), listener(l), maxBody(SCI_ExecObj_Recv::defaultMaxBodyBytes())
 {
@@ -122,6 +127,11 @@ bool RecvAssembler::takeHeader(int at)
             fail(BodyTooLarge, QStringLiteral("announced body larger than %1 bytes").arg(maxBody));
         else
             fail(BadLength, QStringLiteral("negative or oversized Content-Length"));
+        return true;
+    }
+    if (current->content_length > 0 && !listener->admitBody(*current)) {
+        fail(OverBudget, QStringLiteral("body of %1 bytes over the budget of bodies being received")
+                             .arg(current->content_length));
         return true;
     }
     listener->onHeader(*current);

@@ -28,9 +28,12 @@ public:
         virtual void onBodyRead(SCI_ExecObj_Recv& msg) = 0;
         // The message has all its bytes (decoding not done yet).
         virtual void onComplete(const std::shared_ptr<SCI_ExecObj_Recv>& msg) = 0;
+        // A header announces a body (Content-Length above 0): false refuses
+        // it, and the stream with it (the owner's budget is spent).
+        virtual bool admitBody(SCI_ExecObj_Recv& msg);
     };
 
-    enum Result { Ok = 0, HeaderTooLarge, BodyTooLarge, BadLength };
+    enum Result { Ok = 0, HeaderTooLarge, BodyTooLarge, BadLength, OverBudget };
 
     RecvAssembler(int sessionIndex, Listener* listener);
 
@@ -46,6 +49,8 @@ public:
     Result feed(const QByteArray& data);
 
     bool inBody() const { return current != nullptr; }
+    // The message whose body is being collected, or null.
+    const SCI_ExecObj_Recv* collecting() const { return current.get(); }
     // Received bytes not yet consumed.
     int pendingBytes() const { return buffer.size() - pos; }
     QString errorText() const { return error; }

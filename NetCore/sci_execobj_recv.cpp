@@ -51,6 +51,17 @@ QString withoutBlanks(QString s)
     return s;
 }
 
+// C0 controls (CR and LF among them), DEL and C1 controls.
+bool hasControl(const QString& s)
+{
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            return true;
+    }
+    return false;
+}
+
 bool isSignedDigits(const QString& s)
 {
     int i = 0;
@@ -144,6 +155,10 @@ SCI_ExecObj_Recv::SCI_ExecObj_Recv(const QByteArray& header, int index, qint64 m
     }
     if (head_status != HeadOk)
         content_length = 0;
+    // The task id goes back into the reply's header: a lone CR or LF left in
+    // it (a line is only cut at CR LF, and blanks between them are removed)
+    // would start a header line of the peer's making there.
+    bad_header_value = hasControl(uuid) || hasControl(user_id);
 
     task.url = url;
     task.uuid = uuid;
@@ -175,6 +190,8 @@ int SCI_ExecObj_Recv::getNeedLength()
 bool SCI_ExecObj_Recv::analysisIntegrality()
 {
     if (getNeedLength() > 0)
+        return false;
+    if (bad_header_value)
         return false;
     if ((method == QLatin1String("GET") || method == QLatin1String("PUT")) && !url.isEmpty())
         return true;

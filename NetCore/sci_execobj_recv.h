@@ -29,6 +29,9 @@ public:
 
     HeadStatus headStatus() const { return head_status; }
     bool shouldClose() const { return head_status != HeadOk; }
+    // The task id or the user id holds a control character (after the blanks
+    // were removed): the message is refused.
+    bool hasBadHeaderValue() const { return bad_header_value; }
 
     static bool analysisIntegrality_json(const QByteArray& body, CTask_FormData& task);
     static bool analysisIntegrality_multipart(const QByteArray& boundary, const QByteArray& body, CTask_FormData& task);
@@ -50,6 +53,7 @@ public:
 
 private:
     HeadStatus head_status = HeadOk;
+    bool bad_header_value = false;
 };
 
 #endif // SCI_EXECOBJ_RECV_H

@@ -172,8 +172,28 @@ QString SCI_ExecObj_Send::resolveFile(const QString& name, const QString& baseDi
     return path;
 }
 
+bool SCI_ExecObj_Send::headerValuesSafe(const CTask_FormData& record)
+{
+    const QString* values[] = {&record.method, &record.url, &record.uuid, &record.device_id};
+    for (const QString* v : values) {
+        for (const QChar c : *v) {
+            const ushort u = c.unicode();
+            if (u < 0x20 || u == 0x7f)
+                return false;
+        }
+    }
+    return true;
+}
+
 void SCI_ExecObj_Send::SerializeWrite(QTcpSocket* s)
 {
+    if (!headerValuesSafe(task)) {
+        // A line break in a header value would let its source write header
+        // lines of its own; such a message is not sent.
+        qInfo().noquote() << "kvnbug:" << "message not sent, control character in its header values, task id"
+                          << QString::fromLatin1(task.uuid.toUtf8().toPercentEncoding());
+        return;
+    }
     socket = s;
     int code = 0;
     QString message = QStringLiteral("OK");

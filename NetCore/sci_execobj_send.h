@@ -32,6 +32,9 @@ public:
     static QByteArray responseJsonBytes(const CTask_FormData& record, int code, const QString& message);
     static QList<QByteArray> multipartBlocks(const CTask_FormData& record, qint64* total);
     static const QByteArray& boundary();
+    // False when the method, url, task id or device id holds a control
+    // character: such a record is never written (it would break the header).
+    static bool headerValuesSafe(const CTask_FormData& record);
 
     // A file named in a record is sent only when it lies inside this folder
     // (symbolic links and ".." resolved); with no folder set no file is sent.

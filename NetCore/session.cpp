@@ -24,6 +24,10 @@ void deleteSocket(QTcpSocket* s)
 // until the session has taken them.
 const qint64 kSocketReadBuffer = 1024 * 1024;
 
+// Unsent bytes past which a send pushes them to the socket at once, without
+// waiting for the event loop (a burst of replies is written as it goes).
+const qint64 kFlushAt = 64 * 1024;
+
 } // namespace
 
 Session::Session(void* r, QTcpSocket* s, int idx)
@@ -34,6 +38,7 @@ Session::Session(void* r, QTcpSocket* s, int idx)
         assembler.setMaxHeaderBytes(reactor->maxHeaderBytes());
         assembler.setMaxBodyBytes(reactor->maxBodyBytes());
         idleMs = reactor->idleTimeoutMs();
+        headerMs = reactor->headerTimeoutMs();
         maxWriteBacklog = reactor->maxWriteBacklog();
     }
     if (!s)
@@ -46,6 +51,12 @@ Session::Session(void* r, QTcpSocket* s, int idx)
     const QHostAddress address = peerAddress;
     const quint16 port = peerPort;
     connect(s, &QIODevice::readyRead, this, [this, address, port]() { analyseBuffer_Setup1(address, port); });
+    // A connection that waited to be taken (the server was at its cap) may
+    // hold its peer's bytes already: they are read once the owner has wired
+    // the session.
+    if (s->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, [this, address, port]() { analyseBuffer_Setup1(address, port); },
+                                  Qt::QueuedConnection);
     if (idleMs > 0) {
         idleTimer = new QTimer(this);
         idleTimer->setSingleShot(true);
@@ -57,10 +68,25 @@ Session::Session(void* r, QTcpSocket* s, int idx)
         });
         idleTimer->start(idleMs);
     }
+    if (headerMs > 0) {
+        headerTimer = new QTimer(this);
+        headerTimer->setSingleShot(true);
+        connect(headerTimer, &QTimer::timeout, this, [this]() {
+            qInfo().noquote() << "kvnbug:" << "session" << index << peerAddress.toString() << peerPort
+                              << "header not complete within" << headerMs << "ms, connection closed";
+            if (socket)
+                socket->abort();
+        });
+    }
 }
 
 Session::~Session()
 {
+    // A request cut off in its body leaves no timing record behind.
+    const SCI_ExecObj_Recv* open = assembler.collecting();
+    if (reactor && open && !open->url.isEmpty())
+        reactor->remove_TaskFromList(open->uuid);
+    releaseBody();
     if (socket) {
         socket->disconnect(this);
         socket.reset();
@@ -132,10 +158,45 @@ bool Session::receiveBytes(const QByteArray& data)
     }
     const RecvAssembler::Result r = assembler.feed(data);
     in_body = assembler.inBody();
-    if (r != RecvAssembler::Ok)
+    if (r != RecvAssembler::Ok) {
+        releaseBody();
         closeForLimit(assembler.errorText());
+    } else {
+        watchHeader();
+    }
     leave();
     return r == RecvAssembler::Ok;
+}
+
+void Session::watchHeader()
+{
+    if (!headerTimer)
+        return;
+    // The deadline runs from the first byte of a header to its end; it does
+    // not restart with later bytes.
+    const bool waiting = !assembler.inBody() && assembler.pendingBytes() > 0;
+    if (!waiting)
+        headerTimer->stop();
+    else if (!headerTimer->isActive())
+        headerTimer->start(headerMs);
+}
+
+bool Session::admitBody(SCI_ExecObj_Recv& msg)
+{
+    releaseBody();
+    if (!reactor)
+        return true;
+    if (!reactor->reserveBodyBytes(msg.content_length))
+        return false;
+    bodyReserved = msg.content_length;
+    return true;
+}
+
+void Session::releaseBody()
+{
+    if (reactor && bodyReserved > 0)
+        reactor->releaseBodyBytes(bodyReserved);
+    bodyReserved = 0;
 }
 
 void Session::closeForLimit(const QString& why)
@@ -166,6 +227,7 @@ void Session::onBodyRead(SCI_ExecObj_Recv& msg)
 
 void Session::onComplete(const std::shared_ptr<SCI_ExecObj_Recv>& msg)
 {
+    releaseBody();
     if (reactor)
         reactor->getTcpTask_dofunc(msg->uuid, QStringLiteral("tskup_finishrecv_timing"), QList<QVariant>());
     current = msg;
@@ -249,6 +311,10 @@ int Session::SlotSendAction(SCI_ExecObj_Send send)
     const std::shared_ptr<QTcpSocket> keep = socket;
     bool more = true;
     while (more) {
+        // Written as far as the socket takes it now; only what it still
+        // refuses counts against the backlog.
+        if (keep->bytesToWrite() >= kFlushAt)
+            keep->flush();
         if (maxWriteBacklog > 0 && keep->bytesToWrite() > maxWriteBacklog) {
             qInfo().noquote() << "kvnbug:" << "session" << index << peerAddress.toString() << peerPort
                               << "does not read its replies (" << keep->bytesToWrite()
@@ -258,6 +324,8 @@ int Session::SlotSendAction(SCI_ExecObj_Send send)
             break;
         }
         send.SerializeWrite(keep.get());
+        if (keep->bytesToWrite() >= kFlushAt)
+            keep->flush();
         more = !pendingSends.isEmpty();
         if (more)
             send = pendingSends.takeFirst();

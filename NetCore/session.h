@@ -72,6 +72,9 @@ private:
     void onHeader(SCI_ExecObj_Recv& msg) override;
     void onBodyRead(SCI_ExecObj_Recv& msg) override;
     void onComplete(const std::shared_ptr<SCI_ExecObj_Recv>& msg) override;
+    bool admitBody(SCI_ExecObj_Recv& msg) override;
+    void releaseBody();
+    void watchHeader();
     void closeForLimit(const QString& why);
     void leave();
 
@@ -89,6 +92,9 @@ private:
     quint16 peerPort = 0;
     QTimer* idleTimer = nullptr;
     int idleMs = 0;
+    QTimer* headerTimer = nullptr; // runs while part of a header waits for its end
+    int headerMs = 0;
+    qint64 bodyReserved = 0; // announced body bytes held in the reactor's budget
     qint64 maxWriteBacklog = 0;
     QList<SCI_ExecObj_Send> pendingSends; // held while a send runs its nested loop
     bool sending = false;

@@ -7,7 +7,27 @@
 #include <QMetaMethod>
 #include <QMutexLocker>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+void CQTcpServer::incomingConnection(qintptr socketDescriptor)
+{
+    lastDescriptor_ = socketDescriptor;
+    // A connection may wait here while the server is at its cap: what its
+    // peer sends meanwhile is held up to 64 KiB, the rest stays with TCP.
+    auto* socket = new CQTcpSocket(this);
+    socket->setReadBufferSize(64 * 1024);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        ::close(int(socketDescriptor));
+        return;
+    }
+    addPendingConnection(socket);
+}
 
 namespace KVNC {
 
@@ -183,6 +203,7 @@ void TcpReactor::InitSession(Session* session)
                     resp.tsk_info = info;
                     emit sigResponse_sync(resp);
                 } else {
+                    markAsyncAnswered(obj.uuid);
                     emit sigResponse_async(obj);
                 }
             },
@@ -221,11 +242,33 @@ void TcpReactor::destroySession(Session* session)
     }
     // Under the lock, so that no other thread looks at the session while it
     // goes; its entry goes with it.
-    QMutexLocker lock(&sessionLock_);
-    auto it = sessions_.find(session->getIndex());
-    if (it != sessions_.end() && (it.value().isNull() || it.value().data() == session))
-        sessions_.erase(it);
-    delete session;
+    {
+        QMutexLocker lock(&sessionLock_);
+        auto it = sessions_.find(session->getIndex());
+        if (it != sessions_.end() && (it.value().isNull() || it.value().data() == session))
+            sessions_.erase(it);
+        delete session;
+    }
+    sessionRemoved();
+}
+
+bool TcpReactor::reserveBodyBytes(qint64 n)
+{
+    if (n <= 0)
+        return true;
+    const qint64 budget = bodyBudget_.load();
+    qint64 held = bodyHeld_.load();
+    do {
+        if (budget > 0 && held + n > budget)
+            return false;
+    } while (!bodyHeld_.compare_exchange_weak(held, held + n));
+    return true;
+}
+
+void TcpReactor::releaseBodyBytes(qint64 n)
+{
+    if (n > 0)
+        bodyHeld_ -= n;
 }
 
 void TcpReactor::append_ClientSession(void* s)
@@ -353,8 +396,10 @@ bool TcpReactor::post_async(CTask_FormData& task)
 {
     if (task.uuid.isEmpty())
         task.uuid = makeTaskUuid();
-    // Entered before the hand-over, so a fast reply always finds it.
-    append_TcpTask_Async(task);
+    // Only a request waits for an answer: a reply (empty url) leaves no
+    // record. Entered before the hand-over, so a fast reply always finds it.
+    if (!task.url.isEmpty())
+        append_TcpTask_Async(task);
     addSendQueue(task);
     return true;
 }
@@ -429,6 +474,46 @@ void TcpReactor::append_TcpTask_Async(const CTask_FormData& task)
     info.url = task.url;
     QMutexLocker lock(&taskLock_);
     asyncTasks_.insert(task.uuid, info);
+    answeredSet_.remove(task.uuid); // sent again: waits for its reply anew
+    trimAnswered();
+}
+
+void TcpReactor::trimAnswered()
+{
+    // Past the bound, answered records go, oldest first; a record whose
+    // request still waits for its reply stays until the sweep.
+    const int cap = maxAnswered_.load();
+    while (cap > 0 && asyncTasks_.size() > cap && !answeredAsync_.isEmpty()) {
+        const QString id = answeredAsync_.takeFirst();
+        if (answeredSet_.remove(id))
+            asyncTasks_.remove(id);
+    }
+}
+
+void TcpReactor::markAsyncAnswered(const QString& uuid)
+{
+    QMutexLocker lock(&taskLock_);
+    if (!asyncTasks_.contains(uuid) || answeredSet_.contains(uuid))
+        return;
+    answeredSet_.insert(uuid);
+    answeredAsync_.append(uuid);
+    if (answeredAsync_.size() > 2 * answeredSet_.size() + 64)
+        compactAnswered();
+    trimAnswered();
+}
+
+void TcpReactor::compactAnswered()
+{
+    QSet<QString> kept;
+    QList<QString> order;
+    for (const QString& id : qAsConst(answeredAsync_)) {
+        if (answeredSet_.contains(id) && asyncTasks_.contains(id) && !kept.contains(id)) {
+            kept.insert(id);
+            order.append(id);
+        }
+    }
+    answeredAsync_.swap(order);
+    answeredSet_.swap(kept);
 }
 
 bool TcpReactor::isAliveTcpTask(QString uuid)
@@ -500,6 +585,7 @@ void TcpReactor::sweepTasks(qint64 now)
         it = (now - it.value().create_timing > 60000) ? syncTasks_.erase(it) : std::next(it);
     for (auto it = asyncTasks_.begin(); it != asyncTasks_.end();)
         it = (now - it.value().create_timing > 60000) ? asyncTasks_.erase(it) : std::next(it);
+    compactAnswered();
 }
 
 int TcpReactor::syncTaskCount()
@@ -520,6 +606,9 @@ TcpServReactor::TcpServReactor()
 {
     // Clients of a server that send nothing for two minutes are closed.
     setIdleTimeoutMs(120000);
+    // A server takes small JSON requests; large bodies (pictures) are for
+    // the client reactors.
+    setMaxBodyBytes(1024 * 1024);
 }
 
 TcpServReactor::~TcpServReactor()
@@ -544,15 +633,21 @@ bool TcpServReactor::onStart()
         server_ = std::make_shared<CQTcpServer>();
         server = server_;
     }
+    // Qt takes one connection at a time and stops watching the listening
+    // socket while one waits: a connection left waiting (at the session cap,
+    // or short of descriptors) holds the others in the listen backlog.
+    server->setMaxPendingConnections(1);
+    paused_ = NotPaused;
+    retryArmed_ = false;
     connect(server.get(), &QTcpServer::newConnection, server.get(), [this]() { acceptPending(); });
     // Qt stops accepting after an accept error (a client that reset its
     // connection before it was taken, or no free descriptor); the server
-    // keeps serving the others.
+    // keeps serving the others and tries again a second later.
     CQTcpServer* raw = server.get();
     connect(raw, &QTcpServer::acceptError, raw, [raw](QAbstractSocket::SocketError error) {
         qInfo().noquote() << "kvnbug:" << "accept error" << int(error) << raw->errorString()
-                          << "- accepting again in 100 ms";
-        QTimer::singleShot(100, raw, [raw]() { raw->resumeAccepting(); });
+                          << "- accepting again in 1 s";
+        QTimer::singleShot(1000, raw, [raw]() { raw->resumeAccepting(); });
     });
     if (!server->listen(address_, port_)) {
         QMutexLocker lock(&sessionLock_);
@@ -578,9 +673,37 @@ void TcpServReactor::acceptPending()
     if (!server)
         return;
     while (server->hasPendingConnections()) {
+        // The waiting connection stays with Qt, which watches for no other
+        // until it is taken: at the cap when a session ends, short of
+        // descriptors when a session ends or on the next try.
+        Pause why = NotPaused;
+        const int cap = maxSessions();
+        if (cap > 0 && sessionCount() >= cap)
+            why = AtCap;
+        else if (descriptorsLow(server->lastDescriptor()))
+            why = NoDescriptors;
+        if (why != NotPaused) {
+            if (paused_ != why)
+                qInfo().noquote() << "kvnbug:" << "server port" << server->serverPort() << "stops accepting:"
+                                  << (why == AtCap ? QStringLiteral("%1 sessions, the cap").arg(cap)
+                                                   : QStringLiteral("fewer than %1 free descriptors").arg(descriptorReserve()));
+            paused_ = why;
+            if (why == NoDescriptors && !retryArmed_) {
+                retryArmed_ = true;
+                QTimer::singleShot(1000, server.get(), [this]() {
+                    retryArmed_ = false;
+                    acceptPending();
+                });
+            }
+            return;
+        }
         QTcpSocket* socket = server->nextPendingConnection();
         if (!socket)
             break;
+        if (paused_ != NotPaused) {
+            qInfo().noquote() << "kvnbug:" << "server port" << server->serverPort() << "accepts again";
+            paused_ = NotPaused;
+        }
         updateSoftCnted();
         socket->setParent(nullptr); // the session owns it, not the server
         const int index = _increase_index_session.fetchAndAddOrdered(1) + 1;
@@ -591,6 +714,35 @@ void TcpServReactor::acceptPending()
         if (socket->state() != QAbstractSocket::ConnectedState)
             closeSession(session);
     }
+}
+
+bool TcpServReactor::descriptorsLow(qintptr newest)
+{
+    struct rlimit rl;
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY)
+        return false;
+    const qint64 limit = qint64(rl.rlim_cur);
+    const qint64 reserve = qMax(0, descriptorReserve());
+    // Descriptors are handed out lowest first: every one below the newest is
+    // in use. Only when that reaches into the reserve are they counted.
+    if (reserve == 0 || newest < limit - reserve)
+        return false;
+    DIR* d = opendir("/proc/self/fd");
+    if (!d)
+        return true; // not even one for the listing
+    qint64 open = -1; // the listing's own descriptor
+    while (struct dirent* e = readdir(d)) {
+        if (e->d_name[0] != '.')
+            ++open;
+    }
+    closedir(d);
+    return limit - open <= reserve;
+}
+
+void TcpServReactor::sessionRemoved()
+{
+    if (paused_ != NotPaused)
+        acceptPending();
 }
 
 void TcpServReactor::onFinish()

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSemaphore>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -32,8 +33,16 @@ class CQTcpServer : public QTcpServer
     Q_OBJECT
 public:
     using QTcpServer::QTcpServer;
+    // Descriptor of the connection accepted last (-1 before the first).
+    qintptr lastDescriptor() const { return lastDescriptor_; }
 signals:
     void sigNewDescriptor(qintptr socketDescriptor);
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    qintptr lastDescriptor_ = -1;
 };
 
 class CQTcpSocket : public QTcpSocket
@@ -99,9 +108,37 @@ public:
     // A connection that sends nothing for this long is closed; 0 never.
     void setIdleTimeoutMs(int ms) { idleMs_ = ms; }
     int idleTimeoutMs() const { return idleMs_; }
-    // A connection whose unsent replies exceed this is closed; 0 no limit.
+    // A connection whose unsent replies exceed this, with the socket written
+    // as far as it takes, is closed; 0 no limit.
     void setMaxWriteBacklog(qint64 bytes) { maxBacklog_ = bytes; }
     qint64 maxWriteBacklog() const { return maxBacklog_; }
+    // A header must be complete within this time from its first byte (a
+    // slow peer cannot hold a connection by trickling); 0 no limit. Applies
+    // to connections made from now on.
+    void setHeaderTimeoutMs(int ms) { headerMs_ = ms; }
+    int headerTimeoutMs() const { return headerMs_; }
+    // Sessions a server keeps at once (0 no cap). At the cap, or with fewer
+    // than descriptorReserve() free descriptors left to the process, it
+    // stops accepting (peers wait in the listen backlog) and resumes when a
+    // session ends.
+    void setMaxSessions(int n) { maxSessions_ = n; }
+    int maxSessions() const { return maxSessions_; }
+    void setDescriptorReserve(int n) { fdReserve_ = n; }
+    int descriptorReserve() const { return fdReserve_; }
+    // Budget of the bodies being received by all sessions of the reactor, in
+    // announced bytes (0 no budget): a header whose body does not fit is
+    // refused and its connection closed, with a log line.
+    void setBodyBudgetBytes(qint64 bytes) { bodyBudget_ = bytes; }
+    qint64 bodyBudgetBytes() const { return bodyBudget_; }
+    qint64 bodyBytesHeld() const { return bodyHeld_.load(); }
+    // Used by the sessions: a body of n bytes enters the budget, or false.
+    bool reserveBodyBytes(qint64 n);
+    void releaseBodyBytes(qint64 n);
+    // Answered records of asynchronous sends are kept at most this many
+    // (oldest answered first out); records still waiting for their reply
+    // leave only through the sweep. 0 no bound.
+    void setMaxAnsweredAsyncTasks(int n) { maxAnswered_ = n; }
+    int maxAnsweredAsyncTasks() const { return maxAnswered_; }
     // Folder from which files named in records may be sent; empty: none.
     void setFileBaseDir(const QString& dir);
     QString fileBaseDir();
@@ -131,6 +168,8 @@ protected:
     // Worker thread, after its event loop: deletes every session at once.
     void dropAllSessionsNow();
     bool inWorkerThread() const;
+    // Worker thread, after a session has been deleted.
+    virtual void sessionRemoved() {}
     QHostAddress address() const { return address_; }
     quint16 port() const { return port_; }
 
@@ -148,6 +187,9 @@ protected:
 
 private:
     void runWorker(QSemaphore* started, bool* ok);
+    void markAsyncAnswered(const QString& uuid);
+    void compactAnswered(); // under taskLock_
+    void trimAnswered();    // under taskLock_
     void destroySession(Session* session);
 
     QObject* workerContext_ = nullptr; // lives in the worker thread; guarded by sessionLock_
@@ -156,6 +198,14 @@ private:
     std::atomic<qint64> maxBody_{64 * 1024 * 1024};
     std::atomic<int> idleMs_{0};
     std::atomic<qint64> maxBacklog_{64 * 1024 * 1024};
+    std::atomic<int> headerMs_{10000};
+    std::atomic<int> maxSessions_{256};
+    std::atomic<int> fdReserve_{64};
+    std::atomic<qint64> bodyBudget_{64 * 1024 * 1024};
+    std::atomic<qint64> bodyHeld_{0};
+    std::atomic<int> maxAnswered_{4096};
+    QList<QString> answeredAsync_; // answered async task ids, oldest first; under taskLock_
+    QSet<QString> answeredSet_;    // the same ids, for lookups; under taskLock_
     QString fileBaseDir_;
 };
 
@@ -171,9 +221,16 @@ public:
     // Port the server listens on (the one chosen when 0 was asked); 0 when not listening.
     quint16 serverPort();
 
+protected:
+    void sessionRemoved() override;
+
 private:
+    enum Pause { NotPaused, AtCap, NoDescriptors };
     void acceptPending();
+    bool descriptorsLow(qintptr newest);
     std::shared_ptr<CQTcpServer> server_;
+    Pause paused_ = NotPaused; // worker thread only
+    bool retryArmed_ = false;  // worker thread only
 };
 
 class TcpCliReactor : public TcpReactor

@@ -595,6 +595,47 @@ TEST(NetParser, OversizeAndMalformedLengthsCloseTheStream)
     EXPECT_EQ(col.msgs[0].rec.bytes.value(""), QByteArray("abcd"));
 }
 
+// A task id goes back into the reply's header: a control character left in it
+// after the blanks are removed (a lone CR or LF inside a line) refuses the
+// message, and the writer never puts one into a header.
+TEST(NetParser, ControlCharactersInIdsAreRefused)
+{
+    struct IdCase {
+        const char* name;
+        QByteArray line;
+        bool accepted;
+    };
+    const QList<IdCase> cases = {
+        {"CR blank LF in the task id", "User-Agent: a\r \nX-Injected: 1", false},
+        {"lone LF", "User-Agent: a\nb", false},
+        {"lone CR", "User-Agent: a\rb", false},
+        {"tab", "User-Agent: a\tb", false},
+        {"DEL", "User-Agent: a\x7f", false},
+        {"control in the user id", "User-Agent: ok\r\nUser-ID: u\r \nv", false},
+        {"blanks only", "User-Agent: a b c", true},
+        {"non-ASCII text", "User-Agent: ab\xc3\xa9", true},
+    };
+    for (const IdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Collector col;
+        RecvAssembler a(1, &col);
+        // The next message on the connection is still read.
+        a.feed("GET /a HTTP/1.1\r\n" + c.line + "\r\n\r\nGET /next HTTP/1.1\r\nUser-Agent: n\r\n\r\n");
+        ASSERT_EQ(col.msgs.size(), 2);
+        EXPECT_EQ(col.msgs[0].accepted, c.accepted);
+        EXPECT_TRUE(col.msgs[1].accepted);
+    }
+
+    CTask_FormData rec;
+    rec.uuid = "a\r\nX-Injected: 1";
+    EXPECT_FALSE(SCI_ExecObj_Send::headerValuesSafe(rec));
+    rec.uuid = "plain";
+    rec.device_id = "dev\n";
+    EXPECT_FALSE(SCI_ExecObj_Send::headerValuesSafe(rec));
+    rec.device_id = "dev 1";
+    EXPECT_TRUE(SCI_ExecObj_Send::headerValuesSafe(rec));
+}
+
 TEST(NetParser, PeerAddressIsPlainDotted)
 {
     SCI_ExecObj_Recv r("GET /a HTTP/1.1\r\nUser-Agent: x", 9);

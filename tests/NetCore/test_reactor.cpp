@@ -14,8 +14,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+#include <QMutex>
+#include <QProcess>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "httpmanager.h"
 #include "recvassembler.h"
@@ -74,6 +88,54 @@ struct RawClient {
         return QTest::qWaitFor([&]() { return col.recs.size() >= n; }, ms);
     }
 };
+
+// Log lines, also those written by the reactors' worker threads.
+QMutex gLogLock;
+QStringList gLog;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    QMutexLocker lock(&gLogLock);
+    gLog << msg;
+}
+bool logHas(const QString& text)
+{
+    QMutexLocker lock(&gLogLock);
+    return !gLog.filter(text).isEmpty();
+}
+// Captures the log while it lives.
+struct LogCapture {
+    QtMessageHandler old;
+    LogCapture()
+    {
+        {
+            QMutexLocker lock(&gLogLock);
+            gLog.clear();
+        }
+        old = qInstallMessageHandler(captureLog);
+    }
+    ~LogCapture() { qInstallMessageHandler(old); }
+};
+
+// A JSON object of exactly `size` bytes in compact form.
+QByteArray jsonOfSize(int size)
+{
+    return R"({"p":")" + QByteArray(size - 8, 'x') + R"("})";
+}
+
+// True when the server closes the connection after `bytes` (polled up to 10 s).
+bool closedByServer(quint16 port, const QByteArray& bytes)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(3000))
+        return false;
+    if (!bytes.isEmpty())
+        s.write(bytes);
+    return QTest::qWaitFor([&]() {
+        s.waitForReadyRead(10);
+        return s.state() == QAbstractSocket::UnconnectedState;
+    }, 10000);
+}
 
 QByteArray request(const QByteArray& url, const QByteArray& uuid, const QByteArray& json = "{}")
 {
@@ -184,6 +246,36 @@ TEST(NetHttpRouter, RestartOnTheSamePortAndNameProperty)
     EXPECT_TRUE(http.reactor()->reAction(QHostAddress::LocalHost, port));
 }
 
+TEST(NetHttpRouter, LineBreaksOfAPeerNeverReachTheReply)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    // Blanks are removed from the task id after the header is cut into lines.
+    c.send("POST /v18/http/plain HTTP/1.1\r\nUser-Agent: a\r \nX-Injected: 1\r\nContent-Type: application/json\r\n"
+           "Content-Length: 2\r\n\r\n{}" +
+           request("/v18/http/plain", "clean"));
+    ASSERT_TRUE(c.waitFor(1));
+    QTest::qWait(200);
+    ASSERT_EQ(c.col.recs.size(), 1);
+    EXPECT_EQ(c.col.recs[0].uuid, "clean");
+    EXPECT_FALSE(c.raw.contains("X-Injected"));
+
+    // Nor does a line break in a record of our own.
+    CTask_FormData bad;
+    bad.uuid = "x\r\nX-Injected: 2";
+    bad.session_index = http.reactor()->getAliveSession().value(0);
+    http.reactor()->post_async(bad);
+    CTask_FormData after;
+    after.uuid = "after";
+    after.session_index = bad.session_index;
+    http.reactor()->post_async(after);
+    ASSERT_TRUE(c.waitFor(2));
+    EXPECT_EQ(c.col.recs[1].uuid, "after");
+    EXPECT_FALSE(c.raw.contains("X-Injected"));
+}
+
 // ------------------------------------------------------------------ sessions
 
 // Runs the event loop until `pred` holds, checking often (qWaitFor sleeps 10 ms a turn).
@@ -265,32 +357,33 @@ TEST(NetReactor, SessionIndexesAreUniqueAcrossReactors)
     EXPECT_GT(a.getActFinallyTime(), 0);
 }
 
-TEST(NetReactor, IdleOversizeAndUnreadRepliesCloseTheConnection)
+TEST(NetReactor, LimitsCloseTheConnectionThemselves)
 {
     TcpServReactor server;
-    server.setIdleTimeoutMs(200);
+    // Long idle and header times: the limits themselves have to close.
+    server.setIdleTimeoutMs(600000);
+    server.setHeaderTimeoutMs(600000);
     server.setMaxHeaderBytes(1024);
     server.setMaxBodyBytes(4096);
     ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
     const quint16 port = server.serverPort();
-
-    auto closedAfter = [&](const QByteArray& bytes) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (!s.waitForConnected(3000))
-            return false;
-        if (!bytes.isEmpty())
-            s.write(bytes);
-        return QTest::qWaitFor([&]() {
-            s.waitForReadyRead(10);
-            return s.state() == QAbstractSocket::UnconnectedState;
-        }, 3000);
+    const QList<std::pair<const char*, QByteArray>> cases = {
+        {"endless header", "POST /a HTTP/1.1\r\nUser-Agent: " + QByteArray(2000, 'x')},
+        {"large body", "POST /a HTTP/1.1\r\nUser-Agent: x\r\nContent-Length: 5000\r\n\r\n"},
+        {"negative length", "POST /a HTTP/1.1\r\nUser-Agent: x\r\nContent-Length: -1\r\n\r\n"},
     };
-    EXPECT_TRUE(closedAfter(QByteArray())) << "idle";
-    EXPECT_TRUE(closedAfter("POST /a HTTP/1.1\r\nUser-Agent: " + QByteArray(2000, 'x'))) << "endless header";
-    EXPECT_TRUE(closedAfter("POST /a HTTP/1.1\r\nUser-Agent: x\r\nContent-Length: 5000\r\n\r\n")) << "large body";
-    EXPECT_TRUE(closedAfter("POST /a HTTP/1.1\r\nUser-Agent: x\r\nContent-Length: -1\r\n\r\n")) << "negative length";
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 3000));
+    for (const auto& c : cases)
+        EXPECT_TRUE(closedByServer(port, c.second)) << c.first;
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 10000));
+}
+
+TEST(NetReactor, IdleConnectionIsClosed)
+{
+    TcpServReactor server;
+    server.setIdleTimeoutMs(200);
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    EXPECT_TRUE(closedByServer(port, QByteArray()));
 
     // A client that keeps talking stays connected past the idle time.
     QTcpSocket busy;
@@ -302,6 +395,264 @@ TEST(NetReactor, IdleOversizeAndUnreadRepliesCloseTheConnection)
         QTest::qWait(100);
     }
     EXPECT_EQ(busy.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST(NetReactor, HeaderMustBeCompleteInTime)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    http.reactor()->setIdleTimeoutMs(600000);
+    http.reactor()->setHeaderTimeoutMs(300);
+    LogCapture log;
+
+    // A byte every 20 ms keeps the connection from idling, not its header
+    // from the deadline.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, http.port());
+    ASSERT_TRUE(slow.waitForConnected(3000));
+    slow.write("POST /v18/http/plain HTTP/1.1\r\nUser-Agent: ");
+    EXPECT_TRUE(QTest::qWaitFor([&]() {
+        slow.write("x");
+        slow.waitForReadyRead(20);
+        return slow.state() == QAbstractSocket::UnconnectedState;
+    }, 15000));
+    EXPECT_TRUE(logHas("header not complete within 300 ms")) << gLog.join('|').toStdString();
+
+    // A request in two pieces is answered; the deadline does not touch a
+    // connection that waits between messages.
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    const QByteArray r = request("/v18/http/plain", "whole");
+    c.send(r.left(20));
+    QTest::qWait(50);
+    c.send(r.mid(20));
+    ASSERT_TRUE(c.waitFor(1));
+    QTest::qWait(700);
+    EXPECT_EQ(c.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST(NetReactor, DefaultLimits)
+{
+    TcpServReactor server;
+    TcpCliReactor client;
+    EXPECT_EQ(server.maxSessions(), 256);
+    EXPECT_EQ(server.headerTimeoutMs(), 10000);
+    EXPECT_EQ(client.headerTimeoutMs(), 10000);
+    EXPECT_EQ(server.maxBodyBytes(), 1024 * 1024);
+    EXPECT_EQ(client.maxBodyBytes(), 64 * 1024 * 1024); // pictures of the camera client
+    EXPECT_EQ(server.bodyBudgetBytes(), 64 * 1024 * 1024);
+    EXPECT_EQ(client.bodyBudgetBytes(), 64 * 1024 * 1024);
+
+    // A server takes a body of 1 MiB and refuses one byte more.
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    c.send(request("/v18/http/plain", "mib", jsonOfSize(1024 * 1024)));
+    ASSERT_TRUE(c.waitFor(1, 10000));
+    EXPECT_TRUE(closedByServer(http.port(), "POST /v18/http/plain HTTP/1.1\r\nUser-Agent: big\r\nContent-Length: 1048577\r\n\r\n"));
+}
+
+TEST(NetReactor, BodiesBeingReceivedShareOneBudget)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    KVNC::TcpReactor* r = http.reactor();
+    r->setIdleTimeoutMs(600000);
+    r->setBodyBudgetBytes(100000);
+    r->setMaxBodyBytes(64 * 1024);
+    LogCapture log;
+
+    // A holds 60000 announced bytes while its body trickles in.
+    RawClient a;
+    ASSERT_TRUE(a.open(http.port()));
+    const QByteArray ra = request("/v18/http/plain", "a", jsonOfSize(60000));
+    a.send(ra.left(ra.size() - 100));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return r->bodyBytesHeld() == 60000; }, 10000));
+
+    // B's body does not fit beside it: refused with a close and a log line.
+    EXPECT_TRUE(closedByServer(http.port(), request("/v18/http/plain", "b", jsonOfSize(60000))));
+    EXPECT_TRUE(logHas("over the budget")) << gLog.join('|').toStdString();
+
+    // C's does.
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    c.send(request("/v18/http/plain", "c", jsonOfSize(30000)));
+    ASSERT_TRUE(c.waitFor(1));
+
+    // Once A is complete its bytes leave the budget.
+    a.send(ra.right(100));
+    ASSERT_TRUE(a.waitFor(1));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return r->bodyBytesHeld() == 0; }, 10000));
+    RawClient d;
+    ASSERT_TRUE(d.open(http.port()));
+    d.send(request("/v18/http/plain", "d", jsonOfSize(60000)));
+    EXPECT_TRUE(d.waitFor(1));
+
+    // A connection that goes in the middle of its body gives its share back.
+    RawClient e;
+    ASSERT_TRUE(e.open(http.port()));
+    e.send(ra.left(ra.size() - 100));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return r->bodyBytesHeld() == 60000; }, 10000));
+    e.socket.abort();
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return r->bodyBytesHeld() == 0 && r->syncTaskCount() == 0; }, 10000));
+}
+
+TEST(NetReactor, SessionCapHoldsFurtherPeersUntilOneEnds)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    KVNC::TcpReactor* r = http.reactor();
+    r->setMaxSessions(2);
+    LogCapture log;
+    std::vector<std::unique_ptr<RawClient>> c;
+    for (int i = 0; i < 4; ++i) {
+        c.push_back(std::make_unique<RawClient>());
+        // The connections beyond the cap wait in the listen backlog.
+        ASSERT_TRUE(c[i]->open(http.port()));
+        c[i]->send(request("/v18/http/plain", "cap-" + QByteArray::number(i)));
+        if (i < 2) {
+            ASSERT_TRUE(c[i]->waitFor(1)) << i;
+        }
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(r->sessionCount(), 2);
+    EXPECT_TRUE(c[2]->col.recs.isEmpty());
+    EXPECT_TRUE(c[3]->col.recs.isEmpty());
+    EXPECT_TRUE(logHas("stops accepting: 2 sessions, the cap")) << gLog.join('|').toStdString();
+
+    // Each session that ends lets one waiting peer in.
+    c[0]->socket.abort();
+    ASSERT_TRUE(c[2]->waitFor(1, 10000));
+    EXPECT_LE(r->sessionCount(), 2);
+    c[1]->socket.disconnectFromHost();
+    ASSERT_TRUE(c[3]->waitFor(1, 10000));
+    EXPECT_LE(r->sessionCount(), 2);
+    EXPECT_TRUE(logHas("accepts again"));
+}
+
+// Open descriptors of this process.
+int openDescriptors()
+{
+    return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+TEST(NetReactor, ServerLeavesDescriptorsToTheProgram)
+{
+    TcpServReactor server;
+    server.setMaxSessions(0); // no cap: the descriptor limit decides
+    server.setDescriptorReserve(32);
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    LogCapture log;
+
+    // A peer in another process opens far more connections than fit.
+    QProcess peer;
+    peer.start("/usr/bin/python3", {"-c", R"(
+import socket, sys
+port, n = int(sys.argv[1]), int(sys.argv[2])
+socks = []
+for i in range(n):
+    s = socket.socket()
+    s.setblocking(False)
+    try:
+        s.connect(("127.0.0.1", port))
+    except BlockingIOError:
+        pass
+    socks.append(s)
+print("opened", flush=True)
+sys.stdin.readline()
+for s in socks:
+    s.close()
+print("closed", flush=True)
+sys.stdin.readline()
+)", QString::number(server.serverPort()), "400"});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = rlim_t(openDescriptors() + 150);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return peer.readAllStandardOutput().contains("opened"); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return logHas("stops accepting: fewer than 32 free descriptors"); }, 15000))
+        << gLog.join('|').toStdString();
+    // The rest of the program can still open files.
+    std::vector<int> files;
+    for (int i = 0; i < 16; ++i)
+        files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    for (int fd : files) {
+        EXPECT_GE(fd, 0);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int held = server.sessionCount();
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, 150);
+
+    // When the peers go, the server accepts again.
+    peer.write("\n");
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 15000));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    RawClient c;
+    ASSERT_TRUE(c.open(server.serverPort()));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 1; }, 15000));
+    EXPECT_TRUE(logHas("accepts again"));
+    peer.write("\n");
+    peer.waitForFinished(10000);
+}
+
+TEST(NetReactor, ReadsOfAMessageAreCounted)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    KVNC::TcpReactor* r = http.reactor();
+    const QByteArray body = R"({"q":"abcdefghijklmnop"})";
+    const QByteArray whole = request("/v18/http/known", "reads", body);
+    const int headerLength = whole.size() - body.size();
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    // The header with the first part of the body, then two more parts.
+    c.send(whole.left(headerLength + 5));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return r->getTcpTask("reads").recv_times == 1; }, 10000));
+    c.send(whole.mid(headerLength + 5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return r->getTcpTask("reads").recv_times == 2; }, 10000));
+    c.send(whole.mid(headerLength + 10));
+    ASSERT_TRUE(c.waitFor(1));
+    ASSERT_EQ(http.seen.size(), 1);
+    EXPECT_EQ(http.seen[0].tsk_info.recv_times, 3);
+    EXPECT_EQ(http.seen[0].tsk_info.recvpacklength, body.size());
+    EXPECT_FALSE(r->isAliveTcpTask("reads"));
+}
+
+TEST(NetReactor, SessionSweepOnlyPrunesGoneSessions)
+{
+    TcpServReactor server;
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+    QTcpSocket a, b;
+    a.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(a.waitForConnected(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.getAliveSession().size() == 1; }, 10000));
+    b.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(b.waitForConnected(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return server.getAliveSession().size() == 2; }, 10000));
+    const QList<int> both = server.getAliveSession();
+
+    server.remove_ClientSession(-2);
+    QTest::qWait(200);
+    EXPECT_EQ(server.getAliveSession(), both);
+
+    // An index removes that session only.
+    server.remove_ClientSession(both[0]);
+    EXPECT_TRUE(QTest::qWaitFor([&]() {
+        a.waitForReadyRead(10);
+        return a.state() == QAbstractSocket::UnconnectedState;
+    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 1; }, 10000));
+    EXPECT_EQ(server.getAliveSession(), QList<int>({both[1]}));
+    server.remove_ClientSession(-2);
+    EXPECT_EQ(server.getAliveSession(), QList<int>({both[1]}));
+    EXPECT_EQ(b.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(NetReactor, PeerThatDoesNotReadIsCut)
@@ -325,6 +676,70 @@ TEST(NetReactor, PeerThatDoesNotReadIsCut)
         cut = QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 50);
     }
     EXPECT_TRUE(cut);
+}
+
+// Replies written one after another in the worker thread, with no turn of
+// its event loop between them, reach a peer that reads: they go out as the
+// socket takes them and never pile up to the backlog cut.
+TEST(NetReactor, RepliesToAPipelinedBurstFlowToAReadingPeer)
+{
+    TcpServReactor server;
+    server.setMaxWriteBacklog(256 * 1024);
+    const QString pad(2000, 'p');
+    QObject::connect(&server, &KVNC::TcpReactor::sigRequest, [&server, pad](const CTask_FormData& req) {
+        CTask_FormData r;
+        r.uuid = req.uuid;
+        r.session_index = req.session_index;
+        r.variants.insert("result", QJsonObject({{"pad", pad}}));
+        server.post_async(r);
+    });
+    ASSERT_TRUE(server.reAction(QHostAddress::LocalHost, 0));
+
+    const int n = 3000;
+    QByteArray burst;
+    qint64 expected = 0;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray id = "b-" + QByteArray::number(i);
+        burst += request("/burst", id);
+        CTask_FormData r;
+        r.uuid = id;
+        r.variants.insert("result", QJsonObject({{"pad", pad}}));
+        expected += SCI_ExecObj_Send::responseJsonBytes(r, 0, "OK").size();
+    }
+
+    // The peer writes and reads in threads of its own, with blocking calls.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.serverPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 0);
+    timeval tv {20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    std::atomic<qint64> got {0};
+    std::thread reader([&]() {
+        std::vector<char> buf(1 << 20);
+        while (got < expected) {
+            const ssize_t k = ::recv(fd, buf.data(), buf.size(), 0);
+            if (k <= 0)
+                break;
+            got += k;
+        }
+    });
+    std::thread writer([&]() {
+        for (qint64 off = 0; off < burst.size();) {
+            const ssize_t k = ::send(fd, burst.constData() + off, size_t(burst.size() - off), MSG_NOSIGNAL);
+            if (k <= 0)
+                break;
+            off += k;
+        }
+    });
+    writer.join();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return got >= expected || server.sessionCount() == 0; }, 30000));
+    reader.join();
+    ::close(fd);
+    EXPECT_EQ(got.load(), expected);
 }
 
 TEST(NetReactor, SendsDuringAFileSendFollowIt)
@@ -530,6 +945,53 @@ TEST(NetCorrelation, TaskSweepAndAsyncRecords)
     EXPECT_EQ(asyncs[1].uuid, "slow");
 }
 
+TEST(NetCorrelation, RepliesLeaveNoAsyncRecord)
+{
+    EchoHttp http;
+    ASSERT_TRUE(http.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection));
+    RawClient c;
+    ASSERT_TRUE(c.open(http.port()));
+    QByteArray burst;
+    for (int i = 0; i < 200; ++i)
+        burst += request(i % 2 ? "/v18/http/known" : "/v18/http/nothing", "n-" + QByteArray::number(i));
+    c.send(burst);
+    ASSERT_TRUE(c.waitFor(200));
+    EXPECT_EQ(http.reactor()->asyncTaskCount(), 0);
+    EXPECT_EQ(http.reactor()->syncTaskCount(), 0);
+}
+
+TEST(NetCorrelation, AnsweredAsyncRecordsAreBoundedWaitingOnesKept)
+{
+    Responder peer;
+    peer.script = [](const CTask_FormData& r, QTcpSocket* s) {
+        if (r.uuid != "waiting")
+            Responder::reply(s, r.uuid, QJsonObject());
+    };
+    TcpCliReactor client;
+    client.setMaxAnsweredAsyncTasks(10);
+    ASSERT_TRUE(client.reAction(QHostAddress::LocalHost, peer.port()));
+    int answered = 0;
+    QObject::connect(&client, &KVNC::TcpReactor::sigResponse_async, [&](const CTask_FormData&) { ++answered; });
+
+    CTask_FormData w;
+    w.url = "/inline/bymain/heartbeat";
+    w.uuid = "waiting";
+    client.post_async(w);
+    for (int i = 0; i < 50; ++i) {
+        CTask_FormData a;
+        a.url = "/report";
+        a.uuid = "r-" + QString::number(i);
+        client.post_async(a);
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return answered == i + 1; }, 10000));
+        EXPECT_LE(client.asyncTaskCount(), 11);
+    }
+    TcpTsk_Info info;
+    EXPECT_TRUE(client.isAliveTcpTask_Async("waiting", info));
+    EXPECT_EQ(info.url, "/inline/bymain/heartbeat");
+    EXPECT_TRUE(client.isAliveTcpTask_Async("r-49", info)); // answered, still readable
+    EXPECT_FALSE(client.isAliveTcpTask_Async("r-0", info));
+}
+
 TEST(NetCorrelation, ClientWithoutPeer)
 {
     Responder peer;
@@ -578,12 +1040,6 @@ public:
     KVNC::TcpReactor* reactor() { return _netcore.get(); }
 };
 
-QStringList gLog;
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
-{
-    gLog << msg;
-}
-
 TEST(NetConnectionManager, StartRestartAndResponses)
 {
     Responder peer;
@@ -609,11 +1065,12 @@ TEST(NetConnectionManager, StartRestartAndResponses)
 
     const quint16 port = peer.port();
     peer.server.close();
-    gLog.clear();
-    auto old = qInstallMessageHandler(captureLog);
-    LinkManager down;
-    const bool ok = down.startReactor(QHostAddress::LocalHost, port);
-    qInstallMessageHandler(old);
+    bool ok = true;
+    {
+        LogCapture log;
+        LinkManager down;
+        ok = down.startReactor(QHostAddress::LocalHost, port);
+    }
     EXPECT_FALSE(ok);
     EXPECT_TRUE(gLog.contains("kvnbug: TcpManager::startReactor reAction: false")) << gLog.join('|').toStdString();
 }
