@@ -18,7 +18,7 @@ namespace {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-volatile int sink = 0;
+volatile unsigned sink = 0; // unsigned: the sum may wrap
 
 void use(const QString& text)
 {
