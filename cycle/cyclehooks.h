@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Everything the moulding cycle does outside its own state and the I/O words: the camera views,
 // the boxes and pages of the screen, the window's record and counter operations, the LEDs and
 // the reports to the monitoring link and the HTTP API. The main window implements it over its
@@ -34,6 +36,15 @@ public:
     virtual bool reconnect(int camera) = 0;
     // Alignment, positioning and evaluation of every ROI of the point; sets the view's OK flags.
     virtual void detect(int camera, int point) = 0;
+    // The same detection as a job for the detection pool, when a step detects every camera at
+    // once. The job touches only that camera's engine, frames and results and reads the
+    // parameter record; what it reports (operation records, ROI results) waits for
+    // finishDetect. Asked for in the GUI thread before the jobs start. Empty: the camera is
+    // detected by detect() in the GUI thread.
+    virtual std::function<void()> detectJob(int camera, int point);
+    // GUI thread, after every job of the step ended, in camera order: issues what the camera's
+    // job reported.
+    virtual void finishDetect(int camera, int point);
     // Rebuilds the positioning, angle-correction and template models of the point.
     virtual void retrain(int camera, int point) = 0;
     // The view's camera number (file names use it + 1).

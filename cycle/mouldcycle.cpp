@@ -1,12 +1,16 @@
 #include "mouldcycle.h"
 
 #include "controlport.h"
+#include "detectpool.h"
 #include "main.h"
 #include "wizardpara.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <sys/time.h>
 
@@ -297,8 +301,7 @@ void MouldCycle::TimerUp(int v)
     }
 
     w.delayTimers[v]->stop();
-    for (int c = 0; c < cameras(); ++c)
-        RunAlgorithm(c, v);
+    RunAlgorithms(v);
     const bool allOk = allViewsOk();
 
     CheckNG(false);
@@ -350,22 +353,71 @@ void MouldCycle::SlotManualTrig(int point)
 
 void MouldCycle::RunAlgorithm(int camera, int detect)
 {
-    if (!gpWPara || camera < 0 || camera >= numCamera || camera >= 8 || detect < 0 || detect >= 8)
+    if (!gpWPara || camera < 0 || camera >= cameras() || detect < 0 || detect >= 8)
         return;
-    const WizardPara& p = *gpWPara;
-
-    // 1. Slot to point of the running stage.
-    int point = detect;
-    if (twoStage()) {
-        point = detect % 2;
-        if (w.stageFlag == 0)
-            point += 2;
+    const int point = pointOfSlot(detect);
+    beginRun(camera, point);
+    if (h.learnPending(camera, point)) {
+        learn(camera, point);
+        return;
     }
-    const int r = point % 2;
+    // 5.
+    h.detect(camera, point);
+    endRun(camera, point);
+}
 
+void MouldCycle::RunAlgorithms(int detect)
+{
+    if (!gpWPara || detect < 0 || detect >= 8)
+        return;
+    const int point = pointOfSlot(detect);
+    const int n = cameras();
+
+    // A step that learns templates on some camera starts detection again in the middle of the
+    // cameras: it keeps the camera-by-camera order.
+    bool learning = false;
+    for (int c = 0; c < n; ++c)
+        learning = learning || h.learnPending(c, point);
+    std::vector<std::function<void()>> jobs;
+    if (n > 1 && !learning) {
+        jobs.resize(size_t(n));
+        for (int c = 0; c < n; ++c)
+            jobs[size_t(c)] = h.detectJob(c, point);
+    }
+    const bool pooled = std::any_of(jobs.begin(), jobs.end(), [](const std::function<void()>& j) { return bool(j); });
+    if (!pooled) {
+        for (int c = 0; c < n; ++c)
+            RunAlgorithm(c, detect);
+        return;
+    }
+
+    // The cameras' detections side by side; everything around them in the GUI thread, in
+    // camera order, exactly as one camera after the other would have it.
+    for (int c = 0; c < n; ++c)
+        beginRun(c, point);
+    DetectPool::instance().run(jobs);
+    for (int c = 0; c < n; ++c) {
+        if (jobs[size_t(c)])
+            h.finishDetect(c, point);
+        else
+            h.detect(c, point);
+        endRun(c, point);
+    }
+}
+
+int MouldCycle::pointOfSlot(int detect) const
+{
+    // 1. Slot to point of the running stage.
+    if (!twoStage())
+        return detect;
+    return detect % 2 + (w.stageFlag == 0 ? 2 : 0);
+}
+
+void MouldCycle::beginRun(int camera, int point)
+{
     // 2.
     w.currentDetect = point;
-    w.stageCameraMask[r] &= ~(1 << camera);
+    w.stageCameraMask[point % 2] &= ~(1 << camera);
 
     // 3. Raw frames kept as test images.
     if (w.saveRawFrames) {
@@ -379,37 +431,39 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
         if (data)
             mouldcycle::saveRawFrame(data, width, height, gisColor != 0, w.greyTable, path);
     }
+}
 
+void MouldCycle::learn(int camera, int point)
+{
     // 4. A pending learning takes the frame as template instead of a detection.
-    if (h.learnPending(camera, point)) {
-        if (pointEnabled(point)) {
-            h.saveReTrainImage(camera, point);
-            h.syncTempList(h.cameraNumber(camera), point);
-        }
-        h.setLearnPending(camera, point, false);
-        h.setViewOk(camera, true);
-        h.setSkipPoint(camera, point, true);
-        bool stillLearning = false;
-        for (int c = 0; c < cameras(); ++c)
-            for (int v = 0; v < points(); ++v)
-                stillLearning = stillLearning || (pointEnabled(v) && h.learnPending(c, v));
-        if (!stillLearning) {
-            StartDetect();
-            if (p.okNgPulse == 0) {
-                out(0, 1);
-                publish();
-            }
-            h.checkArea();
-        } else if (gSource == -1 || gSource == 1) {
-            h.repaintView(camera);
-        }
-        return;
+    if (pointEnabled(point)) {
+        h.saveReTrainImage(camera, point);
+        h.syncTempList(h.cameraNumber(camera), point);
     }
+    h.setLearnPending(camera, point, false);
+    h.setViewOk(camera, true);
+    h.setSkipPoint(camera, point, true);
+    bool stillLearning = false;
+    for (int c = 0; c < cameras(); ++c)
+        for (int v = 0; v < points(); ++v)
+            stillLearning = stillLearning || (pointEnabled(v) && h.learnPending(c, v));
+    if (!stillLearning) {
+        StartDetect();
+        if (gpWPara->okNgPulse == 0) {
+            out(0, 1);
+            publish();
+        }
+        h.checkArea();
+    } else if (gSource == -1 || gSource == 1) {
+        h.repaintView(camera);
+    }
+}
 
-    // 5.
-    h.detect(camera, point);
+void MouldCycle::endRun(int camera, int point)
+{
+    const WizardPara& p = *gpWPara;
+    const int r = point % 2;
     const bool ng = !h.viewOk(camera);
-
     // 6. Which image the view shows: the NG picture that raises the alarm stays on screen
     // with "Suppress image refresh after alarm".
     const bool keepEvaluated = h.simulatedCameras()

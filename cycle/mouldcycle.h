@@ -54,6 +54,11 @@ public:
 
     // ---- detection run of one camera ----
     void RunAlgorithm(int camera, int detect);
+    // The detection runs of every camera for slot or point detect: the cameras' detections on
+    // the detection pool at the same time when the hooks give jobs for them, all the rest in the
+    // GUI thread in camera order. What the outputs, records and pictures see is the same as
+    // RunAlgorithm camera after camera.
+    void RunAlgorithms(int detect);
 
     // ---- verdict, re-detection and outputs ----
     void CheckNG(bool fromEditor);
@@ -84,6 +89,14 @@ public:
 private:
     int type() const;
     bool twoStage() const;
+    // Point of slot (or point) detect in the running stage.
+    int pointOfSlot(int detect) const;
+    // The detection run of one camera before its detection (current point, stage mask, raw
+    // frame), a pending learning instead of it, and everything after it (shown image, outputs,
+    // extra NG outputs, recent NG pictures).
+    void beginRun(int camera, int point);
+    void learn(int camera, int point);
+    void endRun(int camera, int point);
     // Role of a point: 0 product, 1 mould.
     int role(int point) const;
     int points() const;

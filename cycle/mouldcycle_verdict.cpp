@@ -291,8 +291,7 @@ void MouldCycle::ReCheck()
     if (pointEnabled(w.currentDetect)) {
         const int point = w.currentDetect;
         w.stageCameraMask[idx] = allCameras();
-        for (int c = 0; c < cameras(); ++c)
-            RunAlgorithm(c, point);
+        RunAlgorithms(point);
     }
     CheckNG(false);
     if (w.reCheckBudget[role(w.currentDetect)] == 0)

@@ -27,6 +27,7 @@
 #include "cammerrecongnize.h"
 #include "cammersingleton.h"
 #include "cammerwidget.h"
+#include "detectrun.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -106,12 +107,22 @@ public:
     }
     void detect(int camera, int point) override
     {
-        CammerWidget* v = view(camera);
-        if (!v || !v->recong || !validPoint(point))
-            return;
-        v->recong->HomoTransShape(point);
-        v->recong->ShapeMatch(point);
-        v->recong->Run(point);
+        if (DetectRun* run = prepareRun(camera, point)) {
+            run->run();
+            run->issue();
+        }
+    }
+    std::function<void()> detectJob(int camera, int point) override
+    {
+        DetectRun* run = prepareRun(camera, point);
+        if (!run)
+            return {};
+        return [run] { run->run(); };
+    }
+    void finishDetect(int camera, int) override
+    {
+        if (camera >= 0 && camera < 8)
+            runs[camera].issue();
     }
     void retrain(int camera, int point) override
     {
@@ -319,12 +330,22 @@ public:
 
 private:
     static bool validPoint(int point) { return point >= 0 && point < 8; }
+    // The detection run of the view's engine, or null when the view has none.
+    DetectRun* prepareRun(int camera, int point)
+    {
+        CammerWidget* v = view(camera);
+        if (!v || !v->recong || !validPoint(point))
+            return nullptr;
+        runs[camera].prepare(v->recong, point);
+        return &runs[camera];
+    }
     CammerWidget* view(int camera) const
     {
         return (camera >= 0 && camera < 8 && camera < numCamera) ? w->cameraViews[camera] : nullptr;
     }
 
     RaVuZurovi* w;
+    DetectRun runs[8];
 };
 
 } // namespace

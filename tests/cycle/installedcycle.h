@@ -7,6 +7,7 @@
 
 #include "testsupport.h"
 #include "simboard.h"
+#include "installedsetup.h"
 
 #include "cammersingleton.h"
 #include "main.h"
@@ -30,31 +31,6 @@
 enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 constexpr int kW = 320;
 constexpr int kH = 256;
-
-// Changes the system parameters stored in the application directory; returns the contact
-// inversion mask of the outputs that the program will use.
-inline int setParameters(const QString& appDir, const std::function<void(WizardPara&)>& change)
-{
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(appDir);
-    int inversion = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
-        db.setDatabaseName("PARAM.db");
-        db.open();
-        WizardPara para;
-        para.LoadDatafromFile();
-        change(para);
-        para.SaveDatatoFile();
-        para.LoadDatafromFile();  // derived fields as the program will have them
-        for (int i = 0; i < 8; ++i)
-            inversion |= (para.outInitState[i] != 0) << i;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("dbIn");
-    QDir::setCurrent(previous);
-    return inversion;
-}
 
 class InstalledCycle : public ::testing::Test
 {
@@ -87,43 +63,11 @@ protected:
         ASSERT_TRUE(QFile::rename(tmp, camFolder(c) + "/frame.png"));
     }
 
-    // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of both
-    // cameras: a good frame is OK, a defective one NG.
-    void addRois()
+    // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of the
+    // first `count` cameras: a good frame is OK, a defective one NG.
+    void addRois(int count = 2)
     {
-        cv::Mat good = base.clone();
-        for (int c = 1; c <= 2; ++c)
-            for (int d = 1; d <= 2; ++d) {
-                QDir().mkpath(app.file(QString("cammer%1%2").arg(c).arg(d)));
-                ASSERT_TRUE(cv::imwrite(app.file(QString("cammer%1%2/template0.bmp").arg(c).arg(d)).toStdString(), good));
-            }
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(app.path());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-cycle-rois");
-            db.setDatabaseName("PARAM.db");
-            ASSERT_TRUE(db.open());
-            for (int c = 0; c < 2; ++c) {
-                QSqlQuery q(db);
-                q.exec(QString("create table if not exists cammer%1(name text, value text)").arg(c));
-                CammerSingleton model(c);
-                model.LoadFromDatabase(db, 1.0f, 1.0f, nullptr);
-                for (int point = 0; point < 2; ++point) {
-                    const int r = point * 100;
-                    model.count[point] = 1;
-                    model.function[r] = 1;
-                    model.param1[r] = 0;   // dark area allowed: 0 .. 50 pixels
-                    model.param2[r] = 50;
-                    model.param3[r] = 12800;
-                    model.shapeType[r] = CammerSingleton::kRect;
-                    model.rect[r].displayRect = QRect(QPoint(20, 20), QPoint(100, 100));
-                }
-                ASSERT_TRUE(model.SaveToDatabase(db));
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("it-cycle-rois");
-        QDir::setCurrent(previous);
+        ASSERT_TRUE(addSpotRois(app.path(), count, base, QRect(QPoint(20, 20), QPoint(100, 100))));
     }
 
     static QStringList jpgs(const QString& folder) { return QDir(folder).entryList({"*.jpg"}, QDir::Files); }

@@ -108,6 +108,29 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
     EXPECT_TRUE(wordsSince(next).isEmpty());
 }
 
+// Eight cameras, their detections side by side: the product NG of camera 5 alone stops the
+// cycle with its alarm word and record, as one camera after the other did.
+TEST_F(InstalledCycle, EightCamerasWithADefectiveProductOnCamera5)
+{
+    int language = 0;
+    for (int c = 2; c < 8; ++c)
+        frame(c, false);
+    configure([](WizardPara&) {});
+    addRois(8);
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    ASSERT_EQ(cameras(), 8);
+    frame(4, true);
+    SimBoard::waitFor([] { return false; }, 300);
+    const int from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 20000));
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
+    const QString alarm = gaLanStr[151][language].arg(5).chopped(1) + gaLanStr[152][language];
+    ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
+    EXPECT_EQ(recordTexts(app.file("RECORD.db")).filter(gaLanStr[152][language]), QStringList{alarm});
+}
+
 TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
 {
     int language = 0;
