@@ -15,5 +15,10 @@ if [ -x fuzz/run.sh ]; then
   fuzz/run.sh
 fi
 
+# The detection engine on eight threads under the thread sanitizer, for a bounded time.
+if [ -x tsan/run.sh ]; then
+  BUILD_DIR="$BUILD" JOBS="$JOBS" tsan/run.sh
+fi
+
 export QT_QPA_PLATFORM=offscreen
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
