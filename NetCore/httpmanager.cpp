@@ -31,10 +31,10 @@ bool HttpManager::startReactor(const QHostAddress& address, quint16 port, Qt::Co
 
 void HttpManager::SlotRecvRequest(CTask_FormData req)
 {
-    const QMap<QString, QVariant> rep = req.tsk_info.getReportParam();
-    const qint64 used = rep.value(QStringLiteral("_tsk_finishrecv_timing")).toLongLong() -
-                        rep.value(QStringLiteral("_tsk_create_timing")).toLongLong();
-    const qint64 packs = rep.value(QStringLiteral("_tsk_recv_times")).toLongLong();
+    // The values of the timing report ("_tsk_finishrecv_timing" minus
+    // "_tsk_create_timing", "_tsk_recv_times"), read without building it.
+    const qint64 used = req.tsk_info.finishrecv_timing - req.tsk_info.create_timing;
+    const qint64 packs = req.tsk_info.recv_times;
     qInfo().noquote() << "[Short_RCV] *********************************" << req.url << "usetime_ms:" << used
                       << "packs:" << packs;
     auto it = _routeMap.constFind(req.url);

@@ -324,8 +324,10 @@ int Session::SlotSendAction(SCI_ExecObj_Send send)
             break;
         }
         send.SerializeWrite(keep.get());
-        if (keep->bytesToWrite() >= kFlushAt)
-            keep->flush();
+        // Out at once, without waiting for the next turn of the event loop:
+        // a peer waiting for its reply gets it sooner, and replies to a
+        // burst go out as the socket takes them.
+        keep->flush();
         more = !pendingSends.isEmpty();
         if (more)
             send = pendingSends.takeFirst();

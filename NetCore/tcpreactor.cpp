@@ -377,9 +377,9 @@ void TcpReactor::addSendQueue(CTask_FormData& task)
             } else if (workerContext_) {
                 // Posted to an object of the worker thread, which checks there
                 // that the session still exists.
-                QMetaObject::invokeMethod(workerContext_, [p, send]() {
+                QMetaObject::invokeMethod(workerContext_, [p, send]() mutable {
                     if (p)
-                        p->SlotSendAction(send);
+                        p->SlotSendAction(std::move(send));
                 }, Qt::QueuedConnection);
             }
         }
@@ -545,6 +545,24 @@ void TcpReactor::getTcpTask_dofunc(QString uuid, QString slot, QList<QVariant> p
     auto it = syncTasks_.find(uuid);
     if (it == syncTasks_.end())
         return;
+    // The slots the sessions name on every message are called straight away.
+    TcpTsk_Info& info = it.value();
+    if (slot == QLatin1String("tskup_recv_times")) {
+        info.tskup_recv_times();
+        return;
+    }
+    if (slot == QLatin1String("tskup_firstrecv_timing")) {
+        info.tskup_firstrecv_timing();
+        return;
+    }
+    if (slot == QLatin1String("tskup_finishrecv_timing")) {
+        info.tskup_finishrecv_timing();
+        return;
+    }
+    if (slot == QLatin1String("tskup_chg_recvpacklength")) {
+        info.tskup_chg_recvpacklength(params);
+        return;
+    }
     const QMetaMethod m = timingSlot(slot);
     if (!m.isValid())
         return;
