@@ -52,7 +52,9 @@ public:
     int CheckPassword();
     int CheckRoot();
     void AddStatistics();
-    void AutogenerationRegion(int camera);
+    // Adds a polygon ROI around what differs between the product and the mould-cavity template
+    // of the current camera to detection point `detect` (nothing when they do not differ).
+    void AutogenerationRegion(int detect);
     void LostCamera();
     bool CameraCheck();
     void CameraRestart();

@@ -396,4 +396,3 @@ int RaVuZurovi::CheckRoot()
     return loginLevel == 2 ? 1 : 0;
 }
 
-void RaVuZurovi::AutogenerationRegion(int) {}

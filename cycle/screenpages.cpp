@@ -5,6 +5,8 @@
 
 #include "screenpages.h"
 
+#include "customionamewidget.h"
+#include "hardwareconfigurationwidget.h"
 #include "ravuzurovi.h"
 #include "statisticswidget.h"
 
@@ -34,13 +36,33 @@ const char* pageName(Page page)
     return "page";
 }
 
+// The page's widget while it is part of the program, else null.
+QWidget* widget(const RaVuZurovi& w, Page page)
+{
+    switch (page) {
+    case IoNames:
+        return w.ioNamePage;
+    case Statistics:
+        return StatisticsWidget::instance;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
-void create(RaVuZurovi&)
+void create(RaVuZurovi& w)
 {
-    // roiEditor (DrawROIWidget), settingsPage (WizardParaWidget), helpPage (HelpWidget),
-    // cameraRenumberPage (WidgetChangeCamera) and ioNamePage (CustomIONameWidget) are created
-    // here, each with the window as parent, once they are part of the program.
+    // roiEditor (DrawROIWidget), settingsPage (WizardParaWidget), helpPage (HelpWidget) and
+    // cameraRenumberPage (WidgetChangeCamera) are created here, each with the window as parent,
+    // once they are part of the program. The terminal-name page comes after the settings
+    // window, whose I/O check page it takes.
+    w.ioNamePage = new CustomIONameWidget(&w);
+    w.ioNamePage->init();
+    w.ioNamePage->hide();
+    // The hardware table stands ready; no action shows it.
+    w.hardwarePage = new HardwareConfigurationWidget(&w);
+    w.hardwarePage->hide();
 }
 
 bool exists(const RaVuZurovi& w, Page page)
@@ -67,10 +89,10 @@ void missing(Page page, const char* action)
     qInfo("%s: no %s in the program yet", action, pageName(page));
 }
 
-bool visible(const RaVuZurovi&, Page page)
+bool visible(const RaVuZurovi& w, Page page)
 {
-    // Of the pages only the statistics viewer is part of the program yet.
-    return page == Statistics && StatisticsWidget::instance && StatisticsWidget::instance->isVisible();
+    QWidget* p = widget(w, page);
+    return p && p->isVisible();
 }
 
 bool anyOpen(const RaVuZurovi& w)
@@ -80,22 +102,23 @@ bool anyOpen(const RaVuZurovi& w)
 
 bool show(RaVuZurovi& w, Page page, const char* action)
 {
-    // Each page is shown here once it is part of the program.
-    if (page == Statistics) {
-        if (!StatisticsWidget::instance)
-            StatisticsWidget::instance = new StatisticsWidget(&w);
-        StatisticsWidget::instance->show();
-        StatisticsWidget::instance->raise();
-        return true;
+    // The statistics viewer is made on its first use.
+    if (page == Statistics && !StatisticsWidget::instance)
+        StatisticsWidget::instance = new StatisticsWidget(&w);
+    QWidget* p = widget(w, page);
+    if (!p) {
+        missing(page, action);
+        return false;
     }
-    missing(page, action);
-    return false;
+    p->show();
+    p->raise();
+    return true;
 }
 
-void hide(RaVuZurovi&, Page page)
+void hide(RaVuZurovi& w, Page page)
 {
-    if (page == Statistics && StatisticsWidget::instance)
-        StatisticsWidget::instance->hide();
+    if (QWidget* p = widget(w, page))
+        p->hide();
 }
 
 void editorReset(RaVuZurovi& w, bool, int)

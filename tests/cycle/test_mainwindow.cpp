@@ -13,6 +13,11 @@
 #include "cameramanager.h"
 #include "cammerwidget.h"
 #include "controlport.h"
+#include "combobox.h"
+#include "customionamewidget.h"
+#include "hardwareconfigurationwidget.h"
+#include "roiedittool.h"
+#include "screenpages.h"
 #include "httpapiserver.h"
 #include "main.h"
 #include "mapplication.h"
@@ -27,6 +32,7 @@
 #include "wizardpara.h"
 
 #include <QDate>
+#include <QLabel>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -619,6 +625,89 @@ TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
             EXPECT_FALSE(w->cameraViews[0]->isHidden());
         }
     }
+    CameraManager::pluginRoot.clear();
+}
+
+TEST_F(MainWindowTest, StandbyPagesAndRegionGenerationOfTheCurrentCamera)
+{
+    const QString buildDir = QStringLiteral(MOULDMON_BUILD_DIR);
+    if (QDir(buildDir + "/Plugins/Cameras").entryList({"*.so"}, QDir::Files).isEmpty())
+        GTEST_SKIP() << "file camera plug-in not built";
+    QImage frame(320, 240, QImage::Format_Grayscale8);
+    frame.fill(90);
+    QDir().mkpath(dir.file("cams/FILECAM-0001"));
+    ASSERT_TRUE(frame.save(dir.file("cams/FILECAM-0001/frame.png")));
+    ScopedEnv camsEnv("MOULDMON_FILECAM_DIR", dir.file("cams").toUtf8());
+    delete CameraManager::_instance;
+    CameraManager::_instance = nullptr;
+    CameraManager::pluginRoot = buildDir;
+    ASSERT_TRUE(writeFile(dir.file("conf.txt"), "Camera_type\tGigE\nCount\t8\n"));
+    editParams([](WizardPara& p) {
+        for (int k = 0; k < 8; ++k) {
+            p.inNameIdx[k] = 15 - k;
+            p.outNameIdx[k] = k + 2;
+        }
+    });
+    RaVuZurovi* w = build();
+    ASSERT_EQ(numCamera, 1);
+
+    // The terminal-name page and the hardware table stand ready, hidden.
+    ASSERT_NE(w->ioNamePage, nullptr);
+    EXPECT_TRUE(w->ioNamePage->isHidden());
+    EXPECT_EQ(w->ioNamePage->parentWidget(), w);
+    EXPECT_EQ(w->ioNamePage->inputCombo(0)->currentIndex(), 15);
+    EXPECT_EQ(w->ioNamePage->outputCombo(7)->currentIndex(), 9);
+    w->show();
+    EXPECT_TRUE(ScreenPages::exists(*w, ScreenPages::IoNames));
+    EXPECT_FALSE(ScreenPages::anyOpen(*w));
+    EXPECT_TRUE(ScreenPages::show(*w, ScreenPages::IoNames, "terminal names"));
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::IoNames));
+    EXPECT_TRUE(ScreenPages::anyOpen(*w));
+    ScreenPages::hide(*w, ScreenPages::IoNames);
+    EXPECT_TRUE(w->ioNamePage->isHidden());
+    ASSERT_NE(w->hardwarePage, nullptr);
+    EXPECT_TRUE(w->hardwarePage->isHidden());
+    ASSERT_NE(w->hardwarePage->countLabel, nullptr);
+    w->hardwarePage->show();
+    EXPECT_EQ(w->hardwarePage->countLabel->text(), "1");
+    w->hardwarePage->hide();
+    CameraManager::_instance->noRealCamera = true;  // simulated cameras count as none
+    w->hardwarePage->show();
+    EXPECT_EQ(w->hardwarePage->countLabel->text(), "0");
+    CameraManager::_instance->noRealCamera = false;
+    w->hardwarePage->hide();
+
+    // Region generation: nothing while the two templates are alike.
+    CammerWidget* v = w->cameraViews[0];
+    const int pixels = v->pixelCount;
+    std::fill(v->templates[0][0], v->templates[0][0] + pixels, 90);
+    std::fill(v->templates[1][0], v->templates[1][0] + pixels, 90);
+    w->drawTool = 2;
+    w->AutogenerationRegion(1);
+    EXPECT_EQ(v->editModel->count[1], 0);
+    EXPECT_EQ(w->drawTool, 2);
+
+    // A part in the product template: one polygon ROI around it, nothing left selected.
+    for (int y = 80; y < 160; ++y)
+        std::fill(v->templates[0][0] + y * 320 + 100, v->templates[0][0] + y * 320 + 200, 150);
+    w->AutogenerationRegion(1);
+    ASSERT_EQ(v->editModel->count[1], 1);
+    const int slot = 100;
+    EXPECT_EQ(v->editModel->shapeType[slot], 2);
+    EXPECT_EQ(v->editModel->param1[slot], 12);
+    EXPECT_EQ(v->editModel->param2[slot], gpWPara->minArea);
+    const QRect box = v->editModel->polygon[slot].imageRect;
+    EXPECT_TRUE(box.contains(QRect(100, 80, 100, 80))) << box.x() << "," << box.y() << " " << box.width();
+    EXPECT_FALSE(v->editMasks[slot].empty());
+    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(v->EditTool()->selected, -1);
+    w->AutogenerationRegion(1);
+    EXPECT_EQ(v->editModel->count[1], 2);
+
+    // Without a single camera on the screen nothing is drawn.
+    w->currentCamera = numCamera;
+    w->AutogenerationRegion(1);
+    EXPECT_EQ(v->editModel->count[1], 2);
     CameraManager::pluginRoot.clear();
 }
 

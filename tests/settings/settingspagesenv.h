@@ -1,0 +1,92 @@
+#ifndef SETTINGSPAGESENV_H
+#define SETTINGSPAGESENV_H
+
+// Shared set-up of the settings-page tests: the text table, the toolkit font, a live record and
+// an edit copy, the background skin, the shared message box (confirmed by the test, its texts
+// kept) and a screen-sized widget that stands for the main window.
+
+#include "main.h"
+#include "testsupport.h"
+#include "texttable.h"
+#include "toolkitfont.h"
+#include "warnbox.h"
+#include "wizardpara.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SettingsPagesEnv : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const int filled = FillTextTable();
+        ASSERT_GT(filled, 600);
+        installToolkitFont();
+        gLan = 1;
+        gShowW = 1920;
+        gShowH = 1080;
+        gpWin = nullptr;
+        numCamera = 0;
+        for (int k = 0; k < 8; ++k) {
+            live.ioStepOut[k] = -1;
+            live.ioStepTrig[k] = 0;
+            live.inNameIdx[k] = k;
+            live.outNameIdx[k] = k;
+        }
+        live.ioSteps = 8;
+        edit = live;
+        gpWPara = &live;
+        gpWParaBak = &edit;
+        if (!gpPixmapBG) {
+            gpPixmapBG = new QPixmap(64, 64);
+            gpPixmapBG->fill(QColor(20, 40, 70));
+        }
+        gpWarnBox = new WarnBox(nullptr);
+        // The message box is confirmed by the test as soon as it is up; its texts are kept.
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (gpWarnBox && gpWarnBox->isVisible()) {
+                warnings << gpWarnBox->text();
+                gpWarnBox->accept();
+            }
+        });
+        closer.start();
+        mainWindow = std::make_unique<QWidget>();
+        mainWindow->setGeometry(0, 0, gShowW, gShowH);
+    }
+
+    void TearDown() override
+    {
+        closer.stop();
+        mainWindow.reset();
+        delete gpWarnBox;
+        gpWarnBox = nullptr;
+        gpWPara = nullptr;
+        gpWParaBak = nullptr;
+        gLan = 1;
+    }
+
+    WizardPara live;
+    WizardPara edit;
+    QStringList warnings;
+    QTimer closer;
+    std::unique_ptr<QWidget> mainWindow;
+};
+
+// main() of a settings-page test program.
+inline int runSettingsPageTests(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#endif // SETTINGSPAGESENV_H
