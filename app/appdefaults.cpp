@@ -106,6 +106,17 @@ QImage lamp(QColor color)
     return image;
 }
 
+// The tick of a checked check box (drawn over its white indicator).
+QImage tick()
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor("#E67E22"), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 24), QPointF(26, 8)}));
+    return image;
+}
+
 QImage gradientBar(int w, int h, QColor top, QColor bottom)
 {
     QImage image = canvas(w, h);
@@ -172,6 +183,7 @@ bool writeSkinPictures(const QString& imagesDir, QString* error)
         // for an active one.
         {"OUT1.png", lamp(QColor("#5D6D7E"))},
         {"OUT0.png", lamp(QColor("#27AE60"))},
+        {"check.png", tick()},
         {"Origin.png", magnifier(false)},
         {"MoveUp.png", arrow(0)},
         {"MoveDown.png", arrow(180)},

@@ -1,0 +1,179 @@
+// Pictures of the I/O check page, the terminal-name page and the hardware table as they appear on
+// a 1920 x 1080 screen. The test runs itself once more under xvfb-run (a display of its own) and
+// grabs the whole virtual screen; the pictures are kept as PNG files in the build tree
+// (tests/screenshots) to be looked at.
+
+#include "settingspagesenv.h"
+
+#include "appdefaults.h"
+#include "combobox.h"
+#include "customionamewidget.h"
+#include "hardwareconfigurationwidget.h"
+#include "iocheckcombo.h"
+#include "iowidget.h"
+#include "startup.h"
+#include "testsupport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const char* const kChildVariable = "MOULDMON_PAGE_SHOTS";
+
+QString shotDir()
+{
+    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+const QStringList kShots{"io_check_table", "io_check_table_zh", "io_check_table_warning", "terminal_names",
+                         "hardware_configuration"};
+
+bool inChild()
+{
+    return qgetenv(kChildVariable) == "1";
+}
+
+// The whole screen once the window system has drawn what was shown.
+void shoot(QWidget* window, const QString& name)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+    }
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_EQ(screen.size(), QSize(1920, 1080));
+    EXPECT_TRUE(screen.save(shotDir() + "/" + name + ".png"));
+}
+
+class PageShots : public SettingsPagesEnv
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run, started by PageScreens";
+        SettingsPagesEnv::SetUp();
+        QString error;
+        ASSERT_TRUE(writeSkinPictures(dir.file("images"), &error)) << qPrintable(error);
+        loadSkinPixmaps();
+        // The camera views behind the pages.
+        mainWindow->setAutoFillBackground(true);
+        QPalette pal = mainWindow->palette();
+        pal.setColor(QPalette::Window, QColor(40, 40, 40));
+        mainWindow->setPalette(pal);
+        mainWindow->setWindowFlags(Qt::FramelessWindowHint);
+        mainWindow->setGeometry(0, 0, 1920, 1080);
+    }
+
+    // The settings window over the screen with its I/O check page open on a table of 4 steps.
+    IOWidget* openCheckPage()
+    {
+        live.ioSteps = 4;
+        const int own[8] = {0, 1, 1, 3, -1, -1, -1, -1};
+        const int trig[8] = {0, 1, 1, 3, 0, 0, 0, 0};
+        for (int i = 0; i < 8; ++i) {
+            live.ioStepOut[i] = own[i];
+            live.ioStepTrig[i] = trig[i];
+            live.ioStepCut[i] = i % 3;
+        }
+        QWidget* settings = new QWidget(mainWindow.get());
+        settings->setGeometry(60, 65, 1800, 950);
+        IOWidget* page = new IOWidget(settings);
+        mainWindow->show();
+        page->show();
+        return page;
+    }
+
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST(PageScreens, TakenOnAVirtualScreen)
+{
+    if (inChild())
+        GTEST_SKIP() << "the child takes the pictures";
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    for (const QString& name : kShots)
+        QFile::remove(shotDir() + "/" + name + ".png");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildVariable, "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfb, {"-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", QCoreApplication::applicationFilePath(),
+                       "--gtest_filter=PageShots.*"});
+    ASSERT_TRUE(child.waitForStarted(20000));
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_EQ(child.exitCode(), 0) << qPrintable(output);
+    for (const QString& name : kShots) {
+        const QImage shot(shotDir() + "/" + name + ".png");
+        EXPECT_EQ(shot.size(), QSize(1920, 1080)) << qPrintable(name) << "\n" << qPrintable(output);
+    }
+}
+
+TEST_F(PageShots, CheckTable)
+{
+    openCheckPage();
+    shoot(mainWindow.get(), "io_check_table");
+}
+
+TEST_F(PageShots, CheckTableInChinese)
+{
+    gLan = 0;
+    openCheckPage();
+    shoot(mainWindow.get(), "io_check_table_zh");
+}
+
+TEST_F(PageShots, CheckTableRefusesAnUnownedLastColumn)
+{
+    IOWidget* page = openCheckPage();
+    page->reset();
+    closer.stop();  // the box stays up for the picture
+    gpWarnBox->setText(gaLanStr[512][gLan]);
+    gpWarnBox->show();
+    shoot(gpWarnBox, "io_check_table_warning");
+    gpWarnBox->hide();
+}
+
+TEST_F(PageShots, TerminalNames)
+{
+    for (int k = 0; k < 8; ++k) {
+        live.inNameIdx[k] = k;
+        live.outNameIdx[k] = k;
+    }
+    CustomIONameWidget names(mainWindow.get());
+    names.init();
+    mainWindow->show();
+    names.show();
+    shoot(mainWindow.get(), "terminal_names");
+}
+
+TEST_F(PageShots, HardwareConfiguration)
+{
+    ASSERT_TRUE(writeFile(dir.file("conf.txt"), "Panel_PC\tJ1900_4G\nCamera_type\tGigE_Vision\nCount\t0\n"
+                                                "IO_board\tRS232_8in_8out\nLens\nTouch_screen\t15.6_inch\n"));
+    numCamera = 2;
+    HardwareConfigurationWidget hardware(mainWindow.get());
+    mainWindow->show();
+    hardware.show();
+    shoot(mainWindow.get(), "hardware_configuration");
+}
+
+int main(int argc, char** argv)
+{
+    return runSettingsPageTests(argc, argv);
+}
