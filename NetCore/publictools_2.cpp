@@ -188,23 +188,56 @@ bool setIPLast(QString& ip, int last)
     return true;
 }
 
+namespace {
+
+// The four decimal parts of a dotted text, unchecked for range; false unless there are four
+// numbers.
+bool partsOf(const QString& text, int (&parts)[4])
+{
+    const QStringList split = text.split(QLatin1Char('.'));
+    if (split.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        parts[i] = split.at(i).toInt(&ok, 10);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString dottedText(const int (&parts)[4])
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
+}
+
+} // namespace
+
 QString getSubNet(const QString& ip, const QString& netmask)
 {
-    const QStringList a = ip.split(QLatin1Char('.'));
-    const QStringList m = netmask.split(QLatin1Char('.'));
-    if (a.size() != 4 || m.size() != 4)
+    int a[4];
+    int m[4];
+    if (!partsOf(ip, a) || !partsOf(netmask, m))
         return QString();
-    QStringList out;
+    int out[4];
+    for (int i = 0; i < 4; ++i)
+        out[i] = a[i] & m[i];
+    return dottedText(out);
+}
+
+QString getSubNetBroadcast(const QString& ip, const QString& netmask)
+{
+    int a[4];
+    int m[4];
+    if (!partsOf(ip, a) || !partsOf(netmask, m))
+        return QString();
+    int out[4];
     for (int i = 0; i < 4; ++i) {
-        bool okA = false;
-        bool okM = false;
-        const int va = a.at(i).toInt(&okA, 10);
-        const int vm = m.at(i).toInt(&okM, 10);
-        if (!okA || !okM)
+        if (a[i] < 0 || a[i] > 255 || m[i] < 0 || m[i] > 255)
             return QString();
-        out << QString::number(va & vm);
+        out[i] = (a[i] & m[i]) | (~m[i] & 0xFF);
     }
-    return out.join(QLatin1Char('.'));
+    return dottedText(out);
 }
 
 bool FirstFoundBaseIP()

@@ -44,6 +44,9 @@ int GetIfAddr(char* ifname, char* addr, char* netmask, char* gateway, char* mac)
 bool setIPLast(QString& ip, int last);
 // Part-wise AND of a dotted address and mask; empty for malformed input.
 QString getSubNet(const QString& ip, const QString& netmask);
+// The subnet broadcast address of a dotted address and mask (every host bit set:
+// 172.16.5.9/255.255.0.0 gives 172.16.255.255); empty unless both are four parts 0 to 255.
+QString getSubNetBroadcast(const QString& ip, const QString& netmask);
 
 // True when some up interface other than "lo" has an IPv4 address outside 169.254.
 bool FirstFoundBaseIP();

@@ -127,6 +127,18 @@ ZRP_INTER_ERROR UDP_Core::addListen(std::string ip, int port)
     return ZRP_OK;
 }
 
+void UDP_Core::addListenOnInterfaces(int port, bool withBroadcast)
+{
+    const QMap<QString, NetBase> table = netBases;
+    for (const NetBase& base : table) {
+        qDebug().noquote() << base.name << ":" << base.ipv4 << base.netmask;
+        addListen(base.ipv4.toStdString(), port);
+        const QString broadcast = getSubNetBroadcast(base.ipv4, base.netmask);
+        if (withBroadcast && !broadcast.isEmpty())
+            addListen(broadcast.toStdString(), port);
+    }
+}
+
 void UDP_Core::stopListen()
 {
     listening = false;
@@ -236,16 +248,17 @@ bool UDP_Core::acceptsAnswerFrom(const std::string& dstIp, quint32 senderIp) con
     return senderIp == dst;
 }
 
-void UDP_Core::sendOnce(const QString& srcIp, const std::string& dstIp, int dstPort, const std::string& data)
+ZRP_INTER_ERROR UDP_Core::sendOnce(const QString& srcIp, const std::string& dstIp, int dstPort,
+                                   const std::string& data, int waitMs)
 {
     Udpsend_Cond cond;
     cond.dstIp = dstIp;
     cond.dstPort = dstPort;
     cond.srcIp = srcIp.toStdString();
-    cond.waitMs = 0;
+    cond.waitMs = waitMs;
     cond.intervalMs = 0;
     std::string reply;
-    send_core(cond, data, reply);
+    return send_core(cond, data, reply);
 }
 
 ZRP_INTER_ERROR UDP_Core::send_core(Udpsend_Cond cond, std::string data, std::string& reply)

@@ -64,6 +64,9 @@ public:
     ~UDP_Core() override;
 
     ZRP_INTER_ERROR addListen(std::string ip, int port);
+    // addListen at port on every interface's address and, with broadcasts, on its subnet
+    // broadcast address too; the single results are not reported.
+    void addListenOnInterfaces(int port, bool withBroadcast);
     void stopListen();
 
     NetBase foundNetBaseByIP(const QString& ip);
@@ -96,8 +99,9 @@ public:
 protected:
     // Reads one interface (GetIfAddr); false when it has no IPv4 address or cannot be read.
     static bool readNetBase(const QString& name, NetBase& base);
-    // send_core that sends data once from srcIp and does not wait.
-    void sendOnce(const QString& srcIp, const std::string& dstIp, int dstPort, const std::string& data);
+    // send_core that sends data once from srcIp and waits waitMs (0: not at all); its result.
+    ZRP_INTER_ERROR sendOnce(const QString& srcIp, const std::string& dstIp, int dstPort, const std::string& data,
+                             int waitMs = 0);
 
     QFuture<void> listenFuture;
     std::atomic<bool> listening{false};

@@ -11,19 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzzsupport.h"
 #include "publictools_2.h"
 #include "udp_acam_gvcp.h"
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-volatile unsigned sink = 0; // unsigned: the sum may wrap
-
-void use(const QString& text)
-{
-    sink = sink + text.size();
-}
+using Fuzz::use;
 
 template <class Payload>
 void addresses(Payload& p)
@@ -39,11 +33,7 @@ void addresses(Payload& p)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool once = [] {
-        qInstallMessageHandler(quiet);
-        return true;
-    }();
-    (void)once;
+    Fuzz::quietLogs();
     const QByteArray datagram = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
 
     Gvcp::Header header;
@@ -67,13 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gvcp_forceip_payload command;
     Gvcp::readRecord(datagram, command);
     use(Gvcp::fieldText(command.deviceId));
-    sink = sink + Gvcp::isHostAddress(command.newIp, command.netmask) +
-           Gvcp::isHostAddress(command.gateway, command.netmask);
+    use(Gvcp::isHostAddress(command.newIp, command.netmask) + Gvcp::isHostAddress(command.gateway, command.netmask));
     use(nint2string(command.newIp));
 
     gvcp_time_payload time;
     Gvcp::readRecord(datagram, time);
-    sink = sink + int(Gvcp::subCommand(time));
+    use(int(Gvcp::subCommand(time)));
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(Gvcp::timeMs(time)).toLocalTime();
     if (when.isValid() && when.date().year() <= 9999)
         use(when.toString(QStringLiteral("yyyyMMdd hh:mm:ss")));

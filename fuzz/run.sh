@@ -6,10 +6,12 @@
 #   fuzz_session    bytes through a connection session of a reactor, and
 #                   records through the writer and back through a session;
 #   fuzz_gvcp       the discovery protocol's packet readers, over the seeds in
-#                   fuzz/corpus_gvcp.
+#                   fuzz/corpus_gvcp;
+#   fuzz_zrp        the text protocol's parsing steps and cell configuration
+#                   text, over the seeds in fuzz/corpus_zrp.
 # Skipped (exit 0) when clang++ is not installed. FUZZ_SECONDS sets the time
-# of each TCP target (default 30), FUZZ_GVCP_SECONDS that of fuzz_gvcp
-# (default 20).
+# of each TCP target (default 30), FUZZ_GVCP_SECONDS that of fuzz_gvcp and
+# FUZZ_ZRP_SECONDS that of fuzz_zrp (default 20 each).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,6 +47,8 @@ reactor="session tcpreactor sci_execobj_send"
     echo "$here/fuzz_netparser.cpp"
     echo "$here/fuzz_session.cpp"
     echo "$here/fuzz_gvcp.cpp"
+    for f in zrp_text zrp_cellcfg; do echo "$root/NetCore/$f.cpp"; done
+    echo "$here/fuzz_zrp.cpp"
 } | xargs -P 3 -I{} sh -c 'clang++ '"$flags $cflags"' -c "$1" -o "'"$work"'/$(basename "$1" .cpp).o"' sh {}
 objs() { for f in "$@"; do printf '%s ' "$work/$f.o"; done; }
 libs="$(pkg-config --libs Qt5Core Qt5Network) -lopencv_core"
@@ -53,6 +57,8 @@ clang++ $flags $(objs fuzz_session $common $reactor moc_tcptsk_info moc_session 
     -o "$work/fuzz_session"
 clang++ $flags $(objs fuzz_gvcp udp_acam_gvcp publictools_2) $(pkg-config --libs Qt5Core Qt5Network) \
     -o "$work/fuzz_gvcp"
+clang++ $flags $(objs fuzz_zrp zrp_text zrp_cellcfg publictools_2) $(pkg-config --libs Qt5Core Qt5Network) \
+    -o "$work/fuzz_zrp"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # New inputs go to scratch corpora; the committed seeds stay as they are.
@@ -66,3 +72,8 @@ mkdir -p "$work/corpus_gvcp"
 echo "fuzz: fuzz_gvcp for ${FUZZ_GVCP_SECONDS:-20} s"
 "$work/fuzz_gvcp" -max_total_time="${FUZZ_GVCP_SECONDS:-20}" -rss_limit_mb=2048 -max_len=4096 \
     -print_final_stats=1 "$work/corpus_gvcp" "$here/corpus_gvcp"
+
+mkdir -p "$work/corpus_zrp"
+echo "fuzz: fuzz_zrp for ${FUZZ_ZRP_SECONDS:-20} s"
+"$work/fuzz_zrp" -max_total_time="${FUZZ_ZRP_SECONDS:-20}" -rss_limit_mb=2048 -max_len=2048 \
+    -print_final_stats=1 "$work/corpus_zrp" "$here/corpus_zrp"

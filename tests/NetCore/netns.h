@@ -9,10 +9,7 @@
 //
 //     int main(int argc, char** argv)
 //     {
-//         enterOwnNamespaces(argc, argv);
-//         QCoreApplication app(argc, argv);
-//         ::testing::InitGoogleTest(&argc, argv);
-//         return RUN_ALL_TESTS();
+//         return NetNs::runTestsInOwnNamespaces(argc, argv);
 //     }
 //
 // A PeerHost is a second network namespace, the "other computer": links made with addLink() join
@@ -28,11 +25,16 @@
 // The namespaces go when their last process ends: the peer's holder and camsim end with the end
 // of their standard input, that is with the test program, however it ends.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -45,11 +47,25 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "netnamespace.h"
 
 namespace NetNs {
+
+// The whole main of a test program that runs in namespaces of its own.
+inline int runTestsInOwnNamespaces(int argc, char** argv)
+{
+    enterOwnNamespaces(argc, argv);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
 
 // True in a program that enterOwnNamespaces() has moved into namespaces of its own.
 inline bool inside()
@@ -340,6 +356,176 @@ inline bool receiveUdp(int fd, int ms, QByteArray& data, sockaddr_in* from = nul
         *from = sender;
     return true;
 }
+
+// A bound UDP socket that keeps every datagram it receives, on a thread of its own, so that the
+// test thread stays free to run the event loop of the code under test:
+//
+//     NetNs::UdpRecorder camera(&peer, "10.77.0.2", 10412);
+//     camera.setResponder([&](const NetNs::Received& d) { camera.send(d.from, 10411, "<C;3;CAM1>"); });
+//     ASSERT_TRUE(camera.waitFor([](const NetNs::Received& d) { return d.data.startsWith("<S;3;"); }));
+struct Received {
+    QByteArray data;
+    QByteArray from;   // sender's dotted address
+    quint16 fromPort = 0;
+    qint64 stampUs = 0; // when the kernel took it in, µs since the epoch
+};
+
+// A matcher for UdpRecorder::waitFor and matching: datagrams that begin with prefix.
+inline std::function<bool(const Received&)> startsWith(const QByteArray& prefix)
+{
+    return [prefix](const Received& d) { return d.data.startsWith(prefix); };
+}
+
+// An IPv4 socket address, for calling a receive handler directly.
+inline sockaddr_in address(const char* ip, quint16 port = 40000)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr(ip);
+    a.sin_port = htons(port);
+    return a;
+}
+
+class UdpRecorder
+{
+public:
+    // On host (or in this namespace for nullptr), bound to ip:port with broadcast allowed.
+    UdpRecorder(const PeerHost* host, const char* ip, quint16 port)
+    {
+        m_fd.reset(host ? host->socket(SOCK_DGRAM) : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        const int on = 1;
+        m_ok = m_fd.fd >= 0 && setsockopt(m_fd.fd, SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on) == 0 &&
+               bindUdp(m_fd.fd, ip, port);
+        if (m_ok)
+            m_thread = std::thread([this] { loop(); });
+    }
+    ~UdpRecorder()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    UdpRecorder(const UdpRecorder&) = delete;
+    UdpRecorder& operator=(const UdpRecorder&) = delete;
+
+    bool ok() const { return m_ok; }
+
+    // Called on the recorder's thread for every datagram, after it was kept.
+    void setResponder(std::function<void(const Received&)> responder)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_responder = std::move(responder);
+    }
+
+    bool send(const char* ip, quint16 port, const QByteArray& data) const { return sendUdp(m_fd.fd, ip, port, data); }
+    bool send(const QByteArray& ip, quint16 port, const QByteArray& data) const
+    {
+        return send(ip.constData(), port, data);
+    }
+
+    QList<Received> all() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_received;
+    }
+    QList<Received> matching(const std::function<bool(const Received&)>& match) const
+    {
+        QList<Received> out;
+        for (const Received& d : all()) {
+            if (match(d))
+                out << d;
+        }
+        return out;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_received.clear();
+    }
+
+    // Processes this thread's events until a datagram that matches has arrived (up to ms); the
+    // first such datagram goes to *out.
+    bool waitFor(const std::function<bool(const Received&)>& match, Received* out = nullptr, int ms = 20000) const
+    {
+        const QDeadlineTimer deadline(ms);
+        do {
+            const QList<Received> found = matching(match);
+            if (!found.isEmpty()) {
+                if (out)
+                    *out = found.first();
+                return true;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+    bool waitFor(const QByteArray& exact, Received* out = nullptr, int ms = 20000) const
+    {
+        return waitFor([&](const Received& d) { return d.data == exact; }, out, ms);
+    }
+
+    // Processes this thread's events for ms, for checks that something does not arrive.
+    static void settle(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+    }
+
+private:
+    void loop()
+    {
+        while (!m_stop) {
+            pollfd p{m_fd.fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            char buffer[65536];
+            sockaddr_in sender{};
+            char control[CMSG_SPACE(sizeof(timeval))];
+            iovec io{buffer, sizeof buffer};
+            msghdr msg{};
+            msg.msg_name = &sender;
+            msg.msg_namelen = sizeof sender;
+            msg.msg_iov = &io;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            const ssize_t got = recvmsg(m_fd.fd, &msg, 0);
+            if (got < 0)
+                continue;
+            Received d;
+            d.data = QByteArray(buffer, int(got));
+            d.from = QByteArray(inet_ntoa(sender.sin_addr));
+            d.fromPort = ntohs(sender.sin_port);
+            for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMP) {
+                    timeval tv;
+                    memcpy(&tv, CMSG_DATA(c), sizeof tv);
+                    d.stampUs = qint64(tv.tv_sec) * 1000000 + tv.tv_usec;
+                }
+            }
+            std::function<void(const Received&)> responder;
+            {
+                QMutexLocker locker(&m_mutex);
+                m_received << d;
+                responder = m_responder;
+            }
+            if (responder)
+                responder(d);
+        }
+    }
+
+    Fd m_fd;
+    bool m_ok = false;
+    std::atomic<bool> m_stop{false};
+    mutable QMutex m_mutex;
+    QList<Received> m_received;
+    std::function<void(const Received&)> m_responder;
+    std::thread m_thread;
+};
 
 } // namespace NetNs
 

@@ -691,8 +691,5 @@ TEST_F(EndToEndTest, TwoCamerasOnOneSwitch)
 
 int main(int argc, char** argv)
 {
-    enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return NetNs::runTestsInOwnNamespaces(argc, argv);
 }

@@ -42,6 +42,24 @@ TEST(NetHelpers, SubnetIsThePartwiseAndOfAddressAndMask)
         EXPECT_EQ(getSubNet(c.ip, c.mask), QString(c.subnet)) << c.ip << " " << c.mask;
 }
 
+TEST(NetHelpers, SubnetBroadcastSetsEveryHostBit)
+{
+    const SubnetCase cases[] = {
+        {"192.168.1.37", "255.255.255.0", "192.168.1.255"},
+        {"172.16.5.9", "255.255.0.0", "172.16.255.255"}, // not 172.16.0.255
+        {"10.1.2.3", "255.0.0.0", "10.255.255.255"},
+        {"10.1.2.3", "255.255.255.252", "10.1.2.3"},
+        {"10.1.2.9", "255.255.255.248", "10.1.2.15"},
+        {"10.1.2.3", "255.255.255.255", "10.1.2.3"},
+        {"300.1.1.1", "255.0.0.0", ""}, // parts must be 0 to 255
+        {"10.1.2.3", "255.255.256.0", ""},
+        {"10.1.2", "255.0.0.0", ""},
+        {"", "", ""},
+    };
+    for (const SubnetCase& c : cases)
+        EXPECT_EQ(getSubNetBroadcast(c.ip, c.mask), QString(c.subnet)) << c.ip << " " << c.mask;
+}
+
 TEST(NetHelpers, SetIPLastReplacesTheFourthPartOnly)
 {
     QString ip = "192.168.1.37";
@@ -233,8 +251,5 @@ TEST_F(InterfaceQuery, BaseAddressIgnoresLoopbackAndLinkLocal)
 
 int main(int argc, char** argv)
 {
-    enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return NetNs::runTestsInOwnNamespaces(argc, argv);
 }

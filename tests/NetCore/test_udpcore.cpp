@@ -365,8 +365,5 @@ TEST_F(UdpCoreTest, SendCoreTakesOnlyTheAnswerOfItsUnicastDestination)
 
 int main(int argc, char** argv)
 {
-    enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return NetNs::runTestsInOwnNamespaces(argc, argv);
 }
