@@ -1,5 +1,7 @@
 #include "detectpool.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 
 DetectPool::DetectPool(int workers)
@@ -45,6 +47,15 @@ void DetectPool::run(const std::vector<std::function<void()>>& jobs)
     lock.unlock();
     if (error)
         std::rethrow_exception(error);
+}
+
+void DetectPool::runDetections(const std::vector<std::function<void()>>& jobs)
+{
+    if (jobs.size() < 2) {
+        run(jobs);
+        return;
+    }
+    cv::parallel_for_(cv::Range(0, 1), [this, &jobs](const cv::Range&) { run(jobs); });
 }
 
 void DetectPool::takeJobs(std::unique_lock<std::mutex>& lock)

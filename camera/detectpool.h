@@ -35,6 +35,12 @@ public:
     // exception is thrown again here. One batch at a time: a second caller waits for the first.
     void run(const std::vector<std::function<void()>>& jobs);
 
+    // run() for detection jobs, with OpenCV's own loops inside them kept in the job's thread:
+    // the cameras already fill the cores, and OpenCV's workers on top of them would only compete
+    // for them. (The batch runs inside one OpenCV parallel region of a single stripe, and OpenCV
+    // runs the loops it meets while a region is open one after the other.)
+    void runDetections(const std::vector<std::function<void()>>& jobs);
+
     int workers() const { return int(m_threads.size()); }
 
 private:

@@ -395,7 +395,7 @@ void MouldCycle::RunAlgorithms(int detect)
     // camera order, exactly as one camera after the other would have it.
     for (int c = 0; c < n; ++c)
         beginRun(c, point);
-    DetectPool::instance().run(jobs);
+    DetectPool::instance().runDetections(jobs);
     for (int c = 0; c < n; ++c) {
         if (jobs[size_t(c)])
             h.finishDetect(c, point);

@@ -15,11 +15,13 @@
 #include "camera/synthimage.h"
 
 #include <QStringList>
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -93,6 +95,38 @@ TEST(DetectPool, FailingJobIsReportedAfterTheOthersEnded)
     int ran = 0;
     pool.run({[&ran] { ++ran; }});
     EXPECT_EQ(ran, 1);
+}
+
+// Inside detection jobs OpenCV's own parallel loops stay in the job's thread; outside them they
+// are OpenCV's again.
+TEST(DetectPool, DetectionJobsKeepOpenCvLoopsInTheirThread)
+{
+    DetectPool pool(3);
+    std::vector<std::thread::id> loopThreads[4];
+    std::thread::id jobThreads[4];
+    std::mutex mutex;
+    std::vector<std::function<void()>> jobs;
+    for (int j = 0; j < 4; ++j) {
+        jobs.push_back([&, j] {
+            jobThreads[j] = std::this_thread::get_id();
+            cv::parallel_for_(cv::Range(0, 64), [&, j](const cv::Range& r) {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (int i = r.start; i < r.end; ++i)
+                    loopThreads[j].push_back(std::this_thread::get_id());
+            });
+        });
+    }
+    pool.runDetections(jobs);
+    for (int j = 0; j < 4; ++j) {
+        ASSERT_EQ(loopThreads[j].size(), 64u);
+        for (const std::thread::id& t : loopThreads[j])
+            EXPECT_EQ(t, jobThreads[j]) << "job " << j;
+    }
+
+    // The region is closed again: a loop outside may run wherever OpenCV likes, and runs whole.
+    std::atomic<int> done{0};
+    cv::parallel_for_(cv::Range(0, 64), [&done](const cv::Range& r) { done += r.end - r.start; });
+    EXPECT_EQ(done.load(), 64);
 }
 
 TEST(DetectPool, ProgramPoolLeavesACoreToTheCaller)
