@@ -139,6 +139,95 @@ QImage roundedButton(QColor color)
     return image;
 }
 
+// A thick check mark across a square picture of the given side.
+void drawCheck(QPainter& p, int side, QColor color)
+{
+    p.setPen(QPen(color, side / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    path.moveTo(side * 0.20, side * 0.52);
+    path.lineTo(side * 0.42, side * 0.74);
+    path.lineTo(side * 0.80, side * 0.28);
+    p.drawPath(path);
+}
+
+// The check image of the settings pages' check boxes (drawn over a white square).
+QImage checkMark()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCheck(p, 64, QColor("#27AE60"));
+    return image;
+}
+
+// The 32 x 32 check-box indicators of the dialogs: an empty box, and the box filled and checked.
+QImage checkBox(bool checked)
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor("#E0E0E0"), 2));
+    p.setBrush(checked ? QColor("#00BCD4") : QColor("#424242"));
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 4, 4);
+    if (checked)
+        drawCheck(p, 32, Qt::white);
+    return image;
+}
+
+// The step arrows of the date and time editors: a triangle pointing left or right.
+QImage stepArrow(bool right)
+{
+    QImage image = canvas(60, 60);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    if (right) {
+        path.moveTo(18, 10);
+        path.lineTo(46, 30);
+        path.lineTo(18, 50);
+    } else {
+        path.moveTo(42, 10);
+        path.lineTo(14, 30);
+        path.lineTo(42, 50);
+    }
+    path.closeSubpath();
+    p.fillPath(path, QColor("#00BCD4"));
+    return image;
+}
+
+// The wait picture: a ring of dots fading round.
+QImage waitSpinner()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.translate(32, 32);
+    for (int i = 0; i < 12; ++i) {
+        QColor dot("#00BCD4");
+        dot.setAlpha(255 - i * 18);
+        p.setBrush(dot);
+        p.drawEllipse(QPointF(0, -23), 5, 5);
+        p.rotate(-30);
+    }
+    return image;
+}
+
+// The error and close picture: a white cross on a red disc.
+QImage errorMark()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#E74C3C"));
+    p.drawEllipse(QPointF(32, 32), 29, 29);
+    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(21, 21), QPointF(43, 43));
+    p.drawLine(QPointF(43, 21), QPointF(21, 43));
+    return image;
+}
+
 } // namespace
 
 bool writeSkinPictures(const QString& imagesDir, QString* error)
@@ -191,6 +280,14 @@ bool writeSkinPictures(const QString& imagesDir, QString* error)
         {"MoveRight.png", arrow(90)},
         {"EnlargeScale.png", magnifier(true)},
         {"ReductionScale.png", magnifier(false)},
+        // pictures the toolkit's widgets name in their style sheets and icons
+        {"check.png", checkMark()},
+        {"CheckBox1.png", checkBox(false)},
+        {"CheckBox2.png", checkBox(true)},
+        {"left.png", stepArrow(false)},
+        {"right.png", stepArrow(true)},
+        {"wait.png", waitSpinner()},
+        {"error.png", errorMark()},
     };
     for (const Picture& picture : pictures) {
         const QString path = imagesDir + "/" + picture.name;
