@@ -4,28 +4,41 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <QFileInfo>
 
 namespace {
 
-QByteArray untilNul(const QByteArray& bytes)
+// The text "ls -R" prints for dir under the label it names it by: the label and a colon, one
+// name a line (hidden entries left out, byte order), then the same for every sub-directory in
+// turn; a blank line before every listing but the first. Linked directories are listed as names,
+// not entered.
+void listRecursively(const QDir& dir, const QString& label, QString& out)
 {
-    const int nul = bytes.indexOf('\0');
-    return nul < 0 ? bytes : bytes.left(nul);
+    if (!out.isEmpty())
+        out += QLatin1Char('\n');
+    out += label + QStringLiteral(":\n");
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        out += entry.fileName() + QLatin1Char('\n');
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            listRecursively(QDir(entry.filePath()), label + QLatin1Char('/') + entry.fileName(), out);
+    }
 }
 
 } // namespace
 
 QString getStrDirInfo(const QString& dir)
 {
-    QProcess ls;
-    ls.setProcessChannelMode(QProcess::MergedChannels);
-    ls.setWorkingDirectory(dir);
-    ls.start(QStringLiteral("ls"), {QStringLiteral("-R")});
-    if (!ls.waitForStarted(30000))
+    // Read with the file classes rather than by running "ls -R"; the text is cut up as that
+    // listing would be: one block a directory, split at its colon into the directory's name and
+    // its newline-led list of names.
+    const QDir root(dir);
+    if (!root.exists() || !root.isReadable())
         return QString();
-    ls.waitForFinished(30000);
-    const QString output = QString::fromUtf8(untilNul(ls.readAll()));
+    QString output;
+    listRecursively(root, QStringLiteral("."), output);
 
     QJsonObject listing;
     for (const QString& block : output.split(QStringLiteral("\n\n"))) {

@@ -7,7 +7,8 @@
 
 // The recursive listing of dir as indented JSON: one key per directory (the path as "ls -R"
 // names it, "." first) whose value is the newline-separated list of its names, starting with a
-// newline. Empty when nothing was listed.
+// newline, as "ls -R" in the C locale would give them. Read with the file classes; no program is
+// run. Empty when nothing was listed.
 QString getStrDirInfo(const QString& dir);
 
 // The sub-directories of dir, each name followed by ";" (for example "a;b;").

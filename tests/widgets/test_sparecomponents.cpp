@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
@@ -176,6 +178,41 @@ TEST(ShellQueries, DirectoryListings)
     const QJsonObject listing = QJsonDocument::fromJson(getStrDirInfo(dir.path()).toUtf8()).object();
     EXPECT_EQ(listing.value(".").toString(), "\na\nb\nfile.txt");
     EXPECT_EQ(listing.value("./b").toString(), "\ninner");
+}
+
+TEST(ShellQueries, RecursiveListingRunsNoProgram)
+{
+    // Nested, empty and hidden entries, a name with a space and a linked directory, listed the
+    // same as "ls -R" lists them; with no program to be found on the path.
+    ScratchDir dir;
+    QDir root(dir.path());
+    root.mkpath("b/inner/deep");
+    root.mkpath("a");
+    root.mkpath("Z dir");
+    ASSERT_TRUE(writeFile(dir.file("file.txt"), "x"));
+    ASSERT_TRUE(writeFile(dir.file(".hidden"), "x"));
+    ASSERT_TRUE(writeFile(dir.file("b/inner/deep/x.bin"), "x"));
+    ASSERT_TRUE(QFile::link(dir.file("b"), dir.file("link")));
+
+    QProcess ls;
+    ls.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    ls.setProcessEnvironment(env);
+    ls.start("ls", {"-R"});
+    ASSERT_TRUE(ls.waitForFinished(30000));
+    QJsonObject expected;
+    for (const QString& block : QString::fromUtf8(ls.readAllStandardOutput()).split("\n\n")) {
+        const QStringList parts = block.split(':');
+        if (parts.size() == 2)
+            expected.insert(parts[0], parts[1]);
+    }
+    ASSERT_EQ(expected.size(), 6) << ". ./Z dir ./a ./b ./b/inner ./b/inner/deep";
+
+    ScopedEnv noPath("PATH", "");
+    const QJsonObject listing = QJsonDocument::fromJson(getStrDirInfo(dir.path()).toUtf8()).object();
+    EXPECT_EQ(listing, expected);
+    EXPECT_EQ(getStrDirInfo(dir.file("missing")), "");
 }
 
 TEST(ShellQueries, DesktopSessionType)
