@@ -11,12 +11,56 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 const char* const kLogDir = "./vez_net/workspace/log/";
 const char* const kStdoutDir = "./vez_net/workspace/log_stdout/";
 const int kKeepFiles = 50;
+
+// Where a crash report goes, worked out at set-up so that writing it in the crash handler needs
+// no allocation and no lock: the INFO log through glog's link (the file the next start keeps),
+// and the ERROR log through its link, or, when nothing was logged at ERROR yet, a new ERROR file
+// and its link in glog's form (so the next start marks the run as one with errors).
+char gInfoLink[1024];
+char gErrorLink[1024];
+char gErrorFile[1024];
+char gErrorFileName[256];
+
+void copyPath(char* to, size_t room, const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (size_t(bytes.size()) >= room) {
+        to[0] = '\0';
+        return;
+    }
+    std::memcpy(to, bytes.constData(), size_t(bytes.size()) + 1);
+}
+
+void writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            return;
+        data += n;
+        size -= size_t(n);
+    }
+}
+
+void appendTo(const char* path, const char* data, size_t size)
+{
+    if (!path[0])
+        return;
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    writeAll(fd, data, size);
+    ::close(fd);
+}
 
 bool isDecimal(const QString& s)
 {
@@ -50,6 +94,14 @@ LogManager::LogManager(QObject* parent) : QObject(parent)
     google::SetLogDestination(google::GLOG_WARNING, "./vez_net/workspace/log/WARNING_");
     google::SetLogDestination(google::GLOG_ERROR, "./vez_net/workspace/log/ERROR_");
     google::SetLogDestination(google::GLOG_FATAL, "./vez_net/workspace/log/FATAL_");
+    const QString logDir = QDir(kLogDir).absolutePath() + '/';
+    const QString program = QFileInfo(QString::fromLocal8Bit(programName)).fileName();
+    const QString errorName = "ERROR_" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss") + '.' +
+                              QString::number(QCoreApplication::applicationPid()) + ".log";
+    copyPath(gInfoLink, sizeof gInfoLink, logDir + program + ".INFO");
+    copyPath(gErrorLink, sizeof gErrorLink, logDir + program + ".ERROR");
+    copyPath(gErrorFile, sizeof gErrorFile, logDir + errorName);
+    copyPath(gErrorFileName, sizeof gErrorFileName, errorName);
     google::InstallFailureSignalHandler();
     google::InstallFailureWriter([](const char* data, size_t size) {
         SignalHandle(data, static_cast<int>(std::min<size_t>(size, INT_MAX)));
@@ -174,7 +226,23 @@ void LogManager::outputMessage(QtMsgType type, const QMessageLogContext& context
 
 void SignalHandle(const char* data, int size)
 {
-    const std::string text(data, static_cast<size_t>(std::max(size, 0)));
-    LOG(ERROR) << text;
-    google::FlushLogFiles(google::GLOG_ERROR);
+    // Runs inside the crash handler, possibly interrupting malloc or a log write of the same
+    // thread: plain system calls only, so the report can never hang the crashing process.
+    if (!data || size <= 0)
+        return;
+    const size_t n = size_t(size);
+    writeAll(STDERR_FILENO, data, n);
+    appendTo(gInfoLink, data, n);
+    if (!gErrorLink[0])
+        return;
+    int fd = ::open(gErrorLink, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && gErrorFile[0]) {
+        fd = ::open(gErrorFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            (void)!::symlink(gErrorFileName, gErrorLink);
+    }
+    if (fd >= 0) {
+        writeAll(fd, data, n);
+        ::close(fd);
+    }
 }

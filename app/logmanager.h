@@ -24,7 +24,9 @@ public:
     static void outputMessage(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 };
 
-// Failure writer handed to glog: logs the crash report at ERROR and flushes.
+// Failure writer handed to glog: writes the crash report to the standard error, the INFO log and
+// the ERROR log (made when the run had logged no error yet). It runs inside the crash handler, so
+// it only makes plain system calls: no allocation and no log lock that the crash may be holding.
 void SignalHandle(const char* data, int size);
 
 #endif // LOGMANAGER_H

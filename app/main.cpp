@@ -1,6 +1,7 @@
 // Start-up of the mould monitor: prepares the shared state, shows the splash while the network
 // cards and cameras come up, builds the main window and runs the event loop.
 
+#include "cleanstop.h"
 #include "commandrunner.h"
 #include "controlport.h"
 #include "countallcamera.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     if (!LogManager::__instance)
         LogManager::__instance = new LogManager(nullptr);
+    CleanStop::install();
 
     if (!isOpen_Env()) {
         waitForNetworkAndCameras([](int step, const QString& text) { g_splashframe->flushstep(step, text); },
@@ -75,5 +77,6 @@ int main(int argc, char** argv)
     g_splashframe = nullptr;
 
     CommandRunner::startDetached({"notify-send", "监视器已开启"});
+    CleanStop::startupComplete();
     return MApplication::exec();
 }

@@ -116,7 +116,8 @@ protected:
         });
     }
 
-    bool start()
+    // Starts the program; its output goes to the test's own unless mode says otherwise.
+    bool start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
         if (board->path().isEmpty())
@@ -131,7 +132,7 @@ protected:
             env.insert(it.key(), it.value());
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(app.path());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessChannelMode(mode);
         program.start(app.file("mouldmon"), QStringList());
         if (!program.waitForStarted(10000))
             return false;
