@@ -60,6 +60,8 @@ QString SplashFrame::getStyle()
 
 void SplashFrame::flushstep(int step, QString text)
 {
+    // One log line a step, so a start that stops half-way shows where.
+    qInfo().noquote() << "splash" << step << text;
     if (!text.isEmpty()) {
         if (auto* label = findChild<QLabel*>("loadlabel")) {
             label->setText(text);

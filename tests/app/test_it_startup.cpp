@@ -1,8 +1,13 @@
-// The program started from an installed application directory, offscreen, with the display
-// environment prepared: it writes its version file, logs its version and sends the start
-// notification through the command layer.
+// The program started from an installed application directory, offscreen: it writes its version
+// file, logs its version, sends the start notification through the command layer, and shows its
+// splash steps in their order, with the environment prepared and while the network cards and
+// cameras come up.
 
 #include "testsupport.h"
+
+#include "main.h"
+#include "texttable.h"
+#include "wizardpara.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -28,39 +34,131 @@ template <typename Pred> bool waitFor(Pred pred, int ms)
     return true;
 }
 
+const char* const kVersionLine = "*********************** application 18.0.1.41 ***********************";
+
+// One start of the installed program with one file camera (without any camera the start stops
+// at the camera-set question), run until it has sent its start notification and then stopped.
+class Start
+{
+public:
+    Start(bool prepared, const QByteArray& config = QByteArray())
+    {
+        if (!app.ok())
+            return;
+        if (!config.isEmpty() && !writeFile(app.file("vez_net/config.json"), config))
+            return;
+        QImage frame(64, 48, QImage::Format_Grayscale8);
+        frame.fill(80);
+        QDir().mkpath(app.file("cams/FILECAM-0001"));
+        if (!frame.save(app.file("cams/FILECAM-0001/frame.png")))
+            return;
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (prepared)
+            env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
+        else
+            env.remove("QT_QPA_PLATFORM_PLUGIN_PATH");
+        env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(app.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(app.file("mouldmon"), QStringList());
+        if (!program.waitForStarted(10000))
+            return;
+        notified = waitFor(
+            [&] {
+                program.waitForReadyRead(10);
+                output += program.readAll();
+                return readFile(app.file("commands.log")).contains("notify-send");
+            },
+            90000);
+        program.terminate();
+        if (!program.waitForFinished(20000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        output += program.readAll();
+    }
+
+    // The INFO log of the run.
+    QString infoLog() const
+    {
+        QByteArray info;
+        QDir logDir(app.file("vez_net/workspace/log"));
+        for (const QString& f : logDir.entryList({"LOG_*"}, QDir::Files))
+            info += readFile(logDir.filePath(f));
+        return QString::fromUtf8(info);
+    }
+
+    // "step text" of every splash step shown, in order, and "version" where the version was
+    // logged: step 0 from the program's output (it comes before the log set-up), the rest from
+    // the INFO log.
+    QStringList sequence() const
+    {
+        static const QRegularExpression splash("splash (\\d+) ([^\\n]*)");
+        QStringList steps;
+        const QRegularExpressionMatch first = splash.match(QString::fromUtf8(output));
+        if (first.hasMatch() && first.captured(1) == "0")
+            steps << "0 " + first.captured(2);
+        for (const QString& line : infoLog().split('\n')) {
+            const QRegularExpressionMatch m = splash.match(line);
+            if (m.hasMatch())
+                steps << m.captured(1) + " " + m.captured(2);
+            else if (line.contains(kVersionLine))
+                steps << "version";
+        }
+        return steps;
+    }
+
+    // The language the installed parameters choose.
+    int language()
+    {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(app.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
+            db.setDatabaseName("PARAM.db");
+            db.open();
+            WizardPara para;
+            para.LoadDatafromFile();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("dbIn");
+        QDir::setCurrent(previous);
+        return gLan;
+    }
+
+    ScratchAppDir app;
+    bool notified = false;
+    QByteArray output;
+};
+
+// The steps from 50 on: the same whether or not the environment was prepared.
+QStringList stepsFrom50(int language)
+{
+    return {"50 相机等待完毕...",
+            "version",
+            "60 加载应用程序...",
+            "71 加载界面中...",
+            "75 加载数据...",
+            "80 " + gaLanStr[649][language],
+            "85 " + gaLanStr[650][language],
+            "90 " + gaLanStr[651][language],
+            "100 " + gaLanStr[652][language]};
+}
+
 } // namespace
 
 TEST(InstalledProgram, StartsWritesConfigLogsVersionAndNotifies)
 {
-    ScratchAppDir app;
-    ASSERT_TRUE(app.ok()) << "installed application directory missing: " << qPrintable(ScratchAppDir::installedAppDir());
-    ASSERT_TRUE(writeFile(app.file("vez_net/config.json"), R"({"devicename":"line-7","device_worknetfunc":false})"));
-
-    // One file camera: without any camera the start stops at the camera-set question.
-    QImage frame(64, 48, QImage::Format_Grayscale8);
-    frame.fill(80);
-    QDir().mkpath(app.file("cams/FILECAM-0001"));
-    ASSERT_TRUE(frame.save(app.file("cams/FILECAM-0001/frame.png")));
-
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
-    env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(app.path());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(app.file("mouldmon"), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
-
-    const bool notified = waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    ASSERT_TRUE(notified);
+    Start start(true, R"({"devicename":"line-7","device_worknetfunc":false})");
+    ASSERT_TRUE(start.app.ok()) << "installed application directory missing: "
+                                << qPrintable(ScratchAppDir::installedAppDir());
+    ASSERT_TRUE(start.notified);
+    const ScratchAppDir& app = start.app;
 
     EXPECT_TRUE(QString::fromUtf8(readFile(app.file("commands.log"))).contains("notify-send \"监视器已开启\""));
     EXPECT_FALSE(readFile(app.file("commands.log")).contains("rovid20_upnetcard")); // environment prepared
@@ -68,11 +166,38 @@ TEST(InstalledProgram, StartsWritesConfigLogsVersionAndNotifies)
     const QJsonObject config = QJsonDocument::fromJson(readFile(app.file("vez_net/config.json"))).object();
     EXPECT_EQ(config.value("version").toString(), "18.0.1.41");
     EXPECT_TRUE(config.value("camcount").isDouble());
+    EXPECT_EQ(config.value("camcount").toInt(-1), 1) << "the one file camera";
     EXPECT_EQ(config.value("devicename").toString(), "line-7");
 
-    QByteArray info;
-    QDir logDir(app.file("vez_net/workspace/log"));
-    for (const QString& f : logDir.entryList({"LOG_*"}, QDir::Files))
-        info += readFile(logDir.filePath(f));
-    EXPECT_TRUE(info.contains("*********************** application 18.0.1.41 ***********************"));
+    EXPECT_TRUE(start.infoLog().contains(kVersionLine));
+}
+
+TEST(InstalledProgram, SplashStepsInOrderWithTheEnvironmentPrepared)
+{
+    Start start(true);
+    ASSERT_TRUE(start.app.ok());
+    ASSERT_TRUE(start.notified);
+    EXPECT_EQ(start.sequence(), QStringList{"0 启动..."} + stepsFrom50(start.language()));
+}
+
+TEST(InstalledProgram, SplashStepsInOrderWhileTheNetworkAndCamerasComeUp)
+{
+    Start start(false);
+    ASSERT_TRUE(start.app.ok());
+    ASSERT_TRUE(start.notified);
+    QStringList expected{"0 启动..."};
+    for (int step : {6, 7, 8, 9, 10})
+        expected << QString("%1 配置网卡中...").arg(step);
+    for (int step : {15, 18, 21, 23, 26, 29, 31, 34, 37, 39, 42})
+        expected << QString("%1 等待相机开启...").arg(step);
+    EXPECT_EQ(start.sequence(), expected + stepsFrom50(start.language()));
+    EXPECT_TRUE(readFile(start.app.file("commands.log")).contains("python3 ./vez_net/rovid20_upnetcard.py"));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
