@@ -38,18 +38,27 @@ bool LCDUsesBacklightFile(const QString& kernelText)
     return kernel6.match(kernelText).hasMatch();
 }
 
+QString systemFilePath(const char* path)
+{
+    return qEnvironmentVariable("MOULDMON_SYSROOT") + QLatin1String(path);
+}
+
 void LCDOnOff(int on)
 {
     const bool byFile = LCDUsesBacklightFile(linux_kernel_proc_version);
     qInfo("LCDOnOff isOn %d %s", on, byFile ? "true" : "false");
     if (byFile) {
-        QFile file(kBacklightFile);
+        // One log line while the file cannot be written, again after it could be once more.
+        static bool reported = false;
+        const QString path = systemFilePath(kBacklightFile);
+        QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(on ? "0\n" : "1\n") < 0) {
-            static bool reported = false;
             if (!reported) {
                 reported = true;
-                qWarning("backlight file %s cannot be written", kBacklightFile);
+                qWarning("backlight file %s cannot be written", qUtf8Printable(path));
             }
+        } else {
+            reported = false;
         }
     } else if (gfLED > 0) {
         ::ioctl(gfLED, on ? kLedBacklightOn : kLedBacklightOff);

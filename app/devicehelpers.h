@@ -10,8 +10,12 @@
 
 // Backlight on (non-zero) or off (0). On a version-6 generic kernel through the backlight file
 // of the Intel panel, otherwise through /dev/led when it is open. Sets the main window's lcdOff
-// (1 off, 0 on) in every case.
+// (1 off, 0 on) in every case. A backlight file that cannot be written is logged once.
 void LCDOnOff(int on);
+
+// A system file such as "/sys/class/backlight/...": below the folder that MOULDMON_SYSROOT names,
+// when it is set, otherwise the path itself.
+QString systemFilePath(const char* path);
 
 // True when the kernel text selects the backlight file instead of /dev/led.
 bool LCDUsesBacklightFile(const QString& kernelText);

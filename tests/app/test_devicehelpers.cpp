@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "testsupport.h"
 
 TEST(DeviceHelpers, KernelTextChoosesTheBacklightMethod)
 {
@@ -46,17 +50,50 @@ TEST(DeviceHelpers, LedByteIsKeptWithoutTheDevice)
 
 TEST(DeviceHelpers, BacklightWithoutDeviceOrFileDoesNotFail)
 {
+    // The kernel text chooses the way; without /dev/led and without the backlight file every
+    // switch is logged, the missing file once, and nothing is written anywhere.
+    ScratchDir root;
+    ScopedEnv sysroot("MOULDMON_SYSROOT", root.path().toUtf8());
+    const QString blPower = root.file("sys/class/backlight/intel_backlight/bl_power");
     const int savedFd = gfLED;
     const QString savedKernel = linux_kernel_proc_version;
     gfLED = -1;
-    linux_kernel_proc_version = "Linux version 5.15.0-91-generic";
-    LCDOnOff(0);
-    LCDOnOff(1);
-    linux_kernel_proc_version = "Linux version 6.5.0-14-generic";
-    // The backlight file is missing or not writable on a build machine: one log line, no crash.
-    if (!QFile::exists("/sys/class/backlight/intel_backlight/bl_power")) {
+    {
+        MessageCapture log;
+        linux_kernel_proc_version = "Linux version 5.15.0-91-generic";
         LCDOnOff(0);
         LCDOnOff(1);
+        linux_kernel_proc_version = "Linux version 6.5.0-14-generic";
+        LCDOnOff(0);
+        LCDOnOff(1);
+        LCDOnOff(0);
+        EXPECT_EQ(log.messages().filter(QRegularExpression("^LCDOnOff isOn [01] (true|false)$")),
+                  (QStringList{"LCDOnOff isOn 0 false", "LCDOnOff isOn 1 false", "LCDOnOff isOn 0 true",
+                               "LCDOnOff isOn 1 true", "LCDOnOff isOn 0 true"}));
+        EXPECT_EQ(log.messages().filter("cannot be written").size(), 1) << log.messages().join('|').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(blPower));
+
+    // The backlight file of a version-6 kernel takes 1 for off and 0 for on; /dev/led's kernel
+    // leaves it alone.
+    ASSERT_TRUE(writeFile(blPower, "0\n"));
+    LCDOnOff(0);
+    EXPECT_EQ(readFile(blPower), "1\n");
+    LCDOnOff(1);
+    EXPECT_EQ(readFile(blPower), "0\n");
+    linux_kernel_proc_version = "Linux version 5.15.0-91-generic";
+    LCDOnOff(0);
+    EXPECT_EQ(readFile(blPower), "0\n");
+
+    // A file that goes missing again is reported again.
+    linux_kernel_proc_version = "Linux version 6.5.0-14-generic";
+    ASSERT_TRUE(QFile::remove(blPower));
+    ASSERT_TRUE(QDir().rmdir(QFileInfo(blPower).path()));
+    {
+        MessageCapture log;
+        LCDOnOff(0);
+        LCDOnOff(1);
+        EXPECT_EQ(log.messages().filter("cannot be written").size(), 1);
     }
     linux_kernel_proc_version = savedKernel;
     gfLED = savedFd;
