@@ -2,13 +2,18 @@
 // I/O board front end (no board needed: the input word is set as the polling thread would set it).
 
 #include "controlport.h"
+#include "iothread.h"
 #include "main.h"
 #include "wizardpara.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "testsupport.h"
 
@@ -247,11 +252,33 @@ TEST_F(ControlPortTest, DoorEdgeSeenByInputsZeroAndOneInOnePassActsOnce)
     EXPECT_FALSE(gisSafeDoorOpen);
 }
 
+std::atomic<int> gNow{123456};
+
 TEST_F(ControlPortTest, HeartbeatWithoutThreadIsHarmless)
 {
+    IOThread::setClock([] { return gNow.load(); });
     ControlPort port;
+    port.IOSetOut(0, 1);
+    port.IOFlashOut();
+
+    // Before the polling thread exists a stamp has nowhere to go and changes nothing else.
     port.updateThreadProtectTiming();
     EXPECT_EQ(port.pollThread, nullptr);
+    EXPECT_EQ(port.outputWord, 1);
+    EXPECT_EQ(published(), 1);
+
+    // The thread stamps its own start; from then on the GUI thread's stamp reaches it.
+    port.InitIOThread();
+    ASSERT_NE(port.pollThread, nullptr);
+    QDeadlineTimer deadline(10000);
+    while (port.pollThread->mainHeartbeat.load() != 123456 && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_EQ(port.pollThread->mainHeartbeat.load(), 123456);
+    gNow = 123458;
+    port.updateThreadProtectTiming();
+    EXPECT_EQ(port.pollThread->mainHeartbeat.load(), 123458);
+    EXPECT_EQ(published(), 1);
+    IOThread::setClock(nullptr);
 }
 
 }  // namespace
