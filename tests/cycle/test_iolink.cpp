@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -42,6 +43,14 @@ std::atomic<int> gFakeNow{500000};
 int fakeClock()
 {
     return gFakeNow.load();
+}
+
+// Test clock of a link that is stale from its start: the thread's first reading (its own start
+// stamp) is 11 s before every later one.
+std::atomic<int> gClockCalls{0};
+int startStaleClock()
+{
+    return gClockCalls++ == 0 ? 500000 : 500011;
 }
 
 int dataIn()
@@ -193,11 +202,24 @@ TEST_F(IOLinkTest, OneSignalPerInputChangeAfterTheWordIsStored)
 
 TEST_F(IOLinkTest, GarbageIsSkippedAndValidRepliesStillCount)
 {
+    // The board's own value table, told apart from the values of the replies sent below.
+    for (int i = 0; i < 16; ++i)
+        sim->send(QString("value %1 %2").arg(i).arg(5000 + i));
+
+    // The link starts with a stale heartbeat, so it neither polls nor reads: what the board sends
+    // now waits on the line and is read in one go once the heartbeat is stamped, before the
+    // link's first command.
+    gClockCalls = 0;
+    IOThread::setClock(&startStaleClock);
+    qInstallMessageHandler(collectMessages);
     startLink();
-    ASSERT_TRUE(setInputsAndWait(0x1));
+    ASSERT_TRUE(SimBoard::waitFor([] { return staleWarnings() > 0; }, 5000));
+    EXPECT_EQ(sim->count("rx"), 0);
 
     // Noise, a torn reply, a bad check byte and a bad end byte, then one good reply with input 0x2AA,
-    // then value replies past the end of the value table (the index starts at 0 and must stop at 16).
+    // then 20 value replies: more than the 16 entries of the value table (the index starts at 0 and
+    // must stop at 16).
+    sim->send("in 1");
     QStringList raw;
     raw << "00 13 f5 ff"
         << "5f 02 aa"                                           // torn
@@ -207,18 +229,35 @@ TEST_F(IOLinkTest, GarbageIsSkippedAndValidRepliesStillCount)
     for (int i = 0; i < 20; ++i)
         raw << SimBoard::replyHex(i < 10 ? 3 : 4, 100 + i, 0, 0, 0);
     sim->send("raw " + raw.join(' '));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return seenInputs.size() >= 3; }, 5000));
-    ASSERT_TRUE(sim->waitCommands(10));
-    // Input 1, then 0x2AA from the good reply and back to 1 from the board's next reply: three changes.
+    ASSERT_TRUE(sim->state(nullptr, nullptr)) << "the board has sent all of it";
+    port->updateThreadProtectTiming();
+
+    // 0x2AA from the good reply, then 1 from the board's answer to the first poll: two changes.
     // A lost good reply would leave one, a handled broken one (input 0x155) would add more.
-    EXPECT_EQ(seenInputs.size(), 3) << "only the good reply changed the inputs";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return seenInputs.size() >= 2; }, 5000));
+    ASSERT_TRUE(sim->waitCommands(10));
+    EXPECT_EQ(seenInputs, (QVector<int>{0x2AA, 0x1})) << "only the good reply changed the inputs";
     EXPECT_EQ(dataIn(), 0x1);
 
-    QMutexLocker lock(pMutexIO);
-    if (sim->count("rx") < 190) {  // command 3 (poll 200) would refill the table
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(gFTemp[i], 100 + i) << i;
+    // The first 16 values fill the table, the last 4 are dropped. The link's own read commands
+    // (polls 200 and 210) later refill it with the board's table, so once one has reached the
+    // board an entry may hold that value instead, but never another one.
+    int values[16];
+    {
+        QMutexLocker lock(pMutexIO);
+        std::copy(gFTemp, gFTemp + 16, values);
     }
+    ASSERT_TRUE(sim->state(nullptr, nullptr)); // every command the board took before is logged
+    bool refilled = false;
+    for (const auto& c : sim->commands())
+        refilled = refilled || c.first == 3 || c.first == 4;
+    for (int i = 0; i < 16; ++i) {
+        if (refilled)
+            EXPECT_TRUE(values[i] == 100 + i || values[i] == 5000 + i) << i << ": " << values[i];
+        else
+            EXPECT_EQ(values[i], 100 + i) << i;
+    }
+    qInstallMessageHandler(nullptr);
 }
 
 TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
