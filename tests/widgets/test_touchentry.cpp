@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSignalSpy>
 
 #include <set>
@@ -226,12 +227,27 @@ TEST_F(EditTest, ReturnTogglesTheKeypad)
 
 TEST_F(EditTest, DotAndCarriageReturnSignalNextPart)
 {
+    // Key codes 46 (".") and 13 (a carriage return) move on to the next part of an address;
+    // Return, Enter and other keys do not.
+    struct Case
+    {
+        const char* name;
+        int key;
+        int dots;
+    };
+    const Case cases[] = {{"full stop", Qt::Key_Period, 1}, {"carriage return 13", 13, 1}, {"letter", Qt::Key_A, 0},
+                          {"Return", Qt::Key_Return, 0},     {"Enter", Qt::Key_Enter, 0},    {"digit", Qt::Key_4, 0}};
     Edit* e = field(0x9, QRect(100, 100, 200, 50));
-    QSignalSpy dot(e, &Edit::sig_Dot);
-    e->setFocus();
-    QTest::keyClick(e, Qt::Key_Period);
-    QTest::keyClick(e, Qt::Key_A);
-    EXPECT_EQ(dot.count(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy dot(e, &Edit::sig_Dot);
+        e->setFocus();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(e, &press);
+        EXPECT_EQ(dot.count(), c.dots);
+        if (gpNumPad)
+            gpNumPad->hide();
+    }
 }
 
 TEST_F(EditTest, NumericConfirmTakesTheFocusAndEndsTheEntry)
