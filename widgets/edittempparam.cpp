@@ -33,10 +33,13 @@ void EditTempParam::addValue(QString key, bool replace)
         setLimit(digit);
         return;
     }
-    // The lower end is enforced when the field loses the focus; growing past the upper end stops
-    // there, so a long entry cannot wrap around.
+    // No clamping while typing: the limit range is enforced when the field loses the focus. A
+    // digit that would take the number past the integer range is not taken, so a long entry
+    // cannot wrap around.
     const qint64 grown = qint64(limit) * 10 + digit;
-    setLimit(int(qBound<qint64>(std::numeric_limits<int>::min(), grown, qMax(box->limitMaximum(), limit))));
+    if (grown > std::numeric_limits<int>::max() || grown < std::numeric_limits<int>::min())
+        return;
+    setLimit(int(grown));
 }
 
 void EditTempParam::deleteValue(bool& emptied)

@@ -269,14 +269,20 @@ TEST_F(TempBoxTest, UpperLimitTypedThenClampedOnFocusLoss)
     EXPECT_EQ(b->getMaxValue(), 123);
     typeDigits("4");
     typeDigits("5");
-    EXPECT_LE(b->getMaxValue(), 1000); // growth stops at the limit maximum
+    // No clamping while typing: 12345 stands until the field loses the focus.
+    EXPECT_EQ(b->getMaxValue(), 12345);
+    EXPECT_EQ(b->upperField()->text(), "12345");
     touch(gpNumPad->confirmKey());
     EXPECT_EQ(b->getMaxValue(), 1000);
     EXPECT_EQ(b->upperField()->text(), "1000");
     EXPECT_EQ(b->getMinValue(), 5);
 
+    // A long entry never wraps around: digits that would pass the integer range are not taken.
+    touch(b->upperField());
     for (int i = 0; i < 15; ++i)
         b->upperField()->addValue("9", false);
+    EXPECT_EQ(b->getMaxValue(), 1000999999);
+    touch(gpNumPad->confirmKey());
     EXPECT_EQ(b->getMaxValue(), 1000);
 }
 
