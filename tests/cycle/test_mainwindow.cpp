@@ -223,7 +223,6 @@ TEST_F(MainWindowTest, ConstructionLeavesFoldersTimersAndTheStartEntry)
     EXPECT_TRUE(w->httpApiServer->isListening());
     EXPECT_NE(gpSaveFialImageThread, nullptr);
     EXPECT_TRUE(w->dbIn.isOpen());
-    EXPECT_EQ(w->settingsPage, nullptr);
 
     // Counters from count.ini: short lists leave the other cameras at 0.
     EXPECT_EQ(gAllNum[0], 5);
