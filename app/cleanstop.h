@@ -4,9 +4,10 @@
 // Ends the program cleanly when it is told to stop: SIGTERM (a service stop, the demo's Ctrl-C)
 // or SIGINT (Ctrl-C in a terminal). The signal handler only notes the signal; the GUI thread
 // then stops the I/O polling thread (the board keeps the outputs as the cycle last set them),
-// lets the picture archiver finish the picture it is writing, writes the production counters,
-// stops and closes the cameras, closes the databases, flushes the log and leaves with exit code
-// 0, without the crash report that the log set-up gives real crashes (which keep it).
+// lets the picture archiver finish the picture it is writing, writes the production counters and
+// saves the hourly statistics, stops and closes the cameras, closes the databases, flushes the log
+// and leaves with exit code 0, without the crash report that the log set-up gives real crashes
+// (which keep it).
 //
 // A second stop signal while the first is being handled ends the program at once.
 class CleanStop

@@ -25,6 +25,27 @@ QString programOutput(QProcess& program, const ScratchAppDir& app)
     return text;
 }
 
+// NG detections in the hourly statistics file: the NG hours (value2) of every row added up.
+int statisticsNg(const QString& path)
+{
+    int ng = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "it-stop-statistics");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec("SELECT value2 FROM resstatistics WHERE name LIKE 'C%'");
+            while (q.next())
+                for (const QString& n : q.value(0).toString().split(' ', Qt::SkipEmptyParts))
+                    ng += n.toInt();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("it-stop-statistics");
+    return ng;
+}
+
 struct StopCase
 {
     const char* name;
@@ -44,7 +65,7 @@ protected:
     // when that cannot be reached.
     bool startIntoAlarm()
     {
-        configure([](WizardPara&) {});
+        configure([](WizardPara& p) { p.useStatistics = 1; });
         addRois();
         if (!start(QProcess::MergedChannels))
             return false;
@@ -93,6 +114,8 @@ TEST_P(ProgramStop, EndsCleanlyAndLeavesTheOutputs)
     EXPECT_GE(counted, 2) << "both cameras counted the product";
     const QStringList fail = counters.value("list_failnum").toStringList();
     EXPECT_GE(fail.value(1).toInt(), 1) << "camera 2's NG";
+    // The hourly statistics, saved every minute, hold the NG of this minute too.
+    EXPECT_GE(statisticsNg(app.file("ResStatistics.db")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramStop,
