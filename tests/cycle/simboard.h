@@ -124,6 +124,28 @@ public:
         return waitFor([&] { return count("rx") >= target; }, timeoutMs);
     }
 
+    // The output word the simulator last reported taking (0 before any).
+    int outputWord() const
+    {
+        for (int i = m_events.size() - 1; i >= 0; --i)
+            if (m_events[i].kind == "outputs")
+                return m_events[i].arg(0);
+        return 0;
+    }
+
+    // Waits until the simulator reports the output word `word` (low eight bits), reading only its
+    // output: the event loop does not run, so a caller inside an event handler is not re-entered.
+    bool waitOutputWord(int word, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while ((outputWord() & 0xFF) != (word & 0xFF)) {
+            if (deadline.hasExpired() || m_proc.state() == QProcess::NotRunning)
+                return false;
+            m_proc.waitForReadyRead(20);
+        }
+        return true;
+    }
+
     // Runs the event loop (queued signals, the simulator's output) until done() or the time is up.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs)
     {

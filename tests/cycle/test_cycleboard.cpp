@@ -40,12 +40,16 @@ int fakeClock()
     return gFakeNow.load();
 }
 
-// Camera views over folders: camera c serves <root>/cam<c>/frame.png; a file "lost" in the folder
-// makes it lost. Each detection runs the detection engine on the frame.
+// Camera views over folders: camera c serves <root>/cam<c>/frame<point>.png for a point that has
+// one, else <root>/cam<c>/frame.png; a file "lost" in the folder makes it lost. Each detection
+// runs the detection engine on the frame. Like a real grab, a detection starts once the board has
+// taken the word published before it, so every word of the cycle reaches the wire however slowly
+// the polling thread runs.
 struct FolderCameraHooks : RecordingHooks
 {
     QString root;
     QString paramDb;
+    SimBoard* board = nullptr;
 
     QString folder(int c) const { return QString("%1/cam%2").arg(root).arg(c); }
     bool cameraAlive(int c) override { return !QFile::exists(folder(c) + "/lost"); }
@@ -53,9 +57,20 @@ struct FolderCameraHooks : RecordingHooks
     void detect(int c, int point) override
     {
         detections.append({c, point});
+        if (board) {
+            int published;
+            {
+                QMutexLocker lock(pMutexIO);
+                published = gDataOut;
+            }
+            board->waitOutputWord(published, 20000);
+        }
         DetectPointRunner runner;
         const QString templates = QString("%1/cammer1%2").arg(root).arg(point + 1);
-        ok[c] = runner.load(paramDb, templates, folder(c) + "/frame.png", 0, point) && runner.run();
+        QString image = QString("%1/frame%2.png").arg(folder(c)).arg(point);
+        if (!QFile::exists(image))
+            image = folder(c) + "/frame.png";
+        ok[c] = runner.load(paramDb, templates, image, 0, point) && runner.run();
     }
 };
 
@@ -102,6 +117,7 @@ protected:
         IOThread::setClock(fakeClock);
         board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
         ASSERT_FALSE(board->path().isEmpty()) << "board simulator did not start";
+        hooks.board = board.get();
         tty = std::make_unique<ScopedEnv>("MOULDMON_TTY", board->path().toUtf8());
         port = std::make_unique<ControlPort>();
         gpControlIO = port.get();
@@ -115,6 +131,7 @@ protected:
 
     void TearDown() override
     {
+        hooks.board = nullptr;
         port.reset();
         gpControlIO = nullptr;
         board.reset();
@@ -178,13 +195,16 @@ protected:
         QSqlDatabase::removeDatabase(name);
     }
 
-    // A good frame has a small dark spot in the ROI, a defective one a large spot.
-    void frame(int camera, bool defect)
+    // A good frame has a small dark spot in the ROI, a defective one a large spot. Without a
+    // point, the camera serves it at every point that has no frame of its own.
+    void frame(int camera, bool defect, int point = -1)
     {
         cv::Mat img = base.clone();
         img(defect ? cv::Rect(20, 20, 40, 30) : cv::Rect(20, 20, 20, 15)).setTo(0);
-        QDir().mkpath(QString("%1/cam%2").arg(root).arg(camera));
-        ASSERT_TRUE(cv::imwrite(QString("%1/cam%2/frame.png").arg(root).arg(camera).toStdString(), img));
+        const QString folder = QString("%1/cam%2").arg(root).arg(camera);
+        QDir().mkpath(folder);
+        const QString name = point < 0 ? QString("frame.png") : QString("frame%1.png").arg(point);
+        ASSERT_TRUE(cv::imwrite((folder + '/' + name).toStdString(), img));
     }
 
     // The output words the board took, in order, from event index from on.
@@ -207,11 +227,13 @@ protected:
         return inv;
     }
 
+    // Mould open until the cycle has taken the edge (generously: a loaded machine polls slowly).
     int openMould()
     {
         const int from = board->events().size();
         board->send("set 0 1");
-        SimBoard::waitFor([&] { return host.cyclePhase == 1 || !hooks.detections.isEmpty(); }, 2000);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return host.cyclePhase == 1 || !hooks.detections.isEmpty(); }, 20000))
+            << "the cycle did not see the mould open";
         board->send("set 0 0");
         return from;
     }
@@ -262,9 +284,10 @@ TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
 {
     para.reMoldTimes = 2;
     // The product frame is good; the mould frame is defective.
+    frame(0, true, 1);
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
-    frame(0, true);
+    EXPECT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
     ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == 2; }, 10000));
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
     int mouldRuns = 0;
