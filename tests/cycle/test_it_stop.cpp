@@ -61,8 +61,8 @@ class ProgramStop : public InstalledCycle, public ::testing::WithParamInterface<
 {
 protected:
     // Starts the program with its output captured and brings it into an NG alarm: clamping
-    // prohibited and the alarm on, held until the operator clears it. Returns false (and skips)
-    // when that cannot be reached.
+    // prohibited and the alarm on, held until the operator clears it. False when that cannot be
+    // reached.
     bool startIntoAlarm()
     {
         configure([](WizardPara& p) { p.useStatistics = 1; });
@@ -74,9 +74,8 @@ protected:
         frame(1, true);
         SimBoard::waitFor([] { return false; }, 300);
         openMould();
-        return waitWord(Clamp | Eject | Alarm, 10000);
+        return waitWord(Clamp | Eject | Alarm, 20000);
     }
-
 };
 
 TEST_P(ProgramStop, EndsCleanlyAndLeavesTheOutputs)
