@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth x11-apps
   curl clang iproute2
-  libxlsxwriter-dev python3-openpyxl python3-pymodbus
+  libxlsxwriter-dev python3-openpyxl python3-pymodbus python3-serial-asyncio
 )
 
 missing=()

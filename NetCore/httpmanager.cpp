@@ -13,6 +13,11 @@ HttpManager::~HttpManager()
 
 bool HttpManager::startReactor(const QHostAddress& address, quint16 port, Qt::ConnectionType type)
 {
+    return makeReactor(type) && _netcore->reAction(address, port);
+}
+
+bool HttpManager::makeReactor(Qt::ConnectionType type)
+{
     _netcore.reset();
     if (_type == 1)
         _netcore = std::make_shared<KVNC::TcpCliReactor>();
@@ -26,7 +31,7 @@ bool HttpManager::startReactor(const QHostAddress& address, quint16 port, Qt::Co
     _netcore->blockAllRecvSIG();
     connect(_netcore.get(), &KVNC::TcpReactor::sigResponse_async, this, &HttpManager::SlotRecvResponse_Async, type);
     connect(_netcore.get(), &KVNC::TcpReactor::sigRequest, this, &HttpManager::SlotRecvRequest, type);
-    return _netcore->reAction(address, port);
+    return true;
 }
 
 void HttpManager::SlotRecvRequest(CTask_FormData req)

@@ -34,6 +34,10 @@ public slots:
     virtual void SlotRecvRequest(CTask_FormData req);
 
 protected:
+    // Replaces the reactor by a new one of the owner's kind, its requests and responses connected
+    // to the slots with type; not started. False when the kind is unknown.
+    bool makeReactor(Qt::ConnectionType type);
+
     std::shared_ptr<KVNC::TcpReactor> _netcore;
     KVNT_TYPE _type;
     // Exact url (case-sensitive) to handler; subclasses enter their routes.

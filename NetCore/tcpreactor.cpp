@@ -94,6 +94,7 @@ bool TcpReactor::initialize()
         return false; // the worker cannot start a second job on its own pool
     QSemaphore started(0);
     bool ok = false;
+    stopAsked_ = false;
     socketThreadPool_->start([this, &started, &ok]() { runWorker(&started, &ok); });
     started.acquire();
     if (!ok)
@@ -101,6 +102,19 @@ bool TcpReactor::initialize()
     return isRunning();
 }
 
+bool TcpReactor::reActionAsync(const QHostAddress& address, quint16 port)
+{
+    if (isRunning() || inWorkerThread())
+        return false;
+    address_ = address;
+    port_ = port;
+    stopAsked_ = false;
+    socketThreadPool_->start([this]() { runWorker(nullptr, nullptr); });
+    return true;
+}
+
+// `started` and `ok` are those of a waiting initialize(), or both null: the outcome then goes out
+// as sigStarted.
 void TcpReactor::runWorker(QSemaphore* started, bool* ok)
 {
     QEventLoop loop;
@@ -111,10 +125,16 @@ void TcpReactor::runWorker(QSemaphore* started, bool* ok)
         workerContext_ = new QObject;
     }
     const bool good = onStart();
-    *ok = good;
-    started->release(); // `started` and `ok` are gone from here on
+    if (started) {
+        *ok = good;
+        started->release(); // `started` and `ok` are gone from here on
+    } else {
+        emit sigStarted(good);
+    }
     if (good) {
-        loop.exec();
+        // A stop asked before the quit was connected has not reached the loop.
+        if (!stopAsked_)
+            loop.exec();
         disconnect(quit);
         onFinish();
     } else {
@@ -134,6 +154,7 @@ void TcpReactor::deinitialize()
 {
     if (!isRunning())
         return;
+    stopAsked_ = true;
     emit readyToClose();
     if (inWorkerThread())
         return; // the worker cannot wait for itself; its loop ends on return

@@ -65,6 +65,10 @@ public:
     ~TcpReactor() override;
 
     virtual bool reAction(const QHostAddress& address, quint16 port);
+    // Starts the worker without waiting for it (a client connects in the worker thread): the
+    // outcome comes as sigStarted from the worker. False, with no signal, when the reactor runs
+    // already or is asked from its own worker.
+    bool reActionAsync(const QHostAddress& address, quint16 port);
     virtual void blockAllRecvSIG();
     virtual bool post_sync(CTask_FormData& req, CTask_FormData& resp, int ms);
     virtual bool post_async(CTask_FormData& task);
@@ -160,6 +164,9 @@ signals:
     void sigResponse_async(CTask_FormData obj);
     void sigRequest(CTask_FormData obj);
     void readyToClose();
+    // Worker thread, after a start by reActionAsync: whether the server listens or the client
+    // connected.
+    void sigStarted(bool ok);
 
 protected:
     // Worker thread: a closed connection's session is deleted (and leaves the
@@ -194,6 +201,9 @@ private:
 
     QObject* workerContext_ = nullptr; // lives in the worker thread; guarded by sessionLock_
     std::atomic<QThread*> workerThread_{nullptr};
+    // Set by deinitialize: a worker started without waiting may not have its loop yet when the
+    // stop is asked, and then ends without running it.
+    std::atomic<bool> stopAsked_{false};
     std::atomic<int> maxHeader_{64 * 1024};
     std::atomic<qint64> maxBody_{64 * 1024 * 1024};
     std::atomic<int> idleMs_{0};

@@ -508,6 +508,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     cycleStartStamp = tenthsNow();
 
     CountRead();
+    modbusServer->getData();
 
     if (gpWPara->screenOffTime > 0)
         lcdTimer->start(gpWPara->screenOffTime * 1000);

@@ -11,6 +11,7 @@
 #include "httpapiserver.h"
 #include "indexbutton.h"
 #include "main.h"
+#include "modbusserver.h"
 #include "mouldcycle.h"
 #include "network.h"
 #include "savefialimagethread.h"
@@ -314,8 +315,13 @@ public:
 
     // ---- reports ----
     void sendDetectOnce(bool allOk) override { KVN_NETMN::getInstance()->sndDetectOnceInfo(allOk); }
-    // The HTTP API keeps no detection records yet: nothing to hand it.
-    void httpDetectOnce(int, bool) override {}
+    void httpDetectOnce(int detect, bool allOk) override
+    {
+        if (!w->httpApiServer)
+            return;
+        w->httpApiServer->update_DetectOnceInfo(detect, allOk);
+        w->httpApiServer->pushnode_lastdetect();
+    }
     void alarmStart(int detect) override { KVN_NETMN::getInstance()->sndAlarmStartTiming(detect); }
     void alarmHandled() override { KVN_NETMN::getInstance()->__AlarmState = 2; }
     void addClearMethod(int camera, int method) override { KVN_NETMN::getInstance()->addClearMethod(camera, method); }
@@ -365,7 +371,13 @@ QSize MainWindowFrameSize(int camera)
         cycle.call;                                     \
     } while (0)
 
-void RaVuZurovi::Run() { MM_CYCLE(Run()); }
+void RaVuZurovi::Run()
+{
+    MM_CYCLE(Run());
+    // Modbus reads answer from what this pass leaves.
+    if (modbusServer)
+        modbusServer->getData();
+}
 void RaVuZurovi::CheckInput(int input) { MM_CYCLE(CheckInput(input)); }
 
 void RaVuZurovi::TimerCheckInput0() { MM_CYCLE(TimerCheckInput(0)); }

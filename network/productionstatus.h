@@ -1,0 +1,40 @@
+#ifndef PRODUCTIONSTATUS_H
+#define PRODUCTIONSTATUS_H
+
+// The machine's state as the outward services report it (the HTTP API's product information,
+// the Modbus holding registers): run and result state, the current detection point, the camera
+// count and the production counters.
+
+#include <QtGlobal>
+
+#include <array>
+
+struct ProductionStatus
+{
+    int runState = 1;      // 1 detecting, 3 stopped
+    int resultState = 0;   // 2 NG alarm stop
+    int currentDetect = 0;
+    int cameras = 0;       // cameras in use, 0..8
+    int allNum[8] = {};
+    int failNum[8] = {};
+    int allCycleNum[8] = {};
+    int syncNg = 0;
+    int syncNgCycle = 0;
+
+    // GUI thread: the main window's states (the defaults without a window) and the counters.
+    static ProductionStatus current();
+
+    // 1 while detection runs, 0 when it is stopped.
+    int runStatus() const { return runState == 3 ? 0 : 1; }
+    // 0 unless in an NG alarm stop; then 1 at point 0, 2 at any other point.
+    int detectStatus() const { return resultState != 2 ? 0 : (currentDetect == 0 ? 1 : 2); }
+    // The largest of the eight entries, whatever the camera count.
+    int maxAllNum() const;
+    int maxAllCycleNum() const;
+
+    // Holding registers 0..3: run status, detect status, the largest detection count and the NG
+    // count over all cameras, each in its low 16 bits.
+    std::array<quint16, 4> holdingRegisters() const;
+};
+
+#endif // PRODUCTIONSTATUS_H
