@@ -1,8 +1,9 @@
 // The outward services in one run: "/v18/http/get_product_infos" requests per second of the HTTP
 // JSON API server beside a bare QTcpServer answering the same bytes, and Modbus TCP FC3 round
-// trips per second (four holding registers), with 1, 64 and 200 connections (Modbus: 1 and 64, its limit) that send their
-// next request as soon as the whole reply is in. The API server lives in the main thread like the
-// program's and answers from a fixed machine state; its log lines are dropped.
+// trips per second (four holding registers). The API is driven by 1, 64 and 200 connections,
+// Modbus by 1 and 64 (its limit); each connection sends its next request as soon as the whole
+// reply is in. The API server lives in the main thread like the program's and answers from a
+// fixed machine state; its log lines are dropped.
 
 #include <benchmark/benchmark.h>
 

@@ -183,7 +183,14 @@ void HttpApiServer::subscriber_detectinfo(const CTask_FormData& req)
                               << QJsonDocument(o).toJson(QJsonDocument::Compact).left(200);
             continue;
         }
-        const QString key = address.toString() + ':' + QString::number(o.value(QStringLiteral("subscriber_port")).toInt());
+        // A port past 16 bits would be pushed to another port, the one its low bits name.
+        const QJsonValue port = o.value(QStringLiteral("subscriber_port"));
+        if (port.isDouble() && (port.toDouble() < 0 || port.toDouble() > 65535)) {
+            qInfo().noquote() << "[subscriber_detectinfo] refused: no TCP port:"
+                              << QJsonDocument(o).toJson(QJsonDocument::Compact).left(200);
+            continue;
+        }
+        const QString key = address.toString() + ':' + QString::number(port.toInt());
         if (!subscribers.contains(key) && subscribers.size() >= subscriberLimit) {
             qInfo().noquote() << "[subscriber_detectinfo] refused:" << key << "- already" << subscribers.size()
                               << "subscribers, the limit";

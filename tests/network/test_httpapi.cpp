@@ -206,6 +206,8 @@ TEST_F(ApiTest, SubscriptionsAreCheckedAndWrittenToTheFile)
         {"broadcast", subscription("255.255.255.255", 9000), false, ""},
         {"multicast", subscription("224.0.0.1", 9000), false, ""},
         {"number", R"({"subscriber":[{"subscriber_ip":2130706433,"subscriber_port":9000}]})", false, ""},
+        {"port past 16 bits", subscription("10.0.0.7", 70000), false, ""},
+        {"negative port", subscription("10.0.0.7", -1), false, ""},
     };
     int expected = 0;
     for (const auto& c : cases) {
