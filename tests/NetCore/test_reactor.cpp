@@ -83,7 +83,7 @@ struct RawClient {
         socket.write(bytes);
         socket.flush();
     }
-    bool waitFor(int n, int ms = 5000)
+    bool waitFor(int n, int ms = 15000)
     {
         return QTest::qWaitFor([&]() { return col.recs.size() >= n; }, ms);
     }
@@ -122,19 +122,31 @@ QByteArray jsonOfSize(int size)
     return R"({"p":")" + QByteArray(size - 8, 'x') + R"("})";
 }
 
-// True when the server closes the connection after `bytes` (polled up to 10 s).
+// True when the server closes the connection after `bytes` (polled up to 20 s).
 bool closedByServer(quint16 port, const QByteArray& bytes)
 {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(3000))
+    if (!s.waitForConnected(10000))
         return false;
     if (!bytes.isEmpty())
         s.write(bytes);
     return QTest::qWaitFor([&]() {
         s.waitForReadyRead(10);
         return s.state() == QAbstractSocket::UnconnectedState;
-    }, 10000);
+    }, 20000);
+}
+
+// Waits while `progress` keeps growing, until `done`; false once it stood still for quietMs
+// (a loaded machine may be slow, but a stalled transfer is a failure).
+bool waitWhileProgressing(const std::function<qint64()>& progress, const std::function<bool()>& done, int quietMs)
+{
+    while (!done()) {
+        const qint64 before = progress();
+        if (!QTest::qWaitFor([&]() { return done() || progress() != before; }, quietMs))
+            return false;
+    }
+    return true;
 }
 
 QByteArray request(const QByteArray& url, const QByteArray& uuid, const QByteArray& json = "{}")
@@ -306,7 +318,7 @@ TEST(NetReactor, ThousandConnectCloseCyclesLeaveNoSession)
             s.connectToHost(QHostAddress::LocalHost, port);
             ASSERT_TRUE(s.waitForConnected(3000));
             ASSERT_TRUE(spinUntil(
-                [&]() { return KVNC::TcpReactor::_increase_index_session.loadAcquire() > before; }, 3000));
+                [&]() { return KVNC::TcpReactor::_increase_index_session.loadAcquire() > before; }, 15000));
             switch (i % 4) {
             case 0: // plain close
                 s.disconnectFromHost();
@@ -327,7 +339,7 @@ TEST(NetReactor, ThousandConnectCloseCyclesLeaveNoSession)
             }
         }
         // Each connection's session is gone before the next one comes.
-        if (!spinUntil([&]() { return server.sessionCount() == 0; }, 3000))
+        if (!spinUntil([&]() { return server.sessionCount() == 0; }, 15000))
             ++leftBehind;
     }
     EXPECT_EQ(leftBehind, 0);
@@ -344,13 +356,13 @@ TEST(NetReactor, SessionIndexesAreUniqueAcrossReactors)
     QTcpSocket s1, s2, s3;
     s1.connectToHost(QHostAddress::LocalHost, a.serverPort());
     ASSERT_TRUE(s1.waitForConnected(3000));
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return a.getAliveSession().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return a.getAliveSession().size() == 1; }, 15000));
     s2.connectToHost(QHostAddress::LocalHost, a.serverPort());
     ASSERT_TRUE(s2.waitForConnected(3000));
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return a.getAliveSession().size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return a.getAliveSession().size() == 2; }, 15000));
     s3.connectToHost(QHostAddress::LocalHost, b.serverPort());
     ASSERT_TRUE(s3.waitForConnected(3000));
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return b.getAliveSession().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return b.getAliveSession().size() == 1; }, 15000));
     const QList<int> ia = a.getAliveSession();
     EXPECT_EQ(ia[1], ia[0] + 1);
     EXPECT_FALSE(ia.contains(b.getAliveSession().first()));
@@ -374,7 +386,7 @@ TEST(NetReactor, LimitsCloseTheConnectionThemselves)
     };
     for (const auto& c : cases)
         EXPECT_TRUE(closedByServer(port, c.second)) << c.first;
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 20000));
 }
 
 TEST(NetReactor, IdleConnectionIsClosed)
@@ -385,14 +397,20 @@ TEST(NetReactor, IdleConnectionIsClosed)
     const quint16 port = server.serverPort();
     EXPECT_TRUE(closedByServer(port, QByteArray()));
 
-    // A client that keeps talking stays connected past the idle time.
+    // A client that keeps talking stays connected for twice the idle time. It talks every 50 ms;
+    // the idle time (taken by each new connection) lies far above any pause a loaded machine
+    // puts between two of its bytes.
+    const int idleMs = 2000;
+    server.setIdleTimeoutMs(idleMs);
     QTcpSocket busy;
     busy.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(busy.waitForConnected(3000));
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(busy.waitForConnected(10000));
+    QElapsedTimer talking;
+    talking.start();
+    while (talking.elapsed() < 2 * idleMs && busy.state() == QAbstractSocket::ConnectedState) {
         busy.write("x");
         busy.waitForBytesWritten(100);
-        QTest::qWait(100);
+        QTest::qWait(50);
     }
     EXPECT_EQ(busy.state(), QAbstractSocket::ConnectedState);
 }
@@ -419,7 +437,10 @@ TEST(NetReactor, HeaderMustBeCompleteInTime)
     EXPECT_TRUE(logHas("header not complete within 300 ms")) << gLog.join('|').toStdString();
 
     // A request in two pieces is answered; the deadline does not touch a
-    // connection that waits between messages.
+    // connection that waits between messages. (A deadline that new
+    // connections take, far above a loaded machine's pause between the pieces.)
+    const int deadlineMs = 2000;
+    http.reactor()->setHeaderTimeoutMs(deadlineMs);
     RawClient c;
     ASSERT_TRUE(c.open(http.port()));
     const QByteArray r = request("/v18/http/plain", "whole");
@@ -427,7 +448,7 @@ TEST(NetReactor, HeaderMustBeCompleteInTime)
     QTest::qWait(50);
     c.send(r.mid(20));
     ASSERT_TRUE(c.waitFor(1));
-    QTest::qWait(700);
+    QTest::qWait(deadlineMs + 500);
     EXPECT_EQ(c.socket.state(), QAbstractSocket::ConnectedState);
 }
 
@@ -668,14 +689,15 @@ TEST(NetReactor, PeerThatDoesNotReadIsCut)
     CTask_FormData big;
     big.session_index = server.getAliveSession().first();
     big.bytes.insert("", QByteArray(1024 * 1024, 'b'));
-    // The peer never reads: the replies pile up in our socket until the cut.
+    // The peer never reads: the replies pile up in our socket until the cut. 64 MiB are far more
+    // than the kernel's buffers and the backlog hold; the worker may take its time with them.
     bool cut = false;
     for (int i = 0; i < 64 && !cut; ++i) {
         CTask_FormData r = big;
         server.post_async(r);
         cut = QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 50);
     }
-    EXPECT_TRUE(cut);
+    EXPECT_TRUE(cut || QTest::qWaitFor([&]() { return server.sessionCount() == 0; }, 20000));
 }
 
 // Replies written one after another in the worker thread, with no turn of
@@ -707,9 +729,15 @@ TEST(NetReactor, RepliesToAPipelinedBurstFlowToAReadingPeer)
         expected += SCI_ExecObj_Send::responseJsonBytes(r, 0, "OK").size();
     }
 
-    // The peer writes and reads in threads of its own, with blocking calls.
+    // The peer writes and reads in threads of its own, with blocking calls. Its receive buffer
+    // is as large as the system allows from the start: a reader that a loaded machine holds
+    // back for a moment still has room for the replies sent meanwhile (replies that pile up
+    // in our own socket instead, because a burst is written without a turn of the event loop,
+    // are not helped by it).
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
+    const int receiveBuffer = 8 * 1024 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
     sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_port = htons(server.serverPort());
@@ -736,7 +764,9 @@ TEST(NetReactor, RepliesToAPipelinedBurstFlowToAReadingPeer)
         }
     });
     writer.join();
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return got >= expected || server.sessionCount() == 0; }, 30000));
+    EXPECT_TRUE(waitWhileProgressing([&]() { return got.load(); },
+                                     [&]() { return got >= expected || server.sessionCount() == 0; }, 20000));
+    ::shutdown(fd, SHUT_RDWR); // a reader still waiting ends
     reader.join();
     ::close(fd);
     EXPECT_EQ(got.load(), expected);

@@ -212,7 +212,11 @@ protected:
             runs[c].prepare(cams[size_t(c)]->engine.get(), 0);
             jobs.push_back([&runs, c] { runs[c].run(); });
         }
-        if (pool)
+        // Odd rounds as the cycle runs them, OpenCV's own loops kept in each job's thread; even
+        // rounds with OpenCV free to spread them over its workers.
+        if (pool && n % 2 == 1)
+            pool->runDetections(jobs);
+        else if (pool)
             pool->run(jobs);
         else
             for (auto& job : jobs)
