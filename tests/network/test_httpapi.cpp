@@ -374,6 +374,25 @@ TEST_F(ApiTest, SilentSubscriberHoldsOnePushAtATime)
     EXPECT_EQ(silent.connections, 2);
 }
 
+TEST_F(ApiTest, PushClientDeletedRightAfterItsPushEndsAtOnce)
+{
+    // The client's connection is made in a thread that may not have begun yet when the client
+    // goes (the server goes with pushes under way): its stop must reach that thread all the same.
+    httppeer::Subscriber sub;
+    CTask_FormData request;
+    request.url = QString::fromLatin1(kSubscribe);
+    request.uuid = "1";
+    for (int i = 0; i < 50; ++i) {
+        auto* client = new Tcp_Push2APP;
+        client->push(QHostAddress::LocalHost, sub.port(), request);
+        delete client;
+    }
+    call(kSubscribe, subscription("127.0.0.1", sub.port()));
+    api->pushnode_lastdetect();
+    EXPECT_EQ(api->pushesInFlight(), 1);
+    api.reset();
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -51,7 +51,7 @@ protected:
     // The JSON answer of a route, asked with curl.
     static QJsonObject curl(const QString& route, const QByteArray& body = "{}")
     {
-        return QJsonDocument::fromJson(run("curl", {"-s", "--max-time", "20", "-X", "POST", "-A", "it-task",
+        return QJsonDocument::fromJson(run("curl", {"-s", "--noproxy", "*", "--max-time", "20", "-X", "POST", "-A", "it-task",
                                                     "-H", "Content-Type: application/json", "--data-binary",
                                                     QString::fromUtf8(body), QString(kApi) + route}))
             .object();
