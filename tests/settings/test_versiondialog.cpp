@@ -2,9 +2,11 @@
 // of seven packages, the question, the "下载中..." note and the outcome of a download, and the
 // version entry's warning when the server stays silent.
 
+#include "appdefaults.h"
 #include "colorbutton.h"
 #include "netnamespace.h"
 #include "settingspagesenv.h"
+#include "startup.h"
 #include "updatetest.h"
 #include "v_selectbox.h"
 #include "versiondownloaddialog.h"
@@ -150,8 +152,18 @@ TEST_F(VersionDialogTest, ColumnsShowSevenPackagesToAPage)
     EXPECT_EQ(dialog.packageGroups[0]->button(14)->geometry(), QRect(W / 6 - 100, 180, 200, 50));
     EXPECT_EQ(shownIds(dialog, 1), range(0, 0));
 
-    // Painting the dialog draws its titles and separators without trouble.
-    EXPECT_FALSE(dialog.grab().isNull());
+    // A picture of the dialog with the skins, kept in the build tree to be looked at.
+    QString error;
+    ASSERT_TRUE(writeSkinPictures(appDir + "/images", &error)) << qPrintable(error);
+    loadSkinPixmaps();
+    const QString shots = MOULDMON_BUILD_DIR "/tests/screenshots";
+    QDir().mkpath(shots);
+    const QPixmap picture = dialog.grab();
+    EXPECT_EQ(picture.size(), dialog.size());
+    EXPECT_TRUE(picture.save(shots + "/version_library.png"));
+    v_SelectBox question(dialog.width() / 2 - 375, dialog.height() / 2 - 185, &dialog, 2);
+    question.setText("是否开始下载该版本?");
+    EXPECT_TRUE(question.grab().save(shots + "/version_library_question.png"));
 }
 
 TEST_F(VersionDialogTest, SmallScreensGetTheSmallDialogAndBoxes)
