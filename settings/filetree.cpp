@@ -1,0 +1,116 @@
+#include "filetree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace FileTree {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+} // namespace
+
+bool copyFile(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qWarning("copy: %s cannot be read: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
+        return false;
+    }
+    // The copy is written beside the target and takes its place only when complete.
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qWarning("copy: %s cannot be written: %s", qUtf8Printable(target), qUtf8Printable(out.errorString()));
+        return false;
+    }
+    qint64 copied = 0;
+    QByteArray buffer;
+    while (true) {
+        buffer = in.read(kChunk);
+        if (buffer.isEmpty())
+            break;
+        if (out.write(buffer) != buffer.size()) {
+            qWarning("copy: writing %s failed: %s", qUtf8Printable(target), qUtf8Printable(out.errorString()));
+            out.cancelWriting();
+            return false;
+        }
+        copied += buffer.size();
+    }
+    if (in.error() != QFileDevice::NoError) {
+        qWarning("copy: reading %s failed: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        qWarning("copy: %s cannot be completed: %s", qUtf8Printable(target), qUtf8Printable(out.errorString()));
+        return false;
+    }
+    const qint64 written = QFileInfo(target).size();
+    if (written != copied) {
+        qWarning("copy: %s holds %lld bytes of %lld", qUtf8Printable(target), written, copied);
+        return false;
+    }
+    return true;
+}
+
+bool copyTree(const QString& source, const QString& target, const QStringList& skip, QStringList* failed)
+{
+    bool ok = true;
+    auto fail = [&](const QString& path) {
+        ok = false;
+        if (failed)
+            failed->append(path);
+    };
+    if (!QDir().mkpath(target) || !QFileInfo(target).isDir()) {
+        qWarning("copy: folder %s cannot be created", qUtf8Printable(target));
+        fail(source);
+        return false;
+    }
+    const QDir from(source);
+    const QFileInfoList entries =
+        from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString path = QDir::cleanPath(entry.absoluteFilePath());
+        if (skip.contains(path))
+            continue;
+        const QString to = target + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (entry.isSymLink())
+                continue;
+            if (!copyTree(path, to, skip, failed))
+                ok = false;
+        } else if (entry.isFile()) {
+            if (!copyFile(path, to))
+                fail(path);
+        }
+    }
+    return ok;
+}
+
+bool clearFolder(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return true;
+    bool ok = true;
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+        ok = removePath(entry.absoluteFilePath()) && ok;
+    return ok;
+}
+
+bool removePath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+} // namespace FileTree

@@ -1,0 +1,607 @@
+// The machine-level actions of the settings window without widgets: parameter groups, software
+// update and data export on plain folders (MOULDMON_USB_DIR stands for the stick), system
+// actions through the command layer (MOULDMON_COMMAND_LOG records them). A stand-in host answers
+// the questions and records what the window would have done.
+#include "commandrunner.h"
+#include "dataexport.h"
+#include "filetree.h"
+#include "machineactions.h"
+#include "main.h"
+#include "paragroupstore.h"
+#include "testsupport.h"
+#include "texttable.h"
+#include "updatepackage.h"
+#include "wizardpara.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <deque>
+
+namespace {
+
+class FakeHost : public MachineActions::Host
+{
+public:
+    std::deque<bool> answers;        // answers to the questions, in order; missing: no
+    QString disk;                    // what findDisk returns (after `missingDisks` empty probes)
+    int missingDisks = 0;
+    QString chosenFile;
+    bool timeChosen = false;
+    QDateTime time;
+    QStringList events;              // "ask <text>", "tell <text>", "commit", "record <text>", ...
+    std::function<void()> onCommit;
+
+    bool ask(const QString& q) override
+    {
+        events << "ask " + q;
+        if (answers.empty())
+            return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void tell(const QString& m) override { events << "tell " + m; }
+    void commitAndSave() override
+    {
+        events << "commit";
+        if (onCommit)
+            onCommit();
+    }
+    void record(const QString& t) override { events << "record " + t; }
+    void flushAll() override { events << "flush"; }
+    void stopWatchdog() override { events << "watchdog"; }
+    void stopCameras() override { events << "cameras"; }
+    void exitProgram(int code) override { events << QString("exit %1").arg(code); }
+    QString findDisk() override
+    {
+        if (missingDisks > 0) {
+            --missingDisks;
+            return {};
+        }
+        return disk;
+    }
+    QString chooseFile(const QString& from) override
+    {
+        events << "choose " + from;
+        return chosenFile;
+    }
+    bool chooseTime(QDateTime* chosen) override
+    {
+        *chosen = time;
+        return timeChosen;
+    }
+    void runWaiting(const std::function<void()>& job) override
+    {
+        events << "wait";
+        job();
+    }
+};
+
+QString T(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+// Every file below root with its content, paths relative to root.
+QMap<QString, QByteArray> tree(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+QMap<QString, QByteArray> without(QMap<QString, QByteArray> files, const QString& prefix)
+{
+    for (auto it = files.begin(); it != files.end();)
+        it = it.key().startsWith(prefix) ? files.erase(it) : std::next(it);
+    return files;
+}
+
+class MachineActionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const int filled = FillTextTable();
+        ASSERT_GT(filled, 600);
+        gLan = 1;
+        numCamera = 2;
+        gDNum = 2;
+        live = WizardPara();
+        gpWPara = &live;
+        // The live application directory: two cameras with two points, a third camera's folder
+        // that is not in use, the parameters and the raw frames.
+        for (const char* f : {"cammer11/template0.bmp", "cammer12/template0.bmp", "cammer21/template0.bmp",
+                              "cammer21/ignorepoint.bmp", "cammer22/template1.bmp", "cammer31/template0.bmp"})
+            ASSERT_TRUE(writeFile(app.file(f), QByteArray("live ") + f));
+        ASSERT_TRUE(writeFile(app.file("PARAM.db"), "live parameters"));
+        ASSERT_TRUE(QDir().mkpath(app.file("paraGroup/default")));
+        ASSERT_TRUE(writeFile(app.file("paraGroup/default/PARAM.db"), "factory parameters"));
+    }
+
+    QStringList commands() const
+    {
+        return QString::fromUtf8(readFile(log)).split('\n', Qt::SkipEmptyParts);
+    }
+
+    ScratchDir app;
+    QString log = app.file("commands.log");
+    ScopedEnv record{"MOULDMON_COMMAND_LOG", log.toUtf8()};
+    WizardPara live;
+    FakeHost host;
+    MachineActions actions{host};
+};
+
+// ---- names ----
+
+TEST(ParaGroupNames, RefusedNamesAndTheirTexts)
+{
+    const struct {
+        const char* name;
+        ParaGroupStore::NameCheck check;
+        int text;
+    } cases[] = {
+        {"", ParaGroupStore::NameEmpty, 282},
+        {"default", ParaGroupStore::NameDefault, 653},
+        {"../x", ParaGroupStore::NameRefused, 690},
+        {"a;b", ParaGroupStore::NameRefused, 690},
+        {"a/b", ParaGroupStore::NameRefused, 690},
+        {"..", ParaGroupStore::NameRefused, 690},
+        {".hidden", ParaGroupStore::NameRefused, 690},
+        {"a b", ParaGroupStore::NameRefused, 690},
+        {"$(reboot)", ParaGroupStore::NameRefused, 690},
+        {"a*", ParaGroupStore::NameRefused, 690},
+        {"Default", ParaGroupStore::NameOk, 0},
+        {"mould-7_v1.2", ParaGroupStore::NameOk, 0},
+        {"模具一", ParaGroupStore::NameOk, 0},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(ParaGroupStore::checkName(name), c.check) << c.name;
+        EXPECT_EQ(ParaGroupStore::refusalText(ParaGroupStore::checkName(name)), c.text) << c.name;
+    }
+    EXPECT_EQ(ParaGroupStore::checkName(QString(64, 'a')), ParaGroupStore::NameOk);
+    EXPECT_EQ(ParaGroupStore::checkName(QString(65, 'a')), ParaGroupStore::NameRefused);
+}
+
+// ---- backup ----
+
+TEST_F(MachineActionsTest, BackupCopiesTheCameraFoldersInUseAndParamDbAndBecomesCurrent)
+{
+    ASSERT_TRUE(QDir().mkpath(app.file("paraGroup/alpha")));
+    host.answers = {true};
+    EXPECT_EQ(actions.backupGroup("beta", {"alpha"}), 1);
+    EXPECT_EQ(host.events, QStringList({"ask " + T(283), "commit"}));
+
+    const QMap<QString, QByteArray> group = tree(app.file("paraGroup/beta"));
+    EXPECT_EQ(group.keys(), QStringList({"PARAM.db", "cammer11/template0.bmp", "cammer12/template0.bmp",
+                                          "cammer21/ignorepoint.bmp", "cammer21/template0.bmp",
+                                          "cammer22/template1.bmp"}));
+    EXPECT_EQ(group.value("cammer21/ignorepoint.bmp"), "live cammer21/ignorepoint.bmp");
+    EXPECT_EQ(group.value("PARAM.db"), "live parameters");
+    EXPECT_EQ(live.paraGroup, 1);
+    EXPECT_EQ(readFile(app.file("sysadd.txt")), "1\n");
+    EXPECT_EQ(ParaGroupStore().groups(), QStringList({"alpha", "beta"}));
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineActionsTest, BackupOverAListedGroupAsksAndReplacesItWhole)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/only-old.txt"), "old"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "old parameters"));
+
+    host.answers = {true, false};  // declined: the commit has happened, the group stays
+    EXPECT_EQ(actions.backupGroup("alpha", {"alpha"}), -1);
+    EXPECT_EQ(host.events, QStringList({"ask " + T(283), "commit", "ask " + T(284)}));
+    EXPECT_EQ(readFile(app.file("paraGroup/alpha/PARAM.db")), "old parameters");
+
+    host.events.clear();
+    host.answers = {true, true};
+    EXPECT_EQ(actions.backupGroup("alpha", {"alpha"}), 0);
+    EXPECT_FALSE(QFile::exists(app.file("paraGroup/alpha/only-old.txt")));
+    EXPECT_EQ(readFile(app.file("paraGroup/alpha/PARAM.db")), "live parameters");
+    // No staging folder is left behind.
+    EXPECT_EQ(QDir(app.file("paraGroup")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"alpha", "default"}));
+}
+
+TEST_F(MachineActionsTest, ANameDifferingInCaseIsAGroupOfItsOwn)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/Mould/PARAM.db"), "x"));
+    host.answers = {true};
+    EXPECT_EQ(actions.backupGroup("mould", {"Mould"}), 1);
+    EXPECT_EQ(ParaGroupStore().groups(), QStringList({"Mould", "mould"}));
+}
+
+TEST_F(MachineActionsTest, RefusedNamesChangeNothingOutsideTheMessage)
+{
+    ASSERT_TRUE(writeFile(app.file("x/keep.txt"), "outside"));
+    const auto before = tree(app.path());
+    for (const char* name : {"", "default", "../x", "a;b", "../../etc", "x/..", "a b"}) {
+        host.events.clear();
+        host.answers = {true, true, true};
+        EXPECT_EQ(actions.backupGroup(name, {"x"}), -1) << name;
+        EXPECT_FALSE(actions.restoreGroup(name, 0)) << name;
+        EXPECT_FALSE(actions.deleteGroup(name)) << name;
+        const QString refusal = "tell " + T(ParaGroupStore::refusalText(ParaGroupStore::checkName(name)));
+        EXPECT_EQ(host.events, QStringList({refusal, refusal, refusal})) << name;
+    }
+    EXPECT_EQ(tree(app.path()), before);
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineActionsTest, AFailedBackupKeepsTheOldGroup)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "old parameters"));
+    ASSERT_TRUE(QFile::remove(app.file("PARAM.db")));
+    host.answers = {true, true};
+    EXPECT_EQ(actions.backupGroup("alpha", {"alpha"}), -1);
+    EXPECT_EQ(host.events.last(), "tell " + T(691));
+    EXPECT_EQ(tree(app.file("paraGroup/alpha")).keys(), QStringList({"PARAM.db"}));
+    EXPECT_EQ(readFile(app.file("paraGroup/alpha/PARAM.db")), "old parameters");
+    EXPECT_FALSE(QFile::exists(app.file("sysadd.txt")));
+}
+
+// ---- restore, delete, factory reset ----
+
+TEST_F(MachineActionsTest, RestorePutsTheGroupInPlaceOfTheLiveFilesAndReboots)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer11/template0.bmp"), "group t0"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer21/template3.bmp"), "group t3"));
+    host.answers = {true};
+    EXPECT_TRUE(actions.restoreGroup("alpha", 0));
+
+    EXPECT_EQ(readFile(app.file("PARAM.db")), "group parameters");
+    const auto files = without(without(tree(app.path()), "paraGroup/"), "commands.log");
+    EXPECT_EQ(files.keys(), QStringList({"PARAM.db", "cammer11/template0.bmp", "cammer21/template3.bmp",
+                                          "cammer31/template0.bmp", "sysadd.txt"}));
+    EXPECT_EQ(files.value("cammer11/template0.bmp"), "group t0");
+    EXPECT_EQ(readFile(app.file("sysadd.txt")), "0\n");
+    EXPECT_EQ(host.events, QStringList({"ask " + T(285), "record Restore the parameter group to alpha", "flush"}));
+    EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
+}
+
+TEST_F(MachineActionsTest, RestoreDeclinedOrWithoutParamDbChangesNothing)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/empty/cammer11/template0.bmp"), "group t0"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    const auto before = tree(app.path());
+    host.answers = {false};
+    EXPECT_FALSE(actions.restoreGroup("alpha", 0));
+    host.answers = {true};
+    EXPECT_FALSE(actions.restoreGroup("empty", 1));
+    EXPECT_EQ(host.events.last(), "tell " + T(691));
+    host.answers = {true};
+    EXPECT_FALSE(actions.restoreGroup("missing", 1));
+    EXPECT_EQ(tree(app.path()), before);
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineActionsTest, DeleteRemovesTheGroupOnlyWhenConfirmed)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    ASSERT_TRUE(writeFile(app.file("sysadd.txt"), "3\n"));
+    host.answers = {false};
+    EXPECT_FALSE(actions.deleteGroup("alpha"));
+    EXPECT_TRUE(QFile::exists(app.file("paraGroup/alpha/PARAM.db")));
+    host.answers = {true};
+    EXPECT_TRUE(actions.deleteGroup("alpha"));
+    EXPECT_FALSE(QFileInfo::exists(app.file("paraGroup/alpha")));
+    EXPECT_TRUE(QFileInfo::exists(app.file("paraGroup/default/PARAM.db")));
+    EXPECT_EQ(readFile(app.file("sysadd.txt")), "3\n");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineActionsTest, FactoryResetStagesTheClearingPackageAndReboots)
+{
+    host.answers = {true};
+    actions.restoreFactorySet();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(551) + "?", "tell " + T(692)}));
+    EXPECT_FALSE(QFile::exists(app.file("newupdate.tar.gz")));
+    EXPECT_TRUE(commands().isEmpty());
+
+    ASSERT_TRUE(writeFile(app.file("paraGroup/default/20clearsh.tar.gz"), "clearing package"));
+    host.events.clear();
+    host.answers = {false};
+    actions.restoreFactorySet();
+    EXPECT_FALSE(QFile::exists(app.file("newupdate.tar.gz")));
+    host.answers = {true};
+    actions.restoreFactorySet();
+    EXPECT_EQ(readFile(app.file("newupdate.tar.gz")), "clearing package");
+    EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
+}
+
+// ---- software update ----
+
+TEST(UpdatePackageNames, TargetFollowsTheFirstMatchingSuffix)
+{
+    const struct {
+        const char* chosen;
+        const char* target;
+    } cases[] = {
+        {"/mnt/V18_new.tar.gz", "newupdate.tar.gz"}, {"/mnt/pkg.tar.xz", "newupdate.tar.xz"},
+        {"/mnt/a.rar.zip", "newupdate.rar"},         {"/mnt/b.zip", "newupdate.zip"},
+        {"/mnt/dir.zip/", "newupdate.zip"},          {"/mnt/c.TAR.GZ", ""},
+        {"/mnt/readme.txt", ""},                     {"/mnt/x.tar.gz/y.bin", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdatePackage::targetName(c.chosen), QString(c.target)) << c.chosen;
+}
+
+TEST_F(MachineActionsTest, UpdateCopiesThePackageAndTheSystemFilesAndReboots)
+{
+    ScratchDir usb;
+    QDir::setCurrent(app.path());
+    ASSERT_TRUE(writeFile(usb.file("V18_new.tar.gz"), "package bytes"));
+    ASSERT_TRUE(writeFile(app.file("user@example.com"), "[Service]"));
+    ASSERT_TRUE(writeFile(app.file("passwd"), "root:x:0:0"));
+    host.disk = usb.path();
+    host.missingDisks = 1;
+    host.chosenFile = usb.file("V18_new.tar.gz");
+    host.answers = {true, true};
+    actions.updateApp();
+
+    EXPECT_EQ(readFile(app.file("newupdate.tar.gz")), "package bytes");
+    EXPECT_EQ(host.events, QStringList({"ask " + T(320), "tell " + T(668), "choose " + usb.path(), "ask " + T(323),
+                                        "watchdog", "wait", "flush"}));
+    const QString dir = QDir(app.path()).absolutePath();
+    EXPECT_EQ(commands(), QStringList({"cp -f " + dir + "/user@example.com /etc/systemd/system/getty.target.wants/",
+                                       "cp -f " + dir + "/passwd /etc/passwd", "sync", "reboot"}));
+}
+
+TEST_F(MachineActionsTest, UpdateWithoutBothSystemFilesCopiesNeither)
+{
+    ScratchDir usb;
+    QDir::setCurrent(app.path());
+    ASSERT_TRUE(writeFile(usb.file("pkg.zip"), "zip bytes"));
+    ASSERT_TRUE(writeFile(app.file("passwd"), "root:x:0:0"));
+    host.disk = usb.path();
+    host.chosenFile = usb.file("pkg.zip");
+    host.answers = {true};
+    actions.updateApp();
+    EXPECT_EQ(readFile(app.file("newupdate.zip")), "zip bytes");
+    EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
+}
+
+TEST_F(MachineActionsTest, UpdateStopsQuietlyOrReportsAFailedCopy)
+{
+    ScratchDir usb;
+    QDir::setCurrent(app.path());
+    ASSERT_TRUE(writeFile(usb.file("notes.txt"), "text"));
+    host.disk = usb.path();
+
+    // No disk and the question declined: nothing else.
+    host.missingDisks = 1;
+    host.answers = {false};
+    actions.updateApp();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(320)}));
+
+    // A file of no known kind stops after the question.
+    host.events.clear();
+    host.chosenFile = usb.file("notes.txt");
+    host.answers = {true};
+    actions.updateApp();
+    EXPECT_EQ(host.events.last(), "watchdog");
+
+    // A package that cannot be read: reported, no reboot.
+    host.events.clear();
+    host.chosenFile = usb.file("gone.tar.gz");
+    host.answers = {true};
+    actions.updateApp();
+    EXPECT_EQ(host.events.last(), "tell " + T(693));
+
+    // A path of two characters is no choice.
+    host.events.clear();
+    host.chosenFile = "/a";
+    actions.updateApp();
+    EXPECT_EQ(host.events.last(), "choose " + usb.path());
+
+    EXPECT_FALSE(QFile::exists(app.file("newupdate.tar.gz")));
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+// ---- data export ----
+
+class DataExportTest : public MachineActionsTest
+{
+protected:
+    void SetUp() override
+    {
+        MachineActionsTest::SetUp();
+        QDir::setCurrent(app.path());
+        for (const char* f : {"originalimage/cammer11/1.bmp", "originalimage/cammer11/2.bmp",
+                              "originalimage/cammer22/1.bmp", "originalimage/cammer31/1.bmp", "RECORD/2026-01-01.db"})
+            ASSERT_TRUE(writeFile(app.file(f), f));
+    }
+    ScratchDir usb;
+    const QDateTime when{QDate(2026, 3, 4), QTime(5, 6, 7)};
+    const QString name = QFileInfo(app.path()).fileName();
+};
+
+TEST_F(DataExportTest, TheApplicationDirectoryLandsOnTheDiskAndTheRawFramesAreCleared)
+{
+    const auto before = tree(app.path());
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when, numCamera, gDNum);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.folder, usb.file("2026-03-04_05.06.07"));
+    EXPECT_EQ(tree(usb.file("2026-03-04_05.06.07/" + name)), before);
+    // The frame folders of the cameras in use are emptied, not removed.
+    EXPECT_TRUE(QDir(app.file("originalimage/cammer11")).isEmpty());
+    EXPECT_TRUE(QDir(app.file("originalimage/cammer22")).isEmpty());
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer31/1.bmp")));
+    EXPECT_EQ(commands(), QStringList({"sync"}));
+}
+
+TEST_F(DataExportTest, AFailedCopyIsReportedAndDeletesNothing)
+{
+    // The export folder's place is taken by a file: no folder.
+    ASSERT_TRUE(writeFile(usb.file("2026-03-04_05.06.07"), "in the way"));
+    EXPECT_EQ(DataExport::run(app.path(), usb.path(), when, numCamera, gDNum).text, 673);
+    ASSERT_TRUE(QFile::remove(usb.file("2026-03-04_05.06.07")));
+    // A target folder whose parent is a regular file: the copy fails part way.
+    ASSERT_TRUE(writeFile(usb.file("2026-03-04_05.06.07/" + name + "/originalimage"), "in the way"));
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when, numCamera, gDNum);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.text, 694);
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer11/1.bmp")));
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer22/1.bmp")));
+    // The rest was copied all the same.
+    EXPECT_EQ(readFile(usb.file("2026-03-04_05.06.07/" + name + "/PARAM.db")), "live parameters");
+}
+
+TEST_F(DataExportTest, ADiskFolderInsideTheApplicationDirectoryIsNotCopiedIntoItself)
+{
+    const QString inner = app.file("usb");
+    ASSERT_TRUE(QDir().mkpath(inner));
+    EXPECT_TRUE(DataExport::run(app.path(), inner, when, numCamera, gDNum).ok());
+    EXPECT_FALSE(QFileInfo::exists(inner + "/2026-03-04_05.06.07/" + name + "/usb"));
+    EXPECT_TRUE(QFile::exists(inner + "/2026-03-04_05.06.07/" + name + "/PARAM.db"));
+}
+
+TEST_F(DataExportTest, TheActionAsksProbesCopiesBehindTheWaitDialogAndReports)
+{
+    host.disk = usb.path();
+    host.answers = {false};
+    actions.exportData();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(324)}));
+    EXPECT_TRUE(QDir(usb.path()).isEmpty());
+
+    host.events.clear();
+    host.missingDisks = 1;
+    host.answers = {true, true};
+    actions.exportData();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(324), "ask " + T(320), "wait", "tell " + T(147)}));
+    EXPECT_EQ(QDir(usb.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// ---- system actions ----
+
+TEST_F(MachineActionsTest, ShutDownRebootsOrPowersOff)
+{
+    host.answers = {false};
+    actions.shutDown();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(291)}));
+    EXPECT_TRUE(commands().isEmpty());
+
+    host.events.clear();
+    host.answers = {true, true};
+    actions.shutDown();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(291), "commit", "record " + T(292), "watchdog", "flush",
+                                        "ask " + T(293)}));
+    host.answers = {true, false};
+    actions.shutDown();
+    EXPECT_EQ(commands(), QStringList({"reboot", "init 0"}));
+}
+
+TEST_F(MachineActionsTest, LanguageIsStoredInSystem2AndRecordedInTheOldLanguage)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "langdb");
+        db.setDatabaseName(app.file("lang.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE sysparam(name TEXT, value TEXT)");
+    }
+    host.onCommit = [this] {
+        QSqlDatabase db = QSqlDatabase::database("langdb");
+        ASSERT_TRUE(live.SaveToDatabase(db, gLan));
+    };
+    actions.changeLanguage(1, 4);   // the language in use
+    actions.changeLanguage(4, 4);   // no such item
+    actions.changeLanguage(-1, 4);
+    EXPECT_TRUE(host.events.isEmpty());
+    host.answers = {false};
+    actions.changeLanguage(2, 4);
+    EXPECT_EQ(gLan, 1);
+    EXPECT_TRUE(commands().isEmpty());
+
+    host.events.clear();
+    host.answers = {true};
+    actions.changeLanguage(2, 4);
+    EXPECT_EQ(host.events, QStringList({"ask " + gaLanStr[318][1], "record " + gaLanStr[319][1], "commit",
+                                        "watchdog", "flush"}));
+    EXPECT_EQ(gLan, 2);
+    EXPECT_EQ(commands(), QStringList({"reboot"}));
+    {
+        QSqlQuery q(QSqlDatabase::database("langdb"));
+        ASSERT_TRUE(q.exec("SELECT value FROM sysparam WHERE name='system2'") && q.next());
+        EXPECT_EQ(q.value(0).toString().split(' ').value(12), "2");
+    }
+    QSqlDatabase::database("langdb").close();
+    QSqlDatabase::removeDatabase("langdb");
+    gLan = 1;
+}
+
+TEST_F(MachineActionsTest, ExitRecordsCommitsConfirmsAndStopsTheCamerasFirst)
+{
+    host.answers = {false};
+    actions.exitProgram();
+    EXPECT_EQ(host.events.size(), 1);
+    host.events.clear();
+    host.answers = {true};
+    actions.exitProgram();
+    EXPECT_EQ(host.events, QStringList({"ask " + T(294), "record " + T(295), "commit", "tell " + T(296), "cameras",
+                                        "exit 0"}));
+}
+
+TEST_F(MachineActionsTest, TimeIsSetThroughDateAndHwclockThenRecordedAndRebooted)
+{
+    host.timeChosen = false;
+    actions.modifyTime();
+    host.timeChosen = true;
+    host.time = QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5));
+    host.answers = {false};
+    actions.modifyTime();
+    EXPECT_TRUE(commands().isEmpty());
+
+    host.events.clear();
+    host.answers = {true};
+    actions.modifyTime();
+    EXPECT_EQ(commands(), QStringList({"date -s \"2027-01-02 03:04:05\"", "hwclock --systohc", "reboot"}));
+    EXPECT_EQ(host.events, QStringList({"ask " + T(402), "commit", "record " + T(401), "watchdog", "flush"}));
+}
+
+TEST_F(MachineActionsTest, CalibrationRunsTheToolAndAlwaysReboots)
+{
+    actions.calibration();
+    EXPECT_EQ(commands(), QStringList({"./tsc", "reboot"}));
+    EXPECT_EQ(host.events, QStringList({"flush"}));
+}
+
+// ---- file tree ----
+
+TEST(FileTreeCopy, AFailedCopyLeavesTheOldTarget)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file("target"), "old"));
+    EXPECT_FALSE(FileTree::copyFile(dir.file("missing"), dir.file("target")));
+    EXPECT_EQ(readFile(dir.file("target")), "old");
+    ASSERT_TRUE(writeFile(dir.file("blocker"), "a file"));
+    EXPECT_FALSE(FileTree::copyFile(dir.file("target"), dir.file("blocker/target")));
+    QByteArray big(3 * 1024 * 1024 + 17, 'x');
+    ASSERT_TRUE(writeFile(dir.file("big"), big));
+    EXPECT_TRUE(FileTree::copyFile(dir.file("big"), dir.file("target")));
+    EXPECT_EQ(readFile(dir.file("target")), big);
+}
+
+TEST(FileTreeCopy, LinkedFoldersAreNotFollowed)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file("src/a/file"), "a"));
+    ASSERT_TRUE(QFile::link(dir.file("src"), dir.file("src/a/loop")));
+    QStringList failed;
+    EXPECT_TRUE(FileTree::copyTree(dir.file("src"), dir.file("dst"), {}, &failed));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(tree(dir.file("dst")).keys(), QStringList({"a/file"}));
+}
+
+} // namespace
