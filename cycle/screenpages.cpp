@@ -7,8 +7,10 @@
 
 #include "customionamewidget.h"
 #include "hardwareconfigurationwidget.h"
+#include "helpwidget.h"
 #include "ravuzurovi.h"
 #include "statisticswidget.h"
+#include "widgetchangecamera.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -40,6 +42,10 @@ const char* pageName(Page page)
 QWidget* widget(const RaVuZurovi& w, Page page)
 {
     switch (page) {
+    case Help:
+        return w.helpPage;
+    case CameraRenumber:
+        return w.cameraRenumberPage;
     case IoNames:
         return w.ioNamePage;
     case Statistics:
@@ -53,16 +59,19 @@ QWidget* widget(const RaVuZurovi& w, Page page)
 
 void create(RaVuZurovi& w)
 {
-    // roiEditor (DrawROIWidget), settingsPage (WizardParaWidget), helpPage (HelpWidget) and
-    // cameraRenumberPage (WidgetChangeCamera) are created here, each with the window as parent,
-    // once they are part of the program. The terminal-name page comes after the settings
-    // window, whose I/O check page it takes.
+    // roiEditor (DrawROIWidget) and settingsPage (WizardParaWidget) are created here, each with
+    // the window as parent, once they are part of the program. The terminal-name page comes after
+    // the settings window, whose I/O check page it takes.
+    w.helpPage = new HelpWidget(&w);
+    w.helpPage->hide();
     w.ioNamePage = new CustomIONameWidget(&w);
     w.ioNamePage->init();
     w.ioNamePage->hide();
     // The hardware table stands ready; no action shows it.
     w.hardwarePage = new HardwareConfigurationWidget(&w);
     w.hardwarePage->hide();
+    w.cameraRenumberPage = new WidgetChangeCamera(&w);
+    w.cameraRenumberPage->hide();
 }
 
 bool exists(const RaVuZurovi& w, Page page)
@@ -155,6 +164,12 @@ void editorTempDeleteAll(RaVuZurovi& w)
 {
     if (!exists(w, RoiEditor))
         missing(RoiEditor, "delete the templates but template 0");
+}
+
+void settingsShutDown(RaVuZurovi& w)
+{
+    if (!exists(w, Settings))
+        missing(Settings, "power off after the camera renumbering");
 }
 
 QStringList parameterGroups(const RaVuZurovi&)

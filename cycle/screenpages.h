@@ -47,6 +47,8 @@ void editorReCheck(RaVuZurovi& w);
 void editorTempDeleteAll(RaVuZurovi& w);
 
 // ---- settings window ----
+// The settings window's power-off question and what follows it (the camera renumbering ends so).
+void settingsShutDown(RaVuZurovi& w);
 // Names of the stored parameter groups in the order of the settings window's list (position =
 // WizardPara int 319).
 QStringList parameterGroups(const RaVuZurovi& w);

@@ -12,6 +12,7 @@
 #include "colorbutton.h"
 #include "controlport.h"
 #include "edit.h"
+#include "helpwidget.h"
 #include "indexbutton.h"
 #include "iostatus.h"
 #include "main.h"
@@ -22,6 +23,7 @@
 #include "startup.h"
 #include "statisticswidget.h"
 #include "texttable.h"
+#include "widgetchangecamera.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -720,7 +722,6 @@ TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
         const char* line;
     } cases[] = {
         {[&] { touch(w->sideBar->adjustAreaButton); }, "area settings: no ROI editor"},
-        {[&] { touch(w->sideBar->helpButton); }, "help: no help pages"},
         {[&] { touch(w->sideBar->systemParaButton); }, "system parameters: no settings window"},
         {[&] { w->SlotShowAlarmImgae(); }, "alarm pictures: no ROI editor"},
         {[&] { w->CheckArea(false); }, "area check after learning: no ROI editor"},
@@ -737,6 +738,23 @@ TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
     // The area check without its editor lets detection go on.
     EXPECT_EQ(w->runState, 1);
     EXPECT_EQ(gFromTrain, 0);
+}
+
+TEST_F(MainScreen, HelpButtonShowsTheHelpPagesAtThePageLastViewed)
+{
+    RaVuZurovi* w = build(2, [](WizardPara&) {});
+    ASSERT_NE(w->helpPage, nullptr);
+    ASSERT_NE(w->cameraRenumberPage, nullptr);
+    EXPECT_FALSE(w->helpPage->isVisible());
+    EXPECT_FALSE(w->cameraRenumberPage->isVisible());
+    gHelpC = 4;
+    press(w->cameraViews[0]);
+    touch(w->sideBar->helpButton);
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Help));
+    EXPECT_EQ(gHelpC, 4);
+    w->helpPage->SlotReturn();
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Help));
+    gHelpC = 0;
 }
 
 TEST_F(MainScreen, StatisticsButtonShowsTheViewerOverTheScreen)
