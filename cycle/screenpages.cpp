@@ -5,12 +5,16 @@
 
 #include "screenpages.h"
 
+#include "cameraservices.h"
+#include "combobox.h"
 #include "customionamewidget.h"
 #include "hardwareconfigurationwidget.h"
 #include "helpwidget.h"
+#include "main.h"
 #include "ravuzurovi.h"
 #include "statisticswidget.h"
 #include "widgetchangecamera.h"
+#include "wizardparawidget.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -42,6 +46,8 @@ const char* pageName(Page page)
 QWidget* widget(const RaVuZurovi& w, Page page)
 {
     switch (page) {
+    case Settings:
+        return w.settingsPage;
     case Help:
         return w.helpPage;
     case CameraRenumber:
@@ -59,11 +65,15 @@ QWidget* widget(const RaVuZurovi& w, Page page)
 
 void create(RaVuZurovi& w)
 {
-    // roiEditor (DrawROIWidget) and settingsPage (WizardParaWidget) are created here, each with
-    // the window as parent, once they are part of the program. The terminal-name page comes after
-    // the settings window, whose I/O check page it takes.
+    // roiEditor (DrawROIWidget) is created here, with the window as parent, once it is part of
+    // the program.
+    w.settingsPage = new WizardParaWidget(&w);
+    w.settingsPage->hide();
+    // While the settings show, the cameras take their settings from the edit copy.
+    CameraServices::settingsPageVisible = [] { return gpWin && visible(*gpWin, Settings); };
     w.helpPage = new HelpWidget(&w);
     w.helpPage->hide();
+    // The terminal-name page comes after the settings window, whose I/O check page it takes.
     w.ioNamePage = new CustomIONameWidget(&w);
     w.ioNamePage->init();
     w.ioNamePage->hide();
@@ -168,16 +178,24 @@ void editorTempDeleteAll(RaVuZurovi& w)
 
 void settingsShutDown(RaVuZurovi& w)
 {
-    if (!exists(w, Settings))
+    if (!exists(w, Settings)) {
         missing(Settings, "power off after the camera renumbering");
+        return;
+    }
+    w.settingsPage->SlotShutDown();
 }
 
-QStringList parameterGroups(const RaVuZurovi&)
+QStringList parameterGroups(const RaVuZurovi& w)
 {
-    // The settings window lists the folders of ./paraGroup but "default", by name; until it is
-    // part of the program the list is read the same way from the folder.
-    QStringList groups = QDir("./paraGroup").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    groups.removeAll(QStringLiteral("default"));
+    QStringList groups;
+    if (w.settingsPage && w.settingsPage->groupList) {
+        for (int i = 0; i < w.settingsPage->groupList->count(); ++i)
+            groups << w.settingsPage->groupList->itemText(i);
+    } else {
+        // Without the settings window the folders of ./paraGroup but "default", by name.
+        groups = QDir("./paraGroup").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        groups.removeAll(QStringLiteral("default"));
+    }
     return groups;
 }
 

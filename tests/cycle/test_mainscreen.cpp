@@ -5,6 +5,7 @@
 // snapshot buttons.
 
 #include "cycle/mainscreenhost.h"
+#include "cycle/modalanswers.h"
 #include "cycle/simboard.h"
 
 #include "cammerwidget.h"
@@ -63,35 +64,6 @@ public:
 
 private:
     QtMessageHandler previous;
-};
-
-// Answers the modal boxes that come up while it lives, one handler call per box shown.
-class ModalAnswers
-{
-public:
-    explicit ModalAnswers(std::function<void(QWidget*)> answer) : answer(std::move(answer))
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            // The shared boxes live inside the window, so they are no windows of their own.
-            QWidget* modal = QApplication::activeModalWidget();
-            for (QWidget* box : {static_cast<QWidget*>(gpPasswordBox), static_cast<QWidget*>(gpChooseBox)})
-                if (box && box->isVisible())
-                    modal = box;
-            if (!modal || modal == handled)
-                return;
-            handled = modal;
-            ++count;
-            this->answer(modal);
-            handled = nullptr;
-        });
-        timer.start(20);
-    }
-    int count = 0;
-
-private:
-    std::function<void(QWidget*)> answer;
-    QWidget* handled = nullptr;
-    QTimer timer;
 };
 
 void touch(QWidget* w)
@@ -696,7 +668,6 @@ TEST_F(MainScreen, PermissionChecks)
         EXPECT_EQ(answers.count, 1);
     }
     // A service login does not carry over into the settings: level 1 without a prompt.
-    LogCapture log;
     w->loginLevel = 2;
     {
         ModalAnswers answers([](QWidget* modal) { modal->close(); });
@@ -704,7 +675,7 @@ TEST_F(MainScreen, PermissionChecks)
         EXPECT_EQ(answers.count, 0);
     }
     EXPECT_EQ(w->loginLevel, 1);
-    EXPECT_TRUE(log.contains("system parameters: no settings window"));
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Settings));
 }
 
 TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
@@ -722,7 +693,6 @@ TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
         const char* line;
     } cases[] = {
         {[&] { touch(w->sideBar->adjustAreaButton); }, "area settings: no ROI editor"},
-        {[&] { touch(w->sideBar->systemParaButton); }, "system parameters: no settings window"},
         {[&] { w->SlotShowAlarmImgae(); }, "alarm pictures: no ROI editor"},
         {[&] { w->CheckArea(false); }, "area check after learning: no ROI editor"},
     };

@@ -14,6 +14,7 @@
 #include "main.h"
 #include "startup.h"
 #include "texttable.h"
+#include "xvfbrun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,11 +24,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -155,23 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cameras, MainScreenShot, ::testing::Values(1, 2, 3, 5, 
 int main(int argc, char** argv)
 {
     // Under ctest the program is started offscreen: it runs itself again on an X server of its
-    // own, at the panel's screen size. Listing the tests needs no display.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing && qEnvironmentVariableIsEmpty(kMarker) && access("/usr/bin/xvfb-run", X_OK) == 0) {
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        qputenv(kMarker, "1");
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                   const_cast<char*>("-screen 0 1920x1080x24 -nolisten tcp")};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv("/usr/bin/xvfb-run", args.data());
-        // Not reached unless the exec failed: the tests then skip.
-        qputenv("QT_QPA_PLATFORM", platform);
-    }
+    // own, at the panel's screen size.
+    rerunUnderXvfb(argc, argv, kMarker);
     QApplication app(argc, argv);
     createMutexes();
     FillTextTable();

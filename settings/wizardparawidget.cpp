@@ -1,0 +1,603 @@
+// The settings window: construction from the field table, filling from the edit copy, page
+// selection with its login guards, and painting.
+
+#include "wizardparawidget.h"
+
+#include "checkbox.h"
+#include "colorbutton.h"
+#include "combobox.h"
+#include "edit.h"
+#include "editbox.h"
+#include "main.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "ravuzurovi.h"
+#include "settingsfields.h"
+#include "textfit.h"
+#include "toolkitfont.h"
+#include "wizardpara.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTimer>
+
+using namespace SettingsFields;
+
+namespace {
+
+constexpr int kWidth = 1800;
+constexpr int kHeight = 950;
+constexpr int kMiddle = kWidth / 2;
+constexpr int kBarY = 845;
+const char* const kFamily = "wqy-microhei";
+
+// Where the widgets of a page column start and how far apart their rows are.
+struct ColumnPlace {
+    int x;
+    int y;
+    int step;
+    int width;
+};
+
+ColumnPlace checkColumn(Page page, Column column)
+{
+    const int x = column == Right ? 1400 : 930;
+    const int width = column == Right ? 380 : 460;
+    switch (page) {
+    case SystemPage:
+        return {x, 115, 60, 620};
+    case CameraPage:
+        return {x, 140, 54, width};
+    case IOPage:
+        return {x, 60, 58, width};
+    default:
+        return {x, 185, 55, width};
+    }
+}
+
+// Rows of the full-width value boxes of the system and camera pages (under their headings).
+int boxRow(Page page, int k)
+{
+    static const int system[] = {115, 175, 290, 405, 465};
+    return page == SystemPage ? system[qMin(k, 4)] : 140 + 60 * k;
+}
+
+void hideKeypads()
+{
+    if (gpNumPad)
+        gpNumPad->HideUpdate();
+    if (gpNumCharPad)
+        gpNumCharPad->HideUpdate();
+}
+
+} // namespace
+
+QFont WizardParaWidget::QFont_Pix(const QString& family, int pixelSize)
+{
+    toolkitFont(pixelSize); // the toolkit's family name is known from here on
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+WizardParaWidget::WizardParaWidget(RaVuZurovi* parent) : QWidget(parent), window(parent)
+{
+    // 1.
+    setGeometry(gShowW / 2 - kWidth / 2, gShowH / 2 - kHeight / 2, kWidth, kHeight);
+    // 2.
+    comboFont = QFont_Pix(kFamily, 25);
+    // 3.
+    buildFields();
+    buildAdvancedBlocks();
+    buildRecordPage();
+    // 4. The page bar and Confirm.
+    const char* const barSlots[kPageBarButtons] = {SLOT(SlotToCommon()), SLOT(SlotToCamera()), SLOT(SlotToNetwork()),
+                                                   SLOT(SlotToIO()),     SLOT(SlotToAdvance()), SLOT(accept())};
+    for (int k = 0; k < kPageBarButtons; ++k) {
+        pageBar[k] = new ColorButton(gaLanStr[kPageBarTexts[k]][gLan], this, 3);
+        pageBar[k]->setGeometry(45 + 300 * k, kBarY, 210, 90);
+        connect(pageBar[k], SIGNAL(clicked()), this, barSlots[k]);
+    }
+    autoExposeTimer = new QTimer(this);
+    connect(autoExposeTimer, SIGNAL(timeout()), this, SLOT(SlotAutoExposeTimeTimeout()));
+    // 5. The connection of the archived record days.
+    dbList = QSqlDatabase::contains("dbList") ? QSqlDatabase::database("dbList", false)
+                                              : QSqlDatabase::addDatabase("QSQLITE", "dbList");
+    // 6. The I/O check page is made by the I/O pages' own code (SlotShowIOWidget shows it).
+    // 7.
+    currentPage = 0;
+    simpleDisplay = 0;
+    // 8.
+    groupDir = QDir("./paraGroup");
+    if (!groupDir.exists() && !QDir().mkpath(groupDir.path()))
+        qWarning("folder %s cannot be created", qUtf8Printable(groupDir.path()));
+    ParaGroupUpdateList();
+    DoChangePage();
+}
+
+WizardParaWidget::~WizardParaWidget() = default;
+
+void WizardParaWidget::buildFields()
+{
+    const QVector<Field>& t = table();
+    fields.resize(t.size());
+    int boxes[6] = {};    // full-width boxes placed per page
+    int compacts[6] = {}; // compact boxes placed per page
+    int rows[6][4] = {};  // widgets placed per page and column
+    for (int i = 0; i < t.size(); ++i) {
+        const Field& f = t[i];
+        const QString label = f.text > 0 ? gaLanStr[f.text][gLan] : QString();
+        QWidget* w = nullptr;
+        int& row = rows[f.page][f.column];
+        switch (f.kind) {
+        case Box:
+        case CompactBox: {
+            const QString unit = f.unit > 0 ? gaLanStr[f.unit][gLan] : QString();
+            EditBox* b = new EditBox(f.minimum, f.maximum, this, label, unit, f.scale == 1 ? 0 : 2, f.scale);
+            if (f.flags & Use0)
+                b->setUse0(true);
+            if (f.kind == CompactBox) {
+                b->setSampleMode();
+                const int k = compacts[f.page]++;
+                const int y0 = f.page == AdvancedPage ? 330 : 58;
+                b->move(30 + 450 * (k % 2), y0 + 60 * (k / 2));
+            } else {
+                b->move(30, boxRow(f.page, boxes[f.page]++));
+            }
+            TextFit::fitLabel(b->captionLabel());
+            if (f.slot)
+                connect(b, SIGNAL(valueChanged(int)), this, f.slot);
+            w = b;
+            break;
+        }
+        case Check: {
+            CheckBox* c = new CheckBox(this, label);
+            const ColumnPlace place = checkColumn(f.page, f.column);
+            c->move(place.x, place.y + place.step * row++);
+            TextFit::fitButtonText(c, label, place.width, place.step - 4);
+            if (f.slot)
+                connect(c, f.store == 170 ? SIGNAL(stateChanged(int)) : SIGNAL(clicked()), this, f.slot);
+            w = c;
+            break;
+        }
+        case Combo: {
+            ComboBox* c = new ComboBox(this);
+            c->setFont(comboFont);
+            c->setItemHeight(50);
+            if (f.store == LanguageStore) {
+                for (int lan = 0; lan < 4; ++lan)
+                    c->addItem(gaLanStr[317][lan]);
+            } else if (f.flags & PortItems) {
+                for (int n = 1; n <= 8; ++n)
+                    c->addItem(QString("  COM%1").arg(n));
+            } else {
+                for (int item : f.items)
+                    c->addItem(gaLanStr[item][gLan]);
+            }
+            if (f.page == IOPage && f.column == Left) {
+                // Beside its painted label.
+                c->setGeometry(480, 300 + 60 * row++, 300, 50);
+            } else if (f.page == IOPage) {
+                c->setGeometry(1400, 140 + 70 * (row++ - 1), 330, 55);
+            } else {
+                c->setGeometry(1560, 195, 210, 60);
+            }
+            if (f.slot)
+                connect(c, SIGNAL(currentIndexChanged(int)), this, f.slot);
+            w = c;
+            break;
+        }
+        case Button: {
+            ColorButton* b = new ColorButton(label, this, 3);
+            if (f.page == CameraPage) {
+                b->setGeometry(930 + 172 * row++, 58, 160, 58);
+            } else if (f.page == SystemPage) {
+                b->setGeometry(1560, f.text == 172 ? 115 : 275, 210, 60);
+            } else {
+                const int k = row++;
+                b->setGeometry(30 + 215 * (k % 4), 700 + 72 * (k / 4), 200, 64);
+            }
+            connect(b, (f.flags & ClickedBool) ? SIGNAL(clicked(bool)) : SIGNAL(clicked()), this, f.slot);
+            w = b;
+            break;
+        }
+        }
+        fields[i] = w;
+    }
+
+    // The machine types that share one parameter set name the check box after the moulds.
+    if (gpWPara && (gpWPara->machineType == 1 || gpWPara->machineType == 2)) {
+        if (CheckBox* same = check(177)) {
+            TextFit::fitButtonText(same, gaLanStr[514][gLan], same->width(), same->height());
+        }
+    }
+}
+
+void WizardParaWidget::buildAdvancedBlocks()
+{
+    // Parameter groups: name entry and Backup, the group list with Restore and Delete.
+    groupNameEdit = new Edit(Edit::CharPad | Edit::InParent, this, 0);
+    groupNameEdit->setGeometry(30, 130, 300, 60);
+    groupNameEdit->setFont(comboFont);
+    groupList = new ComboBox(this);
+    groupList->setFont(comboFont);
+    groupList->setItemHeight(60);
+    groupList->setGeometry(30, 215, 300, 60);
+    connect(groupList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotParaGroupChange(int)));
+    const struct {
+        int text;
+        int x;
+        int y;
+        const char* slot;
+    } groupButtons[] = {{182, 350, 130, SLOT(SlotParaGroupBackup())},
+                        {183, 350, 215, SLOT(SlotParaGroupRestore())},
+                        {184, 530, 215, SLOT(SlotParaGroupDelete())}};
+    advancedExtras << groupNameEdit << groupList;
+    for (const auto& g : groupButtons) {
+        ColorButton* b = new ColorButton(gaLanStr[g.text][gLan], this, 3);
+        b->setGeometry(g.x, g.y, 160, 60);
+        connect(b, SIGNAL(clicked()), this, g.slot);
+        advancedExtras << b;
+    }
+
+    // Password row: "New", "Confirm" and Change PWD.
+    const int entryWidth = gLan == 3 ? 195 : 250;
+    const int x0 = gLan == 3 ? 1130 : 1020;
+    newPasswordEdit = new Edit(Edit::NumPad | Edit::InParent, this, 0);
+    confirmPasswordEdit = new Edit(Edit::NumPad | Edit::InParent, this, 0);
+    newPasswordEdit->setGeometry(x0, 115, entryWidth, 50);
+    confirmPasswordEdit->setGeometry(x0 + entryWidth + 100, 115, entryWidth, 50);
+    for (Edit* e : {newPasswordEdit, confirmPasswordEdit}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setFont(comboFont);
+    }
+    ColorButton* change = new ColorButton(gaLanStr[171][gLan], this, 3);
+    change->setGeometry(x0 + 2 * entryWidth + 110, 115, 150, 50);
+    connect(change, SIGNAL(clicked()), this, SLOT(ChangePwd()));
+    advancedExtras << newPasswordEdit << confirmPasswordEdit << change;
+}
+
+void WizardParaWidget::buildRecordPage()
+{
+    recordList = new QListWidget(this);
+    recordList->setGeometry(5, 50, 200, 795);
+    recordList->setFont(QFont_Pix(kFamily, 25));
+    connect(recordList, SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(UpdateRecord(QListWidgetItem*)));
+    recordTable = new QTableView(this);
+    recordTable->setGeometry(205, 50, 1600, 795);
+    recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordTable->setFont(QFont_Pix(kFamily, 25));
+    recordTable->setStyleSheet(
+        "QScrollBar:vertical{width:30px;background:transparent;background-color:rgb(246, 248, 248);"
+        "margin:2px,2px,2px,2px;padding-top:30px;padding-bottom:30px;}QScrollBar::handle{background:lightgray; "
+        "border:2px solid transparent; border-radius:5px;}");
+}
+
+// ---- field lookup ----
+
+QWidget* WizardParaWidget::field(int text) const
+{
+    const int i = findByText(text);
+    return i >= 0 ? fields[i] : nullptr;
+}
+
+EditBox* WizardParaWidget::box(int text) const
+{
+    return qobject_cast<EditBox*>(field(text));
+}
+
+CheckBox* WizardParaWidget::check(int text) const
+{
+    return qobject_cast<CheckBox*>(field(text));
+}
+
+ColorButton* WizardParaWidget::button(int text) const
+{
+    return qobject_cast<ColorButton*>(field(text));
+}
+
+ComboBox* WizardParaWidget::comboAt(int store) const
+{
+    const int i = findByStore(store);
+    return i >= 0 ? qobject_cast<ComboBox*>(fields[i]) : nullptr;
+}
+
+void WizardParaWidget::ResetReCheck1Text(const QString& text)
+{
+    if (EditBox* b = box(167)) {
+        b->setText(text);
+        TextFit::fitLabel(b->captionLabel());
+    }
+}
+
+// ---- filling ----
+
+void WizardParaWidget::showEvent(QShowEvent* event)
+{
+    WizardParaInit();
+    QWidget::showEvent(event);
+}
+
+void WizardParaWidget::hideEvent(QHideEvent* event)
+{
+    hideKeypads();
+    currentPage = 0;
+    DoChangePage();
+    QWidget::hideEvent(event);
+}
+
+void WizardParaWidget::WizardParaInit()
+{
+    // 1. The grid of all cameras gives way to the first camera.
+    if (window->currentCamera == numCamera) {
+        window->currentCamera = 0;
+        window->ChangeCammer();
+    }
+    // 2.
+    pageCamera = window->currentCamera;
+    simpleDisplay = 0;
+    if (!gpWParaBak)
+        return;
+    const WizardPara& p = *gpWParaBak;
+
+    // 3. Setting a value box emits valueChanged: the camera boxes send their values once.
+    const QVector<Field>& t = table();
+    for (int i = 0; i < t.size(); ++i) {
+        const Field& f = t[i];
+        const int index = f.store + ((f.flags & PerCamera) ? pageCamera : 0);
+        switch (f.kind) {
+        case Box:
+        case CompactBox:
+            static_cast<EditBox*>(fields[i])->setValue(p[index]);
+            break;
+        case Check: {
+            CheckBox* c = static_cast<CheckBox*>(fields[i]);
+            // Filling is no change of the operator's: automatic shading is set without its
+            // setter, which would restart every camera and mark the shading as switched off.
+            const QSignalBlocker block(f.store == 170 ? c : nullptr);
+            if (f.store == RawFramesStore)
+                c->setChecked(window->saveRawFrames);
+            else if (f.flags & Inverted)
+                c->setChecked(p[index] != -1);
+            else
+                c->setChecked(p[index] != 0);
+            break;
+        }
+        case Combo: {
+            ComboBox* c = static_cast<ComboBox*>(fields[i]);
+            c->setCurrentIndex(f.store == LanguageStore ? gLan : p[index]);
+            if (f.store == 167)
+                SlotChangeSysFun(c->currentIndex());
+            break;
+        }
+        case Button:
+            break;
+        }
+    }
+
+    // 4. Group block and password row.
+    groupNameEdit->clear();
+    groupList->setCurrentIndex(0);
+    if (CheckBox* password = check(170))
+        password->setValue(p.isPswUsed);
+    newPasswordEdit->clear();
+    confirmPasswordEdit->clear();
+    groupNameEdit->clear();
+    if (gpWPara)
+        groupList->setCurrentIndex(gpWPara->paraGroup);
+    // 5.
+    DoChangePage();
+}
+
+// ---- pages ----
+
+bool WizardParaWidget::fieldShown(int index) const
+{
+    const Field& f = table()[index];
+    if (f.page != currentPage)
+        return false;
+    switch (f.show) {
+    case Always:
+        return true;
+    case Factory: {
+        const CheckBox* factory = check(254);
+        return factory && factory->isChecked();
+    }
+    case NotAll: {
+        const CheckBox* all = check(200);
+        return !(all && all->isChecked());
+    }
+    case MouldSelection: {
+        const ComboBox* type = comboAt(167);
+        return type && (type->currentIndex() == 1 || type->currentIndex() == 2);
+    }
+    }
+    return false;
+}
+
+void WizardParaWidget::DoChangePage()
+{
+    // 1. and 2.
+    hideKeypads();
+    for (QWidget* w : fields)
+        w->hide();
+    for (QWidget* w : advancedExtras)
+        w->hide();
+    recordList->hide();
+    recordTable->hide();
+    // 3.
+    for (ColorButton* b : pageBar)
+        b->show();
+    // 4.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fieldShown(i))
+            fields[i]->show();
+    if (currentPage == AdvancedPage)
+        for (QWidget* w : advancedExtras)
+            w->show();
+    if (currentPage == RecordPage) {
+        recordList->show();
+        recordTable->show();
+    }
+    // 5.
+    update();
+}
+
+void WizardParaWidget::selectPage(int page, bool needsService)
+{
+    if (currentPage == page)
+        return;
+    if (needsService && !window->CheckRoot())
+        return;
+    currentPage = page;
+    DoChangePage();
+}
+
+void WizardParaWidget::SlotToCommon()
+{
+    selectPage(SystemPage, false);
+}
+
+void WizardParaWidget::SlotToCamera()
+{
+    selectPage(CameraPage, false);
+}
+
+void WizardParaWidget::SlotToIO()
+{
+    selectPage(IOPage, true);
+}
+
+void WizardParaWidget::SlotToAdvance()
+{
+    selectPage(AdvancedPage, true);
+}
+
+void WizardParaWidget::SlotChangeSysFun(int index)
+{
+    if (ComboBox* mould = comboAt(168))
+        mould->setVisible((index == 1 || index == 2) && currentPage == IOPage);
+}
+
+void WizardParaWidget::ParaGroupUpdateList()
+{
+    const QSignalBlocker block(groupList);
+    groupList->clear();
+    for (const QString& name : groupDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (name != QLatin1String("default"))
+            groupList->addItem(name);
+}
+
+void WizardParaWidget::SlotParaGroupChange(int)
+{
+    groupNameEdit->setText(groupList->currentText());
+}
+
+// ---- painting ----
+
+void WizardParaWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+}
+
+void WizardParaWidget::paintHeading(QPainter& p, int text, int x, int y, bool line)
+{
+    p.setPen(QColor(0, 255, 255));
+    p.setFont(QFont_Pix(kFamily, 30));
+    // As wide as the half of the window, so that long headings are not cut.
+    p.drawText(QRect(x, y, kMiddle - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[text][gLan]);
+    if (line && gpPixmapLine) {
+        const int left = x < kMiddle ? 30 : kMiddle + 30;
+        const int right = x < kMiddle ? kMiddle : width();
+        p.drawPixmap(QRect(left, y + 50, right - left, 5), *gpPixmapLine);
+    }
+}
+
+void WizardParaWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int W = width();
+    // 1.
+    if (!simpleDisplay && gpPixmapBG)
+        p.drawPixmap(rect(), *gpPixmapBG);
+
+    // 2. Headings of the page.
+    int title = pageTitle(currentPage);
+    const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
+    if (cameraLook)
+        title = pageTitle(CameraPage);
+    auto yellow = [&](int text, int x, int y, int px) {
+        p.setPen(Qt::yellow);
+        p.setFont(QFont_Pix(kFamily, px));
+        p.drawText(QRect(x, y, 440, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[text][gLan]);
+    };
+    bool titleBar = true;
+    if (cameraLook) {
+        p.setPen(QColor(0, 255, 255));
+        p.setFont(QFont_Pix(kFamily, 30));
+        p.drawText(QRect(30, 60, 300, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                   gaLanStr[221][gLan].arg(pageCamera + 1));
+        p.setPen(Qt::green);
+        p.setFont(QFont_Pix(kFamily, 25));
+        p.drawText(QRect(485, 60, 300, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[214][gLan]);
+        if (gpPixmapLine)
+            p.drawPixmap(QRect(30, 123, kMiddle - 30, 5), *gpPixmapLine);
+        // The simple display shows the picture behind and nothing more.
+        titleBar = !simpleDisplay;
+    } else if (currentPage == SystemPage) {
+        paintHeading(p, 219, 30, 60);
+        paintHeading(p, 222, 30, 235);
+        const CheckBox* all = check(200);
+        if (!(all && all->isChecked()))
+            paintHeading(p, 333, 30, 350);
+        paintHeading(p, 228, W / 2 + 30, 60);
+    } else if (currentPage == IOPage) {
+        yellow(203, 30, 300, 28);
+        yellow(334, 30, 360, 28);
+        const CheckBox* factory = check(254);
+        if (factory && factory->isChecked()) {
+            const int texts[] = {273, 274, 275, 281};
+            for (int k = 0; k < 4; ++k)
+                yellow(texts[k], 30, 420 + 60 * k, 28);
+        }
+    } else if (currentPage == AdvancedPage) {
+        p.setPen(QColor(0, 255, 255));
+        p.setFont(QFont_Pix(kFamily, 30));
+        p.drawText(QRect(30, 60, 300, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[261][gLan]);
+        if (gpPixmapLine) {
+            p.drawPixmap(QRect(30, 110, kMiddle - 30, 5), *gpPixmapLine);
+            p.drawPixmap(QRect(30, 310, kMiddle - 30, 5), *gpPixmapLine);
+        }
+        paintHeading(p, 225, W / 2 + 30, 60, false);
+        // The labels end where the entries begin.
+        p.setPen(Qt::yellow);
+        const int second = gLan == 3 ? 420 : 350;
+        const int room = newPasswordEdit->x() - (W / 2 + 30) - 4;
+        for (int k = 0; k < 2; ++k) {
+            const QString label = gaLanStr[k == 0 ? 226 : 227][gLan];
+            p.setFont(QFont_Pix(kFamily, TextFit::fittingPixelSize(label, QFont_Pix(kFamily, 25), room, 50, 25, 15)));
+            p.drawText(QRect(W / 2 + 30 + k * second, 117, room, 50), Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+        if (gpPixmapLine)
+            p.drawPixmap(QRect(W / 2 + 30, 172, W / 2 - 30, 5), *gpPixmapLine);
+    }
+    if (!titleBar)
+        return;
+
+    // 3. Title bar with the page title and the version.
+    if (gpPixmapTitle)
+        p.drawPixmap(QRect(0, 0, W, 50), *gpPixmapTitle);
+    if (title > 0) {
+        p.setPen(QColor(0, 255, 255));
+        p.setFont(QFont_Pix(kFamily, 30));
+        p.drawText(QRect(0, 0, W, 50), Qt::AlignCenter, gaLanStr[title][gLan]);
+    }
+    p.setPen(Qt::yellow);
+    p.setFont(QFont_Pix(kFamily, 32));
+    p.drawText(QRect(W - 235, 0, 235, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("V") + QString::fromLatin1(kMouldmonVersion));
+}

@@ -1,0 +1,290 @@
+// Confirm of the settings window: the page widgets become the new system parameters, the
+// operator is asked, the changes go into the operation record, the record is saved and the
+// running system follows. Also the password change and the production-counter reset.
+
+#include "wizardparawidget.h"
+
+#include "cammerrecongnize.h"
+#include "cammersingleton.h"
+#include "cammerwidget.h"
+#include "checkbox.h"
+#include "choosebox.h"
+#include "combobox.h"
+#include "edit.h"
+#include "editbox.h"
+#include "indexbutton.h"
+#include "main.h"
+#include "numberinput.h"
+#include "ravuzurovi.h"
+#include "resstatisticsparam.h"
+#include "settingscommit.h"
+#include "settingsfields.h"
+#include "warnbox.h"
+#include "wizardpara.h"
+
+#include <QDialog>
+
+#include <functional>
+
+using namespace SettingsFields;
+using namespace SettingsCommit;
+
+namespace {
+
+// Text shown when the parameter database refuses the new parameters.
+constexpr int kSaveFailedText = 676;
+
+// Shows a text of the table in the shared message box and waits for its confirmation.
+void notice(int text)
+{
+    qInfo("settings: %s", qUtf8Printable(gaLanStr[text][1].simplified()));
+    if (gpWarnBox) {
+        gpWarnBox->setText(gaLanStr[text][gLan]);
+        gpWarnBox->exec();
+    }
+}
+
+bool ask(int text)
+{
+    if (!gpChooseBox) {
+        qWarning("settings: no confirmation box, \"%s\" is answered no", qUtf8Printable(gaLanStr[text][1]));
+        return false;
+    }
+    gpChooseBox->setText(gaLanStr[text][gLan]);
+    return gpChooseBox->exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void WizardParaWidget::storeFields()
+{
+    WizardPara& p = *gpWParaBak;
+    const QVector<Field>& t = table();
+    for (int i = 0; i < t.size(); ++i) {
+        const Field& f = t[i];
+        // The camera boxes and mirrors are in the edit copy already; the language has its own action.
+        if ((f.flags & LiveSetter) || f.store == LanguageStore || f.kind == Button)
+            continue;
+        switch (f.kind) {
+        case Box:
+        case CompactBox:
+            p[f.store] = static_cast<EditBox*>(fields[i])->value();
+            break;
+        case Check: {
+            const int v = static_cast<CheckBox*>(fields[i])->value();
+            if (f.store == RawFramesStore)
+                window->saveRawFrames = v != 0;
+            else if (f.flags & Inverted)
+                p[f.store] = v ? 0 : -1;
+            else
+                p[f.store] = v;
+            break;
+        }
+        case Combo: {
+            // A stored value that is no item of the combo stays until an item is chosen.
+            const int index = static_cast<ComboBox*>(fields[i])->currentIndex();
+            if (index >= 0)
+                p[f.store] = index;
+            break;
+        }
+        case Button:
+            break;
+        }
+    }
+    // The area and number functions need every parameter shown.
+    if (p.spotOn != 0 || p.blackAreaOn != 0 || p.whiteAreaOn != 0 || p.whiteNumOn != 0 || p.blackNumOn != 0) {
+        if (CheckBox* all = check(200))
+            all->setChecked(true);
+        p.showAllParam = 1;
+    }
+}
+
+void WizardParaWidget::accept()
+{
+    if (!gpWPara || !gpWParaBak)
+        return;
+    WizardPara& live = *gpWPara;
+    WizardPara& edit = *gpWParaBak;
+
+    // 1. The service login ends with the visit.
+    if (window->loginLevel == 2)
+        window->loginLevel = live.isPswUsed != 0 ? 1 : 0;
+    // 2.
+    storeFields();
+    // 3.
+    if (!AnyDetectionAlgorithm(edit)) {
+        notice(232);
+        return;
+    }
+    // 4.
+    const Differences d = Compare(live, edit);
+
+    if (!d.any) {
+        // 5.
+        if (wdrChanged)
+            window->CameraSetSpeed();
+    } else if (!ask(234)) {
+        // 6. Discarded: the cameras get the live values back.
+        edit = live;
+        for (int c = 0; c < numCamera && c < 8; ++c) {
+            CammerWidget* v = window->cameraViews[c];
+            if (!v)
+                continue;
+            if (d.exposure[c] || wdrChanged)
+                v->SetExposeTime();
+            if (d.gain[c])
+                v->SetAdjustPlus();
+            if (d.sharp[c])
+                v->SetSharp();
+            if (d.contrast[c])
+                v->SetContrast();
+            if (d.gamma[c])
+                v->SetGamma();
+            if (wdrChanged)
+                v->SetSpeed();
+        }
+    } else {
+        // 7.
+        const QString record = ChangeRecordText(live, edit);
+        // 8. The fields that follow the machine type, on the record to be saved.
+        WizardPara next = edit;
+        next.machineType = next.machineTypeSet;
+        int stage = -1;
+        next.DeriveMachineType(&stage);
+        // 9. Saved first: a record the database refuses is neither put in force nor reported as
+        // saved; the window stays open with the edits.
+        if (!next.SaveDatatoFile()) {
+            qWarning("settings: the system parameters could not be saved; nothing was changed");
+            notice(kSaveFailedText);
+            return;
+        }
+        edit = next;
+        live = next;
+        if (stage >= 0)
+            window->stageFlag = stage;
+        window->InsertRecord(record);
+        // 10.
+        applyCommit(d);
+    }
+
+    // 11.
+    hide();
+    wdrChanged = false;
+    if (gpResStatisticsParam)
+        gpResStatisticsParam->setTimer(live.useStatistics != 0);
+    for (CammerWidget* v : window->cameraViews)
+        if (v)
+            v->update();
+}
+
+void WizardParaWidget::applyCommit(const Differences& d)
+{
+    const WizardPara& live = *gpWPara;
+    const int cameras = qMin(numCamera, 8);
+    // 1.
+    if (d.extTrigger)
+        for (int c = 0; c < cameras; ++c)
+            if (CammerWidget* v = window->cameraViews[c])
+                v->CameraChangeTrig(live.extTrigger != 0);
+    // 2.
+    if (d.speed || wdrChanged)
+        window->CameraSetSpeed();
+
+    // 3. Region models of every enabled point of every camera.
+    const RebuildPlan plan = PlanRebuild(d);
+    const int points = qBound(0, gDNum, 8);
+    auto eachModel = [&](const std::function<void(CammerRecong*, int)>& step) {
+        for (int c = 0; c < cameras; ++c) {
+            CammerWidget* v = window->cameraViews[c];
+            if (!v || !v->recong)
+                continue;
+            for (int j = 0; j < points; ++j)
+                if (live.detectOn[j] != 0)
+                    step(v->recong, j);
+        }
+    };
+    if (plan.homography)
+        eachModel([](CammerRecong* r, int j) {
+            r->CreateShape(j);
+            r->CreateHomoShape(j);
+        });
+    switch (plan.pass) {
+    case RebuildPass:
+        eachModel([](CammerRecong* r, int j) { r->CreateShape(j); });
+        break;
+    case RetrainPass:
+        eachModel([](CammerRecong* r, int j) { r->VarTrain(j); });
+        break;
+    case CopyPass: {
+        const int type = live.machineType;
+        const bool copy = live.sameParam != 0 && ((live.prodDetectOn != 0 && type == 0) || type == 1 || type == 2);
+        for (int c = 0; c < cameras; ++c) {
+            CammerWidget* v = window->cameraViews[c];
+            if (!v || !v->recong)
+                continue;
+            if (copy) {
+                v->CopyPara();
+                if (v->activeModel && !v->activeModel->SaveDatatoFile())
+                    qWarning("settings: the regions of camera %d could not be saved", c + 1);
+            }
+            for (int j = 0; j < points; ++j) {
+                if (live.detectOn[j] == 0)
+                    continue;
+                if (plan.shapeInCopy)
+                    v->recong->CreateShape(j);
+                v->recong->VarTrain(j);
+            }
+        }
+        break;
+    }
+    case NoPass:
+        break;
+    }
+
+    // 4. Changes that take effect after a restart.
+    if (d.machineType)
+        notice(277);
+    if (d.templateLimits)
+        notice(276);
+    if (d.restartNeeded)
+        notice(309);
+    // 5.
+    if ((d.snapshot || d.prodDetect) && window->sideBar)
+        window->sideBar->ShowHide(0);
+}
+
+void WizardParaWidget::ChangePwd()
+{
+    // 1.
+    const QString first = newPasswordEdit->text();
+    const QString second = confirmPasswordEdit->text();
+    if (gpNumPad)
+        gpNumPad->HideUpdate();
+    // 2. and 3.
+    if (first.isEmpty() || second.isEmpty()) {
+        notice(278);
+        return;
+    }
+    if (first != second) {
+        notice(280);
+        return;
+    }
+    // 4. Into the edit copy only: Confirm puts it in force.
+    if (gpWParaBak)
+        StorePassword(*gpWParaBak, first);
+    notice(279);
+    newPasswordEdit->clear();
+    confirmPasswordEdit->clear();
+}
+
+void WizardParaWidget::ResetTotal()
+{
+    if (!ask(616))
+        return;
+    for (int i = 0; i < 8; ++i)
+        gFailNum[i] = gAllNum[i] = gAllCycleNum[i] = gFailCycleNum[i] = 0;
+    gSyncNGNum = 0;
+    gSyncNGCycleNum = 0;
+    window->InsertRecord(gaLanStr[255][gLan]);
+    window->CountWrite();
+}

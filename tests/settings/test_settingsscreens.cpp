@@ -1,0 +1,167 @@
+// Screenshots of the settings window's five pages in Chinese and in English on a real X server
+// (Xvfb at 1920 x 1080), over a main window with two file cameras, the factory parameters shown.
+// The pictures are kept as PNG files in the build tree (tests/screenshots) to be looked at; the
+// test checks that each page painted its title bar, its widgets and the page bar.
+
+#include "cycle/mainscreenhost.h"
+
+#include "colorbutton.h"
+#include "combobox.h"
+#include "main.h"
+#include "startup.h"
+#include "texttable.h"
+#include "wizardparawidget.h"
+#include "xvfbrun.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kMarker = "MOULDMON_SETTINGS_SCREENSHOT_XVFB";
+
+QString shotDir()
+{
+    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Colour spread of a region: painted text and widgets are no flat area.
+int spread(const QImage& image, const QRect& region)
+{
+    int lo = 255, hi = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 3)
+        for (int x = region.left(); x <= region.right(); x += 3) {
+            const int v = qGray(image.pixel(x, y));
+            lo = qMin(lo, v);
+            hi = qMax(hi, v);
+        }
+    return hi - lo;
+}
+
+bool writeRecordDay(const QString& file, const QStringList& rows)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shot-record");
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec("CREATE TABLE IF NOT EXISTS RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)");
+        for (int i = 0; i < rows.size() && ok; ++i) {
+            q.prepare("INSERT INTO RECORD VALUES(?, ?, ?)");
+            q.addBindValue(QTime(8, 0).addSecs(i * 97).toString("hh.mm.ss"));
+            q.addBindValue(gaLanStr[i % 2 ? 155 : 154][gLan]);
+            q.addBindValue(rows[i]);
+            ok = q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase("shot-record");
+    return ok;
+}
+
+class SettingsShot : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        if (!MainScreenHost::pluginBuilt())
+            GTEST_SKIP() << "file camera plug-in not built";
+        ASSERT_TRUE(host.ok);
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+        loadSkinPixmaps();
+    }
+
+    QImage shoot(const QString& name)
+    {
+        QTest::qWait(300);
+        QApplication::processEvents();
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        EXPECT_TRUE(image.save(shotDir() + "/" + name + ".png"));
+        return image;
+    }
+
+    MainScreenHost host;
+};
+
+TEST_P(SettingsShot, EveryPage)
+{
+    const int language = GetParam();
+    const QString lan = language == 0 ? "zh" : "en";
+    ASSERT_TRUE(host.writeCameras(2, QSize(800, 600)));
+    ASSERT_TRUE(host.editParams([language](WizardPara& p) {
+        gLan = language;  // stored with the parameters
+        p.isPswUsed = 0;
+        for (int c = 0; c < 8; ++c)
+            p.exposeTime[c] = 30;
+        p.showFactory = 1;
+        p.trigInDelay[0] = 15;
+        p.trigInDelay[1] = 10;
+        p.defectOn = 1;
+        p.whiteAreaOn = 1;
+    }));
+    // Three stored record days and a few entries of today.
+    ASSERT_TRUE(QDir().mkpath(host.dir.file("RECORD")));
+    for (const char* day : {"2024-05-01", "2024-05-02", "2024-05-03"})
+        ASSERT_TRUE(writeRecordDay(host.dir.file(QString("RECORD/%1.db").arg(day)), {"x"}));
+    QStringList today;
+    for (int id : {150, 235, 142, 141, 255, 139, 298})
+        today << gaLanStr[id][gLan].arg(2);
+    ASSERT_TRUE(writeRecordDay(host.dir.file("RECORD.db"), today));
+    for (const char* g : {"mould-A", "mould-B"})
+        ASSERT_TRUE(QDir().mkpath(host.dir.file(QString("paraGroup/%1").arg(g))));
+
+    RaVuZurovi* w = host.build();
+    w->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameCount[0] > 1 && w->frameCount[1] > 1; }, 20000));
+    w->SlotSystemPara();
+    WizardParaWidget* s = w->settingsPage;
+    ASSERT_TRUE(s->isVisible());
+    w->loginLevel = 2;
+    const QRect area = s->geometry();
+    ASSERT_EQ(area, QRect(60, 65, 1800, 950));
+
+    const struct {
+        int button; // page-bar button, or -1 for the record page
+        const char* name;
+    } pages[] = {{0, "system"}, {1, "camera"}, {3, "io"}, {4, "advanced"}, {-1, "records"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        if (page.button >= 0) {
+            s->pageButton(page.button)->click();
+        } else {
+            s->button(206)->click();
+        }
+        if (page.button == 3)
+            s->comboAt(167)->setCurrentIndex(2);  // the mould selection shows for a turntable
+        const QImage shot = shoot(QString("settings-%1-%2").arg(page.name, lan));
+        ASSERT_EQ(shot.size(), QSize(1920, 1080));
+        // Title bar, the page's widgets and the page bar are painted.
+        EXPECT_GT(spread(shot, QRect(area.x() + 600, area.y() + 5, 600, 40)), 60);
+        EXPECT_GT(spread(shot, QRect(area.x() + 30, area.y() + 130, 800, 300)), 60);
+        EXPECT_GT(spread(shot, QRect(area.x() + 45, area.y() + 850, 1710, 80)), 60);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsShot, ::testing::Values(0, 1));
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    rerunUnderXvfb(argc, argv, kMarker);
+    QApplication app(argc, argv);
+    createMutexes();
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
