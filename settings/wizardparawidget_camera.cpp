@@ -71,20 +71,12 @@ void WizardParaWidget::SetGamma(int value)
 
 void WizardParaWidget::SetHMirror()
 {
-    if (!gpWParaBak || pageCamera < 0 || pageCamera >= 8)
-        return;
-    gpWParaBak->hMirror[pageCamera] = check(617)->value();
-    if (CammerWidget* v = pageView())
-        v->SetHMirror();
+    setCameraValue(303, check(617)->value(), &CammerWidget::SetHMirror);
 }
 
 void WizardParaWidget::SetVMirror()
 {
-    if (!gpWParaBak || pageCamera < 0 || pageCamera >= 8)
-        return;
-    gpWParaBak->vMirror[pageCamera] = check(618)->value();
-    if (CammerWidget* v = pageView())
-        v->SetVMirror();
+    setCameraValue(311, check(618)->value(), &CammerWidget::SetVMirror);
 }
 
 void WizardParaWidget::SetAutoWDR(int state)

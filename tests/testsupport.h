@@ -3,6 +3,7 @@
 
 // Small helpers shared by the tests.
 
+#include <QAtomicInt>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <functional>
 
 // A temporary folder that is the current directory while the object lives, for code that works
 // relative to the application directory.
@@ -66,6 +69,25 @@ inline QStringList recordTexts(const QString& path)
     }
     QSqlDatabase::removeDatabase(connection);
     return rows;
+}
+
+// Runs work on a connection of its own to the SQLite file at path; false when the file does not
+// open or work returns false. The connection is removed afterwards.
+inline bool withDatabase(const QString& path, const std::function<bool(QSqlDatabase&)>& work)
+{
+    static QAtomicInt serial;
+    const QString connection = QString("test-db-%1").arg(serial.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            ok = work(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
 }
 
 // Sets an environment variable for the lifetime of the object.

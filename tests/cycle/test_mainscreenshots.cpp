@@ -25,9 +25,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
 
-const char* const kMarker = "MOULDMON_SCREENSHOT_XVFB";
+namespace {
 
 QString shotDir()
 {
@@ -151,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Cameras, MainScreenShot, ::testing::Values(1, 2, 3, 5, 
 int main(int argc, char** argv)
 {
     // Under ctest the program is started offscreen: it runs itself again on an X server of its
-    // own, at the panel's screen size.
-    rerunUnderXvfb(argc, argv, kMarker);
+    // own, at the panel's screen size. Listing the tests needs no display.
+    runUnderXvfb(argc, argv);
     QApplication app(argc, argv);
     createMutexes();
     FillTextTable();

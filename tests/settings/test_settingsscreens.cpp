@@ -8,10 +8,10 @@
 #include "colorbutton.h"
 #include "combobox.h"
 #include "main.h"
+#include "screenshotsupport.h"
 #include "startup.h"
 #include "texttable.h"
 #include "wizardparawidget.h"
-#include "xvfbrun.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,47 +23,22 @@
 
 namespace {
 
-const char* const kMarker = "MOULDMON_SETTINGS_SCREENSHOT_XVFB";
-
-QString shotDir()
-{
-    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Colour spread of a region: painted text and widgets are no flat area.
-int spread(const QImage& image, const QRect& region)
-{
-    int lo = 255, hi = 0;
-    for (int y = region.top(); y <= region.bottom(); y += 3)
-        for (int x = region.left(); x <= region.right(); x += 3) {
-            const int v = qGray(image.pixel(x, y));
-            lo = qMin(lo, v);
-            hi = qMax(hi, v);
-        }
-    return hi - lo;
-}
-
 bool writeRecordDay(const QString& file, const QStringList& rows)
 {
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shot-record");
-        db.setDatabaseName(file);
-        ok = db.open();
+    return withDatabase(file, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        ok = ok && q.exec("CREATE TABLE IF NOT EXISTS RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)");
-        for (int i = 0; i < rows.size() && ok; ++i) {
+        if (!q.exec("CREATE TABLE IF NOT EXISTS RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)"))
+            return false;
+        for (int i = 0; i < rows.size(); ++i) {
             q.prepare("INSERT INTO RECORD VALUES(?, ?, ?)");
             q.addBindValue(QTime(8, 0).addSecs(i * 97).toString("hh.mm.ss"));
             q.addBindValue(gaLanStr[i % 2 ? 155 : 154][gLan]);
             q.addBindValue(rows[i]);
-            ok = q.exec();
+            if (!q.exec())
+                return false;
         }
-    }
-    QSqlDatabase::removeDatabase("shot-record");
-    return ok;
+        return true;
+    });
 }
 
 class SettingsShot : public ::testing::TestWithParam<int>
@@ -85,7 +60,7 @@ protected:
         QTest::qWait(300);
         QApplication::processEvents();
         const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        EXPECT_TRUE(image.save(shotDir() + "/" + name + ".png"));
+        EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
         return image;
     }
 
@@ -146,9 +121,9 @@ TEST_P(SettingsShot, EveryPage)
         const QImage shot = shoot(QString("settings-%1-%2").arg(page.name, lan));
         ASSERT_EQ(shot.size(), QSize(1920, 1080));
         // Title bar, the page's widgets and the page bar are painted.
-        EXPECT_GT(spread(shot, QRect(area.x() + 600, area.y() + 5, 600, 40)), 60);
-        EXPECT_GT(spread(shot, QRect(area.x() + 30, area.y() + 130, 800, 300)), 60);
-        EXPECT_GT(spread(shot, QRect(area.x() + 45, area.y() + 850, 1710, 80)), 60);
+        EXPECT_GT(colourSpread(shot, QRect(area.x() + 600, area.y() + 5, 600, 40), 3), 60);
+        EXPECT_GT(colourSpread(shot, QRect(area.x() + 30, area.y() + 130, 800, 300), 3), 60);
+        EXPECT_GT(colourSpread(shot, QRect(area.x() + 45, area.y() + 850, 1710, 80), 3), 60);
     }
 }
 
@@ -158,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, SettingsShot, ::testing::Values(0, 1));
 
 int main(int argc, char** argv)
 {
-    rerunUnderXvfb(argc, argv, kMarker);
+    runUnderXvfb(argc, argv);
     QApplication app(argc, argv);
     createMutexes();
     FillTextTable();

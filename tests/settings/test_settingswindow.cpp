@@ -43,40 +43,31 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
-// The values of a row of sysparam in a PARAM.db, read through a connection of its own.
+// The values of a row of sysparam in a PARAM.db.
 QStringList paramRow(const QString& file, const QString& name)
 {
     QStringList values;
-    const QString connection = "test-param-" + name;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare("SELECT value FROM sysparam WHERE name = ?");
-            q.addBindValue(name);
-            if (q.exec() && q.next())
-                values = q.value(0).toString().split(' ');
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
+    withDatabase(file, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("SELECT value FROM sysparam WHERE name = ?");
+        q.addBindValue(name);
+        if (q.exec() && q.next())
+            values = q.value(0).toString().split(' ');
+        return true;
+    });
     return values;
 }
 
-// Runs statements on a database file through a connection of its own.
+// Runs statements on a database file.
 bool execOn(const QString& file, const QStringList& statements)
 {
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "test-exec");
-        db.setDatabaseName(file);
-        ok = db.open();
+    return withDatabase(file, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         for (const QString& s : statements)
-            ok = ok && q.exec(s);
-    }
-    QSqlDatabase::removeDatabase("test-exec");
-    return ok;
+            if (!q.exec(s))
+                return false;
+        return true;
+    });
 }
 
 // Answers the boxes of the settings: questions by yes (or no), messages by their confirm button,
@@ -871,6 +862,32 @@ TEST_F(SettingsWindow, RecordPagePagesThroughTenThousandEntriesWhileTheCycleRuns
     const int entries = records().size();
     w->InsertRecord("written while the page is open");
     EXPECT_EQ(records().size(), entries + 1);
+}
+
+TEST_F(SettingsWindow, ClearingTodaysRecordNeedsTheServiceLoginAndAConfirmation)
+{
+    RaVuZurovi* w = build(1);
+    WizardParaWidget* s = open(w);
+    w->InsertRecord("one more entry");
+    const int entries = records().size();
+    ASSERT_GE(entries, 2);
+    {
+        Boxes boxes(true, false);  // login cancelled
+        s->SlotClearRecord();
+        EXPECT_EQ(boxes.logins, 1);
+        EXPECT_TRUE(boxes.questions.isEmpty());
+    }
+    {
+        Boxes boxes(false);  // service login, question answered no
+        s->SlotClearRecord();
+        EXPECT_EQ(boxes.questions, QStringList{text(297)});
+    }
+    EXPECT_EQ(records().size(), entries);
+    {
+        Boxes boxes;
+        s->SlotClearRecord();
+    }
+    EXPECT_EQ(records(), QStringList{text(298)});
 }
 
 // ---------------------------------------------------------------- the status panel's groups

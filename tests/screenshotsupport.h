@@ -1,0 +1,36 @@
+#ifndef SCREENSHOTSUPPORT_H
+#define SCREENSHOTSUPPORT_H
+
+// Helpers of the screenshot tests besides the re-run under xvfb-run (xvfbrun.h): the folder the
+// pictures are kept in and a check that a region of a picture is painted.
+
+#include "xvfbrun.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+// Folder of the pictures: tests/screenshots in the build tree.
+inline QString screenshotDir()
+{
+    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Grey-value spread of a region of a picture, every step-th pixel: painted text, pictures and
+// widgets are no flat area.
+inline int colourSpread(const QImage& image, const QRect& region, int step = 7)
+{
+    int lo = 255, hi = 0;
+    for (int y = region.top(); y <= region.bottom(); y += step)
+        for (int x = region.left(); x <= region.right(); x += step) {
+            const int v = qGray(image.pixel(x, y));
+            lo = qMin(lo, v);
+            hi = qMax(hi, v);
+        }
+    return hi - lo;
+}
+
+#endif // SCREENSHOTSUPPORT_H
