@@ -8,6 +8,7 @@
 #include "combobox.h"
 #include "edit.h"
 #include "editbox.h"
+#include "iowidget.h"
 #include "main.h"
 #include "numberinput.h"
 #include "numcharinput.h"
@@ -107,7 +108,8 @@ WizardParaWidget::WizardParaWidget(RaVuZurovi* parent) : QWidget(parent), window
     // 5. The connection of the archived record days.
     dbList = QSqlDatabase::contains("dbList") ? QSqlDatabase::database("dbList", false)
                                               : QSqlDatabase::addDatabase("QSQLITE", "dbList");
-    // 6. The I/O check page is made by the I/O pages' own code (SlotShowIOWidget shows it).
+    // 6. The I/O check page, hidden until SlotShowIOWidget shows it.
+    ioPage = new IOWidget(this);
     // 7.
     currentPage = 0;
     simpleDisplay = 0;

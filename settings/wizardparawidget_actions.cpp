@@ -1,12 +1,16 @@
 // The settings window's machine-level actions and the entries to other pages: parameter groups,
 // software update and data export, power-off, language, exit, clock, touch calibration, simple
 // display, network dialog, update-package library, the I/O check and terminal-name pages.
-// They are not part of the program yet: each writes one log line and changes nothing.
+// Only the last two are part of the program yet: each of the others writes one log line and
+// changes nothing.
 
 #include "wizardparawidget.h"
 
 #include "combobox.h"
+#include "iowidget.h"
 #include "main.h"
+#include "ravuzurovi.h"
+#include "screenpages.h"
 #include "settingsfields.h"
 
 namespace {
@@ -94,12 +98,18 @@ void WizardParaWidget::SlotToVerion()
 
 void WizardParaWidget::SlotShowIOWidget()
 {
-    notYet("I/O check page");
+    ioPage->show();
+    ioPage->raise();
 }
 
 void WizardParaWidget::SlotShowCustomIONameWidget()
 {
-    notYet("terminal-name page");
+    // The terminal-name page is the main window's; its Confirm brings the settings back.
+    auto* window = qobject_cast<RaVuZurovi*>(parentWidget());
+    if (!window)
+        return;
+    hide();
+    ScreenPages::show(*window, ScreenPages::IoNames, "show the terminal names");
 }
 
 int WizardParaWidget::GetoutSet()

@@ -223,6 +223,8 @@ TEST_F(MainWindowTest, ConstructionLeavesFoldersTimersAndTheStartEntry)
     EXPECT_TRUE(w->httpApiServer->isListening());
     EXPECT_NE(gpSaveFialImageThread, nullptr);
     EXPECT_TRUE(w->dbIn.isOpen());
+    EXPECT_TRUE(ScreenPages::exists(*w, ScreenPages::Settings));
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Settings));
 
     // Counters from count.ini: short lists leave the other cameras at 0.
     EXPECT_EQ(gAllNum[0], 5);

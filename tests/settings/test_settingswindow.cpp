@@ -11,9 +11,11 @@
 #include "checkbox.h"
 #include "colorbutton.h"
 #include "combobox.h"
+#include "customionamewidget.h"
 #include "edit.h"
 #include "editbox.h"
 #include "indexbutton.h"
+#include "iowidget.h"
 #include "main.h"
 #include "numberinput.h"
 #include "screenpages.h"
@@ -269,6 +271,34 @@ TEST_F(SettingsWindow, ServicePagesAskForTheServiceLoginAndARefusalKeepsThePage)
     }
     EXPECT_EQ(s->currentPage, 0);
     EXPECT_TRUE(s->isVisible());
+}
+
+TEST_F(SettingsWindow, IOCheckAndTerminalNamePagesOpenFromTheWindowAndLeadBack)
+{
+    RaVuZurovi* w = build(1);
+    WizardParaWidget* s = open(w);
+    Boxes boxes;
+    // The I/O check page is the window's own, built hidden; the terminal-name page works on it.
+    IOWidget* io = IOWidget::Find(w);
+    ASSERT_NE(io, nullptr);
+    EXPECT_EQ(io->parentWidget(), s);
+    EXPECT_FALSE(io->isVisible());
+    EXPECT_EQ(w->ioNamePage->ioWidget(), io);
+
+    s->SlotShowIOWidget();
+    EXPECT_TRUE(io->isVisible());
+    io->confirmButton()->click();
+    EXPECT_FALSE(io->isVisible());
+    EXPECT_TRUE(s->isVisible());
+
+    s->SlotShowCustomIONameWidget();
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::IoNames));
+    w->ioNamePage->confirmButton()->click();
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::IoNames));
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->currentPage, 0);
+    EXPECT_TRUE(boxes.messages.isEmpty());
 }
 
 TEST_F(SettingsWindow, FieldsShowTheEditCopyWithinTheirRangesAndByTheirShowConditions)
