@@ -767,6 +767,18 @@ TEST_F(SettingsWindow, CameraPageSendsEachChangeAndSwitchesCameras)
     EXPECT_FALSE(s->wdrChanged);
 }
 
+TEST_F(SettingsWindow, ReorderingLeavesTheSettingsForTheCameraRenumberingPage)
+{
+    RaVuZurovi* w = build(2);
+    WizardParaWidget* s = open(w);
+    s->currentPage = 1;
+    s->DoChangePage();
+    s->SlotTuneCamera();
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(s->currentPage, 0);
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::CameraRenumber));
+}
+
 TEST_F(SettingsWindow, ExposureReadBackTruncatesMicrosecondsToMilliseconds)
 {
     RaVuZurovi* w = build(1, [](WizardPara& p) {
