@@ -133,7 +133,7 @@ int RandPort()
 
 int GetIfAddr(char* ifname, char* addr, char* netmask, char* gateway, char* mac)
 {
-    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    const int sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sock < 0) {
         qWarning("socket error");
         return -1;

@@ -98,7 +98,9 @@ ZRP_INTER_ERROR UDP_Core::addListen(std::string ip, int port)
     qDebug() << "listen:" << ip.c_str() << "/" << port;
     listening = true;
 
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    // Not handed down to programs the process starts: a child that outlives this endpoint would
+    // keep its port bound, and the next endpoint on it would hear nothing.
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return ZRP_ERR_BROADCAST_OPT;
     const int on = 1;

@@ -26,7 +26,7 @@ ZRP_BroadcastSocket::ZRP_BroadcastSocket(Udpsend_Cond c) : cond(std::move(c))
     if (!isAddress(cond.dstIp) || !isAddress(cond.srcIp))
         return;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             continue;
         const int on = 1;

@@ -155,6 +155,21 @@ TEST_F(EnumerateTest, MoreCamerasThanTheListHoldsAreCountedNotWritten)
     }
 }
 
+TEST_F(EnumerateTest, ClientMadeAgainAfterAProgramWasStartedStillHearsTheCamera)
+{
+    // The camera simulator is started while the first client listens: the second client, which
+    // takes over the port, gets the replies all the same.
+    ASSERT_EQ(OlmCameraSdkInit(0), 0);
+    CamSimTest::Sim sim;
+    ASSERT_TRUE(sim.start({"--id", "CAM-SIM"}, &host)) << sim.errors().toStdString();
+    ASSERT_EQ(OlmCameraSdkInit(0), 0);
+    tOlmCameraDevInfo list[2];
+    INT count = 2;
+    EXPECT_EQ(OlmCameraEnumerateDevice(list, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(text(list[0].deviceId, 32), "CAM-SIM");
+}
+
 TEST_F(EnumerateTest, NoCameraAnswering)
 {
     ASSERT_EQ(OlmCameraSdkInit(0), 0);
