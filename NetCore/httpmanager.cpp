@@ -7,8 +7,21 @@ HttpManager::HttpManager(KVNT_TYPE type) : QObject(nullptr), _type(type) {}
 
 HttpManager::~HttpManager()
 {
+    stopReactor();
     _netcore.reset();
     _routeMap.clear();
+}
+
+void HttpManager::stopReactor()
+{
+    if (_netcore)
+        _netcore->deinitialize();
+}
+
+void HttpManager::addWorkerRoute(const QString& url, const RouteFunc& handler)
+{
+    _routeMap.insert(url, handler);
+    _workerRoutes.insert(url);
 }
 
 bool HttpManager::startReactor(const QHostAddress& address, quint16 port, Qt::ConnectionType type)
@@ -18,6 +31,8 @@ bool HttpManager::startReactor(const QHostAddress& address, quint16 port, Qt::Co
 
 bool HttpManager::makeReactor(Qt::ConnectionType type)
 {
+    // The old worker ends before its reactor goes (a worker route may be running).
+    stopReactor();
     _netcore.reset();
     if (_type == 1)
         _netcore = std::make_shared<KVNC::TcpCliReactor>();
@@ -31,10 +46,26 @@ bool HttpManager::makeReactor(Qt::ConnectionType type)
     _netcore->blockAllRecvSIG();
     connect(_netcore.get(), &KVNC::TcpReactor::sigResponse_async, this, &HttpManager::SlotRecvResponse_Async, type);
     connect(_netcore.get(), &KVNC::TcpReactor::sigRequest, this, &HttpManager::SlotRecvRequest, type);
+    if (!_workerRoutes.isEmpty()) {
+        QMap<QString, RouteFunc> routes;
+        for (const QString& url : qAsConst(_workerRoutes)) {
+            const RouteFunc f = _routeMap.value(url);
+            if (f)
+                routes.insert(url, f);
+        }
+        _netcore->setWorkerRequestHandler([this, routes](const CTask_FormData& req) {
+            const auto it = routes.constFind(req.url);
+            if (it == routes.cend())
+                return false;
+            logRequest(req);
+            it.value()(req);
+            return true;
+        });
+    }
     return true;
 }
 
-void HttpManager::SlotRecvRequest(CTask_FormData req)
+void HttpManager::logRequest(const CTask_FormData& req) const
 {
     // The values of the timing report ("_tsk_finishrecv_timing" minus
     // "_tsk_create_timing", "_tsk_recv_times"), read without building it.
@@ -42,11 +73,18 @@ void HttpManager::SlotRecvRequest(CTask_FormData req)
     const qint64 packs = req.tsk_info.recv_times;
     qInfo().noquote() << "[Short_RCV] *********************************" << req.url << "usetime_ms:" << used
                       << "packs:" << packs;
+}
+
+void HttpManager::SlotRecvRequest(CTask_FormData req)
+{
+    logRequest(req);
     auto it = _routeMap.constFind(req.url);
     if (it != _routeMap.cend() && it.value())
         it.value()(req);
     else
         callback_immediately(req, false);
+    if (_netcore)
+        _netcore->requestDispatched(req.session_index);
 }
 
 void HttpManager::callback_immediately(const CTask_FormData& req, bool handled)

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -14,7 +15,10 @@
 
 // Base of the HTTP-style services and clients: owns one reactor, receives its
 // requests in its own thread and dispatches each by exact url to a route; a
-// url without a route gets the default reply with code 404.
+// url without a route gets the default reply with code 404. Routes entered as
+// worker routes are answered in the reactor's worker thread instead, without
+// the two thread crossings (their handlers touch only state that is safe
+// from any thread).
 class HttpManager : public QObject
 {
     Q_OBJECT
@@ -40,8 +44,20 @@ protected:
 
     std::shared_ptr<KVNC::TcpReactor> _netcore;
     KVNT_TYPE _type;
+    // Enters a route whose handler may run in the reactor's worker thread; before the reactor
+    // is made.
+    void addWorkerRoute(const QString& url, const RouteFunc& handler);
+    // Stops the reactor's worker (a subclass whose worker routes use its members calls this
+    // first in its destructor).
+    void stopReactor();
+
     // Exact url (case-sensitive) to handler; subclasses enter their routes.
     QMap<QString, RouteFunc> _routeMap;
+    // The urls of _routeMap answered in the worker thread.
+    QSet<QString> _workerRoutes;
+
+private:
+    void logRequest(const CTask_FormData& req) const;
 };
 
 #endif // HTTPMANAGER_H

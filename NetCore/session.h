@@ -58,6 +58,16 @@ public:
         destroyPosted = false;
     }
 
+    // Requests of this connection handed to the reactor owner's thread and
+    // not dealt with there yet (worker thread only).
+    int requestsAtOwner() const { return atOwner; }
+    void handedToOwner() { ++atOwner; }
+    void doneAtOwner()
+    {
+        if (atOwner > 0)
+            --atOwner;
+    }
+
 signals:
     void sigResponse_sync(CTask_FormData obj);
     void sigRequest(CTask_FormData obj);
@@ -101,6 +111,7 @@ private:
     int busy = 0;
     bool deletePending = false;
     bool destroyPosted = false;
+    int atOwner = 0;
 };
 
 #endif // SESSION_H

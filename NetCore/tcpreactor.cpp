@@ -199,8 +199,13 @@ void TcpReactor::updateSoftCnted()
 void TcpReactor::InitSession(Session* session)
 {
     connect(session, &Session::sigRequest, session,
-            [this](const CTask_FormData& obj) {
+            [this, session](const CTask_FormData& obj) {
                 updateSoftCnted();
+                if (workerHandler_) {
+                    if (session->requestsAtOwner() == 0 && workerHandler_(obj))
+                        return;
+                    session->handedToOwner();
+                }
                 emit sigRequest(obj);
             },
             Qt::DirectConnection);
@@ -271,6 +276,34 @@ void TcpReactor::destroySession(Session* session)
         delete session;
     }
     sessionRemoved();
+}
+
+void TcpReactor::requestDispatched(int sessionIndex)
+{
+    if (!workerHandler_)
+        return;
+    if (inWorkerThread()) {
+        QPointer<Session> p;
+        {
+            QMutexLocker lock(&sessionLock_);
+            p = sessions_.value(sessionIndex);
+        }
+        if (p)
+            p->doneAtOwner();
+        return;
+    }
+    QMutexLocker lock(&sessionLock_);
+    if (!workerContext_)
+        return;
+    // Queued behind the reply the owner has just posted, so that the
+    // connection's next request is answered after it.
+    const QPointer<Session> p = sessions_.value(sessionIndex);
+    if (p.isNull())
+        return;
+    QMetaObject::invokeMethod(workerContext_, [p]() {
+        if (p)
+            p->doneAtOwner();
+    }, Qt::QueuedConnection);
 }
 
 bool TcpReactor::reserveBodyBytes(qint64 n)

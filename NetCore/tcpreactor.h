@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "ctask_formdata.h"
@@ -156,6 +157,18 @@ public:
     // event loop, under the session-map lock.
     void postSessionDestroy(Session* session);
 
+    // Offered every finished request in the worker thread before it goes out
+    // as sigRequest; returns true when it has answered the request there (its
+    // reply posted with post_async). A connection with requests still at the
+    // owner's thread has its later ones go there too, so that its replies
+    // keep the order of its requests. Set before the reactor starts.
+    typedef std::function<bool(const CTask_FormData&)> WorkerRequestHandler;
+    void setWorkerRequestHandler(WorkerRequestHandler handler) { workerHandler_ = std::move(handler); }
+    // Any thread, once a request delivered by sigRequest has been dealt with
+    // (its reply, if any, posted already): requests of that connection may
+    // be answered in the worker again once that reply is out.
+    void requestDispatched(int sessionIndex);
+
     static QAtomicInt _increase_index_session;
     static QAtomicInt _increase_index_task;
 
@@ -217,6 +230,7 @@ private:
     QList<QString> answeredAsync_; // answered async task ids, oldest first; under taskLock_
     QSet<QString> answeredSet_;    // the same ids, for lookups; under taskLock_
     QString fileBaseDir_;
+    WorkerRequestHandler workerHandler_;
 };
 
 class TcpServReactor : public TcpReactor

@@ -6,8 +6,10 @@
 // Each connection sends a request and waits for the whole reply before the
 // next one (as the API's clients do). The router's manager lives in the main
 // thread like the program's, the load comes from a thread of its own. The
-// router's per-request log line is dropped here (the program writes it to its
-// log files).
+// route is answered in the reactor's worker thread (as the program answers
+// its production figures) or, second argument 0, in the manager's thread (as
+// routes that touch the GUI thread's state are). The router's per-request log
+// line is dropped here (the program writes it to its log files).
 
 #include <benchmark/benchmark.h>
 
@@ -53,16 +55,21 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 class BenchApi : public HttpManager
 {
 public:
-    BenchApi() : HttpManager(0)
+    explicit BenchApi(bool onWorker = true) : HttpManager(0)
     {
-        _routeMap.insert("/v18/http/get_product_infos", [this](CTask_FormData req) {
+        const RouteFunc route = [this](CTask_FormData req) {
             CTask_FormData resp;
             resp.uuid = req.uuid;
             resp.session_index = req.session_index;
             resp.variants.insert("result", productInfo());
             _netcore->post_async(resp);
-        });
+        };
+        if (onWorker)
+            addWorkerRoute("/v18/http/get_product_infos", route);
+        else
+            _routeMap.insert("/v18/http/get_product_infos", route);
     }
+    ~BenchApi() override { stopReactor(); }
     void SlotRecvResponse_Async(CTask_FormData) override {}
     quint16 port() { return static_cast<KVNC::TcpServReactor*>(_netcore.get())->serverPort(); }
 };
@@ -94,7 +101,7 @@ void BM_RouterAgainstBareServer(benchmark::State& state)
     for (auto _ : state) {
         BareServer plain(replyBytes());
         bare = requestsPerSecond(plain.port(), conns, ms);
-        BenchApi api;
+        BenchApi api(state.range(1) != 0);
         api.startReactor(QHostAddress::LocalHost, 0, Qt::AutoConnection);
         router = requestsPerSecond(api.port(), conns, ms);
     }
@@ -102,7 +109,7 @@ void BM_RouterAgainstBareServer(benchmark::State& state)
     state.counters["router_req_per_s"] = router;
     state.counters["ratio"] = bare > 0 ? router / bare : 0;
 }
-BENCHMARK(BM_RouterAgainstBareServer)->Arg(64)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RouterAgainstBareServer)->Args({64, 1})->Args({200, 1})->Args({64, 0})->Args({200, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Resident memory of the process before and after 60 s of router load (after
 // a 5 s warm-up that sizes the allocator's pools).

@@ -62,7 +62,7 @@ HttpApiServer::HttpApiServer() : HttpManager(0)
     // Written through a temporary file and renamed: a power loss leaves the old list or the new.
     subscriberSettings->setAtomicSyncRequired(true);
     subscribers = subscriberSettings->value(kGroupsKey).toMap();
-    _routeMap.insert(kProductInfos, [this](CTask_FormData req) { get_product_infos(req); });
+    addWorkerRoute(kProductInfos, [this](CTask_FormData req) { get_product_infos(req); });
     _routeMap.insert(kLastDetect, [this](CTask_FormData req) { get_last_detailinfo(req); });
     _routeMap.insert(kSubscribe, [this](CTask_FormData req) { subscriber_detectinfo(req); });
     updateLocalBaseInfo();
@@ -70,6 +70,8 @@ HttpApiServer::HttpApiServer() : HttpManager(0)
 
 HttpApiServer::~HttpApiServer()
 {
+    // The worker may be answering a route with the members that go now.
+    stopReactor();
     // Pushes still on their way end with the server.
     for (const QPointer<Tcp_Push2APP>& p : qAsConst(m_pushes))
         delete p.data();
@@ -107,8 +109,11 @@ void HttpApiServer::updateLocalBaseInfo()
         return;
     const QJsonObject config = doc.object();
     const QJsonValue name = config.value(QStringLiteral("devicename"));
-    if (name.isString())
+    if (name.isString()) {
         deviceName = name.toString();
+        QMutexLocker lock(&m_nameLock);
+        m_replyName = deviceName;
+    }
     const QJsonValue limit = config.value(QStringLiteral("api_subscriber_limit"));
     if (limit.isDouble())
         subscriberLimit = qBound(0, limit.toInt(kDefaultSubscriberLimit), kMaxSubscriberLimit);
@@ -121,7 +126,10 @@ void HttpApiServer::reply(const CTask_FormData& req, const QJsonObject& result)
     CTask_FormData resp;
     resp.uuid = req.uuid;
     resp.session_index = req.session_index;
-    resp.device_id = deviceName;
+    {
+        QMutexLocker lock(&m_nameLock);
+        resp.device_id = m_replyName;
+    }
     resp.variants.insert(QStringLiteral("result"), result);
     _netcore->post_async(resp);
 }

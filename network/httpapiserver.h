@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -24,7 +25,8 @@ class Tcp_Push2APP;
 // after each detection point the cycle builds the record (update_DetectOnceInfo) and pushes it to
 // every subscriber registered within the last hour (pushnode_lastdetect). Subscribers persist in
 // "vez_net/workspace/subscriber.ini" under the working directory. Lives in the GUI thread; the
-// routes run there.
+// routes run there, except the production figures: they read only the status source and the
+// device name, and are answered in the reactor's worker thread, also while the GUI thread is busy.
 class HttpApiServer : public HttpManager
 {
     Q_OBJECT
@@ -62,12 +64,14 @@ public:
     static QJsonObject detectRecord(int detect, bool ok, int cameras, const QString& time,
                                     const QList<param_roi>& rois);
 
-    // Where the routes take the machine's state; ProductionStatus::current by default.
+    // Where the routes take the machine's state; ProductionStatus::current by default. Called in
+    // the reactor's worker thread; set before the server starts.
     std::function<ProductionStatus()> statusSource;
     // The clock of the subscriptions, ms since the epoch; the system clock by default.
     std::function<qint64()> clock;
 
     QList<param_roi> roiList;
+    // Set by updateLocalBaseInfo (the replies take it from there).
     QString deviceName;
     QJsonObject lastDetectInfo;
     QMap<QString, QVariant> subscribers;
@@ -86,6 +90,9 @@ private:
     void dropExpired(qint64 now);
 
     QMap<QString, QPointer<Tcp_Push2APP>> m_pushes;
+    // deviceName as the worker thread reads it.
+    mutable QMutex m_nameLock;
+    QString m_replyName;
 };
 
 #endif // HTTPAPISERVER_H

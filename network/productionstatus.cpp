@@ -7,10 +7,12 @@
 
 namespace {
 
-// The cycle adds to the counters with atomic adds; they are read the same way.
-int load(const int& counter)
+// The cycle adds to the counters with atomic adds; they are read the same way. The window's
+// states and the camera count are single words written by the GUI thread; the HTTP API reads
+// them from its worker thread, one word at a time.
+int load(const int& word)
 {
-    return __atomic_load_n(&counter, __ATOMIC_RELAXED);
+    return __atomic_load_n(&word, __ATOMIC_RELAXED);
 }
 
 } // namespace
@@ -18,12 +20,12 @@ int load(const int& counter)
 ProductionStatus ProductionStatus::current()
 {
     ProductionStatus s;
-    if (gpWin) {
-        s.runState = gpWin->runState;
-        s.resultState = gpWin->resultState;
-        s.currentDetect = gpWin->currentDetect;
+    if (const RaVuZurovi* w = __atomic_load_n(&gpWin, __ATOMIC_ACQUIRE)) {
+        s.runState = load(w->runState);
+        s.resultState = load(w->resultState);
+        s.currentDetect = load(w->currentDetect);
     }
-    s.cameras = qBound(0, numCamera, 8);
+    s.cameras = qBound(0, load(numCamera), 8);
     for (int i = 0; i < 8; ++i) {
         s.allNum[i] = load(gAllNum[i]);
         s.failNum[i] = load(gFailNum[i]);

@@ -21,7 +21,8 @@ struct ProductionStatus
     int syncNg = 0;
     int syncNgCycle = 0;
 
-    // GUI thread: the main window's states (the defaults without a window) and the counters.
+    // Any thread: the main window's states (the defaults without a window) and the counters,
+    // each word read whole.
     static ProductionStatus current();
 
     // 1 while detection runs, 0 when it is stopped.

@@ -270,6 +270,46 @@ TEST_F(ApiTest, SubscribersAreLimitedByTheSetting)
     EXPECT_EQ(fresh.subscriberLimit, 16);
 }
 
+// The production figures are answered by the reactor's worker: also while the GUI thread is busy
+// (here it waits on its own socket and turns no events).
+TEST_F(ApiTest, ProductInfosAreAnsweredWhileTheGuiThreadIsBusy)
+{
+    status.cameras = 1;
+    status.allNum[0] = 5;
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, api->serverPort());
+    ASSERT_TRUE(s.waitForConnected(10000));
+    s.write(httppeer::request(kProduct, "busy-1", "{}"));
+    ASSERT_TRUE(s.waitForBytesWritten(10000));
+    QByteArray buffer;
+    Message m;
+    QDeadlineTimer deadline(20000);
+    while (!httppeer::takeMessage(buffer, &m) && !deadline.hasExpired()) {
+        s.waitForReadyRead(100);
+        buffer += s.readAll();
+    }
+    EXPECT_EQ(m.startLine(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(m.header("User-Agent"), "busy-1");
+    EXPECT_EQ(m.header("Device-ID"), "press-4");
+    EXPECT_EQ(m.json().value("result").toObject().value("detect_all_detail").toArray(), QJsonArray{5});
+}
+
+// The replies of one connection keep the order of its requests: one answered in the GUI thread is
+// not overtaken by a later one answered in the worker.
+TEST_F(ApiTest, RepliesKeepTheOrderOfTheRequests)
+{
+    QByteArray burst;
+    for (int i = 1; i <= 6; ++i)
+        burst += httppeer::request(i % 2 ? kLast : kProduct, "order-" + QByteArray::number(i), "{}");
+    client->socket.write(burst);
+    for (int i = 1; i <= 6; ++i) {
+        Message m;
+        ASSERT_TRUE(client->next(&m)) << i;
+        EXPECT_EQ(m.header("User-Agent"), "order-" + QByteArray::number(i));
+        EXPECT_EQ(m.json().value("result").toObject().contains("run_status"), i % 2 == 0) << i;
+    }
+}
+
 TEST_F(ApiTest, OtherUrlsGet404AndDeviceNameFollowsTheConfiguration)
 {
     const QJsonObject o = call("/v18/http/nothing").json();
