@@ -1,17 +1,37 @@
 // The settings window's machine-level actions and the entries to other pages: parameter groups,
 // software update and data export, power-off, language, exit, clock, touch calibration, simple
-// display, network dialog, update-package library, the I/O check and terminal-name pages.
-// Only the last two are part of the program yet: each of the others writes one log line and
-// changes nothing.
+// display, network dialog, update-package library, the I/O check and terminal-name pages. The
+// sequences of the machine-level actions are MachineActions'; the window lends them its boxes,
+// its commit and the main window's record and flush.
 
 #include "wizardparawidget.h"
 
+#include "cammerwidget.h"
+#include "ccomp_diawait.h"
+#include "choosebox.h"
+#include "checkbox.h"
+#include "colorbutton.h"
 #include "combobox.h"
+#include "devicehelpers.h"
+#include "edit.h"
+#include "editbox.h"
+#include "editdatetime.h"
 #include "iowidget.h"
+#include "machineactions.h"
 #include "main.h"
+#include "modifytimewidget.h"
+#include "numcharinput.h"
 #include "ravuzurovi.h"
 #include "screenpages.h"
 #include "settingsfields.h"
+#include "usbdisk.h"
+#include "versiondownloaddialog.h"
+#include "warnbox.h"
+#include "wizardpara.h"
+
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QTimeEdit>
 
 namespace {
 
@@ -20,70 +40,201 @@ void notYet(const char* action)
     qInfo("settings: %s is not part of the program yet", action);
 }
 
+// What the machine-level actions need of the screen, through the window and the main window.
+class WindowHost : public MachineActions::Host
+{
+public:
+    WindowHost(WizardParaWidget& page, RaVuZurovi* window) : page(page), window(window) {}
+
+    bool ask(const QString& question) override
+    {
+        if (!gpChooseBox) {
+            qWarning("settings: no confirmation box, \"%s\" is answered no", qUtf8Printable(question));
+            return false;
+        }
+        gpChooseBox->setText(question);
+        return gpChooseBox->exec() == QDialog::Accepted;
+    }
+    void tell(const QString& message) override
+    {
+        qInfo("settings: %s", qUtf8Printable(message.simplified()));
+        if (gpWarnBox) {
+            gpWarnBox->setText(message);
+            gpWarnBox->exec();
+        }
+    }
+    void commitAndSave() override
+    {
+        page.accept();
+        if (gpWPara && !gpWPara->SaveDatatoFile())
+            qWarning("settings: the system parameters could not be saved");
+    }
+    void record(const QString& text) override
+    {
+        if (window)
+            window->InsertRecord(text);
+    }
+    void flushAll() override
+    {
+        if (window)
+            window->FLushAll();
+    }
+    void stopWatchdog() override { StopWTD(); }
+    void stopCameras() override
+    {
+        for (int c = 0; window && c < numCamera && c < 8; ++c) {
+            if (CammerWidget* view = window->cameraViews[c]) {
+                view->CameraStop();
+                view->CameraClose();
+            }
+        }
+    }
+    void exitProgram(int code) override { Exit(code); }
+    QString findDisk() override { return FindAU(); }
+    QString chooseFile(const QString& disk) override
+    {
+        QFileDialog dialog(&page, QStringLiteral("选择投影数据文件目录"), disk, QStringLiteral("更新包(*.[r,t]ar* *.zip)"));
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setViewMode(QFileDialog::List);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.resize(gShowW - 50, gShowH - 100);
+        dialog.setFont(WizardParaWidget::QFont_Pix(QStringLiteral("wqy-microhei"), gShowW <= 800 ? 20 : 30));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
+    bool chooseTime(QDateTime* chosen) override
+    {
+        ModifyTimeWidget box(&page);
+        box.dateTimeEditor->ShowDateTime();
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        *chosen = QDateTime(box.dateTimeEditor->dateEditor()->date(), box.dateTimeEditor->timeEditor()->time());
+        return true;
+    }
+    void runWaiting(const std::function<void()>& job) override
+    {
+        CComp_DiaWait wait(job, &page);
+        wait.exec();
+    }
+
+private:
+    WizardParaWidget& page;
+    RaVuZurovi* window;
+};
+
 } // namespace
 
 void WizardParaWidget::SlotParaGroupBackup()
 {
-    notYet("parameter-group backup");
+    const QString name = groupNameEdit->text();
+    if (gpNumCharPad)
+        gpNumCharPad->HideUpdate();
+    WindowHost host(*this, window);
+    QStringList listed;
+    for (int i = 0; i < groupList->count(); ++i)
+        listed << groupList->itemText(i);
+    const int index = MachineActions(host).backupGroup(name, listed);
+    if (index < 0)
+        return;
+    ParaGroupUpdateList();
+    const QSignalBlocker block(groupList);
+    groupList->setCurrentIndex(index);
 }
 
 void WizardParaWidget::SlotParaGroupRestore()
 {
-    notYet("parameter-group restore");
+    WindowHost host(*this, window);
+    MachineActions(host).restoreGroup(groupList->currentText(), groupList->currentIndex());
 }
 
 void WizardParaWidget::SlotParaGroupDelete()
 {
-    notYet("parameter-group delete");
+    WindowHost host(*this, window);
+    if (MachineActions(host).deleteGroup(groupList->currentText())) {
+        const QSignalBlocker block(groupList);
+        groupList->removeItem(groupList->currentIndex());
+    }
 }
 
 void WizardParaWidget::SlotRestoreFactorySet()
 {
-    notYet("factory reset");
+    WindowHost host(*this, window);
+    MachineActions(host).restoreFactorySet();
 }
 
 void WizardParaWidget::SlotUpdateApp()
 {
-    notYet("software update");
+    WindowHost host(*this, window);
+    MachineActions(host).updateApp();
 }
 
 void WizardParaWidget::SlotExportData()
 {
-    notYet("data export");
+    WindowHost host(*this, window);
+    MachineActions(host).exportData();
 }
 
 void WizardParaWidget::SlotShutDown()
 {
-    notYet("power-off");
+    WindowHost host(*this, window);
+    MachineActions(host).shutDown();
 }
 
 void WizardParaWidget::SlotChangeLan(int lan)
 {
     // Filling the combo from gLan is no change.
     const ComboBox* languages = comboAt(SettingsFields::LanguageStore);
-    if (lan == gLan || lan < 0 || !languages || lan >= languages->count())
+    if (!languages)
         return;
-    notYet("language change");
+    WindowHost host(*this, window);
+    MachineActions(host).changeLanguage(lan, languages->count());
 }
 
 void WizardParaWidget::SlotExit()
 {
-    notYet("program exit");
+    WindowHost host(*this, window);
+    MachineActions(host).exitProgram();
 }
 
 void WizardParaWidget::SlotModifyTime()
 {
-    notYet("clock setting");
+    WindowHost host(*this, window);
+    MachineActions(host).modifyTime();
 }
 
 void WizardParaWidget::SlotCalibration()
 {
-    notYet("touch calibration");
+    WindowHost host(*this, window);
+    MachineActions(host).calibration();
 }
 
 void WizardParaWidget::SlotChangeShowMode()
 {
-    notYet("simple display");
+    simpleDisplay = simpleDisplay ? 0 : 1;
+    const bool simple = simpleDisplay == 1;
+    if (ColorButton* mode = button(300))
+        mode->setText(gaLanStr[simple ? 299 : 300][gLan]);
+    for (ColorButton* b : pageBar)
+        if (b)
+            b->setVisible(!simple);
+    if (ColorButton* reorder = button(396))
+        reorder->setVisible(!simple);
+    // Turned off, the factory widgets come back only while "Display factory param" is checked.
+    const CheckBox* factory = check(254);
+    const bool factoryShown = !simple && factory && factory->isChecked();
+    if (EditBox* speed = box(244))
+        speed->setVisible(factoryShown);
+    for (int text : {337, 270, 271, 519, 621, 200, 196, 197, 198, 199, 390, 391, 520, 625, 397, 582, 583})
+        if (CheckBox* c = check(text))
+            c->setVisible(factoryShown);
+    if (!simple)
+        for (int text : {388, 617, 618})
+            if (CheckBox* c = check(text))
+                c->setVisible(factoryShown);
+    update();
+    if (window)
+        window->update();
 }
 
 void WizardParaWidget::SlotToNetwork()
@@ -93,7 +244,9 @@ void WizardParaWidget::SlotToNetwork()
 
 void WizardParaWidget::SlotToVerion()
 {
-    notYet("update-package library");
+    if (!window)
+        return;
+    VersionDownloadDialog::openFromVersionEntry(window, window->versionDialog, button(615));
 }
 
 void WizardParaWidget::SlotShowIOWidget()
@@ -105,7 +258,6 @@ void WizardParaWidget::SlotShowIOWidget()
 void WizardParaWidget::SlotShowCustomIONameWidget()
 {
     // The terminal-name page is the main window's; its Confirm brings the settings back.
-    auto* window = qobject_cast<RaVuZurovi*>(parentWidget());
     if (!window)
         return;
     hide();

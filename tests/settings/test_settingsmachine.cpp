@@ -1,0 +1,224 @@
+// The machine-level actions reached through the settings window of a main window built offscreen
+// on file cameras: power-off, the language stored with the parameters, a parameter-group backup
+// from the name entry, the data export behind the wait dialog into the MOULDMON_USB_DIR folder,
+// the simple display and the camera renumbering that ends in the power-off question.
+
+#include "cycle/mainscreenhost.h"
+#include "cycle/modalanswers.h"
+
+#include "../camera/filecamtest.h"
+#include "choosebox.h"
+#include "checkbox.h"
+#include "colorbutton.h"
+#include "combobox.h"
+#include "edit.h"
+#include "main.h"
+#include "screenpages.h"
+#include "settingsfields.h"
+#include "texttable.h"
+#include "warnbox.h"
+#include "widgetchangecamera.h"
+#include "wizardparawidget.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+// Answers every question with yes (or no) and confirms every message; keeps their texts.
+class Answers
+{
+public:
+    explicit Answers(bool yes = true)
+        : answers([this, yes](QWidget* modal) {
+              if (modal == gpChooseBox) {
+                  questions << gpChooseBox->text();
+                  (yes ? gpChooseBox->yesButton() : gpChooseBox->noButton())->click();
+              } else if (modal == gpWarnBox) {
+                  messages << gpWarnBox->text();
+                  gpWarnBox->confirmButton()->click();
+              } else {
+                  modal->close();
+              }
+          })
+    {
+    }
+    QStringList questions;
+    QStringList messages;
+
+private:
+    ModalAnswers answers;
+};
+
+class SettingsMachine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!MainScreenHost::pluginBuilt())
+            GTEST_SKIP() << "file camera plug-in not built";
+        ASSERT_TRUE(host.ok);
+    }
+
+    RaVuZurovi* build(int cameras)
+    {
+        EXPECT_TRUE(host.writeCameras(cameras, QSize(320, 240)));
+        EXPECT_TRUE(host.editParams([&](WizardPara& p) {
+            p.isPswUsed = 0;
+            for (int c = 0; c < 8; ++c)
+                p.exposeTime[c] = 30;
+            gLan = 1;
+        }));
+        RaVuZurovi* w = host.build();
+        w->show();
+        w->SlotSystemPara();
+        EXPECT_TRUE(w->settingsPage->isVisible());
+        return w;
+    }
+
+    QStringList commands() const
+    {
+        return QString::fromUtf8(readFile(host.dir.file("commands.log"))).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
+
+    MainScreenHost host;
+};
+
+TEST_F(SettingsMachine, ShutDownCommitsRecordsAndReboots)
+{
+    RaVuZurovi* w = build(1);
+    Answers answers;
+    QTest::mouseClick(w->settingsPage->button(209), Qt::LeftButton);
+    EXPECT_EQ(answers.questions, QStringList({text(291), text(293)}));
+    EXPECT_TRUE(records().contains(text(292)));
+    EXPECT_EQ(commands().filter(QRegularExpression("^(reboot|init)")), QStringList({"reboot"}));
+}
+
+TEST_F(SettingsMachine, ALanguageChangeIsStoredInSystem2AndReboots)
+{
+    RaVuZurovi* w = build(1);
+    Answers answers;
+    ComboBox* languages = w->settingsPage->comboAt(SettingsFields::LanguageStore);
+    ASSERT_NE(languages, nullptr);
+    languages->setCurrentIndex(3);
+    EXPECT_EQ(gLan, 3);
+    EXPECT_EQ(answers.questions.value(0), gaLanStr[318][1]);
+    EXPECT_TRUE(records().contains(gaLanStr[319][1]));
+    EXPECT_TRUE(commands().contains("reboot"));
+    QStringList system2;
+    withDatabase(host.dir.file("PARAM.db"), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (q.exec("SELECT value FROM sysparam WHERE name='system2'") && q.next())
+            system2 = q.value(0).toString().split(' ');
+        return true;
+    });
+    EXPECT_EQ(system2.value(12), "3");
+    gLan = 1;
+}
+
+TEST_F(SettingsMachine, ABackupFromTheNameEntryBecomesTheSelectedCurrentGroup)
+{
+    RaVuZurovi* w = build(2);
+    WizardParaWidget* s = w->settingsPage;
+    Answers answers;
+    s->groupNameEdit->setText("mould-7");
+    s->SlotParaGroupBackup();
+    EXPECT_EQ(answers.questions.value(0), text(283));
+    EXPECT_TRUE(QFile::exists(host.dir.file("paraGroup/mould-7/PARAM.db")));
+    EXPECT_EQ(s->groupList->currentText(), "mould-7");
+    EXPECT_EQ(gpWPara->paraGroup, s->groupList->currentIndex());
+    EXPECT_EQ(readFile(host.dir.file("sysadd.txt")).trimmed(), QByteArray::number(s->groupList->currentIndex()));
+
+    // A refused name: our message, nothing stored.
+    s->groupNameEdit->setText("../x");
+    s->SlotParaGroupBackup();
+    EXPECT_EQ(answers.messages.last(), text(690));
+    EXPECT_FALSE(QFileInfo::exists(host.dir.file("x")));
+
+    // Deleting the selected group removes it from the disk and the list.
+    s->SlotParaGroupDelete();
+    EXPECT_FALSE(QFileInfo::exists(host.dir.file("paraGroup/mould-7")));
+    EXPECT_EQ(s->groupList->findText("mould-7"), -1);
+}
+
+TEST_F(SettingsMachine, ExportLandsInTheUsbFolderWhileTheWindowKeepsRunning)
+{
+    ScratchDir usb;
+    QDir::setCurrent(host.dir.path());
+    ScopedEnv disk("MOULDMON_USB_DIR", usb.path().toUtf8());
+    RaVuZurovi* w = build(1);
+    ASSERT_TRUE(writeFile(host.dir.file("originalimage/cammer11/frame.bmp"), "raw"));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    Answers answers;
+    w->settingsPage->SlotExportData();
+    EXPECT_EQ(answers.questions, QStringList({text(324)}));
+    EXPECT_EQ(answers.messages, QStringList({text(147)}));
+    const QStringList folders = QDir(usb.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    const QString copy = usb.file(folders.first() + "/" + QFileInfo(host.dir.path()).fileName());
+    EXPECT_EQ(readFile(copy + "/PARAM.db"), readFile(host.dir.file("PARAM.db")));
+    EXPECT_EQ(readFile(copy + "/originalimage/cammer11/frame.bmp"), "raw");
+    EXPECT_TRUE(QDir(host.dir.file("originalimage/cammer11")).isEmpty());
+    // The GUI thread's timers ran while the copy was made.
+    EXPECT_GT(ticks, 0);
+}
+
+TEST_F(SettingsMachine, SimpleDisplayHidesThePageBarAndTheReorderingButton)
+{
+    RaVuZurovi* w = build(1);
+    WizardParaWidget* s = w->settingsPage;
+    s->SlotToCamera();
+    ColorButton* mode = s->button(300);
+    ASSERT_NE(mode, nullptr);
+    QTest::mouseClick(mode, Qt::LeftButton);
+    EXPECT_EQ(s->simpleDisplay, 1);
+    EXPECT_EQ(mode->text(), text(299));
+    EXPECT_FALSE(s->pageButton(5)->isVisible());
+    EXPECT_FALSE(s->button(396)->isVisible());
+    QTest::mouseClick(mode, Qt::LeftButton);
+    EXPECT_EQ(s->simpleDisplay, 0);
+    EXPECT_EQ(mode->text(), text(300));
+    EXPECT_TRUE(s->pageButton(5)->isVisible());
+    EXPECT_TRUE(s->button(396)->isVisible());
+}
+
+TEST_F(SettingsMachine, RenumberingStoresTheOrderAndAsksToPowerOff)
+{
+    RaVuZurovi* w = build(2);
+    WizardParaWidget* s = w->settingsPage;
+    s->SlotToCamera();
+    QTest::mouseClick(s->button(396), Qt::LeftButton);
+    EXPECT_FALSE(s->isVisible());
+    WidgetChangeCamera* page = w->cameraRenumberPage;
+    ASSERT_TRUE(page->isVisible());
+    page->positionCombos[0]->setCurrentIndex(1);
+    page->positionCombos[1]->setCurrentIndex(0);
+    Answers answers(false);
+    QTest::mouseClick(page->confirmButton, Qt::LeftButton);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(answers.questions, QStringList({text(291)}));
+    QDir::setCurrent(host.dir.path());
+    EXPECT_EQ(readSnDb().mid(0, 2), QStringList({"FILECAM-0002", "FILECAM-0001"}));
+    EXPECT_TRUE(commands().filter("reboot").isEmpty());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    FillTextTable();
+    return RUN_ALL_TESTS();
+}
