@@ -228,6 +228,59 @@ QImage errorMark()
     return image;
 }
 
+// The wireless mark of a card row: a dot under three arcs.
+QImage wifiMark()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor("#8FD3FE"), 6, Qt::SolidLine, Qt::RoundCap));
+    for (int r = 14; r <= 42; r += 14)
+        p.drawArc(QRectF(32 - r, 52 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#8FD3FE"));
+    p.drawEllipse(QPointF(32, 52), 5, 5);
+    return image;
+}
+
+// The modify button of a card row: a pencil.
+QImage pencil()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(32, 32);
+    p.rotate(45);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#F1C232"));
+    p.drawRect(QRectF(-7, -26, 14, 38));
+    p.setBrush(QColor("#E0E0E0"));
+    QPainterPath tip;
+    tip.moveTo(-7, 12);
+    tip.lineTo(7, 12);
+    tip.lineTo(0, 26);
+    tip.closeSubpath();
+    p.drawPath(tip);
+    return image;
+}
+
+// The restart button of the network dialog: a circular arrow.
+QImage rotateArrow()
+{
+    QImage image = canvas(64, 64);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(12, 12, 40, 40), 90 * 16, 270 * 16);
+    QPainterPath head;
+    head.moveTo(32, 2);
+    head.lineTo(44, 12);
+    head.lineTo(32, 22);
+    head.closeSubpath();
+    p.fillPath(head, Qt::white);
+    return image;
+}
+
 } // namespace
 
 bool writeSkinPictures(const QString& imagesDir, QString* error)
@@ -288,6 +341,10 @@ bool writeSkinPictures(const QString& imagesDir, QString* error)
         {"right.png", stepArrow(true)},
         {"wait.png", waitSpinner()},
         {"error.png", errorMark()},
+        // the network dialog's card rows and restart button
+        {"wifi.png", wifiMark()},
+        {"modify.png", pencil()},
+        {"Rotate.png", rotateArrow()},
     };
     for (const Picture& picture : pictures) {
         const QString path = imagesDir + "/" + picture.name;

@@ -127,3 +127,19 @@ QProcess* CommandRunner::startBackground(const QStringList& argv, QObject* owner
                      &QObject::deleteLater);
     return process;
 }
+
+bool CommandRunner::start(QProcess* process, const QStringList& argv, int startTimeoutMs)
+{
+    if (!process || argv.isEmpty())
+        return false;
+    if (changesMachine(argv) && !recordFile().isEmpty()) {
+        record(argv);
+        return false;
+    }
+    process->start(argv.first(), argv.mid(1));
+    if (!process->waitForStarted(startTimeoutMs)) {
+        qWarning("command %s did not start", qUtf8Printable(argv.first()));
+        return false;
+    }
+    return true;
+}

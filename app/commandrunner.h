@@ -36,6 +36,11 @@ public:
     // start, or when it is a machine-changing command that was only recorded.
     static QProcess* startBackground(const QStringList& argv, QObject* owner);
 
+    // Starts argv[0] on the caller's process object, whose output the caller reads as it comes
+    // (a ping shown line by line); waits up to startTimeoutMs for it to start. False when it did
+    // not start, or when it is a machine-changing command that was only recorded.
+    static bool start(QProcess* process, const QStringList& argv, int startTimeoutMs = 30000);
+
     // True when argv names a command that changes the machine and so is only recorded while
     // MOULDMON_COMMAND_LOG is set.
     static bool changesMachine(const QStringList& argv);
