@@ -32,7 +32,9 @@ QLabel* iconLabel(const QString& path, int side, const char* objectName, QWidget
     QLabel* label = smallLabel(QString(), objectName, parent);
     label->setFixedSize(side, side);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QPixmap picture(path);
+    if (!picture.isNull())
+        label->setPixmap(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return label;
 }
 

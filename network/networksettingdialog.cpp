@@ -374,6 +374,4 @@ void NetworkSettingDialog::stopPing()
     pingTimer->stop();
     if (pingProcess->state() != QProcess::NotRunning)
         pingProcess->close();
-    else
-        pingProcess->readAll();
 }
