@@ -1,5 +1,6 @@
 #include "network_carditem.h"
 
+#include "ccomp_dialogframe.h"
 #include "main.h"
 #include "mapplication.h"
 #include "network_carditem_setdia.h"
@@ -129,9 +130,7 @@ Network_CardItem::Network_CardItem(stu_netinfo info, QWidget* parent) : QWidget(
     modify = new QPushButton(QIcon(QStringLiteral("./images/modify.png")), QString(), inner);
     modify->setFixedSize(60, 60);
     modify->setIconSize(QSize(40, 40));
-    modify->setStyleSheet(QStringLiteral("QPushButton{outline:0px;border:none;font-size:32px;color:white;"
-                                         "background-color:rgb(110,110,110)}"
-                                         "QPushButton:pressed{color:#ffffff;background:#f1c232;}"));
+    CComp_DialogFrame::setStylePushButton(modify, QStringLiteral("rgb(110,110,110)"), 32, QString());
     row->addWidget(modify);
     // Queued: the setting dialog opens once the button's release has been handled.
     connect(modify, &QPushButton::released, this, &Network_CardItem::slotChgCardInfo, Qt::QueuedConnection);

@@ -11,7 +11,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -61,12 +60,7 @@ Network_CardItem_SetDia::Network_CardItem_SetDia(stu_netinfo info, QWidget* pare
 {
     setFixedSize(800, 500);
 
-    auto* cancel = new QPushButton(tr("cancel"), this);
-    cancel->setFixedSize(100, 50);
-    cancel->setStyleSheet(QStringLiteral(
-        "outline:0px;border:none;font-size:32px;color:white;background-color:#E91E63;"));
-    connect(cancel, &QPushButton::pressed, this, &QDialog::reject);
-    addTitleWgt(cancel);
+    addCancelButton(tr("cancel"));
 
     QWidget* content = contentWidget();
     auto* layout = new QVBoxLayout(content);

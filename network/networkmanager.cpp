@@ -26,22 +26,6 @@ const int kCardScriptMs = 120000;
 const char* const kNoCards = "无法找到网卡信息 请联系开发人员!!";
 const char* const kNicsChanged = "Warning: Number of nics Changed";
 
-// Whole file as text up to its first NUL byte; empty when it cannot be read.
-QString readText(const QString& path, bool* opened = nullptr)
-{
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly);
-    if (opened)
-        *opened = ok;
-    if (!ok)
-        return QString();
-    QByteArray data = file.readAll();
-    const int nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    return QString::fromUtf8(data);
-}
-
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -77,6 +61,19 @@ void readBool(const QJsonObject& obj, const char* key, bool& field)
 }
 
 } // namespace
+
+QString NetworkManager::textUpToNul(QByteArray data)
+{
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return QString::fromUtf8(data);
+}
+
+QString NetworkManager::readSystemText(const QString& path)
+{
+    return textUpToNul(readBytes(path));
+}
 
 NetworkManager* NetworkManager::getInstance()
 {
@@ -154,7 +151,7 @@ QStringList NetworkManager::parseKernelInterfaces(const QString& procNetDev)
 
 QStringList NetworkManager::kernelInterfaces()
 {
-    return parseKernelInterfaces(readText(sysRootPath(QStringLiteral("/proc/net/dev"))));
+    return parseKernelInterfaces(readSystemText(sysRootPath(QStringLiteral("/proc/net/dev"))));
 }
 
 bool NetworkManager::initnetcard(bool force)
@@ -351,7 +348,7 @@ bool NetworkManager::getProcessAlive(const QString& name)
             cmdline.chop(1);
         QString line = QString::fromUtf8(cmdline.replace('\0', ' '));
         if (line.isEmpty())
-            line = QLatin1Char('[') + readText(proc.filePath(pid + QStringLiteral("/comm"))).trimmed() +
+            line = QLatin1Char('[') + readSystemText(proc.filePath(pid + QStringLiteral("/comm"))).trimmed() +
                    QLatin1Char(']');
         if (line.contains(name))
             return true;

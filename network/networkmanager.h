@@ -139,6 +139,10 @@ public:
 private:
     NetworkManager();
     void stopSampling();
+    // Bytes as text up to the first NUL byte, as the kernel's files and the tools give them.
+    static QString textUpToNul(QByteArray data);
+    // A system file's whole text up to its first NUL byte; empty when it cannot be read.
+    static QString readSystemText(const QString& path);
 
     static NetworkManager* instance;
     QThread* speedThread = nullptr;

@@ -23,20 +23,6 @@ const uint kIffBroadcast = 0x2;
 // Seconds between two counter passes at the dialog's 500 ms period.
 const float kCounterWindow = 2.5f;
 
-QString textUpToNul(QByteArray data)
-{
-    const int nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    return QString::fromUtf8(data);
-}
-
-QString readSmallFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? textUpToNul(file.read(4096)).trimmed() : QString();
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ readers
@@ -69,12 +55,12 @@ QList<NetworkManager::LinkState> NetworkManager::readLinkStates()
         if (!NetworkChecks::isInterfaceName(name))
             continue;
         bool ok = false;
-        const uint flags = readSmallFile(net.filePath(name + QStringLiteral("/flags"))).toUInt(&ok, 0);
+        const uint flags = readSystemText(net.filePath(name + QStringLiteral("/flags"))).trimmed().toUInt(&ok, 0);
         if (!ok || !(flags & kIffUp) || !(flags & kIffBroadcast))
             continue;
         // The kernel reports an interface as running when it is up and its operational state is
         // up or unknown (what "ifconfig" shows as RUNNING).
-        const QString operstate = readSmallFile(net.filePath(name + QStringLiteral("/operstate")));
+        const QString operstate = readSystemText(net.filePath(name + QStringLiteral("/operstate"))).trimmed();
         const bool running = operstate == QLatin1String("up") || operstate == QLatin1String("unknown");
         // "ifconfig" lists at least one more flag after UP and BROADCAST for such a header to count.
         if (!running && !(flags & ~(kIffUp | kIffBroadcast)))

@@ -68,12 +68,7 @@ NetworkSettingDialog::NetworkSettingDialog(QWidget* parent) : CComp_DialogFrame(
 {
     setGeometry(QRect(QPoint(gShowW / 2 - 640, gShowH / 2 - 480), QPoint(gShowW / 2 + 639, gShowH / 2 + 479)));
 
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setFixedSize(100, 50);
-    cancel->setStyleSheet(QStringLiteral(
-        "outline:0px;border:none;font-size:32px;color:white;background-color:#E91E63;"));
-    connect(cancel, &QPushButton::pressed, this, &QDialog::reject);
-    addTitleWgt(cancel);
+    addCancelButton(QStringLiteral("取消"));
 
     QWidget* content = contentWidget();
     auto* contentRow = new QHBoxLayout(content);
@@ -127,9 +122,7 @@ NetworkSettingDialog::NetworkSettingDialog(QWidget* parent) : CComp_DialogFrame(
     restart = new QPushButton(QIcon(QStringLiteral("./images/Rotate.png")), QString(), content);
     restart->setFixedSize(100, 50);
     restart->setIconSize(QSize(60, 40));
-    restart->setStyleSheet(QStringLiteral("QPushButton{outline:0px;border:none;font-size:32px;color:white;"
-                                          "background-color:rgb(110,110,110)}"
-                                          "QPushButton:pressed{color:#ffffff;background:#f1c232;}"));
+    setStylePushButton(restart, QStringLiteral("rgb(110,110,110)"), 32, QString());
     connect(restart, &QPushButton::clicked, this, &NetworkSettingDialog::slotUpdateRLY);
     stateRow->addWidget(restart);
     right->addLayout(stateRow);

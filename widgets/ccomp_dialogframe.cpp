@@ -60,6 +60,17 @@ void CComp_DialogFrame::addTitleWgt(QWidget* widget)
     titleBarLayout->insertWidget(titleBarLayout->count() - 1, widget);
 }
 
+QPushButton* CComp_DialogFrame::addCancelButton(const QString& text)
+{
+    auto* cancel = new QPushButton(text, this);
+    cancel->setFixedSize(100, 50);
+    cancel->setStyleSheet(
+        QStringLiteral("outline:0px;border:none;font-size:32px;color:white;background-color:#E91E63;"));
+    connect(cancel, &QPushButton::pressed, this, &QDialog::reject);
+    addTitleWgt(cancel);
+    return cancel;
+}
+
 void CComp_DialogFrame::setStylePushButton(QPushButton* button, const QString& color, int fontSize,
                                            const QString& extra)
 {

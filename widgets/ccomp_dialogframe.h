@@ -21,6 +21,8 @@ public:
     void setTitleText(QString text);
     // Inserts a widget into the title bar right before the OK button.
     void addTitleWgt(QWidget* widget);
+    // Inserts a red 100 x 50 button with text before the OK button; its press rejects.
+    QPushButton* addCancelButton(const QString& text);
     // The body below the title bar; a derived dialog puts its own layout on it.
     QWidget* contentWidget() const { return content; }
     QPushButton* okButton() const { return ok; }

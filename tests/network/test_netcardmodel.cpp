@@ -612,11 +612,7 @@ TEST_F(ModelTest, ScanWithoutIwlistFindsNothing)
 
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || qstrncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing)
-        enterOwnNamespaces(argc, argv);
+    enterOwnNamespaces(argc, argv);
     QApplication app(argc, argv);
     FillTextTable();
     gLan = 1;

@@ -400,11 +400,7 @@ TEST_F(NetDialogTest, MissingWiredFileRunsTheScriptBeforeTheDialogShows)
 
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || qstrncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing)
-        enterOwnNamespaces(argc, argv);
+    enterOwnNamespaces(argc, argv);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
