@@ -1,5 +1,7 @@
 #include "publictools_2.h"
 
+#include "sysroot.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QList>
@@ -21,12 +23,6 @@
 #include <cstring>
 
 namespace {
-
-// A system file, below MOULDMON_SYSROOT when that names a folder.
-QString systemFile(const char* path)
-{
-    return qEnvironmentVariable("MOULDMON_SYSROOT") + QLatin1String(path);
-}
 
 void writeText(char* buffer, const QString& text)
 {
@@ -166,7 +162,7 @@ int GetIfAddr(char* ifname, char* addr, char* netmask, char* gateway, char* mac)
     writeText(netmask, nint2string(sockaddrIp(ifr.ifr_netmask)));
     close(sock);
 
-    QFile routes(systemFile("/proc/net/route"));
+    QFile routes(sysRootPath(QStringLiteral("/proc/net/route")));
     if (!routes.open(QIODevice::ReadOnly))
         return -6;
     unsigned int gw = 0;
