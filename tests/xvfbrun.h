@@ -1,12 +1,25 @@
 #ifndef XVFBRUN_H
 #define XVFBRUN_H
 
-// Screenshot tests call runUnderXvfb() first thing in main: unless the program is only listing
-// its tests, it runs itself again on an X server of its own (xvfb-run -a) with a screen of the
-// panel's size, so the pictures show what a panel PC shows. Without xvfb-run it carries on
-// offscreen and its tests skip themselves (QGuiApplication::platformName() is not "xcb").
+// Screenshot tests on an X server of their own (xvfb-run -a, never a fixed display) with a screen
+// of the panel's size, so the pictures show what a panel PC shows. Two ways:
+// - runUnderXvfb() first thing in main: unless the program is only listing its tests, it runs
+//   itself again under xvfb-run. Without xvfb-run it carries on offscreen and its tests skip
+//   themselves (QGuiApplication::platformName() is not "xcb").
+// - startUnderXvfb(): one test starts the program again under xvfb-run as a child that takes
+//   the pictures, and checks them afterwards.
+// The pictures are kept as PNG files in the build tree (screenshotDir()) to be looked at.
 
 #include <QByteArray>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <unistd.h>
@@ -14,26 +27,85 @@
 #include <cstring>
 #include <vector>
 
-inline void runUnderXvfb(int argc, char** argv, const char* screen = "1920x1080x24")
+// The panel's screen.
+constexpr const char* kPanelScreen = "1920x1080x24";
+
+// The folder of the pictures in the build tree, made when missing.
+inline QString screenshotDir()
+{
+    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Grey-level spread of a region of a picture, sampled every step pixels: painted text, frames
+// and camera views are no flat area.
+inline int colourSpread(const QImage& image, const QRect& region, int step = 3)
+{
+    int lo = 255, hi = 0;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); y += step)
+        for (int x = r.left(); x <= r.right(); x += step) {
+            const int v = qGray(image.pixel(x, y));
+            lo = qMin(lo, v);
+            hi = qMax(hi, v);
+        }
+    return hi - lo;
+}
+
+// xvfb-run's path; empty when it is not installed.
+inline QString xvfbRunPath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+}
+
+// The X server's arguments: one screen of the given size, no TCP listener.
+inline QByteArray xvfbServerArguments(const char* screen)
+{
+    return QByteArray("-screen 0 ") + screen + " -nolisten tcp";
+}
+
+inline void runUnderXvfb(int argc, char** argv, const char* screen = kPanelScreen)
 {
     static const char* const marker = "MOULDMON_SCREENSHOT_XVFB";
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (listing || !qEnvironmentVariableIsEmpty(marker) || access("/usr/bin/xvfb-run", X_OK) != 0)
+    if (listing || !qEnvironmentVariableIsEmpty(marker))
+        return;
+    static QByteArray xvfb = xvfbRunPath().toLocal8Bit();
+    if (xvfb.isEmpty())
         return;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     qputenv(marker, "1");
     qputenv("QT_QPA_PLATFORM", "xcb");
-    static QByteArray server = QByteArray("-screen 0 ") + screen + " -nolisten tcp";
+    static QByteArray server = xvfbServerArguments(screen);
     std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
                                server.data()};
     for (int i = 0; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);
-    execv("/usr/bin/xvfb-run", args.data());
+    execv(xvfb.constData(), args.data());
     // Not reached unless the exec failed: the tests then skip.
     qputenv("QT_QPA_PLATFORM", platform);
+}
+
+// Starts this program again under xvfb-run on child with arguments and env (QT_QPA_PLATFORM
+// becomes "xcb"). False when xvfb-run is not installed: the caller skips.
+inline bool startUnderXvfb(QProcess& child, const QStringList& arguments,
+                           QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                           const char* screen = kPanelScreen)
+{
+    const QString xvfb = xvfbRunPath();
+    if (xvfb.isEmpty())
+        return false;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.start(xvfb, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                  QString::fromLatin1(xvfbServerArguments(screen)),
+                                  QCoreApplication::applicationFilePath()} +
+                          arguments);
+    return true;
 }
 
 #endif // XVFBRUN_H

@@ -12,19 +12,13 @@
 
 #include "cammerviewpaint.h"
 #include "roiedithost.h"
+#include "xvfbrun.h"
 
 namespace {
 
 // A 960 x 540 camera on a 1920 x 1080 screen.
 constexpr int kW = 960;
 constexpr int kH = 540;
-
-QString shotDir()
-{
-    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class ViewPaint : public ::testing::Test
 {
@@ -86,7 +80,7 @@ protected:
             QPainter p(&out);
             PaintCammerView(p, st);
         }
-        EXPECT_TRUE(out.save(shotDir() + "/" + name + ".png"));
+        EXPECT_TRUE(out.save(screenshotDir() + "/" + name + ".png"));
         return out;
     }
 
@@ -214,7 +208,7 @@ TEST_F(ViewPaint, GridViewDrawsInScreenCoordinatesScaledDown)
         QPainter p(&out);
         PaintCammerView(p, st);
     }
-    EXPECT_TRUE(out.save(shotDir() + "/grid_view.png"));
+    EXPECT_TRUE(out.save(screenshotDir() + "/grid_view.png"));
     // The rectangle's left edge (screen x 100) lands at 50 in the half-size view.
     EXPECT_EQ(out.pixel(50, 215), QColor(Qt::darkBlue).rgb());
 }

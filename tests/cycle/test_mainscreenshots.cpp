@@ -28,26 +28,6 @@
 
 namespace {
 
-QString shotDir()
-{
-    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Colour spread of a region of the picture: a painted camera view is no flat area.
-int spread(const QImage& image, const QRect& region)
-{
-    int lo = 255, hi = 0;
-    for (int y = region.top(); y <= region.bottom(); y += 7)
-        for (int x = region.left(); x <= region.right(); x += 7) {
-            const int v = qGray(image.pixel(x, y));
-            lo = qMin(lo, v);
-            hi = qMax(hi, v);
-        }
-    return hi - lo;
-}
-
 class MainScreenShot : public ::testing::TestWithParam<int>
 {
 protected:
@@ -92,7 +72,7 @@ protected:
         QTest::qWait(300);
         QApplication::processEvents();
         const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        EXPECT_TRUE(image.save(shotDir() + "/" + name + ".png"));
+        EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
         return image;
     }
 
@@ -121,10 +101,10 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
     // Every camera view shows its picture (above the status panel, left of the side bar).
     for (int c = 0; c < n; ++c) {
         const QRect cell = w->cameraViews[c]->geometry().intersected(QRect(0, 0, 1680, 900));
-        EXPECT_GT(spread(shot, cell.adjusted(10, 10, -10, -10)), 40) << "camera " << c + 1;
+        EXPECT_GT(colourSpread(shot, cell.adjusted(10, 10, -10, -10), 7), 40) << "camera " << c + 1;
     }
     // The side bar's buttons are on the screen, its captions painted.
-    EXPECT_GT(spread(shot, w->sideBar->returnButton->geometry().translated(1680, 0)), 40);
+    EXPECT_GT(colourSpread(shot, w->sideBar->returnButton->geometry().translated(1680, 0), 7), 40);
     EXPECT_TRUE(w->sideBar->moldSnapshotButton->isVisible());
     EXPECT_TRUE(w->sideBar->statisticsButton->isVisible());
 
@@ -139,7 +119,7 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
         w->MEnlargeScale();
         EXPECT_EQ(w->zoomButtonsMode, 2);
         const QImage single = screenshot("mainscreen-3cameras-camera3-zoomed");
-        EXPECT_GT(spread(single, QRect(200, 100, 1400, 700)), 40);
+        EXPECT_GT(colourSpread(single, QRect(200, 100, 1400, 700), 7), 40);
     }
 }
 

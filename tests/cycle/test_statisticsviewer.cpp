@@ -12,6 +12,7 @@
 #include "statisticswidget.h"
 #include "temperaturestatisticswidget.h"
 #include "texttable.h"
+#include "xvfbrun.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,7 +21,6 @@
 #include <QPalette>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
@@ -348,20 +348,15 @@ int screenshotChild(const QString& folder)
 
 TEST(ViewerScreenshot, ViewerAndChartOnA1920x1080Screen)
 {
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    const QString folder = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(folder);
+    const QString folder = screenshotDir();
     for (const char* f : {"statistics_viewer.png", "statistics_chart.png", "statistics_viewer.txt"})
         QFile::remove(folder + "/" + f);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("STATISTICS_SHOT_DIR", folder);
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(xvfb, {"-a", "-s", "-screen 0 1920x1080x24", QCoreApplication::applicationFilePath()});
+    if (!startUnderXvfb(child, {}, env))
+        GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_TRUE(child.waitForStarted(10000));
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitCode(), 0);

@@ -21,33 +21,12 @@
 
 namespace {
 
-QString shotDir()
-{
-    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Colour spread of a region: painted text and frames are no flat area.
-int spread(const QImage& image, const QRect& region)
-{
-    int lo = 255, hi = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 3)
-        for (int x = r.left(); x <= r.right(); x += 3) {
-            const int v = qGray(image.pixel(x, y));
-            lo = qMin(lo, v);
-            hi = qMax(hi, v);
-        }
-    return hi - lo;
-}
-
 QImage screenshot(const QString& name)
 {
     QTest::qWait(300);
     QApplication::processEvents();
     const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_TRUE(image.save(shotDir() + "/" + name + ".png"));
+    EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
     return image;
 }
 
@@ -82,9 +61,9 @@ TEST_F(NetDialogShot, CardListWithRatesAndLinkSettings)
     const QImage shot = screenshot("netdialog-cards");
     EXPECT_EQ(onScreen(d), QRect(320, 60, 1280, 960));
     for (const char* name : {"eth0", "eth1", "wlan0"})
-        EXPECT_GT(spread(shot, onScreen(host.row(name))), 60) << name;
-    EXPECT_GT(spread(shot, onScreen(d->serverAddressEdit())), 60);
-    EXPECT_GT(spread(shot, onScreen(d->pingButton())), 60);
+        EXPECT_GT(colourSpread(shot, onScreen(host.row(name))), 60) << name;
+    EXPECT_GT(colourSpread(shot, onScreen(d->serverAddressEdit())), 60);
+    EXPECT_GT(colourSpread(shot, onScreen(d->pingButton())), 60);
 }
 
 TEST_F(NetDialogShot, WiredCardSettingWithItsKeypad)
@@ -99,7 +78,7 @@ TEST_F(NetDialogShot, WiredCardSettingWithItsKeypad)
         const QImage shot = screenshot("netdialog-cardsetting-wired");
         // Centred over the network dialog; the keypad lies above the panel.
         EXPECT_EQ(onScreen(panel).center(), onScreen(d).center());
-        EXPECT_GT(spread(shot, onScreen(panel)), 60);
+        EXPECT_GT(colourSpread(shot, onScreen(panel)), 60);
         const QPoint keypadCentre = gpNumPad->geometry().center();
         QWidget* top = d->childAt(keypadCentre);
         EXPECT_TRUE(top == gpNumPad || gpNumPad->isAncestorOf(top));
@@ -117,7 +96,7 @@ TEST_F(NetDialogShot, WirelessCardSettingAfterAScan)
     host.whenPanelShown([&](Network_CardItem_SetDia* panel) {
         const QImage shot = screenshot("netdialog-cardsetting-wifi");
         EXPECT_EQ(panel->size(), QSize(800, 800));
-        EXPECT_GT(spread(shot, onScreen(panel->findChild<QWidget*>("Edit_editPasswd"))), 60);
+        EXPECT_GT(colourSpread(shot, onScreen(panel->findChild<QWidget*>("Edit_editPasswd"))), 60);
         panel->reject();
         done = true;
     });
@@ -142,7 +121,7 @@ TEST_F(NetDialogShot, RefusedAddress)
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
                 const QImage shot = screenshot("netdialog-badaddress");
                 EXPECT_EQ(box->text(), "Invalid subnet mask");
-                EXPECT_GT(spread(shot, onScreen(box)), 60);
+                EXPECT_GT(colourSpread(shot, onScreen(box)), 60);
                 box->accept();
             });
         NetDialogHost::touch(panel->okButton());
@@ -163,7 +142,7 @@ TEST_F(NetDialogShot, PingOutput)
     EXPECT_TRUE(QTest::qWaitFor([&] { return d->pingPanel()->textBrowser->toPlainText().contains("icmp_seq=4"); },
                                 20000));
     const QImage shot = screenshot("netdialog-ping");
-    EXPECT_GT(spread(shot, onScreen(d->pingPanel())), 60);
+    EXPECT_GT(colourSpread(shot, onScreen(d->pingPanel())), 60);
 }
 
 } // namespace

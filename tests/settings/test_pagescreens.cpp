@@ -13,24 +13,17 @@
 #include "iowidget.h"
 #include "startup.h"
 #include "testsupport.h"
+#include "xvfbrun.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
 
 const char* const kChildVariable = "MOULDMON_PAGE_SHOTS";
-
-QString shotDir()
-{
-    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 const QStringList kShots{"io_check_table", "io_check_table_zh", "io_check_table_warning", "terminal_names",
                          "hardware_configuration"};
@@ -50,7 +43,7 @@ void shoot(QWidget* window, const QString& name)
     }
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     ASSERT_EQ(screen.size(), QSize(1920, 1080));
-    EXPECT_TRUE(screen.save(shotDir() + "/" + name + ".png"));
+    EXPECT_TRUE(screen.save(screenshotDir() + "/" + name + ".png"));
 }
 
 class PageShots : public SettingsPagesEnv
@@ -101,26 +94,21 @@ TEST(PageScreens, TakenOnAVirtualScreen)
 {
     if (inChild())
         GTEST_SKIP() << "the child takes the pictures";
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
     for (const QString& name : kShots)
-        QFile::remove(shotDir() + "/" + name + ".png");
+        QFile::remove(screenshotDir() + "/" + name + ".png");
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildVariable, "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfb, {"-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", QCoreApplication::applicationFilePath(),
-                       "--gtest_filter=PageShots.*"});
+    if (!startUnderXvfb(child, {"--gtest_filter=PageShots.*"}, env))
+        GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_TRUE(child.waitForStarted(20000));
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << qPrintable(output);
     for (const QString& name : kShots) {
-        const QImage shot(shotDir() + "/" + name + ".png");
+        const QImage shot(screenshotDir() + "/" + name + ".png");
         EXPECT_EQ(shot.size(), QSize(1920, 1080)) << qPrintable(name) << "\n" << qPrintable(output);
     }
 }
