@@ -2,6 +2,7 @@
 
 #include "main.h"
 #include "ravuzurovi.h"
+#include "sysroot.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,11 +39,6 @@ bool LCDUsesBacklightFile(const QString& kernelText)
     return kernel6.match(kernelText).hasMatch();
 }
 
-QString systemFilePath(const char* path)
-{
-    return qEnvironmentVariable("MOULDMON_SYSROOT") + QLatin1String(path);
-}
-
 void LCDOnOff(int on)
 {
     const bool byFile = LCDUsesBacklightFile(linux_kernel_proc_version);
@@ -50,7 +46,7 @@ void LCDOnOff(int on)
     if (byFile) {
         // One log line while the file cannot be written, again after it could be once more.
         static bool reported = false;
-        const QString path = systemFilePath(kBacklightFile);
+        const QString path = sysRootPath(QLatin1String(kBacklightFile));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(on ? "0\n" : "1\n") < 0) {
             if (!reported) {

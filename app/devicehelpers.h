@@ -13,10 +13,6 @@
 // (1 off, 0 on) in every case. A backlight file that cannot be written is logged once.
 void LCDOnOff(int on);
 
-// A system file such as "/sys/class/backlight/...": below the folder that MOULDMON_SYSROOT names,
-// when it is set, otherwise the path itself.
-QString systemFilePath(const char* path);
-
 // True when the kernel text selects the backlight file instead of /dev/led.
 bool LCDUsesBacklightFile(const QString& kernelText);
 
