@@ -36,7 +36,7 @@ done
 # stops the run like a memory error does. Each source is compiled once, three
 # at a time, for all targets.
 flags="-std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
-cflags="$(pkg-config --cflags Qt5Core Qt5Network opencv4) -I$root/NetCore"
+cflags="$(pkg-config --cflags Qt5Core Qt5Network opencv4) -I$root/NetCore -I$root/app"
 common="recvassembler sci_execobj_recv sci_execobj_recv_base ctask_formdata tcptsk_info"
 reactor="session tcpreactor sci_execobj_send"
 {
@@ -44,6 +44,7 @@ reactor="session tcpreactor sci_execobj_send"
     for f in tcptsk_info session tcpreactor; do echo "$work/moc_$f.cpp"; done
     echo "$root/NetCore/udp_acam_gvcp.cpp"
     echo "$root/NetCore/publictools_2.cpp"
+    echo "$root/app/sysroot.cpp"
     echo "$here/fuzz_netparser.cpp"
     echo "$here/fuzz_session.cpp"
     echo "$here/fuzz_gvcp.cpp"
@@ -55,9 +56,9 @@ libs="$(pkg-config --libs Qt5Core Qt5Network) -lopencv_core"
 clang++ $flags $(objs fuzz_netparser $common moc_tcptsk_info) $libs -o "$work/fuzz_netparser"
 clang++ $flags $(objs fuzz_session $common $reactor moc_tcptsk_info moc_session moc_tcpreactor) $libs \
     -o "$work/fuzz_session"
-clang++ $flags $(objs fuzz_gvcp udp_acam_gvcp publictools_2) $(pkg-config --libs Qt5Core Qt5Network) \
+clang++ $flags $(objs fuzz_gvcp udp_acam_gvcp publictools_2 sysroot) $(pkg-config --libs Qt5Core Qt5Network) \
     -o "$work/fuzz_gvcp"
-clang++ $flags $(objs fuzz_zrp zrp_text zrp_cellcfg publictools_2) $(pkg-config --libs Qt5Core Qt5Network) \
+clang++ $flags $(objs fuzz_zrp zrp_text zrp_cellcfg publictools_2 sysroot) $(pkg-config --libs Qt5Core Qt5Network) \
     -o "$work/fuzz_zrp"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
