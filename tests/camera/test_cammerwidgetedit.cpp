@@ -26,6 +26,7 @@
 #include "testsupport.h"
 #include "texttable.h"
 #include "wizardpara.h"
+#include "xvfbrun.h"
 
 namespace {
 
@@ -135,9 +136,7 @@ protected:
     }
     void shot(const char* name)
     {
-        const QString dirPath = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-        QDir().mkpath(dirPath);
-        EXPECT_TRUE(v->grab().save(dirPath + "/" + name + ".png"));
+        EXPECT_TRUE(v->grab().save(screenshotDir() + "/" + name + ".png"));
     }
 
     ScratchDir dir;

@@ -10,6 +10,7 @@
 #include "updatetest.h"
 #include "v_selectbox.h"
 #include "versiondownloaddialog.h"
+#include "xvfbrun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -156,8 +157,7 @@ TEST_F(VersionDialogTest, ColumnsShowSevenPackagesToAPage)
     QString error;
     ASSERT_TRUE(writeSkinPictures(appDir + "/images", &error)) << qPrintable(error);
     loadSkinPixmaps();
-    const QString shots = MOULDMON_BUILD_DIR "/tests/screenshots";
-    QDir().mkpath(shots);
+    const QString shots = screenshotDir();
     const QPixmap picture = dialog.grab();
     EXPECT_EQ(picture.size(), dialog.size());
     EXPECT_TRUE(picture.save(shots + "/version_library.png"));
