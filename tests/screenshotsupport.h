@@ -24,8 +24,9 @@ inline QString screenshotDir()
 inline int colourSpread(const QImage& image, const QRect& region, int step = 7)
 {
     int lo = 255, hi = 0;
-    for (int y = region.top(); y <= region.bottom(); y += step)
-        for (int x = region.left(); x <= region.right(); x += step) {
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); y += step)
+        for (int x = r.left(); x <= r.right(); x += step) {
             const int v = qGray(image.pixel(x, y));
             lo = qMin(lo, v);
             hi = qMax(hi, v);

@@ -8,13 +8,10 @@
 //   themselves (QGuiApplication::platformName() is not "xcb").
 // - startUnderXvfb(): one test starts the program again under xvfb-run as a child that takes
 //   the pictures, and checks them afterwards.
-// The pictures are kept as PNG files in the build tree (screenshotDir()) to be looked at.
+// The folder of the pictures and the check that a region is painted: screenshotsupport.h.
 
 #include <QByteArray>
-#include <QColor>
 #include <QCoreApplication>
-#include <QDir>
-#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -29,29 +26,6 @@
 
 // The panel's screen.
 constexpr const char* kPanelScreen = "1920x1080x24";
-
-// The folder of the pictures in the build tree, made when missing.
-inline QString screenshotDir()
-{
-    const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Grey-level spread of a region of a picture, sampled every step pixels: painted text, frames
-// and camera views are no flat area.
-inline int colourSpread(const QImage& image, const QRect& region, int step = 3)
-{
-    int lo = 255, hi = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); y += step)
-        for (int x = r.left(); x <= r.right(); x += step) {
-            const int v = qGray(image.pixel(x, y));
-            lo = qMin(lo, v);
-            hi = qMax(hi, v);
-        }
-    return hi - lo;
-}
 
 // xvfb-run's path; empty when it is not installed.
 inline QString xvfbRunPath()

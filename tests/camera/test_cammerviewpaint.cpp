@@ -12,7 +12,7 @@
 
 #include "cammerviewpaint.h"
 #include "roiedithost.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "testsupport.h"
 #include "texttable.h"
 #include "wizardpara.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "main.h"
 #include "startup.h"
 #include "texttable.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 #include <QApplication>
 #include <QDir>

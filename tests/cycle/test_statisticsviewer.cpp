@@ -12,7 +12,7 @@
 #include "statisticswidget.h"
 #include "temperaturestatisticswidget.h"
 #include "texttable.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 // (tests/screenshots) to be looked at; the test checks what lies where on them.
 
 #include "netdialoghost.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 #include "edit.h"
 #include "editip.h"
@@ -61,9 +61,9 @@ TEST_F(NetDialogShot, CardListWithRatesAndLinkSettings)
     const QImage shot = screenshot("netdialog-cards");
     EXPECT_EQ(onScreen(d), QRect(320, 60, 1280, 960));
     for (const char* name : {"eth0", "eth1", "wlan0"})
-        EXPECT_GT(colourSpread(shot, onScreen(host.row(name))), 60) << name;
-    EXPECT_GT(colourSpread(shot, onScreen(d->serverAddressEdit())), 60);
-    EXPECT_GT(colourSpread(shot, onScreen(d->pingButton())), 60);
+        EXPECT_GT(colourSpread(shot, onScreen(host.row(name)), 3), 60) << name;
+    EXPECT_GT(colourSpread(shot, onScreen(d->serverAddressEdit()), 3), 60);
+    EXPECT_GT(colourSpread(shot, onScreen(d->pingButton()), 3), 60);
 }
 
 TEST_F(NetDialogShot, WiredCardSettingWithItsKeypad)
@@ -78,7 +78,7 @@ TEST_F(NetDialogShot, WiredCardSettingWithItsKeypad)
         const QImage shot = screenshot("netdialog-cardsetting-wired");
         // Centred over the network dialog; the keypad lies above the panel.
         EXPECT_EQ(onScreen(panel).center(), onScreen(d).center());
-        EXPECT_GT(colourSpread(shot, onScreen(panel)), 60);
+        EXPECT_GT(colourSpread(shot, onScreen(panel), 3), 60);
         const QPoint keypadCentre = gpNumPad->geometry().center();
         QWidget* top = d->childAt(keypadCentre);
         EXPECT_TRUE(top == gpNumPad || gpNumPad->isAncestorOf(top));
@@ -96,7 +96,7 @@ TEST_F(NetDialogShot, WirelessCardSettingAfterAScan)
     host.whenPanelShown([&](Network_CardItem_SetDia* panel) {
         const QImage shot = screenshot("netdialog-cardsetting-wifi");
         EXPECT_EQ(panel->size(), QSize(800, 800));
-        EXPECT_GT(colourSpread(shot, onScreen(panel->findChild<QWidget*>("Edit_editPasswd"))), 60);
+        EXPECT_GT(colourSpread(shot, onScreen(panel->findChild<QWidget*>("Edit_editPasswd")), 3), 60);
         panel->reject();
         done = true;
     });
@@ -121,7 +121,7 @@ TEST_F(NetDialogShot, RefusedAddress)
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
                 const QImage shot = screenshot("netdialog-badaddress");
                 EXPECT_EQ(box->text(), "Invalid subnet mask");
-                EXPECT_GT(colourSpread(shot, onScreen(box)), 60);
+                EXPECT_GT(colourSpread(shot, onScreen(box), 3), 60);
                 box->accept();
             });
         NetDialogHost::touch(panel->okButton());
@@ -142,7 +142,7 @@ TEST_F(NetDialogShot, PingOutput)
     EXPECT_TRUE(QTest::qWaitFor([&] { return d->pingPanel()->textBrowser->toPlainText().contains("icmp_seq=4"); },
                                 20000));
     const QImage shot = screenshot("netdialog-ping");
-    EXPECT_GT(colourSpread(shot, onScreen(d->pingPanel())), 60);
+    EXPECT_GT(colourSpread(shot, onScreen(d->pingPanel()), 3), 60);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "iowidget.h"
 #include "startup.h"
 #include "testsupport.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 #include <QGuiApplication>
 #include <QImage>

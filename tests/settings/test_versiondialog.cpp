@@ -10,7 +10,7 @@
 #include "updatetest.h"
 #include "v_selectbox.h"
 #include "versiondownloaddialog.h"
-#include "xvfbrun.h"
+#include "screenshotsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
