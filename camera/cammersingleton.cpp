@@ -335,16 +335,43 @@ bool CammerSingleton::LoadFromDatabase(QSqlDatabase db, float sx, float sy, cv::
 
 bool CammerSingleton::SaveToDatabase(QSqlDatabase db)
 {
-    if (!loaded) {
-        LOG(ERROR) << "ROI storage: camera " << camera
-                   << " did not load; its stored ROIs are left untouched";
-        return false;
+    return SaveAllToDatabase(db, {this});
+}
+
+bool CammerSingleton::SaveAllToDatabase(QSqlDatabase db, const QVector<CammerSingleton*>& models)
+{
+    for (const CammerSingleton* m : models) {
+        if (m && !m->loaded) {
+            LOG(ERROR) << "ROI storage: camera " << m->camera
+                       << " did not load; its stored ROIs are left untouched";
+            return false;
+        }
     }
     if (!db.isOpen() || !db.transaction()) {
         LOG(ERROR) << "ROI storage: cannot start a transaction on the parameter database: "
                    << db.lastError().text().toStdString();
         return false;
     }
+    bool ok = true;
+    QStringList tables;
+    for (const CammerSingleton* m : models) {
+        if (!m)
+            continue;
+        tables << m->TableName();
+        ok = m->writeRows(db);
+        if (!ok)
+            break;
+    }
+    if (ok && db.commit())
+        return true;
+    LOG(ERROR) << "ROI storage: saving " << tables.join(", ").toStdString() << " failed, nothing written: "
+               << db.lastError().text().toStdString();
+    db.rollback();
+    return false;
+}
+
+bool CammerSingleton::writeRows(QSqlDatabase& db) const
+{
     const QString table = TableName();
     const QString updateSql = QStringLiteral("update %1 set value=? where name=?").arg(table);
     const QString insertSql = QStringLiteral("insert into %1 values(?, ?)").arg(table);
@@ -379,12 +406,7 @@ bool CammerSingleton::SaveToDatabase(QSqlDatabase db)
         }
     }
     q.finish();
-    if (ok && db.commit())
-        return true;
-    LOG(ERROR) << "ROI storage: saving " << table.toStdString() << " failed, nothing written: "
-               << db.lastError().text().toStdString();
-    db.rollback();
-    return false;
+    return ok;
 }
 
 void CammerSingleton::LoadDatafromFile(float scaleX, float scaleY, cv::Mat* masks)
@@ -400,4 +422,9 @@ void CammerSingleton::LoadDatafromFile(float scaleX, float scaleY, cv::Mat* mask
 bool CammerSingleton::SaveDatatoFile()
 {
     return SaveToDatabase(QSqlDatabase::database(kConnection, false));
+}
+
+bool CammerSingleton::SaveAllDatatoFile(const QVector<CammerSingleton*>& models)
+{
+    return SaveAllToDatabase(QSqlDatabase::database(kConnection, false), models);
 }

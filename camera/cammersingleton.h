@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 #include <opencv2/core.hpp>
 
 #include "circle.h"
@@ -53,6 +54,9 @@ public:
     bool LoadFromDatabase(QSqlDatabase db, float scaleX, float scaleY, cv::Mat* masks,
                           QList<int>* badPoints = nullptr);
     bool SaveToDatabase(QSqlDatabase db);
+    // Several cameras' records in one transaction: all of them are written or none (false).
+    static bool SaveAllToDatabase(QSqlDatabase db, const QVector<CammerSingleton*>& models);
+    static bool SaveAllDatatoFile(const QVector<CammerSingleton*>& models);
 
     // True after a successful load; only such a record is saved.
     bool IsLoaded() const { return loaded; }
@@ -79,6 +83,8 @@ public:
 
 private:
     void copyContent(const CammerSingleton& o);
+    // The rows of the record, inside the caller's transaction.
+    bool writeRows(QSqlDatabase& db) const;
     void setDefaultRoi(int slot, int k, float sx, float sy, cv::Mat* masks);
 
     bool loaded = false;

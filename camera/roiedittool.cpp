@@ -842,6 +842,12 @@ void RoiEditTool::DropDeletedIgnorePoints()
     pendingClears.clear();
 }
 
+void RoiEditTool::ClearIgnorePointsOnCommit(int point)
+{
+    if (view && point >= 0 && point < CammerSingleton::kPoints)
+        pendingClears.append({point, QRect(0, 0, view->imageWidth, view->imageHeight)});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stepping moves
 

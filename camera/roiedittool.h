@@ -100,6 +100,8 @@ public:
     void CommitDeletedIgnorePoints();
     // Forgets them (the editor opened or was left without saving; BackMask calls it).
     void DropDeletedIgnorePoints();
+    // Every ignore point of a detection point goes at the next commit (all its ROIs deleted).
+    void ClearIgnorePointsOnCommit(int point);
     int PendingIgnoreClears() const { return pendingClears.size(); }
 
     // Moves the selected ROI, or in panel mode 2 every ROI of the point, by one step. A polygon

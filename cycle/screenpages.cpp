@@ -8,6 +8,7 @@
 #include "cameraservices.h"
 #include "combobox.h"
 #include "customionamewidget.h"
+#include "drawroiwidget.h"
 #include "hardwareconfigurationwidget.h"
 #include "helpwidget.h"
 #include "main.h"
@@ -46,6 +47,8 @@ const char* pageName(Page page)
 QWidget* widget(const RaVuZurovi& w, Page page)
 {
     switch (page) {
+    case RoiEditor:
+        return w.roiEditor;
     case Settings:
         return w.settingsPage;
     case Help:
@@ -65,8 +68,8 @@ QWidget* widget(const RaVuZurovi& w, Page page)
 
 void create(RaVuZurovi& w)
 {
-    // roiEditor (DrawROIWidget) is created here, with the window as parent, once it is part of
-    // the program.
+    w.roiEditor = new DrawROIWidget(&w);
+    w.roiEditor->hide();
     w.settingsPage = new WizardParaWidget(&w);
     w.settingsPage->hide();
     // While the settings show, the cameras take their settings from the edit copy.
@@ -140,39 +143,55 @@ void hide(RaVuZurovi& w, Page page)
         p->hide();
 }
 
-void editorReset(RaVuZurovi& w, bool, int)
+void editorReset(RaVuZurovi& w, bool viewTemplates, int source)
 {
-    if (!exists(w, RoiEditor))
+    if (!exists(w, RoiEditor)) {
         missing(RoiEditor, "open the ROI editor");
+        return;
+    }
+    w.roiEditor->Reset(viewTemplates);
+    if (source >= 0)
+        w.roiEditor->setSource(source);
 }
 
 void editorRestart(RaVuZurovi& w)
 {
-    if (!exists(w, RoiEditor))
+    if (exists(w, RoiEditor))
+        w.roiEditor->Restart();
+    else
         missing(RoiEditor, "close the ROI editor");
 }
 
 void editorSaveData(RaVuZurovi& w)
 {
-    if (!exists(w, RoiEditor))
+    if (exists(w, RoiEditor))
+        w.roiEditor->SlotSaveData();
+    else
         missing(RoiEditor, "commit the region edits");
 }
 
 void editorNotCheckCurrent(RaVuZurovi& w)
 {
-    if (!exists(w, RoiEditor))
+    if (exists(w, RoiEditor))
+        w.roiEditor->notCheckcur();
+    else
         missing(RoiEditor, "do not check the current mould");
 }
 
 void editorReCheck(RaVuZurovi& w)
 {
-    if (!exists(w, RoiEditor))
+    // The cycle presses the editor's "Re-detected" button.
+    if (exists(w, RoiEditor))
+        w.roiEditor->SlotReCheck();
+    else
         missing(RoiEditor, "re-detect");
 }
 
 void editorTempDeleteAll(RaVuZurovi& w)
 {
-    if (!exists(w, RoiEditor))
+    if (exists(w, RoiEditor))
+        w.roiEditor->SlotTempDeleteAll();
+    else
         missing(RoiEditor, "delete the templates but template 0");
 }
 

@@ -7,6 +7,7 @@
 
 #include "testsupport.h"
 #include "simboard.h"
+#include "defectscene.h"
 #include "installedsetup.h"
 
 #include "cammersingleton.h"
@@ -29,8 +30,8 @@
 #include <memory>
 
 enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
-constexpr int kW = 320;
-constexpr int kH = 256;
+constexpr int kW = defectscene::kW;
+constexpr int kH = defectscene::kH;
 
 class InstalledCycle : public ::testing::Test
 {
@@ -38,12 +39,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.ok()) << "installed application directory missing";
-        // A frame with a textured part on the right for the positioning; the left is plain.
-        base = cv::Mat(kH, kW, CV_8UC1, cv::Scalar(128));
-        cv::RNG rng(77);
-        for (int i = 0; i < 40; ++i)
-            cv::circle(base, cv::Point(rng.uniform(210, 300), rng.uniform(30, 110)), rng.uniform(4, 9),
-                       cv::Scalar(rng.uniform(0, 256)), cv::FILLED);
         for (int c = 0; c < 2; ++c)
             frame(c, false);
     }
@@ -51,23 +46,13 @@ protected:
     QString camFolder(int c) const { return app.file(QString("cams/FILECAM-000%1").arg(c + 1)); }
 
     // A defective frame has a large dark area over the left part.
-    void frame(int c, bool defect)
-    {
-        cv::Mat img = base.clone();
-        if (defect)
-            img(cv::Rect(0, 0, 180, 200)).setTo(0);
-        QDir().mkpath(camFolder(c));
-        const QString tmp = camFolder(c) + "/next.png";
-        ASSERT_TRUE(cv::imwrite(tmp.toStdString(), img));
-        QFile::remove(camFolder(c) + "/frame.png");
-        ASSERT_TRUE(QFile::rename(tmp, camFolder(c) + "/frame.png"));
-    }
+    void frame(int c, bool defect) { ASSERT_TRUE(defectscene::writeFrame(camFolder(c), defect)); }
 
     // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of the
     // first `count` cameras: a good frame is OK, a defective one NG.
     void addRois(int count = 2)
     {
-        ASSERT_TRUE(addSpotRois(app.path(), count, base, QRect(QPoint(20, 20), QPoint(100, 100))));
+        ASSERT_TRUE(defectscene::addSpotRois(app.path(), count));
     }
 
     static QStringList jpgs(const QString& folder) { return QDir(folder).entryList({"*.jpg"}, QDir::Files); }
@@ -184,7 +169,6 @@ protected:
 
     ScratchAppDir app;
     QMap<QString, QString> extraEnv; // further environment of the program
-    cv::Mat base;
     std::unique_ptr<SimBoard> board;
     QProcess program;
     int inversion = 0;

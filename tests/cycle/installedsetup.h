@@ -43,9 +43,10 @@ inline int setParameters(const QString& appDir, const std::function<void(WizardP
 }
 
 // Template 0 of points 0 and 1 of the first `cameras` cameras, and one spot ROI on each of those
-// points at displayRect (screen coordinates): at most 50 pixels of grey 0..50. False when a file
-// cannot be written.
-inline bool addSpotRois(const QString& appDir, int cameras, const cv::Mat& templ, const QRect& displayRect)
+// points at displayRect (screen coordinates): at most 50 pixels of grey 0..50; extra may add to
+// each camera's model before it is stored. False when a file cannot be written.
+inline bool addSpotRois(const QString& appDir, int cameras, const cv::Mat& templ, const QRect& displayRect,
+                        const std::function<void(CammerSingleton&)>& extra = {})
 {
     const QDir app(appDir);
     for (int c = 1; c <= cameras; ++c)
@@ -74,6 +75,8 @@ inline bool addSpotRois(const QString& appDir, int cameras, const cv::Mat& templ
                 model.shapeType[r] = CammerSingleton::kRect;
                 model.rect[r].displayRect = displayRect;
             }
+            if (extra)
+                extra(model);
             ok = model.SaveToDatabase(db);
         }
         db.close();

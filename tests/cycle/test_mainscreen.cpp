@@ -12,6 +12,7 @@
 #include "choosebox.h"
 #include "colorbutton.h"
 #include "controlport.h"
+#include "drawroiwidget.h"
 #include "edit.h"
 #include "helpwidget.h"
 #include "indexbutton.h"
@@ -385,8 +386,8 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
     ASSERT_EQ(w->currentCamera, 1);
 
     // An NG mould check without re-detection stops on the alarm: every camera on the screen, the
-    // side bar hidden (still expandable), and presses on the views leave it hidden.
-    LogCapture log;
+    // side bar hidden (still expandable), the ROI editor open on the live images, and presses on
+    // the views leave the side bar hidden.
     w->currentDetect = 1;
     w->cameraViews[0]->cameraOk = false;
     w->CheckNG(false);
@@ -394,7 +395,8 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
     EXPECT_EQ(w->currentCamera, numCamera);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(bar->expanded);
-    EXPECT_TRUE(log.contains("open the ROI editor: no ROI editor"));
+    EXPECT_TRUE(w->roiEditor->isVisible());
+    EXPECT_EQ(gSource, 1);
     press(w->cameraViews[0]);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(bar->autoHideTimer->isActive());
@@ -676,38 +678,6 @@ TEST_F(MainScreen, PermissionChecks)
     }
     EXPECT_EQ(w->loginLevel, 1);
     EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Settings));
-}
-
-TEST_F(MainScreen, ActionsWithoutTheirPageWriteALogLineAndChangeNothing)
-{
-    RaVuZurovi* w = build(2, [](WizardPara& p) {
-        p.isPswUsed = 0;
-        p.useStatistics = 1;
-    });
-    press(w->cameraViews[0]);
-    touch(w->sideBar->returnButton);
-    ASSERT_TRUE(w->sideBar->isVisible());
-    LogCapture log;
-    const struct {
-        std::function<void()> act;
-        const char* line;
-    } cases[] = {
-        {[&] { touch(w->sideBar->adjustAreaButton); }, "area settings: no ROI editor"},
-        {[&] { w->SlotShowAlarmImgae(); }, "alarm pictures: no ROI editor"},
-        {[&] { w->CheckArea(false); }, "area check after learning: no ROI editor"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        w->runState = 3;
-        c.act();
-        EXPECT_TRUE(log.contains(c.line));
-        EXPECT_EQ(w->resultState, 0);
-        EXPECT_TRUE(w->sideBar->isVisible());
-        EXPECT_TRUE(w->ioStatusPanel->isVisible());
-    }
-    // The area check without its editor lets detection go on.
-    EXPECT_EQ(w->runState, 1);
-    EXPECT_EQ(gFromTrain, 0);
 }
 
 TEST_F(MainScreen, HelpButtonShowsTheHelpPagesAtThePageLastViewed)

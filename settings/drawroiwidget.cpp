@@ -1,0 +1,649 @@
+// The ROI editor panel: its controls, the image sources, camera and detection-point choice,
+// the pages, opening and leaving, browsing the recent NG images and the stored pictures.
+
+#include "drawroiwidget.h"
+
+#include "cammerviewhooks.h"
+#include "cammerviewpaint.h"
+#include "cammerwidget.h"
+#include "choosebox.h"
+#include "colorbutton.h"
+#include "combobox.h"
+#include "controlport.h"
+#include "indexbutton.h"
+#include "iostatus.h"
+#include "main.h"
+#include "miscfunc.h"
+#include "numberinput.h"
+#include "numcharinput.h"
+#include "ravuzurovi.h"
+#include "roiedittool.h"
+#include "roieditorrules.h"
+#include "screenpages.h"
+#include "warnbox.h"
+#include "wizardpara.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cstring>
+
+bool DrawROIWidget::sameParamNoticePending = true;
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+const char* const kComboQss =
+    "QComboBox{color:white;background-color:#322f2f;border:none;border-radius:8px;padding-left:12px;}"
+    "QComboBox::drop-down{width:40px;border:none;}"
+    "QComboBox QAbstractItemView{color:white;background-color:#322f2f;"
+    "selection-background-color:#ff9900;outline:0px;}";
+
+} // namespace
+
+DrawROIWidget::DrawROIWidget(RaVuZurovi* parent) : QWidget(parent), window(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("DrawROIWidget{background-color:#1e232b;}"));
+
+    QFont comboFont(QStringLiteral("wqy-microhei"));
+    comboFont.setPixelSize(gLan == 3 ? 21 : 33);
+    auto combo = [&] {
+        ComboBox* box = new ComboBox(this);
+        box->setFixedSize(kWidth, kControlHeight);
+        box->setFont(comboFont);
+        box->setItemHeight(kControlHeight);
+        box->setStyleSheet(box->styleSheet() + QLatin1String(kComboQss));
+        box->setItemWidth(kWidth);
+        return box;
+    };
+
+    sourceBox = combo();
+    for (int id : {223, 224, 60, 207, 208})
+        sourceBox->addItem(text(id), sourceBox->count());
+
+    cameraBox = combo();
+    for (int c = 0; c < numCamera; ++c)
+        cameraBox->addItem(text(43).arg(c + 1), c);
+    if (numCamera > 1)
+        cameraBox->addItem(text(44), numCamera);
+
+    detectBox = combo();
+    const int type = gpWPara ? gpWPara->machineType : 0;
+    if (type == 0) {
+        for (int d = 0; d < 2; ++d)
+            detectBox->addItem(text(46).arg(text(263 + d)), d);
+    } else if (type == 1 || type == 2) {
+        for (int d = 0; d < 4; ++d)
+            detectBox->addItem(text(46).arg(text(372 + d)), d);
+    }
+
+    const struct {
+        ColorButton** button;
+        int text;
+        void (DrawROIWidget::*slot)();
+    } buttons[] = {
+        {&showHideButton, 41, &DrawROIWidget::SlotShowHide},
+        {&endSetButton, 42, &DrawROIWidget::SlotReturn},
+        {&changeOpButton, 52, &DrawROIWidget::SlotChangeOp},
+        {&drawRectButton, 49, &DrawROIWidget::SlotDrawRect},
+        {&drawCircleButton, 51, &DrawROIWidget::SlotDrawCircle},
+        {&drawPolygonButton, 53, &DrawROIWidget::SlotDrawPloygn},
+        {&drawHandButton, 104, &DrawROIWidget::SlotDrawHand},
+        {&copyButton, 9, &DrawROIWidget::SlotCopyArea},
+        {&deleteRoiButton, 55, &DrawROIWidget::SlotDeleteROI},
+        {&deleteAllRoiButton, 57, &DrawROIWidget::SlotDeleteAllROI},
+        {&noCheckButton, 47, &DrawROIWidget::SlotNoCheckCur},
+        {&reCheckButton, 61, &DrawROIWidget::SlotReCheck},
+        {&helpButton, 111, &DrawROIWidget::SlotHelp},
+        {&autoChangeButton, 212, &DrawROIWidget::SlotAutoChange},
+        {&tempLastButton, 59, &DrawROIWidget::SlotTempLast},
+        {&tempNextButton, 62, &DrawROIWidget::SlotTempNext},
+        {&tempDeleteButton, 63, &DrawROIWidget::SlotTempDeleteCur},
+        {&showIgnoreButton, 64, &DrawROIWidget::SlotShowHideAlarmPoint},
+        {&ignoreAlarmButton, 54, &DrawROIWidget::SlotIgnoreAlarmPoint},
+        {&deleteIgnoreButton, 56, &DrawROIWidget::SlotDeleteIgnorePoint},
+        {&addTempButton, 48, &DrawROIWidget::SlotAddTemp},
+    };
+    for (const auto& b : buttons) {
+        ColorButton* button = new ColorButton(text(b.text), this, 4);
+        button->setFixedSize(kWidth, kControlHeight);
+        connect(button, &QPushButton::clicked, this, b.slot);
+        *b.button = button;
+    }
+
+    QVBoxLayout* layout = new QVBoxLayout(this);
+    layout->setSpacing(1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             showHideButton, sourceBox, cameraBox, detectBox, endSetButton, changeOpButton, drawRectButton,
+             drawCircleButton, drawPolygonButton, drawHandButton, copyButton, deleteRoiButton, deleteAllRoiButton,
+             noCheckButton, reCheckButton, helpButton, autoChangeButton, tempLastButton, tempNextButton,
+             tempDeleteButton, showIgnoreButton, ignoreAlarmButton, deleteIgnoreButton, addTempButton})
+        layout->addWidget(w);
+
+    connect(sourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeSource);
+    connect(cameraBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeCamera);
+    connect(detectBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeDetect);
+
+    panelLeft = false;
+    refreshEditCopies = false;
+    std::fill(std::begin(retrainPending), std::end(retrainPending), false);
+
+    // The camera views reach the editor through these while it exists.
+    RoiEditTool::editorStartPolygon = [this] { startDrawPloygn(); };
+    RoiEditTool::editorDrawPolygon = [this] { SlotDrawPloygn(); };
+    RoiEditTool::editorDrawRect = [this] { SlotDrawRect(); };
+    RoiEditTool::editorDrawCircle = [this] { SlotDrawCircle(); };
+    RoiEditTool::editorDrawHand = [this] { SlotDrawHand(); };
+    CammerViewHooks::editorCameraSelect = [this](int camera) { cameraBox->setCurrentIndex(camera); };
+    CammerViewHooks::editorPictures = [this](CammerPaintState& st) {
+        st.alarmPicCount = pictureCount;
+        st.alarmPicIndex = pictureIndex;
+        st.alarmPicCamera = pictureCamera;
+        st.alarmPicImage = picture;
+        st.alarmPicName = pictureName;
+    };
+    move(gShowW - kWidth, 0);
+}
+
+DrawROIWidget::~DrawROIWidget()
+{
+    RoiEditTool::editorStartPolygon = nullptr;
+    RoiEditTool::editorDrawPolygon = nullptr;
+    RoiEditTool::editorDrawRect = nullptr;
+    RoiEditTool::editorDrawCircle = nullptr;
+    RoiEditTool::editorDrawHand = nullptr;
+    CammerViewHooks::editorCameraSelect = nullptr;
+    CammerViewHooks::editorPictures = nullptr;
+}
+
+// ---------------------------------------------------------------- helpers
+
+CammerWidget* DrawROIWidget::view(int camera) const
+{
+    return (window && camera >= 0 && camera < numCamera && camera < 8) ? window->cameraViews[camera] : nullptr;
+}
+
+CammerWidget* DrawROIWidget::currentView() const
+{
+    return window ? view(window->currentCamera) : nullptr;
+}
+
+bool DrawROIWidget::currentIsCamera() const
+{
+    return currentView() != nullptr;
+}
+
+bool DrawROIWidget::continuation() const
+{
+    return gpWPara && gpWPara->continueArea != 0;
+}
+
+bool DrawROIWidget::ask(const QString& question) const
+{
+    if (!gpChooseBox) {
+        qInfo("%s: no confirmation box, answered no", qUtf8Printable(question));
+        return false;
+    }
+    gpChooseBox->setText(question);
+    return gpChooseBox->exec() == 1;
+}
+
+void DrawROIWidget::warn(const QString& message) const
+{
+    qInfo("%s", qUtf8Printable(message));
+    if (gpWarnBox) {
+        gpWarnBox->setText(message);
+        gpWarnBox->exec();
+    }
+}
+
+void DrawROIWidget::repaintCurrent()
+{
+    if (CammerWidget* v = currentView())
+        v->update();
+}
+
+// Every view's editing model and masks become copies of the active ones.
+void DrawROIWidget::copyEditModels()
+{
+    for (int c = 0; c < numCamera; ++c) {
+        CammerWidget* v = view(c);
+        if (!v || !v->activeModel || !v->editModel)
+            continue;
+        *v->editModel = *v->activeModel;
+        v->BackMask();
+    }
+}
+
+// The view shows template slot of point detect (the grey or hue plane too for colour cameras).
+void DrawROIWidget::showTemplate(CammerWidget* v, int detect, int slot)
+{
+    if (!v || detect < 0 || detect >= gDNum || detect >= 8 || slot < 0
+        || slot >= int(v->templates[detect].size()) || !v->displaySource)
+        return;
+    const unsigned char* tmpl = v->templates[detect][slot];
+    std::memcpy(v->displaySource, tmpl, size_t(v->frameBytes));
+    GetTempTIme(v->cameraNo, detect, slot);
+    if (gisColor && v->grayBuffer) {
+        int* rgba = reinterpret_cast<int*>(const_cast<unsigned char*>(tmpl));
+        if (gisGrayHue)
+            RGBA2Gray(v->grayBuffer, rgba, v->imageWidth, v->imageHeight);
+        else
+            RGBA2Hue(v->grayBuffer, rgba, v->imageWidth, v->imageHeight);
+    }
+    v->update();
+}
+
+// ---------------------------------------------------------------- opening and leaving
+
+void DrawROIWidget::Reset(bool viewTemplates)
+{
+    RaVuZurovi& w = *window;
+    panelLeft = false;
+    refreshEditCopies = true;
+    templatePage = 0;
+    copyEditModels();
+
+    w.editedDetect = w.currentDetect;
+    if (w.resultState != 2 && gpWPara)
+        w.editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
+    detectBox->setCurrentIndex(w.editedDetect);
+
+    const int wanted = w.resultState == 2 ? 1 : 0;
+    if (sourceBox->currentIndex() == wanted)
+        SlotChangeSource(wanted);
+    else
+        sourceBox->setCurrentIndex(wanted);
+    if (viewTemplates)
+        SlotChangeOp();
+    show();
+    raise();
+}
+
+void DrawROIWidget::Restart()
+{
+    RaVuZurovi& w = *window;
+    w.resultState = 0;
+    for (int c = 0; c < numCamera; ++c)
+        if (CammerWidget* v = view(c))
+            v->DeselectROI();
+    if (w.sideBar)
+        w.sideBar->show();
+    hide();
+    for (int c = 0; c < numCamera; ++c) {
+        if (CammerWidget* v = view(c)) {
+            v->ShowHideROIPara();
+            v->update();
+        }
+    }
+}
+
+void DrawROIWidget::SlotReturn()
+{
+    RaVuZurovi& w = *window;
+    if (gpNumPad)
+        gpNumPad->HideUpdate();
+    if (gpNumCharPad)
+        gpNumCharPad->HideUpdate();
+    w.drawTool = 0;
+    for (int c = 0; c < numCamera; ++c) {
+        if (CammerWidget* v = view(c)) {
+            v->templateShown = 0;
+            v->DeselectROI();
+            v->ShowHideROIPara();
+            v->HotCameraUpdateROI();
+        }
+    }
+    if (w.ioStatusPanel)
+        w.ioStatusPanel->show();
+    SlotSaveData();
+    if (w.resultState == 2) {
+        setSource(1);
+        return;
+    }
+    panelLeft = false;
+    w.copyPending = false;
+    gSource = -1;
+    Restart();
+    if (gFromTrain) {
+        gFromTrain = 0;
+        w.BackTrain();
+    }
+}
+
+void DrawROIWidget::setSource(int index)
+{
+    sourceBox->setCurrentIndex(index);
+}
+
+// ---------------------------------------------------------------- the three choices
+
+void DrawROIWidget::SlotChangeSource(int source)
+{
+    if (source < 0 || source > 4)
+        return;
+    RaVuZurovi& w = *window;
+
+    // 1. The template during an NG alarm needs a login; refused, nothing changes.
+    if (source == 0 && w.resultState == 2 && w.CheckPassword() == 0) {
+        const QSignalBlocker blocker(sourceBox);
+        sourceBox->setCurrentIndex(gSource >= 0 && gSource <= 4 ? gSource : 1);
+        return;
+    }
+
+    // 2.-4.
+    panelLeft = false;
+    gSource = source;
+    w.copyPending = false;
+    if (w.resultState == 2 && source != 1 && gpControlIO) {
+        gpControlIO->IOSetOut(2, 0);
+        gpControlIO->IOFlashOut();
+    }
+    for (int c = 0; c < numCamera; ++c) {
+        if (CammerWidget* v = view(c)) {
+            v->templateShown = 0;
+            v->DeselectROI();
+            v->ShowHideROIPara();
+        }
+    }
+
+    // 5. Only the live source shows the grid.
+    const bool cameraAllowed = source == 1 ? (w.currentCamera >= 0 && w.currentCamera <= numCamera) : currentIsCamera();
+    if (!cameraAllowed) {
+        w.currentCamera = 0;
+        w.ChangeCammer();
+    }
+    {
+        const QSignalBlocker blocker(cameraBox);
+        cameraBox->setCurrentIndex(w.currentCamera);
+    }
+
+    // 6., 7.
+    if (w.ioStatusPanel)
+        w.ioStatusPanel->setVisible(source != 0);
+    tempLastButton->setText(text(59));
+    tempNextButton->setText(text(62));
+
+    // 8.
+    switch (source) {
+    case 0:
+        drawRectButton->setText(text(49));
+        drawCircleButton->setText(text(51));
+        drawPolygonButton->setText(text(53));
+        drawHandButton->setText(text(104));
+        tempLastButton->setText(text(559));
+        tempNextButton->setText(text(560));
+        // The tool is put down before the buttons take its state, so none stays disabled.
+        w.drawTool = 0;
+        setCheckable();
+        if (refreshEditCopies) {
+            refreshEditCopies = false;
+            copyEditModels();
+        }
+        showTemplate(currentView(), w.editedDetect, 0);
+        break;
+    case 1:
+        if (w.resultState == 2 && gpWPara) {
+            const WizardPara& p = *gpWPara;
+            const bool hold = p.holdAlarmImage != 0 && p.okNgPulse == 0
+                && ((p.ngEjectorPulse == 0 && w.currentDetect == 0) || (p.ngMoldClose == 0 && w.currentDetect == 1));
+            for (int c = 0; c < numCamera; ++c) {
+                CammerWidget* v = view(c);
+                if (!v)
+                    continue;
+                v->blinkState = 0;
+                if (hold && v->displaySource && v->workImage)
+                    std::memcpy(v->displaySource, v->workImage, size_t(v->frameBytes));
+            }
+            showIgnoreButton->setText(text(64));
+        }
+        break;
+    case 2:
+        if (CammerWidget* v = currentView()) {
+            const int d = w.editedDetect;
+            v->recentNgShown = 0;
+            if (d >= 0 && d < 8 && v->recentNg[d][0] && v->displaySource)
+                std::memcpy(v->displaySource, v->recentNg[d][0], size_t(v->frameBytes));
+            v->update();
+        }
+        break;
+    default:
+        pictureIndex = 0;
+        pictureOk = source == 3 ? 1 : 0;
+        LoadPic();
+        repaintCurrent();
+        break;
+    }
+
+    // 9.
+    SlotChangePage();
+}
+
+void DrawROIWidget::SlotChangeCamera(int index)
+{
+    if (index < 0)
+        return;
+    RaVuZurovi& w = *window;
+    if (index >= numCamera)
+        index = gSource == 1 ? numCamera : numCamera - 1;
+    w.currentCamera = std::max(index, 0);
+    w.ChangeCammer();
+    SlotChangeSource(gSource);
+}
+
+void DrawROIWidget::SlotChangeDetect(int index)
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = currentView();
+    if (!v || index < 0 || !(gSource == 0 || (gSource >= 2 && gSource <= 4)) || !gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    w.copyPending = false;
+
+    if (RoiEditorRules::IsProductPoint(p.machineType, index) && p.prodDetectOn == 0) {
+        warn(text(118));
+        detectBox->setCurrentIndex(1);
+        return;
+    }
+
+    // The notice of "Two same parameters", once per program run.
+    if (sameParamNoticePending && gSource == 0 && p.sameParam != 0) {
+        if (p.machineType == 0 && !RoiEditorRules::IsProductPoint(0, index) && p.detectOn[0] != 0) {
+            sameParamNoticePending = false;
+            warn(text(119));
+        } else if ((p.machineType == 1 || p.machineType == 2) && index > 1) {
+            sameParamNoticePending = false;
+            warn(text(371));
+        }
+    }
+
+    v->DeselectROI();
+    w.editedDetect = index;
+    SlotChangeSource(gSource);
+}
+
+// ---------------------------------------------------------------- pages
+
+void DrawROIWidget::SlotChangePage()
+{
+    RaVuZurovi& w = *window;
+    for (QObject* child : children())
+        if (QWidget* control = qobject_cast<QWidget*>(child); control && control != showHideButton)
+            control->hide();
+    showHideButton->show();
+
+    QList<QWidget*> shown{sourceBox};
+    if (numCamera > 1)
+        shown << cameraBox;
+    switch (gSource) {
+    case 0:
+        shown << detectBox << endSetButton << changeOpButton;
+        if (templatePage == 0) {
+            changeOpButton->setText(text(52));
+            shown << drawRectButton << drawCircleButton << drawPolygonButton << drawHandButton << copyButton
+                  << deleteRoiButton << deleteAllRoiButton;
+        } else {
+            changeOpButton->setText(text(50));
+            shown << tempLastButton << tempNextButton << tempDeleteButton;
+            if (w.resultState == 2)
+                shown << autoChangeButton;
+        }
+        break;
+    case 1:
+        if (w.resultState == 2)
+            shown << addTempButton << noCheckButton << helpButton << autoChangeButton << reCheckButton;
+        else
+            shown << endSetButton;
+        break;
+    case 2:
+        shown << detectBox << endSetButton << tempLastButton << tempNextButton << addTempButton;
+        break;
+    case 3:
+    case 4:
+        shown << detectBox << endSetButton << tempLastButton << tempNextButton;
+        break;
+    default:
+        break;
+    }
+    for (QWidget* control : qAsConst(shown))
+        control->show();
+
+    if (gSource == 0 && continuation()) {
+        w.drawTool = 0;
+        setCheckable();
+    }
+    if (QLayout* l = layout())
+        l->activate();
+    move(panelLeft ? 0 : gShowW - kWidth, 0);
+    update();
+}
+
+void DrawROIWidget::SlotChangeOp()
+{
+    templatePage = 1 - templatePage;
+    SlotChangePage();
+}
+
+void DrawROIWidget::SlotShowHide()
+{
+    panelLeft = !panelLeft;
+    SlotChangePage();
+}
+
+void DrawROIWidget::SlotHelp()
+{
+    gHelpC = 6;
+    if (window)
+        ScreenPages::show(*window, ScreenPages::Help, "help");
+}
+
+void DrawROIWidget::SlotAutoChange()
+{
+    RaVuZurovi& w = *window;
+    if (w.resultState != 2 || !(gSource == 0 || gSource == 1) || !currentIsCamera())
+        return;
+    if (gSource == 1) {
+        setSource(0);
+        return;
+    }
+    setSource(1);
+    for (int c = 0; c < numCamera; ++c) {
+        CammerWidget* v = view(c);
+        if (v && !v->cameraOk && v->blinkTimer)
+            v->blinkTimer->start(1000);
+    }
+}
+
+void DrawROIWidget::SlotTimerAutoC() {}
+
+// ---------------------------------------------------------------- browsing
+
+void DrawROIWidget::SlotTempLast()
+{
+    browse(false);
+}
+
+void DrawROIWidget::SlotTempNext()
+{
+    browse(true);
+}
+
+void DrawROIWidget::browse(bool forward)
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = currentView();
+    const int d = w.editedDetect;
+    if (!v || v->templateShown < 0 || v->templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
+        return;
+    switch (gSource) {
+    case 0: {
+        const std::vector<int>& used = v->templateValid[d];
+        v->templateShown = RoiEditorRules::StepToUsed(v->templateShown, int(used.size()), forward,
+                                                      [&used](int slot) { return used[size_t(slot)] == 1; });
+        showTemplate(v, d, v->templateShown);
+        break;
+    }
+    case 2: {
+        const int n = std::min(v->recentNgCount[d], 3);
+        v->recentNgShown = n == 0 ? 0 : RoiEditorRules::Step(v->recentNgShown, n, forward);
+        if (n > 0 && v->recentNg[d][v->recentNgShown] && v->displaySource)
+            std::memcpy(v->displaySource, v->recentNg[d][v->recentNgShown], size_t(v->frameBytes));
+        break;
+    }
+    case 3:
+    case 4:
+        if (pictureCount > 0) {
+            pictureIndex = RoiEditorRules::Step(pictureIndex, pictureCount, forward);
+            LoadPic();
+        }
+        break;
+    default:
+        break;
+    }
+    v->update();
+}
+
+void DrawROIWidget::LoadPic()
+{
+    pictureCamera = cameraBox->currentIndex();
+    if (pictureCamera < 0 || pictureCamera >= numCamera || pictureCamera >= 8)
+        pictureCamera = 0;
+    picturePoint = detectBox->currentIndex();
+    if (picturePoint < 0 || picturePoint >= gDNum || picturePoint >= 8)
+        picturePoint = 0;
+    if (!window)
+        return;
+    const QDir& folder = window->alarmFolders[pictureCamera][picturePoint][pictureOk ? 1 : 0];
+    const QFileInfoList pictures = folder.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time);
+    pictureCount = pictures.size();
+    if (pictureCount == 0) {
+        pictureIndex = 0;
+        pictureName.clear();
+        return;
+    }
+    pictureIndex = std::min(std::max(pictureIndex, 0), pictureCount - 1);
+    const QFileInfo& shown = pictures.at(pictureIndex);
+    pictureName = shown.completeBaseName();
+    picture = QImage(shown.absoluteFilePath());
+}
+
+void DrawROIWidget::ChangeDetectNum(int n)
+{
+    const QSignalBlocker blocker(detectBox);
+    detectBox->clear();
+    for (int k = 0; k < n && k < 8; ++k)
+        detectBox->addItem(text(46).arg(text(477 + k)), 0);
+}

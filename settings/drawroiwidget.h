@@ -1,0 +1,160 @@
+#ifndef DRAWROIWIDGET_H
+#define DRAWROIWIDGET_H
+
+// The ROI editor: a 240 px column of touch buttons and three combo boxes that the main window
+// lays over the camera views while regions are edited, templates are managed, stored pictures
+// are looked at or an NG alarm is handled. It decides what the camera views show (gSource),
+// which camera and detection point are edited and which commands are offered; the ROI models,
+// templates, masks and pictures belong to the camera views, the editing state that the views
+// read (drawTool, copyPending, editedDetect, ...) to the main window.
+//
+// The work is spread over four sources: drawroiwidget.cpp (panel, image sources, pages,
+// opening and leaving, stored pictures), drawroiwidget_commands.cpp (drawing tools, copy and
+// delete, ignore points, re-detection and not detecting the mould), drawroiwidget_templates.cpp
+// (adding, browsing and deleting templates) and drawroiwidget_commit.cpp (committing the edits).
+// Everything runs in the GUI thread.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class CammerWidget;
+class ColorButton;
+class ComboBox;
+class RaVuZurovi;
+
+class DrawROIWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DrawROIWidget(RaVuZurovi* parent);
+    ~DrawROIWidget() override;
+
+    // Text of a template file that cannot be written.
+    static constexpr int kTemplateNotSaved = 676;
+    static constexpr int kWidth = 240;
+    static constexpr int kControlHeight = 81;
+
+    // Opens the editor: editing copies of the active models, the detection point and the image
+    // source (live during an NG alarm, else the template).
+    void Reset(bool viewTemplates);
+    // Closes the editor view.
+    void Restart();
+    // Selects entry index of the source box (a change runs SlotChangeSource).
+    void setSource(int index);
+    // Lists the stored pictures of sources 3 and 4 and loads the one at pictureIndex.
+    void LoadPic();
+    // Fills the detection-point box with n ordinal entries (no caller in the program).
+    void ChangeDetectNum(int n);
+
+    // ---- drawing (drawroiwidget_commands.cpp) ----
+    // The first point of a polygon was placed in continuation mode.
+    void startDrawPloygn();
+    // The four drawing buttons' checkable, checked and enabled states for drawTool.
+    void setCheckable();
+    // "Don't Detect" for every camera without asking (the cycle's safety-door skip).
+    void notCheckcur();
+
+    // ---- templates (drawroiwidget_templates.cpp) ----
+    // gTempTime := modification time of a template file ("" when it is missing).
+    void GetTempTIme(int camera, int detect, int index);
+    // Stores the image shown for one camera as a new template of detect.
+    void AddTemp(int camera, int detect);
+
+    // The one-shot notice of "Two same parameters" (texts 119 and 371): armed at program start,
+    // disarmed by the first notice shown.
+    static bool sameParamNoticePending;
+
+public slots:
+    void SlotChangeSource(int source);
+    void SlotChangeCamera(int index);
+    void SlotChangeDetect(int index);
+    void SlotChangePage();
+    void SlotChangeOp();
+    void SlotShowHide();
+    void SlotReturn();
+    void SlotHelp();
+    void SlotAutoChange();
+    void SlotTimerAutoC();
+    void SlotTempLast();
+    void SlotTempNext();
+
+    void SlotDrawRect();
+    void SlotDrawCircle();
+    void SlotDrawPloygn();
+    void SlotDrawHand();
+    void SlotCopyArea();
+    void SlotDeleteROI();
+    void SlotDeleteAllROI();
+    void SlotShowHideAlarmPoint();
+    void SlotIgnoreAlarmPoint();
+    void SlotDeleteIgnorePoint();
+    void SlotReCheck();
+    void SlotNoCheckCur();
+
+    void SlotAddTemp();
+    void SlotTempDeleteCur();
+    void SlotTempDeleteAll();
+
+    void SlotSaveData();
+
+public:
+    ComboBox* sourceBox = nullptr;
+    ComboBox* cameraBox = nullptr;
+    ComboBox* detectBox = nullptr;
+    ColorButton* showHideButton = nullptr;     // 1 "Disp Switching"
+    ColorButton* endSetButton = nullptr;       // 5 "End Set"
+    ColorButton* changeOpButton = nullptr;     // 6 "View Template" / "Change Area"
+    ColorButton* drawRectButton = nullptr;     // 7
+    ColorButton* drawCircleButton = nullptr;   // 8
+    ColorButton* drawPolygonButton = nullptr;  // 9
+    ColorButton* drawHandButton = nullptr;     // 10
+    ColorButton* copyButton = nullptr;         // 11
+    ColorButton* deleteRoiButton = nullptr;    // 12
+    ColorButton* deleteAllRoiButton = nullptr; // 13
+    ColorButton* noCheckButton = nullptr;      // 14 "Don't Detect"
+    ColorButton* reCheckButton = nullptr;      // 15 "Re-detected"
+    ColorButton* helpButton = nullptr;         // 16
+    ColorButton* autoChangeButton = nullptr;   // 17 "Live<->Temp"
+    ColorButton* tempLastButton = nullptr;     // 18
+    ColorButton* tempNextButton = nullptr;     // 19
+    ColorButton* tempDeleteButton = nullptr;   // 20 "Delete Temp"
+    ColorButton* showIgnoreButton = nullptr;   // 21 "Display Ignored P" (never shown)
+    ColorButton* ignoreAlarmButton = nullptr;  // 22 "Ignore Alarm P" (never shown)
+    ColorButton* deleteIgnoreButton = nullptr; // 23 "Del Ignored P" (never shown)
+    ColorButton* addTempButton = nullptr;      // 24 "Add As Temp"
+
+    int templatePage = 0;           // 1 while the template-browse page is shown
+    bool panelLeft = false;         // the panel sits at the left screen edge
+    bool refreshEditCopies = false; // the next switch to the template source copies the models again
+    bool retrainPending[8] = {};    // per camera: templates changed, retrain at the next commit
+    bool unsavedModel[8] = {};      // per camera: the last commit could not store the model
+
+    // Stored pictures of sources 3 and 4.
+    QString pictureName;
+    QImage picture;
+    int pictureCamera = 0;
+    int picturePoint = 0;
+    int pictureCount = 0;
+    int pictureOk = 0;
+    int pictureIndex = 0;
+
+private:
+    CammerWidget* view(int camera) const;
+    CammerWidget* currentView() const;
+    bool currentIsCamera() const;
+    void showTemplate(CammerWidget* v, int detect, int slot);
+    void copyEditModels();
+    void allCamerasNoCheck();
+    void armTool(int tool);
+    bool continuation() const;
+    bool ask(const QString& question) const;
+    void warn(const QString& text) const;
+    void repaintCurrent();
+    // Previous or next picture of the current source.
+    void browse(bool forward);
+
+    RaVuZurovi* window;
+};
+
+#endif // DRAWROIWIDGET_H

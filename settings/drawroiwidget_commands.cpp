@@ -1,0 +1,481 @@
+// Commands of the ROI editor that change ROIs or act on the current detection: the drawing
+// tools, copy and delete, the ignore-point mask, re-detection and not detecting the mould.
+// Drawing itself happens on the camera view, which follows drawTool, freehandDraw and
+// copyPending; every ROI change goes to the editing model until it is committed.
+
+#include "drawroiwidget.h"
+
+#include "cammerrecongnize.h"
+#include "cammersingleton.h"
+#include "cammerwidget.h"
+#include "colorbutton.h"
+#include "combobox.h"
+#include "controlport.h"
+#include "main.h"
+#include "ravuzurovi.h"
+#include "roiedittool.h"
+#include "roieditorrules.h"
+#include "wizardpara.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+} // namespace
+
+// copyPending cleared, nothing selected on the current view, the tool armed.
+void DrawROIWidget::armTool(int tool)
+{
+    RaVuZurovi& w = *window;
+    w.copyPending = false;
+    if (CammerWidget* v = currentView()) {
+        v->DeselectROI();
+        v->ShowHideROIPara();
+    }
+    w.drawTool = tool;
+}
+
+void DrawROIWidget::startDrawPloygn()
+{
+    drawPolygonButton->setText(text(670));
+}
+
+void DrawROIWidget::SlotDrawRect()
+{
+    RaVuZurovi& w = *window;
+    if (!currentIsCamera() || gSource != 0)
+        return;
+    if (!continuation()) {
+        armTool(1);
+        drawPolygonButton->setText(text(53));
+    } else if (w.drawTool == 1) {
+        w.drawTool = 0;
+        drawRectButton->setText(text(49));
+    } else {
+        armTool(1);
+        drawPolygonButton->setText(text(53));
+        drawCircleButton->setText(text(51));
+        drawRectButton->setText(tr("结束画矩形"));
+    }
+    setCheckable();
+}
+
+void DrawROIWidget::SlotDrawCircle()
+{
+    RaVuZurovi& w = *window;
+    if (!currentIsCamera() || gSource != 0)
+        return;
+    if (!continuation()) {
+        armTool(4);
+        drawPolygonButton->setText(text(53));
+    } else if (w.drawTool == 4) {
+        w.drawTool = 0;
+        drawCircleButton->setText(text(51));
+    } else {
+        armTool(4);
+        drawPolygonButton->setText(text(53));
+        drawRectButton->setText(text(49));
+        drawCircleButton->setText(tr("结束画圆形"));
+    }
+    setCheckable();
+}
+
+void DrawROIWidget::SlotDrawHand()
+{
+    RaVuZurovi& w = *window;
+    if (!currentIsCamera() || gSource != 0)
+        return;
+    if (!continuation()) {
+        armTool(2);
+        w.freehandDraw = true;
+        drawPolygonButton->setText(text(53));
+    } else if (w.drawTool == 2 && w.freehandDraw) {
+        w.freehandDraw = false;
+        w.drawTool = 0;
+        drawHandButton->setText(text(104));
+    } else {
+        if (CammerWidget* v = currentView())
+            v->EditTool()->pointCount = 0;
+        armTool(2);
+        w.freehandDraw = true;
+        drawPolygonButton->setText(text(53));
+        drawHandButton->setText(tr("结束手势区域"));
+        drawCircleButton->setText(text(51));
+        drawRectButton->setText(text(49));
+    }
+    setCheckable();
+}
+
+void DrawROIWidget::SlotDrawPloygn()
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = currentView();
+    if (!v || gSource != 0)
+        return;
+    RoiEditTool* tool = v->EditTool();
+    w.copyPending = false;
+    if (!continuation()) {
+        w.freehandDraw = false;
+        if (w.drawTool != 2) {
+            armTool(2);
+            drawPolygonButton->setText(text(33));
+        } else {
+            v->SavePolygon();
+            if (w.drawTool == 0)
+                drawPolygonButton->setText(text(53));
+            v->update();
+        }
+    } else if (w.drawTool != 2 || w.freehandDraw) {
+        w.freehandDraw = false;
+        tool->pointCount = 0;
+        armTool(2);
+        drawPolygonButton->setText(text(33));
+        drawCircleButton->setText(text(51));
+        drawRectButton->setText(text(49));
+        drawHandButton->setText(text(104));
+    } else {
+        // Armed: close the polygon entered so far and stay armed for the next one; without a
+        // point placed, leave the tool.
+        const bool started = tool->started;
+        v->SavePolygon();
+        if (w.drawTool == 0)
+            drawPolygonButton->setText(text(53));
+        if (continuation()) {
+            if (started) {
+                tool->started = false;
+                tool->operation = RoiEditTool::Idle;
+                v->ShowHideROIPara();
+                w.drawTool = 2;
+                drawPolygonButton->setText(text(33));
+            } else {
+                w.drawTool = 0;
+                drawPolygonButton->setText(text(53));
+            }
+            drawCircleButton->setText(text(51));
+            drawRectButton->setText(text(49));
+        }
+        v->update();
+    }
+    setCheckable();
+}
+
+void DrawROIWidget::setCheckable()
+{
+    RaVuZurovi& w = *window;
+    ColorButton* const drawing[] = {drawRectButton, drawCircleButton, drawPolygonButton, drawHandButton};
+    if (!continuation()) {
+        for (ColorButton* b : drawing) {
+            b->setChecked(false);
+            b->setCheckable(false);
+        }
+        return;
+    }
+    for (ColorButton* b : drawing) {
+        b->setCheckable(true);
+        b->setChecked(false);
+    }
+    ColorButton* const all[] = {drawRectButton,  drawCircleButton, drawPolygonButton,  drawHandButton,
+                                copyButton,      deleteRoiButton,  deleteAllRoiButton, changeOpButton};
+    if (w.drawTool == 0) {
+        for (ColorButton* b : all)
+            b->setEnabled(true);
+        return;
+    }
+    for (ColorButton* b : all)
+        b->setEnabled(false);
+    ColorButton* armed = nullptr;
+    if (w.drawTool == 1)
+        armed = drawRectButton;
+    else if (w.drawTool == 4)
+        armed = drawCircleButton;
+    else if (w.drawTool == 2)
+        armed = w.freehandDraw ? drawHandButton : drawPolygonButton;
+    if (armed) {
+        armed->setEnabled(true);
+        armed->setChecked(true);
+    }
+}
+
+void DrawROIWidget::SlotCopyArea()
+{
+    RaVuZurovi& w = *window;
+    if (!currentIsCamera() || gSource != 0)
+        return;
+    w.copyPending = true;
+    w.drawTool = 0;
+    drawPolygonButton->setText(text(53));
+}
+
+void DrawROIWidget::SlotDeleteROI()
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = currentView();
+    if (!v || gSource != 0)
+        return;
+    w.copyPending = false;
+    if (v->EditTool()->selected < 0) {
+        warn(text(65));
+        w.update();
+        return;
+    }
+    if (ask(text(66))) {
+        // The box ran an event loop: the camera and the source may have changed meanwhile.
+        if (CammerWidget* still = currentView(); still == v && gSource != 1) {
+            RoiEditTool* tool = v->EditTool();
+            if (tool->selected >= 0) {
+                v->DeleteROI(tool->selected);
+                tool->selected = -1;
+            }
+            v->ShowHideROIPara();
+        }
+    }
+    w.update();
+    v->update();
+}
+
+void DrawROIWidget::SlotDeleteAllROI()
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = currentView();
+    if (!v || gSource != 0)
+        return;
+    w.copyPending = false;
+    if (ask(text(67)) && currentView() == v && gSource == 0) {
+        const int d = w.editedDetect;
+        if (d >= 0 && d < CammerSingleton::kPoints && v->editModel) {
+            RoiEditTool* tool = v->EditTool();
+            // The ignore points of the point go with its ROIs when the edit is committed: the
+            // mask belongs to the active model until then.
+            tool->ClearIgnorePointsOnCommit(d);
+            v->editModel->count[d] = 0;
+            tool->selected = -1;
+            v->ShowHideROIPara();
+        }
+    }
+    w.update();
+    v->update();
+}
+
+// ---------------------------------------------------------------- ignore points
+
+namespace {
+
+// The ignore-point commands work on the camera that raised the alarm.
+CammerWidget* alarmView(RaVuZurovi& w, CammerWidget* current)
+{
+    if (w.currentCamera == numCamera || !current || current->cameraOk)
+        return nullptr;
+    return current;
+}
+
+} // namespace
+
+void DrawROIWidget::SlotShowHideAlarmPoint()
+{
+    CammerWidget* v = alarmView(*window, currentView());
+    if (!v) {
+        warn(text(107));
+        return;
+    }
+    if (v->blinkState == 2) {
+        v->blinkState = 0;
+        showIgnoreButton->setText(text(64));
+    } else {
+        v->blinkState = 2;
+        showIgnoreButton->setText(text(112));
+    }
+    v->update();
+}
+
+void DrawROIWidget::SlotIgnoreAlarmPoint()
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = alarmView(w, currentView());
+    if (!v) {
+        warn(text(107));
+        return;
+    }
+    if (w.CheckPassword() == 0 || !ask(text(113)))
+        return;
+    const int d = w.currentDetect;
+    if (d < 0 || d >= CammerSingleton::kPoints || !v->ignoreMask[d] || !v->activeModel)
+        return;
+    w.InsertRecord(text(114).arg(w.currentCamera + 1));
+    const int width = v->imageWidth;
+    const int height = v->imageHeight;
+    const int n = std::min(std::max(v->activeModel->count[d], 0), int(CammerSingleton::kRois));
+    for (int k = 0; k < n; ++k) {
+        if (v->roiOk[d][k])
+            continue;
+        if (v->roiValue[d][k] > 2000) {
+            warn(text(115).arg(2000));
+            continue;
+        }
+        const int rects = std::min(std::max(v->ngRects[d][k][0][0], 0), int(CammerViewData::kRects) - 1);
+        for (int r = 1; r <= rects; ++r) {
+            // left, top, right and bottom (exclusive) of a defect, kept inside the frame
+            const int* q = v->ngRects[d][k][r];
+            const int x0 = std::max(q[0], 0), y0 = std::max(q[1], 0);
+            const int x1 = std::min(q[2], width), y1 = std::min(q[3], height);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (v->alarmMap && v->alarmMap[y * width + x])
+                        v->ignoreMask[d][y * width + x] = 255;
+        }
+    }
+    v->update();
+    v->SaveIgnorePoint(d);
+    if (v->recong)
+        v->recong->VarTrain(d);
+}
+
+void DrawROIWidget::SlotDeleteIgnorePoint()
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = alarmView(w, currentView());
+    if (!v) {
+        warn(text(107));
+        return;
+    }
+    if (!ask(text(116)))
+        return;
+    const int d = w.currentDetect;
+    if (d < 0 || d >= CammerSingleton::kPoints || !v->ignoreMask[d])
+        return;
+    w.InsertRecord(text(117).arg(w.currentCamera + 1));
+    std::fill(v->ignoreMask[d], v->ignoreMask[d] + v->pixelCount, 0);
+    v->update();
+    v->SaveIgnorePoint(d);
+    if (v->recong)
+        v->recong->VarTrain(d);
+}
+
+// ---------------------------------------------------------------- re-detection
+
+void DrawROIWidget::SlotReCheck()
+{
+    RaVuZurovi& w = *window;
+    if (!gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    const int d = w.currentDetect;
+    const int c = w.currentCamera;
+    if (d < 0 || d >= CammerSingleton::kPoints)
+        return;
+
+    // 2., 3.
+    SlotSaveData();
+    w.ResetRun();
+
+    // 4., 5. The interlock of the re-detected role holds while it runs.
+    const int s = std::min(std::max(RoiEditorRules::Stage(p.machineType, d), 0), 1);
+    w.stageCameraMask[s] = 0;
+    if (gpControlIO) {
+        if (s == 1) {
+            if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
+                gpControlIO->IOSetOut(0, 1);
+        } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
+            gpControlIO->IOSetOut(1, 1);
+        }
+        gpControlIO->IOFlashOut();
+    }
+
+    // 6., 7. Every camera that judges the point detects it again on its current frame.
+    QList<int> again;
+    if (p.detectOn[d] != 0) {
+        for (int i = 0; i < numCamera; ++i) {
+            CammerWidget* v = view(i);
+            if (!v || v->pointFlag[d])
+                continue;
+            again << i;
+            w.stageCameraMask[s] |= 1 << i;
+            if (w.pictureState[i][d] == 3)
+                w.pictureState[i][d] = 7;
+        }
+    }
+    for (int i : qAsConst(again))
+        w.RunAlgorithm(i, d);
+
+    // 8. The verdict; an OK one ends the alarm and closes the editor view.
+    w.noCheckCurrent = true;
+    w.CheckNG(true);
+
+    // 9. With the alarm still on, the next NG camera is shown.
+    if (c >= 0 && c < numCamera && w.resultState == 2 && gSource == 1) {
+        const int next = RoiEditorRules::NextNgCamera(c, numCamera, [this](int i) {
+            const CammerWidget* v = view(i);
+            return v && !v->cameraOk;
+        });
+        w.currentCamera = next;
+        w.ChangeCammer();
+        const QSignalBlocker blocker(cameraBox);
+        cameraBox->setCurrentIndex(w.currentCamera);
+    }
+    if (w.resultState != 2)
+        gSource = -1;
+}
+
+// ---------------------------------------------------------------- not detecting the mould
+
+void DrawROIWidget::SlotNoCheckCur()
+{
+    RaVuZurovi& w = *window;
+    if (!gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    if (p.pswNoCheck != 0 && w.CheckPassword() == 0)
+        return;
+    if (!gisSafeDoorOpen && p.doorClearsAlarm != 0) {
+        warn(text(195));
+        return;
+    }
+    if (w.currentCamera == numCamera) {
+        if (ask(text(102)))
+            allCamerasNoCheck();
+        return;
+    }
+    const int c = w.currentCamera;
+    CammerWidget* v = view(c);
+    const int d = w.currentDetect;
+    if (!v || d < 0 || d >= CammerSingleton::kPoints)
+        return;
+    if (v->cameraOk && w.noCheckResult) {
+        warn(text(107));
+        return;
+    }
+    if (!ask(text(105).arg(c + 1)))
+        return;
+    v->pointFlag[d] = true;
+    if (w.pictureState[c][d] == 3)
+        w.pictureState[c][d] = 4;
+    w.InsertRecord(text(106).arg(c + 1));
+    SlotReCheck();
+}
+
+void DrawROIWidget::notCheckcur()
+{
+    allCamerasNoCheck();
+}
+
+void DrawROIWidget::allCamerasNoCheck()
+{
+    RaVuZurovi& w = *window;
+    const int d = w.currentDetect;
+    SlotSaveData();
+    gSource = -1;
+    w.ResetRun();
+    if (d >= 0 && d < CammerSingleton::kPoints)
+        for (int c = 0; c < numCamera && c < 8; ++c)
+            if (w.pictureState[c][d] == 3)
+                w.pictureState[c][d] = 4;
+    w.noCheckCurrent = true;
+    w.CheckNG(true);
+    w.InsertRecord(text(103));
+}

@@ -1,0 +1,226 @@
+// Template management of the ROI editor: adding an NG image as a template, deleting the shown
+// template, deleting every template but the base one for re-sampling. Template files are written
+// under a temporary name and renamed into place; the retraining runs at once for a template
+// added from the live alarm image and at the next commit otherwise.
+
+#include "drawroiwidget.h"
+
+#include "cammerframes.h"
+#include "cammerrecongnize.h"
+#include "cammerwidget.h"
+#include "main.h"
+#include "network.h"
+#include "ravuzurovi.h"
+#include "roieditorrules.h"
+#include "wizardpara.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <cstring>
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+const QVector<QRgb>& greyTableOf(const RaVuZurovi* w)
+{
+    static const QVector<QRgb> fallback = CammerFrames::GreyTable();
+    return (w && w->greyTable) ? *w->greyTable : fallback;
+}
+
+} // namespace
+
+void DrawROIWidget::GetTempTIme(int camera, int detect, int index)
+{
+    const QFileInfo file(CammerFrames::TemplatePath(camera, detect, index));
+    gTempTime = file.exists() ? file.lastModified().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) : QString();
+}
+
+void DrawROIWidget::SlotAddTemp()
+{
+    RaVuZurovi& w = *window;
+    if (!gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    const bool alarmLive = w.resultState == 2 && gSource == 1;
+
+    // 1. During an alarm: the alarm camera (unless every NG camera takes a template) and the
+    // safety door when it lifts the alarm.
+    if (alarmLive) {
+        if (p.addAllTemplates == 0) {
+            CammerWidget* v = currentView();
+            if (!v || v->cameraOk) {
+                warn(text(107));
+                return;
+            }
+        }
+        if (!gisSafeDoorOpen && p.doorClearsAlarm != 0) {
+            warn(text(195));
+            return;
+        }
+    }
+    // 2., 3.
+    if (gTempNum <= 1) {
+        warn(text(258));
+        return;
+    }
+    if (p.pswAddTemp != 0 && w.CheckPassword() == 0)
+        return;
+    // 4., 5.
+    const int d = alarmLive ? w.currentDetect : w.editedDetect;
+    if (!ask(text(108)))
+        return;
+    // 6. The boxes ran an event loop: the state is looked at again.
+    const int c = w.currentCamera;
+    if (c < 0 || c > numCamera)
+        return;
+    if (w.resultState == 2 && gSource != 1 && gSource != 2)
+        return;
+    if (w.resultState == 3 && gSource != 2)
+        return;
+    // 7.
+    if (c == numCamera) {
+        for (int i = 0; i < numCamera; ++i)
+            AddTemp(i, d);
+    } else {
+        AddTemp(c, d);
+    }
+    // 8. The point is judged again; the cameras that took a template skip this mould.
+    if (gSource != 2)
+        SlotReCheck();
+}
+
+void DrawROIWidget::AddTemp(int camera, int detect)
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = view(camera);
+    const bool recent = gSource == 2;
+    if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->cameraOk))
+        return;
+    std::vector<unsigned char*>& buffers = v->templates[detect];
+    std::vector<int>& used = v->templateValid[detect];
+    const int slotCount = int(std::min(buffers.size(), used.size()));
+    if (slotCount <= 0)
+        return;
+
+    // The image: the frame the last detection ran on, or the recent NG image shown.
+    const int shownNg = std::min(std::max(v->recentNgShown, 0), 2);
+    const unsigned char* image = recent ? v->recentNg[detect][shownNg] : v->workImage;
+    if (!image)
+        return;
+
+    // 2. A free slot while the point is not full, else the oldest template but the base one.
+    int k = -1;
+    if (v->templateCount[detect] < gTempNum) {
+        for (int i = 0; i < slotCount; ++i) {
+            if (used[size_t(i)] == 0) {
+                k = i;
+                break;
+            }
+        }
+    }
+    const QString folder = QFileInfo(CammerFrames::TemplatePath(v->cameraNo, detect, 0)).absolutePath();
+    if (k < 0) {
+        const QFileInfoList oldestFirst =
+            QDir(folder).entryInfoList({QStringLiteral("template*.bmp")}, QDir::Files, QDir::Time | QDir::Reversed);
+        QString remove;
+        k = RoiEditorRules::ReplacementSlot(oldestFirst, gTempNum, &remove);
+        if (!remove.isEmpty() && !QFile::remove(remove))
+            qWarning("template %s cannot be removed", qUtf8Printable(remove));
+        if (k >= slotCount)
+            k = slotCount - 1;
+    }
+    if (k < 0)
+        return;
+
+    // 3., 4. The file first: a template that is not on disk does not count.
+    const QString path = CammerFrames::TemplatePath(v->cameraNo, detect, k);
+    if (!CammerFrames::SaveFrameBitmap(path, image, v->imageWidth, v->imageHeight, v->colour, greyTableOf(&w))) {
+        qWarning("template %s cannot be written", qUtf8Printable(path));
+        warn(text(kTemplateNotSaved));
+        return;
+    }
+    std::memcpy(buffers[size_t(k)], image, size_t(v->frameBytes));
+    if (used[size_t(k)] == 0) {
+        used[size_t(k)] = 1;
+        ++v->templateCount[detect];
+    }
+
+    // 5.
+    if (recent) {
+        retrainPending[camera] = true;
+        return;
+    }
+    if (v->recong)
+        v->recong->VarTrain(w.currentDetect);
+    v->pointFlag[detect] = true;
+    if (w.pictureState[camera][detect] == 3)
+        w.pictureState[camera][detect] = 5;
+    w.InsertRecord(text(109).arg(camera + 1));
+}
+
+void DrawROIWidget::SlotTempDeleteCur()
+{
+    RaVuZurovi& w = *window;
+    CammerWidget* v = currentView();
+    if (!v)
+        return;
+    if (v->templateShown == 0) {
+        warn(text(68));
+        return;
+    }
+    if (!ask(text(69)) || currentView() != v)
+        return;
+    const int c = w.currentCamera;
+    const int d = w.editedDetect;
+    const int k = v->templateShown;
+    if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(v->templateValid[d].size()))
+        return;
+    if (v->templateValid[d][size_t(k)] != 0) {
+        v->templateValid[d][size_t(k)] = 0;
+        --v->templateCount[d];
+    }
+    retrainPending[c] = true;
+    const QString path = CammerFrames::TemplatePath(v->cameraNo, d, k);
+    if (QFile::exists(path) && !QFile::remove(path))
+        qWarning("template %s cannot be removed", qUtf8Printable(path));
+    SlotTempNext();
+    w.InsertRecord(text(70).arg(c + 1).arg(k + 1));
+}
+
+void DrawROIWidget::SlotTempDeleteAll()
+{
+    RaVuZurovi& w = *window;
+    const bool separately = gpWPara && gpWPara->sampleSeparately != 0;
+    for (int i = 0; i < numCamera; ++i) {
+        CammerWidget* v = view(i);
+        if (!v || (separately && w.currentCamera != numCamera && i != w.currentCamera))
+            continue;
+        for (int j = 0; j < gDNum && j < 8; ++j) {
+            v->templateCount[j] = 1;
+            v->templateShown = 0;
+            retrainPending[i] = true;
+            for (size_t slot = 1; slot < v->templateValid[j].size(); ++slot)
+                v->templateValid[j][slot] = 0;
+            const QDir folder(QFileInfo(CammerFrames::TemplatePath(v->cameraNo, j, 0)).absolutePath());
+            const QStringList files = RoiEditorRules::FilesToDeleteOnResample(
+                folder.entryInfoList({QStringLiteral("template*")}, QDir::Files, QDir::Name));
+            for (const QString& file : files)
+                if (!QFile::remove(file))
+                    qWarning("template %s cannot be removed", qUtf8Printable(file));
+            // The monitoring link takes one camera and point per notice.
+            QJsonObject where;
+            where.insert(QStringLiteral("camera"), v->cameraNo);
+            where.insert(QStringLiteral("detect"), j);
+            KVN_NETMN::getInstance()->syncTempList(where);
+        }
+    }
+    w.InsertRecord(text(71));
+}
