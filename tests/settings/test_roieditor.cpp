@@ -1,0 +1,636 @@
+// The ROI editor on a main window built offscreen on file cameras: opening and leaving, the
+// pages of each image source and of the NG alarm, camera and point choice, drawing and
+// committing regions into PARAM.db with their record entries, the drawing tools in continuation
+// mode, deleting regions, templates (adding, browsing, deleting, re-sampling), stored pictures
+// and recent NG images, and the editor opened by the cycle's area check.
+
+#include "settings/roieditorhost.h"
+
+#include "cammerframes.h"
+#include "cammerrecongnize.h"
+#include "cammersingleton.h"
+#include "cammerviewhooks.h"
+#include "cammerviewpaint.h"
+#include "combobox.h"
+#include "controlport.h"
+#include "indexbutton.h"
+#include "iostatus.h"
+#include "roicommitrecords.h"
+#include "roiedittool.h"
+#include "servicecode.h"
+#include "texttable.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+class RoiEditor : public RoiEditorTest
+{
+protected:
+    // Names of the editor's visible controls, in the column's order.
+    QStringList shownControls() const
+    {
+        const DrawROIWidget* e = editor();
+        const struct {
+            QWidget* control;
+            const char* name;
+        } all[] = {
+            {e->showHideButton, "switch"},    {e->sourceBox, "source"},       {e->cameraBox, "camera"},
+            {e->detectBox, "point"},          {e->endSetButton, "end"},       {e->changeOpButton, "page"},
+            {e->drawRectButton, "rect"},      {e->drawCircleButton, "circle"}, {e->drawPolygonButton, "polygon"},
+            {e->drawHandButton, "hand"},      {e->copyButton, "copy"},        {e->deleteRoiButton, "delete"},
+            {e->deleteAllRoiButton, "deleteAll"}, {e->noCheckButton, "noCheck"}, {e->reCheckButton, "reCheck"},
+            {e->helpButton, "help"},          {e->autoChangeButton, "liveTemp"}, {e->tempLastButton, "last"},
+            {e->tempNextButton, "next"},      {e->tempDeleteButton, "deleteTemp"}, {e->showIgnoreButton, "showIgnored"},
+            {e->ignoreAlarmButton, "ignore"}, {e->deleteIgnoreButton, "deleteIgnored"}, {e->addTempButton, "addTemp"},
+        };
+        QStringList shown;
+        for (const auto& c : all)
+            if (c.control->isVisibleTo(const_cast<DrawROIWidget*>(e)))
+                shown << c.name;
+        return shown;
+    }
+
+    // The area-setting button of the side bar (shown first by a touch on a camera view).
+    void openAreaSetting()
+    {
+        press(view(0), QPoint(20, 20));
+        release(view(0), QPoint(20, 20));
+        if (numCamera > 1)
+            touch(w->sideBar->returnButton);
+        ASSERT_TRUE(w->sideBar->isVisible());
+        touch(w->sideBar->adjustAreaButton);
+        ASSERT_TRUE(editor()->isVisible());
+    }
+
+    // An NG alarm of the mould point raised by camera 1 (with the interlocks its detection set).
+    void raiseAlarm()
+    {
+        w->currentDetect = 1;
+        for (int c = 0; c < numCamera; ++c)
+            w->pictureState[c][1] = 1;
+        view(0)->cameraOk = false;
+        gpControlIO->IOSetOut(0, 1);
+        gpControlIO->IOSetOut(2, 1);
+        gpControlIO->IOFlashOut();
+        w->CheckNG(false);
+        ASSERT_EQ(w->resultState, 2);
+    }
+};
+
+// ---------------------------------------------------------------- opening, drawing, committing
+
+TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTable)
+{
+    build(1);
+    CammerWidget* v = view(0);
+    openAreaSetting();
+    DrawROIWidget* e = editor();
+    EXPECT_EQ(gSource, 0);
+    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(w->editedDetect, 0);
+    EXPECT_FALSE(w->sideBar->isVisible());
+    EXPECT_FALSE(w->ioStatusPanel->isVisible());
+    EXPECT_EQ(e->geometry().topLeft(), QPoint(gShowW - 240, 0));
+    EXPECT_EQ(e->width(), 240);
+    EXPECT_EQ(shownControls(), (QStringList{"switch", "source", "point", "end", "page", "rect", "circle", "polygon",
+                                            "hand", "copy", "delete", "deleteAll"}));
+    EXPECT_EQ(e->changeOpButton->text(), text(52));
+    // The view shows template 0 of the point, with its file time.
+    EXPECT_EQ(std::memcmp(v->displaySource, v->templates[0][0], size_t(v->frameBytes)), 0);
+
+    const int before = records().size();
+    touch(e->drawRectButton);
+    EXPECT_EQ(w->drawTool, 1);
+    drag(v, QPoint(100, 100), QPoint(300, 250));
+    EXPECT_EQ(w->drawTool, 0);
+    ASSERT_EQ(v->editModel->count[0], 1);
+    EXPECT_EQ(v->activeModel->count[0], 0);
+    EXPECT_EQ(row(0, "ROI0-0"), "<none>");
+
+    const QStringList asked = answering(true, [&] { touch(e->endSetButton); });
+    EXPECT_EQ(asked, QStringList{text(72)});
+    const CammerSingleton& active = *v->activeModel;
+    ASSERT_EQ(active.count[0], 1);
+    EXPECT_TRUE(active == *v->editModel);
+    const QString added = text(73).arg("1", text(263)) + text(80).arg(text(74), "1", RoiCommitRecords::AddedText(active, 0));
+    EXPECT_EQ(records().mid(before), QStringList{added});
+    EXPECT_EQ(row(0, "ROI0-0"), active.RoiRowValue(0));
+    EXPECT_EQ(row(0, "detect0"), active.DetectRowValue(0));
+    EXPECT_TRUE(row(0, "detect0").startsWith("1 "));
+
+    // Left: the main screen is back.
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(gSource, -1);
+    EXPECT_EQ(w->resultState, 0);
+    EXPECT_TRUE(w->sideBar->isVisible());
+    EXPECT_TRUE(w->ioStatusPanel->isVisible());
+
+    // A second rectangle answered no: nothing stored, nothing recorded; the next opening starts
+    // from the stored regions again.
+    openAreaSetting();
+    touch(e->drawRectButton);
+    drag(v, QPoint(400, 100), QPoint(500, 200));
+    ASSERT_EQ(v->editModel->count[0], 2);
+    EXPECT_EQ(answering(false, [&] { touch(e->endSetButton); }), QStringList{text(72)});
+    EXPECT_EQ(active.count[0], 1);
+    EXPECT_EQ(row(0, "ROI0-1"), "<none>");
+    EXPECT_EQ(records().size(), before + 1);
+    openAreaSetting();
+    EXPECT_EQ(v->editModel->count[0], 1);
+    // Nothing changed: "End Set" asks nothing.
+    EXPECT_TRUE(answering(true, [&] { touch(e->endSetButton); }).isEmpty());
+}
+
+TEST_F(RoiEditor, PagesFollowTheSourceAndThePanelSwitchesSides)
+{
+    build(2);
+    DrawROIWidget* e = editor();
+    ASSERT_EQ(e->cameraBox->count(), 3);
+    EXPECT_EQ(e->cameraBox->itemText(0), text(43).arg(1));
+    EXPECT_EQ(e->cameraBox->itemText(2), text(44));
+    ASSERT_EQ(e->detectBox->count(), 2);
+    EXPECT_EQ(e->detectBox->itemText(1), text(46).arg(text(264)));
+    ASSERT_EQ(e->sourceBox->count(), 5);
+
+    openAreaSetting();
+    // The template needs one camera: the grid gives way to camera 1.
+    EXPECT_EQ(w->currentCamera, 0);
+    const QStringList common{"switch", "source", "camera", "point", "end"};
+    EXPECT_EQ(shownControls(), (common + QStringList{"page", "rect", "circle", "polygon", "hand", "copy", "delete",
+                                                     "deleteAll"}));
+    touch(e->changeOpButton);
+    EXPECT_EQ(e->templatePage, 1);
+    EXPECT_EQ(e->changeOpButton->text(), text(50));
+    EXPECT_EQ(shownControls(), (common + QStringList{"page", "last", "next", "deleteTemp"}));
+    EXPECT_EQ(e->tempLastButton->text(), text(559));
+
+    const struct {
+        int source;
+        QStringList controls;
+    } pages[] = {
+        {2, common + QStringList{"last", "next", "addTemp"}},
+        {3, common + QStringList{"last", "next"}},
+        {4, common + QStringList{"last", "next"}},
+        {1, {"switch", "source", "camera", "end"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.source);
+        e->setSource(page.source);
+        EXPECT_EQ(gSource, page.source);
+        EXPECT_EQ(shownControls(), page.controls);
+        EXPECT_EQ(e->tempLastButton->text(), text(59));
+        EXPECT_TRUE(w->ioStatusPanel->isVisible());
+    }
+
+    // "All Camera" only in the live source; elsewhere the last camera.
+    e->cameraBox->setCurrentIndex(2);
+    EXPECT_EQ(w->currentCamera, numCamera);
+    e->setSource(2);
+    EXPECT_EQ(w->currentCamera, 0);
+    e->cameraBox->setCurrentIndex(2);
+    EXPECT_EQ(w->currentCamera, 1);
+    EXPECT_EQ(e->cameraBox->currentIndex(), 1);
+
+    // "Disp Switching" moves the panel; a source change puts it back at the right.
+    touch(e->showHideButton);
+    EXPECT_EQ(e->x(), 0);
+    touch(e->showHideButton);
+    EXPECT_EQ(e->x(), gShowW - 240);
+    touch(e->showHideButton);
+    e->setSource(3);
+    EXPECT_EQ(e->x(), gShowW - 240);
+
+    answering(true, [&] { touch(e->endSetButton); });
+    EXPECT_FALSE(e->isVisible());
+
+    // An NG alarm opens the editor on the live images with the alarm commands.
+    raiseAlarm();
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(gSource, 1);
+    EXPECT_EQ(shownControls(), (QStringList{"switch", "source", "camera", "noCheck", "reCheck", "help", "liveTemp",
+                                            "addTemp"}));
+    EXPECT_EQ(e->showIgnoreButton->text(), text(64));
+
+    // Help reaches the help pages (a log line until they exist).
+    LogCapture log;
+    touch(e->helpButton);
+    EXPECT_EQ(gHelpC, 6);
+    EXPECT_EQ(log.count("help: no help pages"), 1);
+}
+
+TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff)
+{
+    const QDateTime now(QDate(2026, 5, 4), QTime(9, 30));
+    build(2, [](WizardPara& p) { p.isPswUsed = 1; });
+    gpPasswordBox->setClock([now] { return now; });
+    DrawROIWidget* e = editor();
+    raiseAlarm();
+    ASSERT_EQ(gpControlIO->IOState(1, 2), 1);
+
+    // Press on camera 1 of the grid: the editor follows the camera.
+    press(view(0), QPoint(30, 30));
+    release(view(0), QPoint(30, 30));
+    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(e->cameraBox->currentIndex(), 0);
+
+    // Refused: the live page stays as it was.
+    EXPECT_EQ(answering(true, [&] { e->setSource(0); }), QStringList{"login"});
+    EXPECT_EQ(gSource, 1);
+    EXPECT_EQ(e->sourceBox->currentIndex(), 1);
+    EXPECT_EQ(gpControlIO->IOState(1, 2), 1);
+
+    // "Live<->Temp" with the service code: the template, the alarm output off.
+    EXPECT_EQ(answering(true, [&] { touch(e->autoChangeButton); }, serviceCode(1, now)), QStringList{"login"});
+    EXPECT_EQ(gSource, 0);
+    EXPECT_EQ(gpControlIO->IOState(1, 2), 0);
+    touch(e->changeOpButton);
+    EXPECT_TRUE(e->autoChangeButton->isVisible());
+    view(0)->blinkTimer->stop();
+    touch(e->autoChangeButton);
+    EXPECT_EQ(gSource, 1);
+    EXPECT_TRUE(view(0)->blinkTimer->isActive());
+    EXPECT_EQ(w->resultState, 2);
+}
+
+TEST_F(RoiEditor, ProductPointRefusedWhileOffAndTheSameParameterNoticeShownOnce)
+{
+    build(1, [](WizardPara& p) { p.prodDetectOn = 0; });
+    DrawROIWidget* e = editor();
+    openAreaSetting();
+    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(answering(true, [&] { e->detectBox->setCurrentIndex(0); }), QStringList{text(118)});
+    EXPECT_EQ(e->detectBox->currentIndex(), 1);
+    EXPECT_EQ(w->editedDetect, 1);
+    answering(true, [&] { touch(e->endSetButton); });
+
+    gpWPara->prodDetectOn = 1;
+    gpWPara->detectOn[0] = 1;
+    gpWPara->sameParam = 1;
+    openAreaSetting();
+    EXPECT_EQ(w->editedDetect, 0);  // the product point holds the regions of both
+    EXPECT_EQ(answering(true, [&] { e->detectBox->setCurrentIndex(1); }), QStringList{text(119)});
+    EXPECT_EQ(w->editedDetect, 1);
+    e->detectBox->setCurrentIndex(0);
+    EXPECT_TRUE(answering(true, [&] { e->detectBox->setCurrentIndex(1); }).isEmpty());
+}
+
+// ---------------------------------------------------------------- drawing tools and deleting
+
+TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
+{
+    build(1, [](WizardPara& p) { p.continueArea = 1; });
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(0);
+    openAreaSetting();
+    ColorButton* const others[] = {e->drawCircleButton, e->drawPolygonButton, e->drawHandButton, e->copyButton,
+                                   e->deleteRoiButton, e->deleteAllRoiButton, e->changeOpButton};
+
+    touch(e->drawRectButton);
+    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_TRUE(e->drawRectButton->isChecked());
+    EXPECT_EQ(e->drawRectButton->text(), QString("结束画矩形"));
+    for (ColorButton* b : others)
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    drag(v, QPoint(100, 100), QPoint(200, 200));
+    drag(v, QPoint(300, 100), QPoint(400, 200));
+    EXPECT_EQ(v->editModel->count[0], 2);
+    EXPECT_EQ(w->drawTool, 1);
+    touch(e->drawRectButton);
+    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(e->drawRectButton->text(), text(49));
+    for (ColorButton* b : others)
+        EXPECT_TRUE(b->isEnabled());
+
+    // Polygon: "End Polygon" without a point leaves the tool; after points it closes the polygon
+    // and stays armed.
+    touch(e->drawPolygonButton);
+    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_EQ(e->drawPolygonButton->text(), text(33));
+    touch(e->drawPolygonButton);
+    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(e->drawPolygonButton->text(), text(53));
+    touch(e->drawPolygonButton);
+    for (QPoint p : {QPoint(100, 300), QPoint(200, 300), QPoint(150, 400)})
+        tap(v, p);
+    EXPECT_EQ(e->drawPolygonButton->text(), text(670));
+    touch(e->drawPolygonButton);
+    EXPECT_EQ(v->editModel->count[0], 3);
+    EXPECT_EQ(v->editModel->shapeType[2], CammerSingleton::kPolygon);
+    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_EQ(e->drawPolygonButton->text(), text(33));
+    EXPECT_TRUE(e->drawPolygonButton->isChecked());
+
+    // Gesture: armed and left by its own button.
+    touch(e->drawPolygonButton);
+    touch(e->drawHandButton);
+    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_TRUE(w->freehandDraw);
+    EXPECT_TRUE(e->drawHandButton->isChecked());
+    EXPECT_FALSE(e->drawPolygonButton->isEnabled());
+    touch(e->drawHandButton);
+    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_FALSE(w->freehandDraw);
+
+    // Without continuation the buttons are plain buttons and a tool makes one shape.
+    gpWPara->continueArea = 0;
+    touch(e->drawCircleButton);
+    EXPECT_FALSE(e->drawCircleButton->isCheckable());
+    EXPECT_EQ(w->drawTool, 4);
+    drag(v, QPoint(500, 300), QPoint(560, 360));
+    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(v->editModel->shapeType[3], CammerSingleton::kRing);
+}
+
+TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)
+{
+    build(1, {}, true);
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(0);
+    std::fill(v->ignoreMask[0], v->ignoreMask[0] + v->pixelCount, 255);
+    v->SaveIgnorePoint(0);
+    const QString ignoreFile = CammerFrames::IgnorePointPath(0, 0);
+    const QDateTime stored = QFileInfo(ignoreFile).lastModified();
+    openAreaSetting();
+    ASSERT_EQ(v->editModel->count[0], 1);
+
+    // Nothing selected.
+    EXPECT_EQ(answering(true, [&] { touch(e->deleteRoiButton); }), QStringList{text(65)});
+    EXPECT_EQ(v->editModel->count[0], 1);
+
+    // All deleted, answered no at the commit: regions and ignore points stay.
+    EXPECT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
+    EXPECT_EQ(v->editModel->count[0], 0);
+    EXPECT_EQ(v->ignoreMask[0][0], 255);
+    answering(false, [&] { touch(e->endSetButton); });
+    EXPECT_EQ(v->activeModel->count[0], 1);
+    EXPECT_EQ(v->ignoreMask[0][v->pixelCount - 1], 255);
+    EXPECT_EQ(QFileInfo(ignoreFile).lastModified(), stored);
+
+    // Answered yes: both go, the record names the deleted region.
+    openAreaSetting();
+    answering(true, [&] { touch(e->deleteAllRoiButton); });
+    const int before = records().size();
+    answering(true, [&] { touch(e->endSetButton); });
+    EXPECT_EQ(v->activeModel->count[0], 0);
+    EXPECT_EQ(row(0, "ROI0-0"), "<none>");
+    EXPECT_EQ(v->ignoreMask[0][0], 0);
+    EXPECT_EQ(v->ignoreMask[0][v->pixelCount - 1], 0);
+    EXPECT_EQ(QImage(ignoreFile).pixelIndex(5, 5), 0);
+    const QString deleted = text(73).arg("1", text(263)) + text(81).arg(text(74), "1", text(15));
+    EXPECT_EQ(records().mid(before), QStringList{deleted});
+}
+
+// ---------------------------------------------------------------- templates
+
+TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm)
+{
+    // A defect ROI of the mould point over the part that the defect darkens: it compares with
+    // every template of the point.
+    roiExtra = [](CammerSingleton& m) {
+        m.count[1] = 2;
+        m.function[101] = 0;
+        m.param1[101] = 10;
+        m.param2[101] = 3;
+        m.param3[101] = 30;
+        m.shapeType[101] = CammerSingleton::kRect;
+        m.rect[101].displayRect = QRect(QPoint(60, 250), QPoint(300, 400));
+    };
+    build(1, {}, true);
+    CammerWidget* v = view(0);
+    ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
+    waitFrames();
+    detectPoint(1);
+    ASSERT_EQ(w->resultState, 2);
+    ASSERT_FALSE(v->roiOk[1][1]);
+    ASSERT_TRUE(editor()->isVisible());
+    ASSERT_EQ(w->pictureState[0][1], 3);
+    const int before = records().size();
+
+    EXPECT_EQ(answering(true, [&] { touch(editor()->addTempButton); }), QStringList{text(108)});
+    const QString file = host.dir.file("cammer12/template1.bmp");
+    ASSERT_TRUE(QFile::exists(file));
+    const QImage written(file);
+    EXPECT_EQ(written.size(), QSize(defectscene::kW, defectscene::kH));
+    EXPECT_EQ(qGray(written.pixel(10, 10)), 0);  // the NG frame
+    EXPECT_EQ(v->templateValid[1][1], 1);
+    EXPECT_EQ(v->templateCount[1], 2);
+    EXPECT_TRUE(records().mid(before).contains(text(109).arg(1)));
+    // The camera skips this mould: the re-detection ends the alarm, its OK result is shown.
+    EXPECT_EQ(w->resultState, 1);
+    EXPECT_EQ(w->runState, 1);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(gSource, -1);
+    EXPECT_EQ(gpControlIO->IOState(1, 2), 0);
+    // Retrained: the defect ROI now takes the same frame as good.
+    w->RunAlgorithm(0, 1);
+    EXPECT_TRUE(v->roiOk[1][1]);
+    EXPECT_FALSE(v->roiOk[1][0]);
+}
+
+TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
+{
+    build(1, [](WizardPara& p) { p.tempNum = 2; }, true);
+    CammerWidget* v = view(0);
+    DrawROIWidget* e = editor();
+    for (int n = 0; n < 3; ++n)
+        std::memset(v->recentNg[0][n], 40 * (n + 1), size_t(v->frameBytes));
+    v->recentNgCount[0] = 3;
+    openAreaSetting();
+    e->setSource(2);
+    touch(e->tempNextButton);
+    EXPECT_EQ(v->recentNgShown, 1);
+    EXPECT_EQ(answering(true, [&] { touch(e->addTempButton); }), QStringList{text(108)});
+    EXPECT_EQ(qGray(QImage(host.dir.file("cammer11/template1.bmp")).pixel(3, 3)), 80);
+    EXPECT_TRUE(e->retrainPending[0]);
+    EXPECT_TRUE(e->isVisible());  // no re-detection from the recent NG images
+
+    // The point is full (two templates): the next one replaces template 1, never template 0.
+    touch(e->tempNextButton);
+    answering(true, [&] { touch(e->addTempButton); });
+    EXPECT_EQ(qGray(QImage(host.dir.file("cammer11/template1.bmp")).pixel(3, 3)), 120);
+    EXPECT_EQ(v->templateCount[0], 2);
+    EXPECT_FALSE(QFile::exists(host.dir.file("cammer11/template2.bmp")));
+
+    answering(true, [&] { touch(e->endSetButton); });
+    EXPECT_FALSE(e->retrainPending[0]);
+
+    // One template a point: refused.
+    gTempNum = 1;
+    openAreaSetting();
+    e->setSource(2);
+    EXPECT_EQ(answering(true, [&] { touch(e->addTempButton); }), QStringList{text(258)});
+}
+
+TEST_F(RoiEditor, TemplatesAreBrowsedDeletedOneByOneAndAllButTheBaseOnResampling)
+{
+    for (int d = 1; d <= 2; ++d)
+        for (int k : {0, 2, 4}) {
+            const QString folder = host.dir.file(QString("cammer1%1").arg(d));
+            QDir().mkpath(folder);
+            ASSERT_TRUE(cv::imwrite(QString("%1/template%2.bmp").arg(folder).arg(k).toStdString(),
+                                    defectscene::frame(k == 2)));
+        }
+    build(1);
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(0);
+    ASSERT_EQ(v->templateCount[0], 3);
+    openAreaSetting();
+    touch(e->changeOpButton);
+
+    QList<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        touch(e->tempNextButton);
+        shown << v->templateShown;
+    }
+    EXPECT_EQ(shown, (QList<int>{2, 4, 0, 2}));
+    EXPECT_EQ(gTempTime, QFileInfo(host.dir.file("cammer11/template2.bmp")).lastModified().toString("yyyy-MM-dd hh.mm.ss"));
+    EXPECT_EQ(std::memcmp(v->displaySource, v->templates[0][2], size_t(v->frameBytes)), 0);
+    touch(e->tempLastButton);
+    touch(e->tempLastButton);
+    EXPECT_EQ(v->templateShown, 4);
+    touch(e->tempNextButton);
+
+    // The base template cannot be deleted here.
+    EXPECT_EQ(answering(true, [&] { touch(e->tempDeleteButton); }), QStringList{text(68)});
+    touch(e->tempNextButton);
+    ASSERT_EQ(v->templateShown, 2);
+    const int before = records().size();
+    EXPECT_EQ(answering(true, [&] { touch(e->tempDeleteButton); }), QStringList{text(69)});
+    EXPECT_FALSE(QFile::exists(host.dir.file("cammer11/template2.bmp")));
+    EXPECT_EQ(v->templateValid[0][2], 0);
+    EXPECT_EQ(v->templateCount[0], 2);
+    EXPECT_EQ(v->templateShown, 4);
+    EXPECT_EQ(records().mid(before), QStringList{text(70).arg(1).arg(3)});
+    EXPECT_TRUE(e->retrainPending[0]);
+    answering(true, [&] { touch(e->endSetButton); });
+    EXPECT_FALSE(e->retrainPending[0]);
+
+    // Re-sampling from the side bar deletes every template but template 0 of every point.
+    press(view(0), QPoint(20, 20));
+    release(view(0), QPoint(20, 20));
+    const int second = records().size();
+    EXPECT_EQ(answering(true, [&] { touch(w->sideBar->reTrainButton); }), QStringList{text(137)});
+    for (int d = 1; d <= 2; ++d)
+        EXPECT_EQ(QDir(host.dir.file(QString("cammer1%1").arg(d))).entryList({"template*"}, QDir::Files),
+                  QStringList{"template0.bmp"});
+    EXPECT_EQ(v->templateCount[1], 1);
+    EXPECT_EQ(v->templateValid[1][4], 0);
+    EXPECT_EQ(records().mid(second, 2), (QStringList{text(71), text(586).arg(1) + text(139)}));
+    EXPECT_TRUE(e->retrainPending[0]);
+}
+
+// ---------------------------------------------------------------- pictures
+
+TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
+{
+    build(1);
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(0);
+    const QString ngFolder = host.dir.file("alarmimage/camera1/detect1/NG");
+    const QDateTime base = QDateTime::currentDateTime().addSecs(-600);
+    const char* names[] = {"08.00.00", "09.00.00", "10.00.00"};
+    for (int i = 0; i < 3; ++i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor(60 * i, 0, 0));
+        const QString path = ngFolder + "/" + names[i] + ".jpg";
+        ASSERT_TRUE(picture.save(path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(base.addSecs(60 * i), QFileDevice::FileModificationTime));
+    }
+
+    w->SlotShowAlarmImgae();
+    ASSERT_TRUE(e->isVisible());
+    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(gSource, 4);
+    EXPECT_EQ(e->pictureCount, 3);
+    EXPECT_EQ(e->pictureOk, 0);
+    EXPECT_EQ(e->pictureName, "10.00.00");
+    EXPECT_EQ(e->picture.size(), QSize(64, 48));
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        touch(e->tempNextButton);
+        order << e->pictureName;
+    }
+    EXPECT_EQ(order, (QStringList{"09.00.00", "08.00.00", "10.00.00"}));
+    touch(e->tempLastButton);
+    EXPECT_EQ(e->pictureName, "08.00.00");
+    // The camera view paints what the editor holds.
+    CammerPaintState st;
+    ASSERT_TRUE(CammerViewHooks::editorPictures);
+    CammerViewHooks::editorPictures(st);
+    EXPECT_EQ(st.alarmPicCount, 3);
+    EXPECT_EQ(st.alarmPicIndex, 2);
+    EXPECT_EQ(st.alarmPicName, "08.00.00");
+
+    // No OK picture: nothing to browse.
+    e->setSource(3);
+    EXPECT_EQ(e->pictureCount, 0);
+    EXPECT_TRUE(e->pictureName.isEmpty());
+    touch(e->tempNextButton);
+    EXPECT_EQ(e->pictureIndex, 0);
+
+    // Recent NG images: five kept, three shown in turn; none kept, nothing moves.
+    for (int n = 0; n < 3; ++n)
+        std::memset(v->recentNg[0][n], 50 + n, size_t(v->frameBytes));
+    v->recentNgCount[0] = 5;
+    e->setSource(2);
+    EXPECT_EQ(v->displaySource[0], 50);
+    QList<int> shown;
+    for (int i = 0; i < 3; ++i) {
+        touch(e->tempNextButton);
+        shown << v->recentNgShown << v->displaySource[0];
+    }
+    EXPECT_EQ(shown, (QList<int>{1, 51, 2, 52, 0, 50}));
+    touch(e->tempLastButton);
+    EXPECT_EQ(v->recentNgShown, 2);
+    v->recentNgCount[0] = 0;
+    touch(e->tempNextButton);
+    EXPECT_EQ(v->recentNgShown, 0);
+
+    answering(true, [&] { touch(e->endSetButton); });
+    EXPECT_EQ(w->resultState, 0);
+    EXPECT_FALSE(e->isVisible());
+}
+
+// ---------------------------------------------------------------- opened by the cycle
+
+TEST_F(RoiEditor, AreaCheckAfterLearningOpensTheEditorAndEndSetResumesTheCycle)
+{
+    build(1, [](WizardPara& p) { p.isPswUsed = 1; });
+    // Login refused: detection goes on without the editor.
+    w->runState = 3;
+    EXPECT_EQ(answering(true, [&] { w->CheckArea(false); }), QStringList{"login"});
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(gFromTrain, 0);
+
+    gpWPara->isPswUsed = 0;
+    w->CheckArea(false);
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(gFromTrain, 1);
+    EXPECT_EQ(w->resultState, 3);
+    EXPECT_TRUE(w->ioStatusPanel->isVisible() == false);  // the template source hides it
+    w->runState = 3;
+    answering(true, [&] { touch(editor()->endSetButton); });
+    EXPECT_EQ(gFromTrain, 0);
+    EXPECT_EQ(w->runState, 1);
+    EXPECT_FALSE(editor()->isVisible());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    createMutexes();
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
