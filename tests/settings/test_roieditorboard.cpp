@@ -1,0 +1,167 @@
+// The ROI editor's alarm commands on a main window driving the board simulator: a level-style
+// NG alarm of the mould check holds clamping prohibited and the alarm output until the operator
+// handles it with "Re-detected" or "Don't Detect" (one camera or all), or the safety door makes
+// the cycle re-detect; the output word on the wire follows and the next mould opening starts the
+// next cycle.
+
+#include "settings/roieditorhost.h"
+
+#include "cycle/simboard.h"
+
+#include "combobox.h"
+#include "controlport.h"
+#include "texttable.h"
+
+#include <memory>
+
+namespace {
+
+enum Out { Clamp = 1, Eject = 2, Alarm = 4 };
+
+class RoiEditorOnBoard : public RoiEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        RoiEditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+        ASSERT_FALSE(board->path().isEmpty());
+    }
+
+    // Only the mould check, 0.1 s after the mould-open edge; two cameras with the spot ROIs.
+    void start()
+    {
+        build(2,
+              [](WizardPara& p) {
+                  p.prodDetectOn = 0;
+                  p.detectOn[0] = 0;
+                  p.detectOn[1] = 1;
+                  p.trigInput[1] = 0;
+                  p.trigInDelay[1] = 1;
+                  p.debounceTime = 0;
+                  p.extTrigger = 0;
+                  p.doorTrigger = 0;
+                  p.preCut = 0;
+                  p.cutClampOnAlarm = 0;
+                  p.separateSignal = 0;
+                  p.okMoldLimit = 0;
+                  p.shieldPin = 0;
+                  p.ngSkipRecheck = 0;
+                  p.in4Use = p.out4Use = 0;
+                  for (int i = 0; i < 8; ++i)
+                      p.inInvert[i] = 0;
+              },
+              true, board->path());
+        ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 5; }, 20000));
+        ASSERT_TRUE(waitWord(0));
+    }
+
+    // The output word on the wire with the contact inversions taken out.
+    int word()
+    {
+        int out = -1;
+        if (!board->state(nullptr, &out))
+            return -1;
+        int inversion = 0;
+        for (int i = 0; i < 8; ++i)
+            inversion |= (gpWPara->outInitState[i] != 0) << i;
+        return (out ^ inversion) & 0xFF;
+    }
+    bool waitWord(int wanted) { return SimBoard::waitFor([&] { return word() == wanted; }, 20000); }
+
+    void defect(int camera, bool on)
+    {
+        ASSERT_TRUE(defectscene::writeFrame(cameraFolder(camera), on));
+        waitFrames();
+    }
+
+    // Mould open for 0.3 s; waits until the alarm stops the cycle.
+    void alarmOnNextMould()
+    {
+        board->send("set 0 1");
+        SimBoard::waitFor([] { return false; }, 300);
+        board->send("set 0 0");
+        ASSERT_TRUE(SimBoard::waitFor([&] { return w->resultState == 2; }, 20000));
+        ASSERT_TRUE(waitWord(Clamp | Alarm));
+        ASSERT_TRUE(editor()->isVisible());
+        ASSERT_EQ(gSource, 1);
+    }
+
+    std::unique_ptr<SimBoard> board;
+};
+
+TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
+{
+    start();
+    DrawROIWidget* e = editor();
+    defect(0, true);
+
+    // 1. "Re-detected" while the defect is still there: the alarm and its outputs hold, and the
+    // view moves on to the NG camera.
+    alarmOnNextMould();
+    EXPECT_EQ(w->currentCamera, numCamera);
+    EXPECT_EQ(w->pictureState[0][1], 3);
+    press(view(1), QPoint(30, 30));
+    release(view(1), QPoint(30, 30));
+    ASSERT_EQ(w->currentCamera, 1);
+    EXPECT_TRUE(answering(true, [&] { touch(e->reCheckButton); }).isEmpty());
+    EXPECT_EQ(w->resultState, 2);
+    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(e->cameraBox->currentIndex(), 0);
+    EXPECT_EQ(w->pictureState[0][1], 3);
+    EXPECT_EQ(word(), Clamp | Alarm);
+
+    // 2. "Don't Detect" for camera 1: camera 2 judges the mould again, the alarm ends.
+    const int before = records().size();
+    EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), QStringList{text(105).arg(1)});
+    EXPECT_NE(w->resultState, 2);
+    EXPECT_EQ(w->runState, 1);
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(gSource, -1);
+    EXPECT_TRUE(records().mid(before).contains(text(106).arg(1)));
+    EXPECT_TRUE(waitWord(0));
+
+    // 3. The next mould raises the alarm again; "Don't Detect" on the grid asks once for all.
+    alarmOnNextMould();
+    EXPECT_EQ(answering(false, [&] { touch(e->noCheckButton); }), QStringList{text(102)});
+    EXPECT_EQ(w->resultState, 2);
+    EXPECT_EQ(word(), Clamp | Alarm);
+    EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), QStringList{text(102)});
+    EXPECT_NE(w->resultState, 2);
+    EXPECT_EQ(records().last(), text(103));
+    EXPECT_TRUE(waitWord(0));
+
+    // 4. Once more; the part is put right and the safety door opened and closed: the cycle
+    // presses "Re-detected" itself and the good frame ends the alarm.
+    alarmOnNextMould();
+    defect(0, false);
+    board->send("set 1 1");
+    EXPECT_TRUE(SimBoard::waitFor([&] { return w->resultState != 2; }, 20000));
+    board->send("set 1 0");
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_TRUE(waitWord(0));
+
+    // 5. The cycle goes on: a good mould is judged and counted, clamping released.
+    const int cycles = gAllCycleNum[0];
+    const int failed = gFailCycleNum[0];
+    board->send("set 0 1");
+    SimBoard::waitFor([] { return false; }, 300);
+    board->send("set 0 0");
+    EXPECT_TRUE(SimBoard::waitFor([&] { return gAllCycleNum[0] == cycles + 1; }, 20000));
+    EXPECT_EQ(gFailCycleNum[0], failed);
+    EXPECT_NE(w->resultState, 2);
+    EXPECT_TRUE(waitWord(0));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    createMutexes();
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,130 @@
+// Screenshots of the ROI editor on a real X server (Xvfb at 1920 x 1080) with two file cameras,
+// one for each image source: the NG alarm on the live images (grid and one camera), the
+// template with its regions and a rectangle being added, the template-browse page, the recent
+// NG images and the stored OK and NG pictures. The pictures are kept as PNG files in the build
+// tree (tests/screenshots) to be looked at; the test checks that the panel and the camera view
+// are painted where they belong.
+//
+// The program runs itself again under xvfb-run when it was not started on an X display.
+
+#include "settings/roieditorhost.h"
+
+#include "cycle/xvfbshots.h"
+
+#include "combobox.h"
+#include "indexbutton.h"
+#include "texttable.h"
+
+#include <QDateTime>
+
+namespace {
+
+
+class RoiEditorShot : public RoiEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!xvfbshots::onXServer())
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        RoiEditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+    }
+
+    // The screen with the editor at the right edge and the camera view beside it.
+    void shot(const QString& name)
+    {
+        const QImage image = xvfbshots::screenshot("roieditor-" + name);
+        ASSERT_EQ(image.size(), QSize(1920, 1080));
+        const QRect panel = editor()->geometry();
+        EXPECT_EQ(panel.right(), 1919) << qPrintable(name);
+        EXPECT_GT(colourSpread(image, panel.adjusted(10, 10, -10, -10)), 40) << qPrintable(name);
+        EXPECT_GT(colourSpread(image, QRect(40, 120, 1500, 700)), 40) << qPrintable(name);
+    }
+
+    // Stored pictures of camera 1, point 2: the frames as the archiver keeps them.
+    void storePictures()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const char* kind : {"OK", "NG"}) {
+            const QString folder = host.dir.file(QString("alarmimage/camera1/detect2/%1").arg(kind));
+            QDir().mkpath(folder);
+            for (int i = 0; i < 2; ++i) {
+                QImage picture(defectscene::kW, defectscene::kH, QImage::Format_RGB32);
+                picture.fill(Qt::gray);
+                const cv::Mat f = defectscene::frame(QByteArray(kind) == "NG");
+                for (int y = 0; y < f.rows; ++y)
+                    for (int x = 0; x < f.cols; ++x) {
+                        const int v = f.at<uchar>(y, x);
+                        picture.setPixel(x, y, qRgb(v, v, v));
+                    }
+                const QString name = now.addSecs(-60 * (2 - i)).toString("hh.mm.ss");
+                ASSERT_TRUE(picture.save(folder + "/" + name + ".jpg"));
+            }
+        }
+    }
+};
+
+TEST_F(RoiEditorShot, EveryImageSource)
+{
+    build(2, {}, true);
+    w->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+    waitFrames();
+    storePictures();
+    DrawROIWidget* e = editor();
+
+    // NG alarm: the live images with the alarm commands, on the grid and on the NG camera.
+    ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
+    waitFrames();
+    detectPoint(1);
+    ASSERT_EQ(w->resultState, 2);
+    shot("1-live-alarm-grid");
+    press(view(0), QPoint(300, 300));
+    release(view(0), QPoint(300, 300));
+    ASSERT_EQ(w->currentCamera, 0);
+    shot("2-live-alarm-camera1");
+    answering(true, [&] { touch(e->noCheckButton); });
+    ASSERT_NE(w->resultState, 2);
+
+    // Area setting: the template of camera 1 with its region, a rectangle added.
+    press(view(0), QPoint(300, 300));
+    release(view(0), QPoint(300, 300));
+    touch(w->sideBar->adjustAreaButton);
+    ASSERT_TRUE(e->isVisible());
+    ASSERT_EQ(gSource, 0);
+    touch(e->drawRectButton);
+    drag(view(0), QPoint(900, 300), QPoint(1300, 700));
+    shot("3-template");
+    touch(e->changeOpButton);
+    shot("4-template-browse");
+
+    // The mould point's recent NG image and its stored pictures.
+    e->detectBox->setCurrentIndex(1);
+    e->setSource(2);
+    ASSERT_GT(view(0)->recentNgCount[1], 0);
+    shot("5-recent-ng");
+    e->setSource(3);
+    ASSERT_GE(e->pictureCount, 2);
+    shot("6-ok-record");
+    e->setSource(4);
+    ASSERT_GE(e->pictureCount, 2);
+    shot("7-ng-record");
+
+    answering(false, [&] { touch(e->endSetButton); });
+    EXPECT_FALSE(e->isVisible());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    runUnderXvfb(argc, argv);
+    QApplication app(argc, argv);
+    createMutexes();
+    FillTextTable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
