@@ -386,6 +386,50 @@ TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)
     EXPECT_EQ(records().mid(before), QStringList{deleted});
 }
 
+TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndAFailedSaveIsStoredWithTheNextCommit)
+{
+    build(1, [](WizardPara& p) { p.sameParam = 1; }, true);
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(0);
+    openAreaSetting();
+    ASSERT_EQ(w->editedDetect, 0);
+    touch(e->drawRectButton);
+    drag(v, QPoint(300, 300), QPoint(500, 450));
+    answering(true, [&] { touch(e->endSetButton); });
+    // Both points hold the product point's regions, in both models and in the table.
+    EXPECT_EQ(v->activeModel->count[1], 2);
+    EXPECT_TRUE(v->activeModel->rect[101] == v->activeModel->rect[1]);
+    EXPECT_TRUE(*v->editModel == *v->activeModel);
+    EXPECT_EQ(row(0, "ROI1-1"), v->activeModel->RoiRowValue(101));
+
+    // The table cannot be written: the operator is told, and the next commit stores it.
+    auto renameTable = [&](const char* from, const char* to) {
+        const QString name = "rename-" + QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(host.dir.file("PARAM.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QString("alter table %1 rename to %2").arg(from, to)));
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    renameTable("cammer0", "cammer0_away");
+    openAreaSetting();
+    touch(e->drawRectButton);
+    drag(v, QPoint(600, 300), QPoint(700, 450));
+    EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), (QStringList{text(72), text(1)}));
+    EXPECT_EQ(v->activeModel->count[0], 3);
+    EXPECT_TRUE(e->unsavedModel[0]);
+    renameTable("cammer0_away", "cammer0");
+    EXPECT_TRUE(row(0, "detect0").startsWith("2 "));
+    openAreaSetting();
+    EXPECT_TRUE(answering(true, [&] { touch(e->endSetButton); }).isEmpty());
+    EXPECT_FALSE(e->unsavedModel[0]);
+    EXPECT_TRUE(row(0, "detect0").startsWith("3 "));
+    EXPECT_EQ(row(0, "ROI1-2"), v->activeModel->RoiRowValue(102));
+}
+
 // ---------------------------------------------------------------- templates
 
 TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm)
