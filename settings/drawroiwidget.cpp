@@ -253,9 +253,13 @@ void DrawROIWidget::Reset(bool viewTemplates)
 {
     RaVuZurovi& w = *window;
     panelLeft = false;
-    refreshEditCopies = true;
     templatePage = 0;
-    copyEditModels();
+    // An alarm that comes while regions are being edited keeps the edits: they are committed (or
+    // refused) with the next commit instead of being overwritten here.
+    if (!isVisible()) {
+        refreshEditCopies = true;
+        copyEditModels();
+    }
 
     w.editedDetect = w.currentDetect;
     if (w.resultState != 2 && gpWPara)
@@ -282,6 +286,9 @@ void DrawROIWidget::Restart()
             v->DeselectROI();
     if (w.sideBar)
         w.sideBar->show();
+    // The template source hid the status panel; the main screen has it again.
+    if (w.ioStatusPanel)
+        w.ioStatusPanel->show();
     hide();
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {

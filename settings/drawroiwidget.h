@@ -147,6 +147,7 @@ private:
     void copyEditModels();
     void allCamerasNoCheck();
     void armTool(int tool);
+    void drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
     bool continuation() const;
     bool ask(const QString& question) const;
     void warn(const QString& text) const;

@@ -47,44 +47,37 @@ void DrawROIWidget::startDrawPloygn()
     drawPolygonButton->setText(text(670));
 }
 
-void DrawROIWidget::SlotDrawRect()
+// The rectangle and the ring tool: own is the tool's button (text ownText, endText while armed in
+// continuation mode), other the other of the two (text otherText).
+void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
+                              int otherText)
 {
     RaVuZurovi& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
-        armTool(1);
+        armTool(tool);
         drawPolygonButton->setText(text(53));
-    } else if (w.drawTool == 1) {
+    } else if (w.drawTool == tool) {
         w.drawTool = 0;
-        drawRectButton->setText(text(49));
+        own->setText(text(ownText));
     } else {
-        armTool(1);
+        armTool(tool);
         drawPolygonButton->setText(text(53));
-        drawCircleButton->setText(text(51));
-        drawRectButton->setText(tr("结束画矩形"));
+        other->setText(text(otherText));
+        own->setText(endText);
     }
     setCheckable();
 }
 
+void DrawROIWidget::SlotDrawRect()
+{
+    drawShape(1, drawRectButton, 49, tr("结束画矩形"), drawCircleButton, 51);
+}
+
 void DrawROIWidget::SlotDrawCircle()
 {
-    RaVuZurovi& w = *window;
-    if (!currentIsCamera() || gSource != 0)
-        return;
-    if (!continuation()) {
-        armTool(4);
-        drawPolygonButton->setText(text(53));
-    } else if (w.drawTool == 4) {
-        w.drawTool = 0;
-        drawCircleButton->setText(text(51));
-    } else {
-        armTool(4);
-        drawPolygonButton->setText(text(53));
-        drawRectButton->setText(text(49));
-        drawCircleButton->setText(tr("结束画圆形"));
-    }
-    setCheckable();
+    drawShape(4, drawCircleButton, 51, tr("结束画圆形"), drawRectButton, 49);
 }
 
 void DrawROIWidget::SlotDrawHand()

@@ -430,6 +430,38 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndAFailedSaveIsStoredWithT
     EXPECT_EQ(row(0, "ROI1-2"), v->activeModel->RoiRowValue(102));
 }
 
+TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainScreenBack)
+{
+    build(1);
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(0);
+    openAreaSetting();
+    touch(e->drawRectButton);
+    drag(v, QPoint(100, 100), QPoint(300, 250));
+    ASSERT_EQ(v->editModel->count[0], 1);
+
+    // The alarm takes the editor to the live images; the drawn region waits for the commit that
+    // comes with "Don't Detect".
+    raiseAlarm();
+    EXPECT_EQ(gSource, 1);
+    EXPECT_EQ(v->editModel->count[0], 1);
+    EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), (QStringList{text(105).arg(1), text(72)}));
+    EXPECT_EQ(v->activeModel->count[0], 1);
+    EXPECT_NE(w->resultState, 2);
+    EXPECT_FALSE(e->isVisible());
+
+    // An alarm cleared by its timer while the template is shown: the status panel comes back.
+    raiseAlarm();
+    e->setSource(0);
+    ASSERT_FALSE(w->ioStatusPanel->isVisible());
+    w->SlotClearNGAlarm();
+    EXPECT_NE(w->resultState, 2);
+    EXPECT_EQ(gSource, -1);
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_TRUE(w->ioStatusPanel->isVisible());
+    EXPECT_TRUE(w->sideBar->isVisible());
+}
+
 // ---------------------------------------------------------------- templates
 
 TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm)
@@ -503,6 +535,17 @@ TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 
     answering(true, [&] { touch(e->endSetButton); });
     EXPECT_FALSE(e->retrainPending[0]);
+
+    // A template that cannot be written is not taken, and the operator is told.
+    ASSERT_TRUE(QDir(host.dir.file("cammer11")).removeRecursively());
+    ASSERT_TRUE(writeFile(host.dir.file("cammer11"), "not a folder"));
+    openAreaSetting();
+    e->setSource(2);
+    EXPECT_EQ(answering(true, [&] { touch(e->addTempButton); }),
+              (QStringList{text(108), text(DrawROIWidget::kTemplateNotSaved)}));
+    EXPECT_EQ(v->templateCount[0], 2);
+    EXPECT_FALSE(e->retrainPending[0]);
+    answering(true, [&] { touch(e->endSetButton); });
 
     // One template a point: refused.
     gTempNum = 1;
