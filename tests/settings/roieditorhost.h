@@ -90,7 +90,7 @@ protected:
         for (int c = 0; c < cameras; ++c)
             EXPECT_TRUE(defectscene::writeFrame(cameraFolder(c), false));
         if (scene) {
-            EXPECT_TRUE(defectscene::addSpotRois(host.dir.path(), cameras, 2, roiExtra));
+            EXPECT_TRUE(defectscene::addSpotRois(host.dir.path(), cameras, roiExtra));
         }
         EXPECT_TRUE(host.editParams([&](WizardPara& p) {
             baseParams(p);
