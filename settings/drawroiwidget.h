@@ -31,7 +31,7 @@ public:
     ~DrawROIWidget() override;
 
     // Text of a template file that cannot be written.
-    static constexpr int kTemplateNotSaved = 676;
+    static constexpr int kTemplateNotSaved = 710;
     static constexpr int kWidth = 240;
     static constexpr int kControlHeight = 81;
 
