@@ -13,10 +13,12 @@
 #include "cammerviewpaint.h"
 #include "combobox.h"
 #include "controlport.h"
+#include "helpwidget.h"
 #include "indexbutton.h"
 #include "iostatus.h"
 #include "roicommitrecords.h"
 #include "roiedittool.h"
+#include "screenpages.h"
 #include "servicecode.h"
 #include "texttable.h"
 
@@ -217,11 +219,15 @@ TEST_F(RoiEditor, PagesFollowTheSourceAndThePanelSwitchesSides)
                                             "addTemp"}));
     EXPECT_EQ(e->showIgnoreButton->text(), text(64));
 
-    // Help reaches the help pages (a log line until they exist).
-    LogCapture log;
+    // Help shows the help pages at the alarm page.
+    ASSERT_NE(w->helpPage, nullptr);
+    gHelpC = 0;
     touch(e->helpButton);
-    EXPECT_EQ(gHelpC, 6);
-    EXPECT_EQ(log.count("help: no help pages"), 1);
+    EXPECT_EQ(gHelpC, HelpWidget::kAlarmPage);
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Help));
+    w->helpPage->SlotReturn();
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Help));
+    gHelpC = 0;
 }
 
 TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff)
