@@ -6,6 +6,7 @@
 // the command layer in record mode and, unless a board path is given, no I/O board.
 
 #include "mainwindowsupport.h"
+#include "modalanswers.h"
 #include "testsupport.h"
 
 #include "appdefaults.h"
@@ -27,38 +28,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-// Answers the modal boxes that come up while it lives, one handler call per box shown.
-class ModalAnswers
-{
-public:
-    explicit ModalAnswers(std::function<void(QWidget*)> answer) : answer(std::move(answer))
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            // The shared boxes live inside the window, so they are no windows of their own.
-            QWidget* modal = QApplication::activeModalWidget();
-            for (QWidget* box : {static_cast<QWidget*>(gpPasswordBox), static_cast<QWidget*>(gpChooseBox)})
-                if (box && box->isVisible())
-                    modal = box;
-            // The message box also comes up without waiting; only a waiting one is answered.
-            if (gpWarnBox && gpWarnBox->isVisible() && gpWarnBox->isModal())
-                modal = gpWarnBox;
-            if (!modal || modal == handled)
-                return;
-            handled = modal;
-            ++count;
-            this->answer(modal);
-            handled = nullptr;
-        });
-        timer.start(20);
-    }
-    int count = 0;
-
-private:
-    std::function<void(QWidget*)> answer;
-    QWidget* handled = nullptr;
-    QTimer timer;
-};
 
 class MainScreenHost
 {
