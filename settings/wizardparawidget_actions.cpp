@@ -14,12 +14,15 @@
 #include "combobox.h"
 #include "devicehelpers.h"
 #include "edit.h"
+#include "httpapiserver.h"
 #include "editbox.h"
 #include "editdatetime.h"
 #include "iowidget.h"
 #include "machineactions.h"
+#include "mapplication.h"
 #include "main.h"
 #include "modifytimewidget.h"
+#include "networksettingdialog.h"
 #include "numcharinput.h"
 #include "ravuzurovi.h"
 #include "screenpages.h"
@@ -34,11 +37,6 @@
 #include <QTimeEdit>
 
 namespace {
-
-void notYet(const char* action)
-{
-    qInfo("settings: %s is not part of the program yet", action);
-}
 
 // What the machine-level actions need of the screen, through the window and the main window.
 class WindowHost : public MachineActions::Host
@@ -239,7 +237,17 @@ void WizardParaWidget::SlotChangeShowMode()
 
 void WizardParaWidget::SlotToNetwork()
 {
-    notYet("network dialog");
+    // Touch keypads opened from the dialog take it as their parent while it is up.
+    auto* dialog = new NetworkSettingDialog(nullptr);
+    gpNetDialog = dialog;
+    if (dialog->exec() == 1)
+        dialog->slotUpdateRLY();
+    if (MApplication::_instance)
+        MApplication::_instance->manualStopTscTimeup();
+    if (window && window->httpApiServer)
+        window->httpApiServer->updateLocalBaseInfo();
+    // A closed dialog would go on sampling the cards every 500 ms: it goes with its close.
+    dialog->deleteLater();
 }
 
 void WizardParaWidget::SlotToVerion()

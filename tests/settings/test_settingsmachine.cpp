@@ -12,7 +12,9 @@
 #include "colorbutton.h"
 #include "combobox.h"
 #include "edit.h"
+#include "httpapiserver.h"
 #include "main.h"
+#include "networksettingdialog.h"
 #include "screenpages.h"
 #include "settingsfields.h"
 #include "texttable.h"
@@ -21,6 +23,7 @@
 #include "wizardparawidget.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,38 @@ TEST_F(SettingsMachine, ExportLandsInTheUsbFolderWhileTheWindowKeepsRunning)
     EXPECT_TRUE(QDir(host.dir.file("originalimage/cammer11")).isEmpty());
     // The GUI thread's timers ran while the copy was made.
     EXPECT_GT(ticks, 0);
+}
+
+TEST_F(SettingsMachine, NetworkParamRunsTheNetworkDialogAndRereadsTheDeviceName)
+{
+    ScratchDir root;
+    ScopedEnv sysroot("MOULDMON_SYSROOT", root.path().toUtf8());
+    QDir::setCurrent(host.dir.path());
+    RaVuZurovi* w = build(1);
+    ASSERT_TRUE(w->httpApiServer);
+    ASSERT_TRUE(writeFile(host.dir.file("vez_net/config.json"), R"({"devicename": "press-12", "serveraddr": "192.168.1.9"})"));
+
+    QPointer<NetworkSettingDialog> shown;
+    int dialogs = 0;
+    bool keypadParent = false;
+    ModalAnswers answers([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<NetworkSettingDialog*>(modal)) {
+            shown = dialog;
+            ++dialogs;
+            keypadParent = gpNetDialog == dialog;
+            dialog->reject();
+        } else if (modal == gpWarnBox) {
+            gpWarnBox->confirmButton()->click();
+        }
+    });
+    QTest::mouseClick(w->settingsPage->pageButton(2), Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(keypadParent);
+    EXPECT_EQ(w->httpApiServer->deviceName, "press-12");
+    // The closed dialog goes, and with it its card sampling; keypads no longer take it as parent.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(gpNetDialog, nullptr);
 }
 
 TEST_F(SettingsMachine, SimpleDisplayHidesThePageBarAndTheReorderingButton)
