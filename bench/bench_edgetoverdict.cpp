@@ -64,28 +64,10 @@ public:
             cv::imwrite((folder + "/frame.png").toStdString(), frame);
         }
         inversion = setParameters(app.path(), [](WizardPara& p) {
-            p.machineTypeSet = 0;
-            p.prodDetectOn = 1;
-            p.semiAuto = 0;
+            plainMachine(p);
             p.trigInDelay[0] = 0;  // the product check at the edge
             p.trigInDelay[1] = 5;  // the mould check 0.5 s later
-            p.okNgPulse = 0;
-            p.cutEjectorOnClamp = 0;
-            p.cutClampTimed = 0;
-            p.cutEjectorTimed = 0;
-            p.reMoldTimes = 0;
-            p.inputTimeout = 0;
-            p.debounceTime = 0;
-            p.okMoldLimit = 0;
-            p.doorTrigger = 0;
-            p.extTrigger = 0;
-            p.preCut = 0;
-            p.useStatistics = 0;
             p.angleCorrect = 1;
-            for (int i = 0; i < 8; ++i)
-                p.inInvert[i] = 0;
-            p.in4Use = 0;
-            p.out4Use = 0;
         });
         if (!addSpotRois(app.path(), cameras, frame, QRect(QPoint(20, 20), QPoint(100, 100)))) {
             error = "templates and ROIs cannot be written";

@@ -73,30 +73,12 @@ protected:
     void configure(const std::function<void(WizardPara&)>& extra)
     {
         inversion = setParameters(app.path(), [&](WizardPara& p) {
-            p.machineTypeSet = 0;
-            p.prodDetectOn = 1;
-            p.semiAuto = 0;
+            plainMachine(p);
             p.trigInDelay[0] = 5;
             p.trigInDelay[1] = 5;
-            p.okNgPulse = 0;
-            p.cutEjectorOnClamp = 0;
-            p.cutClampTimed = 0;
-            p.cutEjectorTimed = 0;
-            p.reMoldTimes = 0;
-            p.inputTimeout = 0;
-            p.debounceTime = 0;
-            p.okMoldLimit = 0;
-            p.doorTrigger = 0;
-            p.extTrigger = 0;
-            p.preCut = 0;
-            p.useStatistics = 0;
             p.minSpot = 1;
             p.okPicNum = 5;
             p.ngPicNum = 5;
-            for (int i = 0; i < 8; ++i)
-                p.inInvert[i] = 0;
-            p.in4Use = 0;
-            p.out4Use = 0;
             extra(p);
         });
     }

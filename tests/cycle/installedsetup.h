@@ -17,6 +17,31 @@
 
 #include <functional>
 
+// A plain machine: product and mould detection, level outputs, no timed cuts, re-detection,
+// time-outs, extra triggers, statistics, inversions or fourth terminals. Delays are the caller's.
+inline void plainMachine(WizardPara& p)
+{
+    p.machineTypeSet = 0;
+    p.prodDetectOn = 1;
+    p.semiAuto = 0;
+    p.okNgPulse = 0;
+    p.cutEjectorOnClamp = 0;
+    p.cutClampTimed = 0;
+    p.cutEjectorTimed = 0;
+    p.reMoldTimes = 0;
+    p.inputTimeout = 0;
+    p.debounceTime = 0;
+    p.okMoldLimit = 0;
+    p.doorTrigger = 0;
+    p.extTrigger = 0;
+    p.preCut = 0;
+    p.useStatistics = 0;
+    for (int i = 0; i < 8; ++i)
+        p.inInvert[i] = 0;
+    p.in4Use = 0;
+    p.out4Use = 0;
+}
+
 // Changes the system parameters stored in the application directory; returns the contact
 // inversion mask of the outputs that the program will use.
 inline int setParameters(const QString& appDir, const std::function<void(WizardPara&)>& change)
