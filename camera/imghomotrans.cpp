@@ -8,7 +8,26 @@
 
 namespace {
 constexpr double kWorkPixels = 500000.0; // feature detection works on about this many pixels
+
+// The part of the working image that SIFT has to see for the features inside the mask: the mask's
+// bounding box, widened by a margin for the blurs around its edge, with its top-left corner on a
+// multiple of 64 so that every octave of the pyramid samples the same pixels as on the whole
+// image. The features found there are those of the whole image inside the mask (but for a few
+// coarse ones right at the mask's edge), for a fraction of the work when the mask is small.
+cv::Rect featureArea(const cv::Mat& mask)
+{
+    constexpr int kMargin = 32;
+    constexpr int kGrid = 64;
+    const cv::Rect box = cv::boundingRect(mask);
+    if (box.empty())
+        return cv::Rect(0, 0, mask.cols, mask.rows);
+    const int x0 = std::max(0, box.x - kMargin) / kGrid * kGrid;
+    const int y0 = std::max(0, box.y - kMargin) / kGrid * kGrid;
+    const int x1 = std::min(mask.cols, box.br().x + kMargin);
+    const int y1 = std::min(mask.rows, box.br().y + kMargin);
+    return cv::Rect(x0, y0, x1 - x0, y1 - y0);
 }
+} // namespace
 
 ImgHomoTrans::ImgHomoTrans() : features(2)
 {
@@ -51,10 +70,15 @@ void ImgHomoTrans::findFeature(const cv::Mat& image, cv::detail::ImageFeatures& 
         work = grey;
     else
         cv::resize(grey, work, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
-    if (!mask.empty() && mask.type() == CV_8UC1 && mask.size() == work.size())
-        cv::detail::computeImageFeatures(detector, work, f, mask);
-    else
+    if (!mask.empty() && mask.type() == CV_8UC1 && mask.size() == work.size()) {
+        const cv::Rect area = featureArea(mask);
+        cv::detail::computeImageFeatures(detector, work(area), f, mask(area));
+        for (cv::KeyPoint& k : f.keypoints)
+            k.pt += cv::Point2f(float(area.x), float(area.y));
+        f.img_size = work.size();
+    } else {
         cv::detail::computeImageFeatures(detector, work, f);
+    }
     f.img_idx = index;
 }
 

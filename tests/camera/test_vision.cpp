@@ -427,3 +427,30 @@ TEST(HomographyAligner, FeatureMaskLimitsTheFeatures)
         EXPECT_LT(k.pt.x, 160.0f);
     EXPECT_EQ(h.features[1].img_idx, 1);
 }
+
+// Features are searched only around the mask, on a pyramid laid on the same pixel grid as the
+// whole frame's: they must be the whole frame's features inside the mask.
+TEST(HomographyAligner, FeaturesAroundASmallMaskAreTheWholeFramesOnes)
+{
+    const cv::Mat taught = SynthPart(cv::Size(640, 480), 43, 400);
+    cv::Mat mask = cv::Mat::zeros(taught.size(), CV_8UC1);
+    const cv::Rect area(210, 150, 260, 190);
+    mask(area).setTo(255);
+    ImgHomoTrans h;
+    h.setTemplate(taught, mask, 0);
+    const std::vector<cv::KeyPoint>& found = h.features[1].keypoints;
+
+    std::vector<cv::KeyPoint> whole;
+    cv::SIFT::create(0, 3, 0.04, 10.0, 1.6)->detect(taught, whole, mask);
+    ASSERT_GT(whole.size(), 30u);
+    std::size_t same = 0;
+    for (const cv::KeyPoint& w : whole)
+        same += std::any_of(found.begin(), found.end(), [&](const cv::KeyPoint& k) {
+            return cv::norm(k.pt - w.pt) < 0.01 && std::abs(k.size - w.size) < 0.01f;
+        });
+    EXPECT_GE(double(same), 0.95 * double(whole.size())) << same << " of " << whole.size();
+    for (const cv::KeyPoint& k : found)
+        EXPECT_TRUE(area.contains(cv::Point(k.pt))) << k.pt;
+    EXPECT_EQ(h.features[1].img_size, taught.size());
+    EXPECT_EQ(h.features[1].descriptors.rows, int(found.size()));
+}

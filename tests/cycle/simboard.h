@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -147,14 +148,18 @@ public:
     }
 
     // Runs the event loop (queued signals, the simulator's output) until done() or the time is up.
+    // It sleeps in the event loop between events, woken at least every 2 ms for conditions that
+    // come without an event (files, other processes), so a waiting test leaves the cores to the
+    // program it watches.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs)
     {
         QDeadlineTimer deadline(timeoutMs);
+        QTimer tick;
+        tick.start(2);
         while (!done()) {
             if (deadline.hasExpired())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::usleep(200);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
