@@ -71,8 +71,10 @@ void HttpManager::logRequest(const CTask_FormData& req) const
     // "_tsk_create_timing", "_tsk_recv_times"), read without building it.
     const qint64 used = req.tsk_info.finishrecv_timing - req.tsk_info.create_timing;
     const qint64 packs = req.tsk_info.recv_times;
-    qInfo().noquote() << "[Short_RCV] *********************************" << req.url << "usetime_ms:" << used
-                      << "packs:" << packs;
+    // Formatted in one go rather than through a QDebug stream: this line is written for every
+    // request.
+    qInfo("[Short_RCV] ********************************* %s usetime_ms: %lld packs: %lld", qUtf8Printable(req.url),
+          used, packs);
 }
 
 void HttpManager::SlotRecvRequest(CTask_FormData req)

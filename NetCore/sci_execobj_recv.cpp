@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -21,6 +22,15 @@ const QString kUserAgent = QStringLiteral("User-Agent");
 const QString kContentType = QStringLiteral("Content-Type");
 const QString kContentLength = QStringLiteral("Content-Length");
 const QString kUserId = QStringLiteral("User-ID");
+
+// Whether the line holds the needle anywhere; a plain scan, quicker than QString's search on
+// header lines of a few dozen characters, and every line is searched for every name.
+bool holds(const QStringRef& line, const QString& needle)
+{
+    const QStringView l(line);
+    const QStringView n(needle);
+    return std::search(l.begin(), l.end(), n.begin(), n.end()) != l.end();
+}
 
 // Bytes up to (not including) the first zero byte.
 int lengthToZero(const char* data, int size)
@@ -118,7 +128,7 @@ SCI_ExecObj_Recv::SCI_ExecObj_Recv(const QByteArray& header, int index, qint64 m
 
     const QVector<QStringRef> lines = head.splitRef(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (const QStringRef& line : lines) {
-        if (line.contains(kHttp11)) {
+        if (holds(line, kHttp11)) {
             if (line.startsWith(kHttp11)) {
                 method = QStringLiteral("Response");
                 is_response = true;
@@ -131,11 +141,11 @@ SCI_ExecObj_Recv::SCI_ExecObj_Recv(const QByteArray& header, int index, qint64 m
             }
         }
         QString value;
-        if (line.contains(kUserAgent) && headerValue(line, &value))
+        if (holds(line, kUserAgent) && headerValue(line, &value))
             uuid = withoutBlanks(value);
-        if (line.contains(kContentType) && headerValue(line, &value))
+        if (holds(line, kContentType) && headerValue(line, &value))
             content_type = value;
-        if (line.contains(kContentLength) && headerValue(line, &value)) {
+        if (holds(line, kContentLength) && headerValue(line, &value)) {
             const QString s = value.trimmed();
             content_length = 0;
             if (isSignedDigits(s)) {
@@ -150,7 +160,7 @@ SCI_ExecObj_Recv::SCI_ExecObj_Recv(const QByteArray& header, int index, qint64 m
             }
             // Anything else that is not a whole number counts as no body.
         }
-        if (line.contains(kUserId) && headerValue(line, &value))
+        if (holds(line, kUserId) && headerValue(line, &value))
             user_id = withoutBlanks(value);
     }
     if (head_status != HeadOk)

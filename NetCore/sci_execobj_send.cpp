@@ -103,14 +103,48 @@ QByteArray SCI_ExecObj_Send::requestJsonBytes(const CTask_FormData& record)
     return headerBytes(record, QStringLiteral("application/json"), body.size()) + body;
 }
 
-QByteArray SCI_ExecObj_Send::responseJsonBytes(const CTask_FormData& record, int code, const QString& message)
+namespace {
+
+// The body of the last JSON reply written by this thread and what it was made of: a client that
+// polls the same figures gets the same bytes without serialising them again. (A result object
+// handed on unchanged is the same shared object, which compares equal at once.)
+struct JsonReplyMemo
 {
+    bool valid = false;
+    int code = 0;
+    QString message;
+    bool hasResult = false;
+    QJsonObject result;
+    QByteArray body;
+};
+
+QByteArray jsonReplyBody(int code, const QString& message, bool hasResult, const QJsonObject& result)
+{
+    thread_local JsonReplyMemo memo;
+    if (memo.valid && memo.code == code && memo.hasResult == hasResult && memo.message == message
+        && memo.result == result)
+        return memo.body;
     QJsonObject o;
     o.insert(QStringLiteral("code"), code);
     o.insert(QStringLiteral("msg"), message);
-    if (!record.variants.isEmpty())
-        o.insert(QStringLiteral("result"), firstValueAsObject(record));
-    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (hasResult)
+        o.insert(QStringLiteral("result"), result);
+    memo.body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    memo.code = code;
+    memo.message = message;
+    memo.hasResult = hasResult;
+    memo.result = result;
+    memo.valid = true;
+    return memo.body;
+}
+
+} // namespace
+
+QByteArray SCI_ExecObj_Send::responseJsonBytes(const CTask_FormData& record, int code, const QString& message)
+{
+    const bool hasResult = !record.variants.isEmpty();
+    const QByteArray body =
+        jsonReplyBody(code, message, hasResult, hasResult ? firstValueAsObject(record) : QJsonObject());
     return buildHeader(QStringLiteral("HTTP/1.1 200 OK"), record, QStringLiteral("application/json"), body.size()) +
            body;
 }

@@ -148,10 +148,21 @@ QJsonObject HttpApiServer::productInfo(const ProductionStatus& s)
     return o;
 }
 
+QJsonObject HttpApiServer::productInfoOf(const ProductionStatus& status)
+{
+    QMutexLocker lock(&m_infoLock);
+    if (!m_hasInfo || !(status == m_infoStatus)) {
+        m_info = productInfo(status);
+        m_infoStatus = status;
+        m_hasInfo = true;
+    }
+    return m_info;
+}
+
 void HttpApiServer::get_product_infos(const CTask_FormData& req)
 {
-    qDebug() << "hello /v18/http/get_product_infos";
-    reply(req, productInfo(statusSource ? statusSource() : ProductionStatus()));
+    qDebug("hello /v18/http/get_product_infos");
+    reply(req, productInfoOf(statusSource ? statusSource() : ProductionStatus()));
 }
 
 void HttpApiServer::get_last_detailinfo(const CTask_FormData& req)

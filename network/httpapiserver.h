@@ -89,7 +89,15 @@ private:
     void saveSubscribers();
     void dropExpired(qint64 now);
 
+    // productInfo of the state, built again only when the state differs from the last one asked
+    // for (pollers ask many times between two detections).
+    QJsonObject productInfoOf(const ProductionStatus& status);
+
     QMap<QString, QPointer<Tcp_Push2APP>> m_pushes;
+    QMutex m_infoLock;
+    bool m_hasInfo = false;
+    ProductionStatus m_infoStatus;
+    QJsonObject m_info;
     // deviceName as the worker thread reads it.
     mutable QMutex m_nameLock;
     QString m_replyName;

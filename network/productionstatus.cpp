@@ -36,6 +36,15 @@ ProductionStatus ProductionStatus::current()
     return s;
 }
 
+bool ProductionStatus::operator==(const ProductionStatus& o) const
+{
+    return runState == o.runState && resultState == o.resultState && currentDetect == o.currentDetect
+        && cameras == o.cameras && std::equal(std::begin(allNum), std::end(allNum), std::begin(o.allNum))
+        && std::equal(std::begin(failNum), std::end(failNum), std::begin(o.failNum))
+        && std::equal(std::begin(allCycleNum), std::end(allCycleNum), std::begin(o.allCycleNum))
+        && syncNg == o.syncNg && syncNgCycle == o.syncNgCycle;
+}
+
 int ProductionStatus::maxAllNum() const
 {
     return *std::max_element(std::begin(allNum), std::end(allNum));

@@ -33,6 +33,8 @@ struct ProductionStatus
     int maxAllNum() const;
     int maxAllCycleNum() const;
 
+    bool operator==(const ProductionStatus& other) const;
+
     // Holding registers 0..3: run status, detect status, the largest detection count and the NG
     // count over all cameras, each in its low 16 bits.
     std::array<quint16, 4> holdingRegisters() const;

@@ -136,6 +136,29 @@ TEST(NetWriter, JsonRequestAndResponseBytes)
                          "{\"code\":0,\"msg\":\"OK\",\"result\":{\"z\":true}}"));
 }
 
+// A reply whose result, code and message equal the previous one's is written from the bytes made
+// for it; any difference makes new bytes.
+TEST(NetWriter, JsonRepliesFollowTheirResultWhenRepeated)
+{
+    const auto bytes = [](const QJsonObject& result, int code = 0, const QString& message = "OK") {
+        CTask_FormData r;
+        r.uuid = "p";
+        r.variants.insert("result", result);
+        const QByteArray all = SCI_ExecObj_Send::responseJsonBytes(r, code, message);
+        return all.mid(all.indexOf("\r\n\r\n") + 4);
+    };
+    const QJsonObject a = obj(R"({"n":1})");
+    EXPECT_EQ(bytes(a), R"({"code":0,"msg":"OK","result":{"n":1}})");
+    EXPECT_EQ(bytes(obj(R"({"n":1})")), R"({"code":0,"msg":"OK","result":{"n":1}})") << "equal, not the same";
+    EXPECT_EQ(bytes(obj(R"({"n":2})")), R"({"code":0,"msg":"OK","result":{"n":2}})");
+    EXPECT_EQ(bytes(a), R"({"code":0,"msg":"OK","result":{"n":1}})");
+    EXPECT_EQ(bytes(a, 1, "OK"), R"({"code":1,"msg":"OK","result":{"n":1}})");
+    EXPECT_EQ(bytes(a, 1, "no"), R"({"code":1,"msg":"no","result":{"n":1}})");
+    CTask_FormData none;
+    const QByteArray all = SCI_ExecObj_Send::responseJsonBytes(none, 1, "no");
+    EXPECT_TRUE(all.endsWith(QByteArray("\r\n\r\n") + R"({"code":1,"msg":"no"})")) << all.constData();
+}
+
 TEST(NetWriter, MultipartLayoutOfA640x480ColourImage)
 {
     CTask_FormData rec;

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QSettings>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,36 @@ TEST_F(ApiTest, ProductInfosCarryTheStateAndTheCounters)
     EXPECT_EQ(r.value("detect_ng").toInt(), 7);
     EXPECT_EQ(r.value("detect_all_detail").toArray(), (QJsonArray{10, 11}));
     EXPECT_EQ(r.value("detect_ng_detail").toArray(), (QJsonArray{0, 1}));
+}
+
+// Pollers ask many times between two detections; whatever figure changes, the next reply shows
+// it, and the reply between two changes is the same.
+TEST_F(ApiTest, ProductInfosFollowEveryChangeOfTheFigures)
+{
+    status.cameras = 2;
+    const QByteArray first = call(kProduct).body;
+    EXPECT_EQ(call(kProduct).body, first);
+    const struct
+    {
+        const char* key;
+        std::function<void(ProductionStatus&)> change;
+        QJsonValue shown;
+    } cases[] = {
+        {"detect_all_detail", [](ProductionStatus& s) { s.allNum[1] = 41; }, QJsonArray{0, 41}},
+        {"detect_ng_detail", [](ProductionStatus& s) { s.failNum[0] = 3; }, QJsonArray{3, 0}},
+        {"detect_all", [](ProductionStatus& s) { s.allCycleNum[7] = 900; }, 900},
+        {"detect_ng", [](ProductionStatus& s) { s.syncNgCycle = 5; }, 5},
+        {"run_status", [](ProductionStatus& s) { s.runState = 3; }, 0},
+        {"detect_status", [](ProductionStatus& s) { s.resultState = 2; }, 1},
+        {"detect_status", [](ProductionStatus& s) { s.currentDetect = 1; }, 2},
+        {"camera_count", [](ProductionStatus& s) { s.cameras = 3; }, 3},
+    };
+    for (const auto& c : cases) {
+        c.change(status);
+        const QByteArray body = call(kProduct).body;
+        EXPECT_EQ(QJsonDocument::fromJson(body).object().value("result").toObject().value(c.key), c.shown) << c.key;
+        EXPECT_EQ(call(kProduct).body, body) << c.key;
+    }
 }
 
 TEST(ApiStatus, RunAndDetectStatusFollowTheStates)
