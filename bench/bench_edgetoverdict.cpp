@@ -4,28 +4,41 @@
 // verdict on the wire (the set-outputs command that releases the ejector). Both ends are
 // time-stamped by the board simulator on the machine's monotonic clock.
 // Budget: 8 cameras at most 1.5 x 1 camera on 8 cores (1.3 x 8 / cores on fewer).
+// Beside it, the same alignment made of bare OpenCV calls (SIFT in the default feature area,
+// best-of-two-nearest matching, homography, warp) on one frame alone and on eight frames side by
+// side, one thread each: what the machine itself allows for the ratio.
 //
 // Needs the installed application directory: cmake --install build --prefix build/appdir
 
 #include "main.h"
 #include "wizardpara.h"
 
+#include "detectpool.h"
+
 #include "cycle/installedsetup.h"
 #include "cycle/simboard.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/stitching/detail/matchers.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +48,7 @@ constexpr int kH = 1024;
 constexpr int kEject = 2;
 
 std::map<int, double> gMedianMs; // cameras -> median edge-to-verdict
+std::map<int, double> gBareMs;   // frames -> median wall time of the bare alignments
 
 // A textured moulded part all over the frame (features for the alignment), no pixel darker than
 // 90, so the spot ROI finds nothing and every check is OK.
@@ -196,10 +210,80 @@ void BM_EdgeToProductVerdict(benchmark::State& state)
 
 BENCHMARK(BM_EdgeToProductVerdict)->Arg(1)->Arg(8)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One camera's alignment as bare OpenCV calls, its template taught from the frame itself.
+struct BareAligner
+{
+    explicit BareAligner(const cv::Mat& taught) : frame(taught.clone())
+    {
+        scale = float(std::min(std::sqrt(500000.0 / double(kW * kH)), 1.0));
+        cv::Mat area = cv::Mat::zeros(frame.size(), CV_8UC1);
+        area(cv::Rect(kW / 4, kH / 4, kW - kW / 4, kH - kH / 4)).setTo(255);
+        cv::resize(area, mask, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        cv::Mat small;
+        cv::resize(frame, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        cv::detail::computeImageFeatures(sift, small, taughtFeatures, mask);
+    }
+
+    void align()
+    {
+        cv::Mat small;
+        cv::resize(frame, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        cv::detail::ImageFeatures f;
+        cv::detail::computeImageFeatures(sift, small, f, mask);
+        cv::detail::MatchesInfo info;
+        matcher(f, taughtFeatures, info);
+        matcher.collectGarbage();
+        std::vector<cv::Point2f> from, to;
+        for (const cv::DMatch& m : info.matches) {
+            from.push_back(f.keypoints[size_t(m.queryIdx)].pt / scale);
+            to.push_back(taughtFeatures.keypoints[size_t(m.trainIdx)].pt / scale);
+        }
+        const cv::Mat h = cv::findHomography(from, to, cv::RANSAC, 3.0, cv::noArray(), 2000, 0.995);
+        if (!h.empty())
+            cv::warpPerspective(frame, aligned, h, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    }
+
+    cv::Mat frame, mask, aligned;
+    float scale = 1.0f;
+    cv::Ptr<cv::Feature2D> sift = cv::SIFT::create(0, 3, 0.04, 10.0, 1.6);
+    cv::detail::BestOf2NearestMatcher matcher{false, 0.4f, 6, 6};
+    cv::detail::ImageFeatures taughtFeatures;
+};
+
+void BM_BareAlignment(benchmark::State& state)
+{
+    const int frames = int(state.range(0));
+    std::vector<std::unique_ptr<BareAligner>> aligners;
+    for (int i = 0; i < frames; ++i)
+        aligners.push_back(std::make_unique<BareAligner>(partFrame()));
+    std::vector<std::function<void()>> jobs;
+    for (auto& a : aligners)
+        jobs.push_back([&a] { a->align(); });
+    // On the program's pool, as it runs its cameras (one alone runs in the calling thread).
+    const auto once = [&] { DetectPool::instance().runDetections(jobs); };
+    once(); // buffers
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        once();
+        times.push_back(double(t.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(times.back());
+    }
+    std::sort(times.begin(), times.end());
+    gBareMs[frames] = times[times.size() / 2] * 1000.0;
+    state.counters["median_ms"] = gBareMs[frames];
+}
+
+BENCHMARK(BM_BareAlignment)->Arg(1)->Arg(8)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // As the program does: OpenCV's large temporaries stay with the process between calls.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -212,5 +296,8 @@ int main(int argc, char** argv)
                     "(budget %.2f on %d cores): %s\n",
                     gMedianMs[1], gMedianMs[8], ratio, budget, cores, ratio <= budget ? "within" : "OVER");
     }
+    if (gBareMs.count(1) && gBareMs.count(8) && gBareMs[1] > 0)
+        std::printf("bare OpenCV alignment, median: 1 frame %.1f ms, 8 frames side by side %.1f ms, ratio %.2f\n",
+                    gBareMs[1], gBareMs[8], gBareMs[8] / gBareMs[1]);
     return 0;
 }
