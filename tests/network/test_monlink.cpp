@@ -219,19 +219,21 @@ TEST_F(LinkTest, NothingIsReportedOrKeptWhileNotAllowed)
 
 TEST(LinkRules, ClockTextFromTimeAnswers)
 {
+    // The server's time lies ahead of the panel's: a time behind it could fall before the day this
+    // test was built, which the rules refuse.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 tenMinutesAgo = now - 600000;
-    const QString expected = QDateTime::fromMSecsSinceEpoch(tenMinutesAgo).toString("yyyyMMdd hh:mm:ss");
+    const qint64 tenMinutesAhead = now + 600000;
+    const QString expected = QDateTime::fromMSecsSinceEpoch(tenMinutesAhead).toString("yyyyMMdd hh:mm:ss");
     const struct {
         QByteArray reply;
         QString text;
     } cases[] = {
-        {"{\"result\":{\"time\":" + QByteArray::number(tenMinutesAgo) + "}}", expected},
-        {"{\"result\":{\"time\":" + QByteArray::number(tenMinutesAgo) + ".75}}", expected},
-        {"{\"result\":{\"time\":\"" + QByteArray::number(tenMinutesAgo) + "\"}}", QString()},
+        {"{\"result\":{\"time\":" + QByteArray::number(tenMinutesAhead) + "}}", expected},
+        {"{\"result\":{\"time\":" + QByteArray::number(tenMinutesAhead) + ".75}}", expected},
+        {"{\"result\":{\"time\":\"" + QByteArray::number(tenMinutesAhead) + "\"}}", QString()},
         {"{\"result\":{\"time\":1000}}", QString()},                                           // 1970
         {"{\"result\":{\"time\":" + QByteArray::number(now + 400LL * 86400000) + "}}", QString()}, // > 1 year
-        {"{\"time\":" + QByteArray::number(tenMinutesAgo) + "}", QString()},
+        {"{\"time\":" + QByteArray::number(tenMinutesAhead) + "}", QString()},
         {"garbage", QString()},
     };
     for (const auto& c : cases)
@@ -268,7 +270,8 @@ private:
 
 TEST_F(LinkTest, ClockSyncSetsTheClockThroughTheCommandLayer)
 {
-    const qint64 t = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    // An hour ahead (an hour behind could fall before the day the program was built).
+    const qint64 t = QDateTime::currentMSecsSinceEpoch() + 3600000;
     TimeService service("{\"code\":0,\"result\":{\"time\":" + QByteArray::number(t) + "}}");
     config(QString(R"({"device_worknetfunc":true,"serveraddr":"127.0.0.1","serverport":"%1"})")
                .arg(service.port())
