@@ -82,30 +82,37 @@ bool TcpManager_Client::isConnect()
     return true;
 }
 
-int TcpManager_Client::act_getparams(QJsonObject& params)
+int TcpManager_Client::getParams(QJsonObject* params, bool* answered)
 {
+    *answered = false;
     if (!_netcore)
         return Done;
     CTask_FormData req = request(kGetParams);
     CTask_FormData reply;
     if (!post(req, reply, kControlMs))
         return NoReply;
-    for (const QJsonObject& o : jsonObjects(reply))
-        params = o.value(kResult).toObject();
+    for (const QJsonObject& o : jsonObjects(reply)) {
+        *params = o.value(kResult).toObject();
+        *answered = true;
+    }
     return Done;
+}
+
+int TcpManager_Client::act_getparams(QJsonObject& params)
+{
+    bool answered = false;
+    return getParams(&params, &answered);
 }
 
 int TcpManager_Client::act_getparam(QString, QVariantMap& params)
 {
-    if (!_netcore)
-        return Done;
-    CTask_FormData req = request(kGetParams);
-    CTask_FormData reply;
-    if (!post(req, reply, kControlMs))
-        return NoReply;
-    for (const QJsonObject& o : jsonObjects(reply))
-        params = o.value(kResult).toObject().toVariantMap();
-    return Done;
+    // The camera answers every parameter at once; the map is left alone without an answer.
+    QJsonObject all;
+    bool answered = false;
+    const int code = getParams(&all, &answered);
+    if (answered)
+        params = all.toVariantMap();
+    return code;
 }
 
 QVariantMap TcpManager_Client::readResult(const CTask_FormData& reply, const QString& url)

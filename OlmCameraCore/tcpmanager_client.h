@@ -76,6 +76,9 @@ private:
     // Reconnects a client whose connection has gone, then posts and waits.
     bool post(CTask_FormData& req, CTask_FormData& reply, int ms);
     QVariantMap readResult(const CTask_FormData& reply, const QString& url);
+    // The getparams exchange: *params is the last "result" object of the reply, *answered whether
+    // there was one; Done or NoReply.
+    int getParams(QJsonObject* params, bool* answered);
 
     QHostAddress peerAddress;
     quint16 peerPort = 0;

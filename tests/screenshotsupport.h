@@ -2,14 +2,21 @@
 #define SCREENSHOTSUPPORT_H
 
 // Helpers of the screenshot tests besides the re-run under xvfb-run (xvfbrun.h): the folder the
-// pictures are kept in and a check that a region of a picture is painted.
+// pictures are kept in, the picture of the screen, and a check that a region of a picture is
+// painted.
 
 #include "xvfbrun.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRect>
+#include <QScreen>
 #include <QString>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 // Folder of the pictures: tests/screenshots in the build tree.
 inline QString screenshotDir()
@@ -17,6 +24,17 @@ inline QString screenshotDir()
     const QString dir = QStringLiteral(MOULDMON_BUILD_DIR "/tests/screenshots");
     QDir().mkpath(dir);
     return dir;
+}
+
+// The screen as it is now, after the windows painted everything; saved as name.png in
+// screenshotDir().
+inline QImage shootScreen(const QString& name)
+{
+    QTest::qWait(300);
+    QApplication::processEvents();
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
+    return image;
 }
 
 // Grey-value spread of a region of a picture, every step-th pixel: painted text, pictures and

@@ -66,16 +66,6 @@ protected:
         return w;
     }
 
-    // The X screen as it is now, after the window painted everything.
-    QImage screenshot(const QString& name)
-    {
-        QTest::qWait(300);
-        QApplication::processEvents();
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
-        return image;
-    }
-
     MainScreenHost host;
 };
 
@@ -96,7 +86,7 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
     EXPECT_EQ(w->sideBar->geometry(), QRect(1680, 0, 240, 1080));
     EXPECT_EQ(w->ioStatusPanel->geometry(), QRect(0, 900, 1920, 180));
 
-    const QImage shot = screenshot(QString("mainscreen-%1camera%2").arg(n).arg(n == 1 ? "" : "s"));
+    const QImage shot = shootScreen(QString("mainscreen-%1camera%2").arg(n).arg(n == 1 ? "" : "s"));
     ASSERT_EQ(shot.size(), QSize(1920, 1080));
     // Every camera view shows its picture (above the status panel, left of the side bar).
     for (int c = 0; c < n; ++c) {
@@ -118,7 +108,7 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
         w->MEnlargeScale();
         w->MEnlargeScale();
         EXPECT_EQ(w->zoomButtonsMode, 2);
-        const QImage single = screenshot("mainscreen-3cameras-camera3-zoomed");
+        const QImage single = shootScreen("mainscreen-3cameras-camera3-zoomed");
         EXPECT_GT(colourSpread(single, QRect(200, 100, 1400, 700), 7), 40);
     }
 }

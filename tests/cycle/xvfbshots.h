@@ -29,11 +29,7 @@ inline bool onXServer()
 // The X screen as it is now, after the windows painted everything; saved as name.png.
 inline QImage screenshot(const QString& name)
 {
-    QTest::qWait(300);
-    QApplication::processEvents();
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
-    return image;
+    return shootScreen(name);
 }
 
 } // namespace xvfbshots

@@ -21,15 +21,6 @@
 
 namespace {
 
-QImage screenshot(const QString& name)
-{
-    QTest::qWait(300);
-    QApplication::processEvents();
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
-    return image;
-}
-
 class NetDialogShot : public ::testing::Test
 {
 protected:
@@ -58,7 +49,7 @@ TEST_F(NetDialogShot, CardListWithRatesAndLinkSettings)
     NetworkSettingDialog* d = open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !host.row("eth0")->speedLabel()->text().isEmpty(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !d->stateLabel()->text().isEmpty(); }, 10000));
-    const QImage shot = screenshot("netdialog-cards");
+    const QImage shot = shootScreen("netdialog-cards");
     EXPECT_EQ(onScreen(d), QRect(320, 60, 1280, 960));
     for (const char* name : {"eth0", "eth1", "wlan0"})
         EXPECT_GT(colourSpread(shot, onScreen(host.row(name)), 3), 60) << name;
@@ -75,7 +66,7 @@ TEST_F(NetDialogShot, WiredCardSettingWithItsKeypad)
         NetDialogHost::touch(part);
         EXPECT_TRUE(QTest::qWaitFor([] { return gpNumPad && gpNumPad->isVisible(); }, 10000));
         EXPECT_EQ(gpNumPad->parentWidget(), d);
-        const QImage shot = screenshot("netdialog-cardsetting-wired");
+        const QImage shot = shootScreen("netdialog-cardsetting-wired");
         // Centred over the network dialog; the keypad lies above the panel.
         EXPECT_EQ(onScreen(panel).center(), onScreen(d).center());
         EXPECT_GT(colourSpread(shot, onScreen(panel), 3), 60);
@@ -94,7 +85,7 @@ TEST_F(NetDialogShot, WirelessCardSettingAfterAScan)
     open();
     bool done = false;
     host.whenPanelShown([&](Network_CardItem_SetDia* panel) {
-        const QImage shot = screenshot("netdialog-cardsetting-wifi");
+        const QImage shot = shootScreen("netdialog-cardsetting-wifi");
         EXPECT_EQ(panel->size(), QSize(800, 800));
         EXPECT_GT(colourSpread(shot, onScreen(panel->findChild<QWidget*>("Edit_editPasswd")), 3), 60);
         panel->reject();
@@ -119,7 +110,7 @@ TEST_F(NetDialogShot, RefusedAddress)
             },
             [&](WarnBox* box) {
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
-                const QImage shot = screenshot("netdialog-badaddress");
+                const QImage shot = shootScreen("netdialog-badaddress");
                 EXPECT_EQ(box->text(), "Invalid subnet mask");
                 EXPECT_GT(colourSpread(shot, onScreen(box), 3), 60);
                 box->accept();
@@ -141,7 +132,7 @@ TEST_F(NetDialogShot, PingOutput)
     NetDialogHost::touch(d->pingButton());
     EXPECT_TRUE(QTest::qWaitFor([&] { return d->pingPanel()->textBrowser->toPlainText().contains("icmp_seq=4"); },
                                 20000));
-    const QImage shot = screenshot("netdialog-ping");
+    const QImage shot = shootScreen("netdialog-ping");
     EXPECT_GT(colourSpread(shot, onScreen(d->pingPanel()), 3), 60);
 }
 

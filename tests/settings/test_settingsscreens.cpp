@@ -55,15 +55,6 @@ protected:
         loadSkinPixmaps();
     }
 
-    QImage shoot(const QString& name)
-    {
-        QTest::qWait(300);
-        QApplication::processEvents();
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        EXPECT_TRUE(image.save(screenshotDir() + "/" + name + ".png"));
-        return image;
-    }
-
     MainScreenHost host;
 };
 
@@ -118,7 +109,7 @@ TEST_P(SettingsShot, EveryPage)
         }
         if (page.button == 3)
             s->comboAt(167)->setCurrentIndex(2);  // the mould selection shows for a turntable
-        const QImage shot = shoot(QString("settings-%1-%2").arg(page.name, lan));
+        const QImage shot = shootScreen(QString("settings-%1-%2").arg(page.name, lan));
         ASSERT_EQ(shot.size(), QSize(1920, 1080));
         // Title bar, the page's widgets and the page bar are painted.
         EXPECT_GT(colourSpread(shot, QRect(area.x() + 600, area.y() + 5, 600, 40), 3), 60);
