@@ -6,7 +6,10 @@
 // Budget: 8 cameras at most 1.5 x 1 camera on 8 cores (1.3 x 8 / cores on fewer).
 // Beside it, the same alignment made of bare OpenCV calls (SIFT in the default feature area,
 // best-of-two-nearest matching, homography, warp) on one frame alone and on eight frames side by
-// side, one thread each: what the machine itself allows for the ratio.
+// side, one thread each: what the machine itself allows for the ratio. And two readings of why:
+// one frame with OpenCV held to a single thread (how much OpenCV's own parallel loops give one
+// camera), and plain memory streams on one core and on eight at once (how far the cores share the
+// memory bandwidth that SIFT's float pyramids lean on).
 //
 // Needs the installed application directory: cmake --install build --prefix build/appdir
 
@@ -49,6 +52,8 @@ constexpr int kEject = 2;
 
 std::map<int, double> gMedianMs; // cameras -> median edge-to-verdict
 std::map<int, double> gBareMs;   // frames -> median wall time of the bare alignments
+double gBareOneThreadMs = 0;     // one frame, OpenCV on a single thread
+std::map<int, double> gStreamMs; // threads -> median wall time of the memory streams
 
 // A textured moulded part all over the frame (features for the alignment), no pixel darker than
 // 90, so the spot ROI finds nothing and every check is OK.
@@ -250,6 +255,23 @@ struct BareAligner
     cv::detail::ImageFeatures taughtFeatures;
 };
 
+// Runs once per iteration, each timed by hand; returns the median in milliseconds.
+double medianMs(benchmark::State& state, const std::function<void()>& once)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        once();
+        times.push_back(double(t.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(times.back());
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times.empty() ? 0.0 : times[times.size() / 2] * 1000.0;
+    state.counters["median_ms"] = median;
+    return median;
+}
+
 void BM_BareAlignment(benchmark::State& state)
 {
     const int frames = int(state.range(0));
@@ -262,20 +284,43 @@ void BM_BareAlignment(benchmark::State& state)
     // On the program's pool, as it runs its cameras (one alone runs in the calling thread).
     const auto once = [&] { DetectPool::instance().runDetections(jobs); };
     once(); // buffers
-    std::vector<double> times;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        once();
-        times.push_back(double(t.nsecsElapsed()) / 1e9);
-        state.SetIterationTime(times.back());
-    }
-    std::sort(times.begin(), times.end());
-    gBareMs[frames] = times[times.size() / 2] * 1000.0;
-    state.counters["median_ms"] = gBareMs[frames];
+    gBareMs[frames] = medianMs(state, once);
 }
 
 BENCHMARK(BM_BareAlignment)->Arg(1)->Arg(8)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareAlignmentOneThread(benchmark::State& state)
+{
+    BareAligner aligner(partFrame());
+    const int threadsBefore = cv::getNumThreads();
+    cv::setNumThreads(1);
+    aligner.align(); // buffers
+    gBareOneThreadMs = medianMs(state, [&aligner] { aligner.align(); });
+    cv::setNumThreads(threadsBefore);
+}
+
+BENCHMARK(BM_BareAlignmentOneThread)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Each thread reads and rewrites a buffer of its own, far larger than the caches.
+void BM_MemoryStreams(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    constexpr size_t kBytes = size_t(64) << 20;
+    std::vector<std::vector<unsigned char>> buffers(size_t(threads), std::vector<unsigned char>(kBytes, 1));
+    std::vector<std::function<void()>> jobs;
+    for (auto& b : buffers)
+        jobs.push_back([&b] {
+            for (int pass = 0; pass < 4; ++pass) {
+                unsigned sum = 0;
+                for (size_t i = 0; i < b.size(); i += 64)
+                    sum += b[i];
+                std::fill(b.begin(), b.end(), static_cast<unsigned char>(sum + unsigned(pass)));
+            }
+        });
+    gStreamMs[threads] = medianMs(state, [&jobs] { DetectPool::instance().run(jobs); });
+}
+
+BENCHMARK(BM_MemoryStreams)->Arg(1)->Arg(8)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -299,5 +344,11 @@ int main(int argc, char** argv)
     if (gBareMs.count(1) && gBareMs.count(8) && gBareMs[1] > 0)
         std::printf("bare OpenCV alignment, median: 1 frame %.1f ms, 8 frames side by side %.1f ms, ratio %.2f\n",
                     gBareMs[1], gBareMs[8], gBareMs[8] / gBareMs[1]);
+    if (gBareOneThreadMs > 0 && gBareMs.count(1))
+        std::printf("one frame with OpenCV on a single thread %.1f ms: its own parallel loops give one camera %.2fx\n",
+                    gBareOneThreadMs, gBareOneThreadMs / gBareMs[1]);
+    if (gStreamMs.count(1) && gStreamMs.count(8) && gStreamMs[1] > 0)
+        std::printf("memory streams of 64 MB, median: 1 core %.1f ms, 8 cores side by side %.1f ms, ratio %.2f\n",
+                    gStreamMs[1], gStreamMs[8], gStreamMs[8] / gStreamMs[1]);
     return 0;
 }
