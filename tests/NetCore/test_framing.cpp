@@ -18,6 +18,7 @@
 #include "recvassembler.h"
 #include "sci_execobj_recv.h"
 #include "sci_execobj_send.h"
+#include "testmain.h"
 
 namespace {
 
@@ -672,7 +673,5 @@ TEST(NetParser, PeerAddressIsPlainDotted)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

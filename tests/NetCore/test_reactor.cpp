@@ -37,6 +37,7 @@
 #include "sci_execobj_send.h"
 #include "tcpmanager.h"
 #include "tcpreactor.h"
+#include "testmain.h"
 
 namespace {
 
@@ -1109,7 +1110,5 @@ TEST(NetConnectionManager, StartRestartAndResponses)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

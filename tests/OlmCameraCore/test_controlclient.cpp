@@ -13,6 +13,7 @@
 
 #include "tcpmanager_client.h"
 #include "tcpreactor.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 namespace {
@@ -345,7 +346,5 @@ TEST(ControlClientWithoutCamera, StartReactorFailsAndRequestsGetNoReply)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

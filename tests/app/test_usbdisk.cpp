@@ -1,5 +1,6 @@
 // Finding and mounting the USB stick, with a fixture blkid and mount table; the mount commands
 // are only recorded by the command layer.
+#include "testmain.h"
 #include "usbdisk.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,5 @@ TEST_F(FindAUTest, ManualVariantTriesSdb1ThenSdc1)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

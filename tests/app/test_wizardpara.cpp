@@ -4,6 +4,7 @@
 #include "main.h"
 #include "paramdefaults.h"
 #include "servicecode.h"
+#include "testmain.h"
 #include "wizardpara.h"
 
 #include <gtest/gtest.h>
@@ -661,7 +662,5 @@ TEST_F(ParamDbTest, ServiceCodeIsASettingWithTheOldDefault)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

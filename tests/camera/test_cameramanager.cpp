@@ -17,6 +17,7 @@
 #include "cameraservices.h"
 #include "filecamtest.h"
 #include "main.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 namespace {
@@ -371,7 +372,5 @@ TEST_F(FileCameraTest, FolderWithoutPicturesDoesNotOpen)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 
 #include "cammersingleton.h"
 #include "main.h"
+#include "testmain.h"
 #include "warnbox.h"
 
 TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
@@ -71,7 +72,5 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

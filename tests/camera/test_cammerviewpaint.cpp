@@ -13,6 +13,7 @@
 #include "cammerviewpaint.h"
 #include "roiedithost.h"
 #include "screenshotsupport.h"
+#include "testmain.h"
 
 namespace {
 
@@ -261,7 +262,5 @@ TEST_F(ViewPaint, StoredPicturesAndRecentNg)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

@@ -25,6 +25,7 @@
 #include "cammerwidget.h"
 #include "filecamtest.h"
 #include "main.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "wizardpara.h"
 
@@ -507,7 +508,5 @@ TEST_F(ViewTest, BlinkTimerToggles)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

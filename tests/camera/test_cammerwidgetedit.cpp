@@ -27,6 +27,7 @@
 #include "texttable.h"
 #include "wizardpara.h"
 #include "screenshotsupport.h"
+#include "testmain.h"
 
 namespace {
 
@@ -279,7 +280,5 @@ TEST_F(ViewEdit, StepButtonsMoveEveryRoiInMoveAllMode)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

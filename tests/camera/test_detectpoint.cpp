@@ -8,6 +8,7 @@
 #include "wizardpara.h"
 #include "camera/synthimage.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -249,7 +250,5 @@ TEST_F(DetectPointTool, CommandLine)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

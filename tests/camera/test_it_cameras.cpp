@@ -6,6 +6,7 @@
 
 #include "main.h"
 #include "startup.h"
+#include "testmain.h"
 #include "texttable.h"
 
 #include <QApplication>
@@ -126,9 +127,5 @@ TEST(InstalledCameras, StoredOrderLossAndReconnection)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "roiedithost.h"
 #include "roiparapanel.h"
 #include "slider.h"
+#include "testmain.h"
 
 namespace {
 
@@ -213,7 +214,5 @@ TEST_F(RoiPanel, StepCaptionsAndChangeObjectFollowTheShape)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

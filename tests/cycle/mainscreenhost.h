@@ -15,6 +15,7 @@
 #include "warnbox.h"
 #include "cameramanager.h"
 #include "main.h"
+#include "startup.h"
 #include "wizardpara.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QSqlDatabase>
 #include <QTimer>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -133,6 +136,23 @@ public:
     std::unique_ptr<ScopedEnv> tty;
     RaVuZurovi* window = nullptr;
     bool ok = false;
+};
+
+// Fixture of the tests that build the main window on file cameras: skipped where the file camera
+// plug-in is not built, the skin pictures loaded from the scratch directory as start-up loads them.
+template <class Base = ::testing::Test>
+class MainScreenTest : public Base
+{
+protected:
+    void SetUp() override
+    {
+        if (!MainScreenHost::pluginBuilt())
+            GTEST_SKIP() << "file camera plug-in not built";
+        ASSERT_TRUE(host.ok);
+        loadSkinPixmaps();
+    }
+
+    MainScreenHost host;
 };
 
 #endif // MAINSCREENHOST_H

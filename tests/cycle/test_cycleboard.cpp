@@ -16,6 +16,7 @@
 #include "camera/synthimage.h"
 #include "cycle/cyclehost.h"
 #include "cycle/simboard.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -380,10 +381,5 @@ INSTANTIATE_TEST_SUITE_P(Styles, ProductionCountOnBoard,
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexIO = new QMutex;
-    pMutexSaveFail = new QMutex;
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

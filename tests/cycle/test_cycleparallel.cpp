@@ -13,6 +13,7 @@
 #include "camera/enginecamera.h"
 #include "camera/synthimage.h"
 #include "cycle/cyclehost.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -266,10 +267,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexIO = new QMutex;
-    pMutexSaveFail = new QMutex;
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

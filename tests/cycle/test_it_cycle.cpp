@@ -5,6 +5,7 @@
 #include "installedcycle.h"
 
 #include "startup.h"
+#include "testmain.h"
 #include "texttable.h"
 
 #include <QApplication>
@@ -223,9 +224,5 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "controlport.h"
 #include "main.h"
 #include "startup.h"
+#include "testmain.h"
 #include "texttable.h"
 #include "wizardpara.h"
 
@@ -144,9 +145,5 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

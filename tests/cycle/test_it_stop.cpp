@@ -6,6 +6,7 @@
 #include "installedcycle.h"
 
 #include "startup.h"
+#include "testmain.h"
 #include "texttable.h"
 
 #include <QApplication>
@@ -135,9 +136,5 @@ TEST_F(InstalledCycle, ACrashKeepsItsReport)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

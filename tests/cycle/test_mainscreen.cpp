@@ -24,6 +24,7 @@
 #include "servicecode.h"
 #include "startup.h"
 #include "statisticswidget.h"
+#include "testmain.h"
 #include "texttable.h"
 #include "widgetchangecamera.h"
 
@@ -83,17 +84,9 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
-class MainScreen : public ::testing::Test
+class MainScreen : public MainScreenTest<>
 {
 protected:
-    void SetUp() override
-    {
-        if (!MainScreenHost::pluginBuilt())
-            GTEST_SKIP() << "file camera plug-in not built";
-        ASSERT_TRUE(host.ok);
-        loadSkinPixmaps();  // the lamps of the scratch directory's images
-    }
-
     RaVuZurovi* build(int cameras, const std::function<void(WizardPara&)>& params = {},
                       const QString& board = QString())
     {
@@ -108,8 +101,6 @@ protected:
     }
 
     QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
-
-    MainScreenHost host;
 };
 
 // ---------------------------------------------------------------- layout, zoom and pan
@@ -843,9 +834,5 @@ TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

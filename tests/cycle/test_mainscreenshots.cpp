@@ -6,6 +6,7 @@
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
 #include "cycle/mainscreenhost.h"
+#include "cycle/xvfbshots.h"
 
 #include "cammerwidget.h"
 #include "colorbutton.h"
@@ -28,20 +29,9 @@
 
 namespace {
 
-class MainScreenShot : public ::testing::TestWithParam<int>
+class MainScreenShot : public xvfbshots::OnScreen<MainScreenTest<::testing::TestWithParam<int>>>
 {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "no X server (xvfb-run missing)";
-        if (!MainScreenHost::pluginBuilt())
-            GTEST_SKIP() << "file camera plug-in not built";
-        ASSERT_TRUE(host.ok);
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
-        loadSkinPixmaps();
-    }
-
     // Builds the window with n cameras full screen and waits until every camera sent frames.
     RaVuZurovi* show(int n)
     {
@@ -65,8 +55,6 @@ protected:
             20000));
         return w;
     }
-
-    MainScreenHost host;
 };
 
 TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)

@@ -11,6 +11,7 @@
 #include "wizardpara.h"
 
 #include "cycle/cyclehost.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -807,10 +808,5 @@ TEST_F(CycleTest, PicturesGoToTheArchiverByState)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexIO = new QMutex;
-    pMutexSaveFail = new QMutex;
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

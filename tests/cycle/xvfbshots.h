@@ -32,6 +32,23 @@ inline QImage screenshot(const QString& name)
     return shootScreen(name);
 }
 
+// A screenshot test's fixture: Base's, skipped off the X server, and after Base's own set-up the
+// screen must be the panel's.
+template <class Base>
+class OnScreen : public Base
+{
+protected:
+    void SetUp() override
+    {
+        if (!onXServer())
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+    }
+};
+
 } // namespace xvfbshots
 
 #endif // XVFBSHOTS_H

@@ -9,6 +9,7 @@
 #include "httpapiserver.h"
 #include "main.h"
 #include "tcp_push2app.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -469,7 +470,5 @@ TEST_F(ApiTest, PushClientDeletedRightAfterItsPushEndsAtOnce)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

@@ -8,6 +8,7 @@
 
 #include "main.h"
 #include "modbusserver.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -256,7 +257,5 @@ TEST_F(ModbusTest, StopWhileAResetWaitsForThisThread)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "network.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -298,7 +299,5 @@ TEST_F(LinkTest, ClockSyncRefusesImplausibleOrUnconfiguredTimes)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

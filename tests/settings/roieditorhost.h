@@ -38,15 +38,12 @@ inline void touch(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
-class RoiEditorTest : public ::testing::Test
+class RoiEditorTest : public MainScreenTest<>
 {
 protected:
     void SetUp() override
     {
-        if (!MainScreenHost::pluginBuilt())
-            GTEST_SKIP() << "file camera plug-in not built";
-        ASSERT_TRUE(host.ok);
-        loadSkinPixmaps();
+        MainScreenTest::SetUp();
         DrawROIWidget::sameParamNoticePending = true;
     }
 
@@ -206,7 +203,6 @@ protected:
         w->CheckNG(false);
     }
 
-    MainScreenHost host;
     RaVuZurovi* w = nullptr;
     std::function<void(CammerSingleton&)> roiExtra;
 };

@@ -6,6 +6,7 @@
 // kept) and a screen-sized widget that stands for the main window.
 
 #include "main.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "texttable.h"
 #include "toolkitfont.h"
@@ -84,9 +85,7 @@ protected:
 // main() of a settings-page test program.
 inline int runSettingsPageTests(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 #endif // SETTINGSPAGESENV_H

@@ -20,6 +20,7 @@
 #include "roiedittool.h"
 #include "screenpages.h"
 #include "servicecode.h"
+#include "testmain.h"
 #include "texttable.h"
 
 #include <QDateTime>
@@ -721,9 +722,5 @@ TEST_F(RoiEditor, AreaCheckAfterLearningOpensTheEditorAndEndSetResumesTheCycle)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -10,6 +10,7 @@
 
 #include "combobox.h"
 #include "controlport.h"
+#include "testmain.h"
 #include "texttable.h"
 
 #include <memory>
@@ -159,9 +160,5 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -20,19 +20,9 @@
 namespace {
 
 
-class RoiEditorShot : public RoiEditorTest
+class RoiEditorShot : public xvfbshots::OnScreen<RoiEditorTest>
 {
 protected:
-    void SetUp() override
-    {
-        if (!xvfbshots::onXServer())
-            GTEST_SKIP() << "no X server (xvfb-run missing)";
-        RoiEditorTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
-    }
-
     // The screen with the editor at the right edge and the camera view beside it.
     void shot(const QString& name)
     {

@@ -60,16 +60,9 @@ private:
     ModalAnswers answers;
 };
 
-class SettingsMachine : public ::testing::Test
+class SettingsMachine : public MainScreenTest<>
 {
 protected:
-    void SetUp() override
-    {
-        if (!MainScreenHost::pluginBuilt())
-            GTEST_SKIP() << "file camera plug-in not built";
-        ASSERT_TRUE(host.ok);
-    }
-
     RaVuZurovi* build(int cameras)
     {
         EXPECT_TRUE(host.writeCameras(cameras, QSize(320, 240)));
@@ -91,8 +84,6 @@ protected:
         return QString::fromUtf8(readFile(host.dir.file("commands.log"))).split('\n', Qt::SkipEmptyParts);
     }
     QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
-
-    MainScreenHost host;
 };
 
 TEST_F(SettingsMachine, ShutDownCommitsRecordsAndReboots)

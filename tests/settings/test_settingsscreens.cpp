@@ -4,6 +4,7 @@
 // test checks that each page painted its title bar, its widgets and the page bar.
 
 #include "cycle/mainscreenhost.h"
+#include "cycle/xvfbshots.h"
 
 #include "colorbutton.h"
 #include "combobox.h"
@@ -41,22 +42,7 @@ bool writeRecordDay(const QString& file, const QStringList& rows)
     });
 }
 
-class SettingsShot : public ::testing::TestWithParam<int>
-{
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "no X server (xvfb-run missing)";
-        if (!MainScreenHost::pluginBuilt())
-            GTEST_SKIP() << "file camera plug-in not built";
-        ASSERT_TRUE(host.ok);
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
-        loadSkinPixmaps();
-    }
-
-    MainScreenHost host;
-};
+class SettingsShot : public xvfbshots::OnScreen<MainScreenTest<::testing::TestWithParam<int>>> {};
 
 TEST_P(SettingsShot, EveryPage)
 {

@@ -22,6 +22,7 @@
 #include "servicecode.h"
 #include "settingsfields.h"
 #include "startup.h"
+#include "testmain.h"
 #include "texttable.h"
 #include "wizardparawidget.h"
 
@@ -121,17 +122,9 @@ public:
     QList<int> gains;
 };
 
-class SettingsWindow : public ::testing::Test
+class SettingsWindow : public MainScreenTest<>
 {
 protected:
-    void SetUp() override
-    {
-        if (!MainScreenHost::pluginBuilt())
-            GTEST_SKIP() << "file camera plug-in not built";
-        ASSERT_TRUE(host.ok);
-        loadSkinPixmaps();
-    }
-
     RaVuZurovi* build(int cameras, const std::function<void(WizardPara&)>& params = {})
     {
         EXPECT_TRUE(host.writeCameras(cameras, QSize(320, 240)));
@@ -171,8 +164,6 @@ protected:
         EXPECT_TRUE(records().contains(m->data(m->index(0, 2)).toString()));
     }
     QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
-
-    MainScreenHost host;
 };
 
 // ---------------------------------------------------------------- window and pages
@@ -951,9 +942,5 @@ TEST_F(SettingsWindow, ParameterGroupListHoldsTheStoredGroupsButDefault)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "modifytimewidget.h"
 #include "passwordbox.h"
 #include "productalarmwarnbox.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "textshowwidget.h"
 #include "touchenv.h"
@@ -39,9 +40,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "warnbox.h"
 #include "choosebox.h"
 #include "wizardpara.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -35,11 +36,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }
 
 class BoxWindowTest : public ::testing::Test

@@ -3,6 +3,7 @@
 #include "colorbutton.h"
 #include "combobox.h"
 #include "main.h"
+#include "testmain.h"
 #include "toolkitfont.h"
 
 #include <QAbstractItemView>
@@ -15,9 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "editdatetime.h"
 #include "textshowwidget.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,9 +25,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 namespace {

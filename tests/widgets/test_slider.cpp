@@ -2,6 +2,7 @@
 
 #include "colorbutton.h"
 #include "slider.h"
+#include "testmain.h"
 #include "touchenv.h"
 
 #include <QDir>
@@ -10,9 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 namespace {

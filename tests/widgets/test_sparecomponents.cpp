@@ -9,6 +9,7 @@
 #include "mulcheckbox.h"
 #include "shellqueries.h"
 #include "splashframeinit.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -27,9 +28,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "c_type_com.h"
 #include "splashframe.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 TEST(SplashFrame, BarClampsNeverMovesBackAndClosesAt100)

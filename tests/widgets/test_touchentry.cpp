@@ -3,6 +3,7 @@
 
 #include "colorbutton.h"
 #include "passwordbox.h"
+#include "testmain.h"
 #include "touchenv.h"
 
 #include <QDir>
@@ -14,9 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 namespace {

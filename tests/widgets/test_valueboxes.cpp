@@ -8,6 +8,7 @@
 #include "edittempbox.h"
 #include "edittempparam.h"
 #include "label.h"
+#include "testmain.h"
 #include "touchenv.h"
 
 #include <QLabel>
@@ -17,9 +18,7 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }
 
 class ValueBoxTest : public TouchEnv
