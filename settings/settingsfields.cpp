@@ -8,22 +8,29 @@ namespace SettingsFields {
 
 namespace {
 
-Field box(Page page, int text, int minimum, int maximum, int store, int scale = 1, int unit = 0,
-          int flags = 0, Show show = Always, const char* slot = nullptr)
+// What every kind of field has: where it stands, its label, what it stores, when it shows.
+Field field(Page page, Column column, int text, Kind kind, int store, Show show, int flags, const char* slot)
 {
     Field f;
     f.page = page;
-    f.column = Left;
+    f.column = column;
     f.text = text;
-    f.kind = Box;
+    f.kind = kind;
+    f.store = store;
+    f.show = show;
+    f.flags = flags;
+    f.slot = slot;
+    return f;
+}
+
+Field box(Page page, int text, int minimum, int maximum, int store, int scale = 1, int unit = 0,
+          int flags = 0, Show show = Always, const char* slot = nullptr)
+{
+    Field f = field(page, Left, text, Box, store, show, flags, slot);
     f.minimum = minimum;
     f.maximum = maximum;
     f.scale = scale;
     f.unit = unit;
-    f.store = store;
-    f.flags = flags;
-    f.show = show;
-    f.slot = slot;
     return f;
 }
 
@@ -38,44 +45,20 @@ Field compact(Page page, int text, int minimum, int maximum, int store, int scal
 Field check(Page page, Column column, int text, int store, Show show = Always, int flags = 0,
             const char* slot = nullptr)
 {
-    Field f;
-    f.page = page;
-    f.column = column;
-    f.text = text;
-    f.kind = Check;
-    f.store = store;
-    f.show = show;
-    f.flags = flags;
-    f.slot = slot;
-    return f;
+    return field(page, column, text, Check, store, show, flags, slot);
 }
 
 Field combo(Page page, Column column, int text, int store, QVector<int> items, Show show = Always,
             int flags = 0, const char* slot = nullptr)
 {
-    Field f;
-    f.page = page;
-    f.column = column;
-    f.text = text;
-    f.kind = Combo;
-    f.store = store;
+    Field f = field(page, column, text, Combo, store, show, flags, slot);
     f.items = std::move(items);
-    f.show = show;
-    f.flags = flags;
-    f.slot = slot;
     return f;
 }
 
 Field button(Page page, Column column, int text, const char* slot, int flags = 0)
 {
-    Field f;
-    f.page = page;
-    f.column = column;
-    f.text = text;
-    f.kind = Button;
-    f.slot = slot;
-    f.flags = flags;
-    return f;
+    return field(page, column, text, Button, NoStore, Always, flags, slot);
 }
 
 QVector<Field> build()
