@@ -87,6 +87,29 @@ unsigned int string2nint(const QString& text)
     return inet_addr(text.toUtf8().constData());
 }
 
+bool isDottedQuad(const QString& text, quint32* value)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 address = 0;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        const uint n = part.toUInt();
+        if (n > 255)
+            return false;
+        address = (address << 8) | n;
+    }
+    if (value)
+        *value = address;
+    return true;
+}
+
 QString ethaddr2string(unsigned char* mac)
 {
     QString text;

@@ -17,6 +17,10 @@ qint64 gettimeofday_us();
 QString nint2string(unsigned int addr);
 // Numeric address of a dotted text as inet_addr reads it; 0xFFFFFFFF for a text that is no address.
 unsigned int string2nint(const QString& text);
+// True when the text is four parts of one to three decimal digits, each 0 to 255, joined by dots
+// ("192.168.1.20"; no signs, blanks, hex or fewer parts, which inet_addr would take). The address
+// goes to value, if given, in host byte order.
+bool isDottedQuad(const QString& text, quint32* value = nullptr);
 
 // Six bytes as "00:1a:2b:3c:4d:5e".
 QString ethaddr2string(unsigned char* mac);

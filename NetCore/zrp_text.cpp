@@ -1,5 +1,7 @@
 #include "zrp_text.h"
 
+#include "publictools_2.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
@@ -85,20 +87,7 @@ bool ZRP_Text::isWord(const QString& text)
 
 bool ZRP_Text::isIPv4(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        if (part.toInt() > 255)
-            return false;
-    }
-    return true;
+    return isDottedQuad(text);
 }
 
 bool ZRP_Text::cellTextOf(const QString& body, const QString& prefix, QString& text)

@@ -2,6 +2,7 @@
 
 #include "main.h"
 #include "networkmanager.h"
+#include "publictools_2.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -38,25 +39,7 @@ bool NetworkChecks::isInterfaceName(const QString& name)
 
 bool NetworkChecks::isIPv4(const QString& text, quint32* value)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    quint32 address = 0;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        const uint n = part.toUInt();
-        if (n > 255)
-            return false;
-        address = (address << 8) | n;
-    }
-    if (value)
-        *value = address;
-    return true;
+    return isDottedQuad(text, value);
 }
 
 bool NetworkChecks::isNetmask(const QString& text, int* bits)
