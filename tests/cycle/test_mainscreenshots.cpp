@@ -7,6 +7,7 @@
 
 #include "cycle/mainscreenhost.h"
 #include "cycle/xvfbshots.h"
+#include "testmain.h"
 
 #include "cammerwidget.h"
 #include "colorbutton.h"
@@ -110,9 +111,5 @@ int main(int argc, char** argv)
     // Under ctest the program is started offscreen: it runs itself again on an X server of its
     // own, at the panel's screen size. Listing the tests needs no display.
     runUnderXvfb(argc, argv);
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include "netdialoghost.h"
 #include "screenshotsupport.h"
+#include "testmain.h"
 
 #include "edit.h"
 #include "editip.h"
@@ -141,7 +142,5 @@ TEST_F(NetDialogShot, PingOutput)
 int main(int argc, char** argv)
 {
     runUnderXvfb(argc, argv);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

@@ -8,6 +8,7 @@
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
 #include "settings/roieditorhost.h"
+#include "testmain.h"
 
 #include "cycle/xvfbshots.h"
 
@@ -112,9 +113,5 @@ TEST_F(RoiEditorShot, EveryImageSource)
 int main(int argc, char** argv)
 {
     runUnderXvfb(argc, argv);
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

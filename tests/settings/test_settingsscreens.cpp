@@ -5,6 +5,7 @@
 
 #include "cycle/mainscreenhost.h"
 #include "cycle/xvfbshots.h"
+#include "testmain.h"
 
 #include "colorbutton.h"
 #include "combobox.h"
@@ -111,9 +112,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, SettingsShot, ::testing::Values(0, 1));
 int main(int argc, char** argv)
 {
     runUnderXvfb(argc, argv);
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }
