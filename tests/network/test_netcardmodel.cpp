@@ -7,6 +7,7 @@
 
 #include "netcardfixture.h"
 #include "netnamespace.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include "main.h"
@@ -613,9 +614,6 @@ TEST_F(ModelTest, ScanWithoutIwlistFindsNothing)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    FillTextTable();
     gLan = 1;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

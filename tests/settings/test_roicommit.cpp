@@ -12,6 +12,7 @@
 #include "cammersingleton.h"
 #include "main.h"
 #include "roicommitrecords.h"
+#include "testmain.h"
 #include "texttable.h"
 
 namespace {
@@ -207,9 +208,6 @@ TEST(RoiCommitRecords, NamesOfShapesAndFunctions)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    FillTextTable();
     gLan = 1;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

@@ -13,6 +13,7 @@
 
 #include "main.h"
 #include "roieditorrules.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "texttable.h"
 #include "wizardpara.h"
@@ -168,9 +169,6 @@ TEST(RoiEditorRules, ResamplingKeepsOnlyTheBaseTemplate)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    FillTextTable();
     gLan = 1;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

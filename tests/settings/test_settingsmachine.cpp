@@ -5,6 +5,7 @@
 
 #include "cycle/mainscreenhost.h"
 #include "cycle/modalanswers.h"
+#include "testmain.h"
 
 #include "../camera/filecamtest.h"
 #include "choosebox.h"
@@ -243,8 +244,5 @@ TEST_F(SettingsMachine, RenumberingStoresTheOrderAndAsksToPowerOff)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    FillTextTable();
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }
