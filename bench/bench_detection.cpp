@@ -25,7 +25,7 @@
 #include "main.h"
 #include "miscfunc.h"
 #include "wizardpara.h"
-#include "../tests/camera/synthimage.h"
+#include "../tests/vision/synthimage.h"
 
 #include <QtGlobal>
 #include <opencv2/calib3d.hpp>

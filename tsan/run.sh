@@ -24,27 +24,27 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # The engine: ROI model, parameter record, buffers, alignment, positioning, evaluation, and the
 # pool and job that run it on worker threads.
 sources="
-tests/camera/test_detectpool.cpp
-camera/detectpool.cpp
-camera/detectrun.cpp
-camera/cammerrecongnize.cpp
-camera/cammerviewdata.cpp
-camera/cammersingleton.cpp
-camera/findshape.cpp
-camera/graymatch.cpp
-camera/surf.cpp
-camera/imghomotrans.cpp
-camera/miscfunc.cpp
-camera/circle.cpp
-camera/clustomrect.cpp
-camera/repolygon.cpp
-camera/roigeometry.cpp
+tests/vision/test_detectpool.cpp
+vision/detectpool.cpp
+vision/detectrun.cpp
+vision/cammerrecongnize.cpp
+vision/cammerviewdata.cpp
+vision/cammersingleton.cpp
+vision/findshape.cpp
+vision/graymatch.cpp
+vision/surf.cpp
+vision/imghomotrans.cpp
+vision/miscfunc.cpp
+vision/circle.cpp
+vision/clustomrect.cpp
+vision/repolygon.cpp
+vision/roigeometry.cpp
 app/wizardpara.cpp
 app/globals.cpp
 "
 modules="Qt5Core Qt5Gui Qt5Widgets Qt5Sql Qt5Network Qt5Xml Qt5Concurrent opencv4"
 flags="-std=c++17 -g -O1 -fPIC -fsanitize=thread -DQT_MESSAGELOGCONTEXT"
-includes="$(pkg-config --cflags $modules) -I$root/app -I$root/camera -I$root/widgets -I$root/cycle -I$root/tests"
+includes="$(pkg-config --cflags $modules) -I$root/app -I$root/vision -I$root/camera -I$root/widgets -I$root/cycle -I$root/tests"
 
 for src in $sources; do
     echo "$src"
@@ -52,7 +52,7 @@ done | xargs -P "${JOBS:-3}" -I{} sh -c \
     "$cxx $flags $includes -c '$root/{}' -o '$work/'\$(echo '{}' | tr / _).o"
 
 libs=""
-for lib in app widgets camera cycle settings NetCore network OlmCameraCore; do
+for lib in app widgets vision camera cycle settings NetCore network OlmCameraCore shell; do
     [ -f "$build/lib$lib.a" ] && libs="$libs $build/lib$lib.a"
 done
 "$cxx" -fsanitize=thread "$work"/*.o -Wl,--start-group $libs -Wl,--end-group \

@@ -5,7 +5,7 @@
 #include "filelisting.h"
 
 #include "camera/roiedithost.h"
-#include "camera/synthimage.h"
+#include "vision/synthimage.h"
 #include "testsupport.h"
 
 #include <QDateTime>

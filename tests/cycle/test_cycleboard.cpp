@@ -13,7 +13,7 @@
 #include "texttable.h"
 #include "wizardpara.h"
 
-#include "camera/synthimage.h"
+#include "vision/synthimage.h"
 #include "cycle/cyclehost.h"
 #include "cycle/simboard.h"
 #include "testmain.h"

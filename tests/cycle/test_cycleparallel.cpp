@@ -10,8 +10,8 @@
 #include "texttable.h"
 #include "wizardpara.h"
 
-#include "camera/enginecamera.h"
-#include "camera/synthimage.h"
+#include "vision/enginecamera.h"
+#include "vision/synthimage.h"
 #include "cycle/cyclehost.h"
 #include "testmain.h"
 #include "testsupport.h"

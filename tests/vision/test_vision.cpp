@@ -7,7 +7,7 @@
 #include "graymatch.h"
 #include "imghomotrans.h"
 #include "surf.h"
-#include "camera/synthimage.h"
+#include "vision/synthimage.h"
 
 #include <opencv2/imgproc.hpp>
 

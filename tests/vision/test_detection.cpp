@@ -8,7 +8,7 @@
 #include "main.h"
 #include "miscfunc.h"
 #include "wizardpara.h"
-#include "camera/synthimage.h"
+#include "vision/synthimage.h"
 
 #include <QStringList>
 #include <opencv2/imgproc.hpp>

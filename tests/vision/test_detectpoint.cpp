@@ -6,7 +6,7 @@
 #include "detectpointrunner.h"
 #include "main.h"
 #include "wizardpara.h"
-#include "camera/synthimage.h"
+#include "vision/synthimage.h"
 #include "testsupport.h"
 #include "testmain.h"
 

@@ -11,8 +11,8 @@
 #include "detectrun.h"
 #include "main.h"
 #include "wizardpara.h"
-#include "camera/enginecamera.h"
-#include "camera/synthimage.h"
+#include "vision/enginecamera.h"
+#include "vision/synthimage.h"
 
 #include <QStringList>
 #include <opencv2/core/utility.hpp>
