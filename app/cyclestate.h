@@ -3,9 +3,10 @@
 
 // The state of the moulding cycle as one record: run and result state, trigger latches, delay
 // timers and countdowns, stage masks, picture states, re-detect budgets, output timers and the
-// production count. The main window derives from it, so every part of the program reads and
-// writes these members through gpWin under their own names; MouldCycle works on it, and the
-// tests build it without a window.
+// production count. The main window derives from it (through the faces it implements for the
+// camera views and the settings pages, CameraHost and SettingsHost), so those parts read and
+// write these members under their own names; MouldCycle works on it, the outward services read
+// it (ProductionStatus::setCycleState), and the tests build it without a window.
 
 #include <QRgb>
 #include <QVector>
@@ -70,7 +71,6 @@ struct CycleState
     bool cameraNgInCycle[8] = {};
     int okMouldCount = 0;
     int productionAlarm = 0;
-    int lcdOff = 0;
 
     // ---- raw frames ----
     bool saveRawFrames = false;

@@ -1,7 +1,7 @@
 #include "devicehelpers.h"
 
 #include "main.h"
-#include "ravuzurovi.h"
+#include "panelstate.h"
 #include "sysroot.h"
 
 #include <QFile>
@@ -59,8 +59,7 @@ void LCDOnOff(int on)
     } else if (gfLED > 0) {
         ::ioctl(gfLED, on ? kLedBacklightOn : kLedBacklightOff);
     }
-    if (gpWin)
-        gpWin->lcdOff = on ? 0 : 1;
+    PanelState::current().lcdOff = on ? 0 : 1;
 }
 
 void LEDOnOff(int bit, int on)

@@ -21,7 +21,6 @@ QPixmap* gpPixmapButton[2] = {};
 QPixmap* gpPixmapOUT[2] = {};
 QPixmap* gpPixmapMove[7] = {};
 QString gAppDirPath;
-RaVuZurovi* gpWin = nullptr;
 QWidget* gpNetDialog = nullptr;
 
 int gLan = 0;

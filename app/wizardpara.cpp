@@ -1,7 +1,6 @@
 #include "wizardpara.h"
 
 #include "main.h"
-#include "ravuzurovi.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -447,17 +446,16 @@ int WizardPara::DeriveMachineType(int* firstStageOut)
     return dNum;
 }
 
-void WizardPara::ApplyMachineType(bool setDNum)
+int WizardPara::ApplyMachineType(bool setDNum)
 {
     int stage = -1;
     const int dNum = DeriveMachineType(&stage);
     if (setDNum)
         gDNum = dNum;
-    if (stage >= 0 && gpWin)
-        gpWin->stageFlag = stage;
+    return stage;
 }
 
-void WizardPara::LoadDatafromFile()
+int WizardPara::LoadDatafromFile()
 {
     // 1. The current parameter group.
     paraGroup = 0;
@@ -485,7 +483,7 @@ void WizardPara::LoadDatafromFile()
     // 4. to 6.
     RangeCheck();
     DetectionFunctionRule();
-    ApplyMachineType(true);
+    const int stage = ApplyMachineType(true);
 
     // 7. Names of the I/O signals.
     QFile names("name.txt");
@@ -506,6 +504,7 @@ void WizardPara::LoadDatafromFile()
         for (int i = 0; i < 8; ++i)
             gaName[i] = gaLanStr[kTexts[type][i]][lan];
     }
+    return stage;
 }
 
 bool WizardPara::SaveDatatoFile()

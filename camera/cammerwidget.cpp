@@ -1,11 +1,11 @@
 #include "cammerwidget.h"
 
+#include "camerahost.h"
 #include "camerainterface.h"
 #include "cameraservices.h"
 #include "cammerrecongnize.h"
 #include "cammersingleton.h"
 #include "main.h"
-#include "ravuzurovi.h"
 #include "reconghooks.h"
 #include "wizardpara.h"
 
@@ -24,12 +24,13 @@ namespace {
 const QVector<QRgb>& greyColorTable()
 {
     static const QVector<QRgb> fallback = CammerFrames::GreyTable();
-    return (gpWin && gpWin->greyTable) ? *gpWin->greyTable : fallback;
+    const CameraHost* host = CameraHost::instance;
+    return (host && host->greyTable) ? *host->greyTable : fallback;
 }
 
 } // namespace
 
-CammerWidget::CammerWidget(RaVuZurovi* parent, int camera, _cameraInfo info) : QWidget(parent)
+CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWidget(parent)
 {
     // 1. identity and start values
     cameraNo = camera;
@@ -64,7 +65,8 @@ CammerWidget::CammerWidget(RaVuZurovi* parent, int camera, _cameraInfo info) : Q
     activeModel->LoadDatafromFile(roiScale.x, roiScale.y, activeMasks);
     editModel = new CammerSingleton(cameraNo);
     recong = new CammerRecong(activeModel, this);
-    recong->hooks = RecongHooks::ForMainWindow();
+    if (CameraHost::instance)
+        recong->hooks = CameraHost::instance->recongHooks();
     recong->hooks.repaint = [this] { update(); };
     // 12.
     HotCameraUpdateROI();
@@ -422,7 +424,8 @@ bool CammerWidget::UpdateImage()
     const bool fresh = cameraObject->grab(grabBuffer);
     const bool sourceLive = gSource == -1 || gSource == 1;
     const bool external = gpWPara && gpWPara->extTrigger != 0;
-    const bool holdAlarm = gpWPara && gpWPara->holdAlarmImage != 0 && gpWin && gpWin->resultState == 2;
+    const bool holdAlarm =
+        gpWPara && gpWPara->holdAlarmImage != 0 && CameraHost::instance && CameraHost::instance->resultState == 2;
     if (sourceLive && !external && !holdAlarm) {
         std::memcpy(displaySource, grabBuffer, size_t(frameBytes));
         update();
@@ -478,7 +481,8 @@ void CammerWidget::SaveFailImage(int detect, int ok)
     QImage picture(displayRgb, imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
     {
         QPainter p(&picture);
-        const QString label = (gpWin && gpWin->doorTriggerFlag != 0) ? gaLanStr[265][gLan] : QString();
+        const QString label =
+            (CameraHost::instance && CameraHost::instance->doorTriggerFlag != 0) ? gaLanStr[265][gLan] : QString();
         QFont big("wqy-microhei");
         big.setPixelSize(26);
         p.setFont(big);
@@ -588,7 +592,7 @@ void CammerWidget::UpdateFailImage(int detect, int slot)
     if (detect < 0 || detect >= kPoints)
         return;
     int none = 0;
-    int& state = gpWin ? gpWin->pictureState[cameraNo][detect] : none;
+    int& state = CameraHost::instance ? CameraHost::instance->pictureState[cameraNo][detect] : none;
     StampFailImage(detect, slot, state);
 }
 

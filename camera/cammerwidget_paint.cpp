@@ -8,10 +8,11 @@
 
 #include <algorithm>
 
+#include "camerahost.h"
 #include "cammerviewhooks.h"
 #include "cammerviewpaint.h"
 #include "main.h"
-#include "ravuzurovi.h"
+#include "roieditstate.h"
 #include "roiedittool.h"
 
 void CammerWidget::paintEvent(QPaintEvent*)
@@ -38,19 +39,21 @@ void CammerWidget::paintEvent(QPaintEvent*)
     std::copy(recentNgCount, recentNgCount + kPoints, st.recentNgCount);
     std::copy(retrainPending, retrainPending + kPoints, st.retrainPending);
     // The main window counts the views; a view without one stands alone.
-    st.numCamera = gpWin ? numCamera : std::max(numCamera, cameraNo + 1);
+    st.numCamera = CameraHost::instance ? numCamera : std::max(numCamera, cameraNo + 1);
     st.source = gSource;
     st.tempTime = gTempTime;
     if (cameraNo >= 0 && cameraNo < 8) {
         st.allCycleNum = gAllCycleNum[cameraNo];
         st.failCycleNum = gFailCycleNum[cameraNo];
     }
-    if (RaVuZurovi* w = gpWin) {
+    if (const CameraHost* w = CameraHost::instance) {
+        // The editor's edit state, or the tool's own while there is no editor.
+        const RoiEditState* es = w->editState();
         st.currentCamera = w->currentCamera;
         st.currentDetect = w->currentDetect;
-        st.editedDetect = w->editedDetect;
-        st.drawTool = w->drawTool;
-        st.drawFreehand = w->freehandDraw;
+        st.editedDetect = es ? es->editedDetect : *st.edit->editedDetect;
+        st.drawTool = es ? es->drawTool : *st.edit->drawTool;
+        st.drawFreehand = es ? es->freehandDraw : *st.edit->drawFreehand;
         st.runState = w->runState;
         st.resultState = w->resultState;
         st.cyclePhase = w->cyclePhase;

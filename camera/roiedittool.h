@@ -41,7 +41,7 @@ public:
 
     explicit RoiEditTool(CammerViewData* view);
 
-    // ---- bindings (the camera view points them at the main window's members) ----
+    // ---- bindings (the camera view points them at the ROI editor's RoiEditState) ----
     int* drawTool;          // 0 none, 1 rectangle, 2 polygon, 4 ring
     bool* drawFreehand;     // the polygon tool draws freehand
     bool* copyPending;      // the next editing press copies the selected ROI there

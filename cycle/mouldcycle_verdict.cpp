@@ -5,6 +5,7 @@
 
 #include "controlport.h"
 #include "main.h"
+#include "panelstate.h"
 #include "wizardpara.h"
 
 #include <QMutex>
@@ -105,7 +106,7 @@ void MouldCycle::CheckNG(bool fromEditor)
             out(0, 1);
             publish();
         }
-        if (w.lcdOff) {
+        if (PanelState::current().lcdOff) {
             h.lcdOn();
             if (p.screenOffTime > 0)
                 w.lcdTimer->start(p.screenOffTime * 1000);

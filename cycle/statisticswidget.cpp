@@ -5,7 +5,6 @@
 #include "colorbutton.h"
 #include "exportresultworker.h"
 #include "main.h"
-#include "ravuzurovi.h"
 #include "resstatisticsdatabase.h"
 #include "resstatisticsparam.h"
 #include "usbdisk.h"
@@ -18,6 +17,7 @@
 #include <QThread>
 
 StatisticsWidget* StatisticsWidget::instance = nullptr;
+const QDir* StatisticsWidget::storedDays = nullptr;
 
 namespace {
 
@@ -107,7 +107,7 @@ StatisticsWidget::~StatisticsWidget()
 
 QString StatisticsWidget::storedFolder() const
 {
-    return gpWin ? gpWin->statisticsFolder.absolutePath() : QDir(ResStatisticsDatabase::kStoredFolder).absolutePath();
+    return storedDays ? storedDays->absolutePath() : QDir(ResStatisticsDatabase::kStoredFolder).absolutePath();
 }
 
 void StatisticsWidget::showEvent(QShowEvent* event)

@@ -9,8 +9,9 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include "cyclestate.h"
 #include "main.h"
-#include "ravuzurovi.h"
+#include "productionstatus.h"
 
 namespace {
 
@@ -71,8 +72,9 @@ void KVN_NETMN::send(const QString& name, const QJsonObject& body)
 
 void KVN_NETMN::sndHeartBeat()
 {
-    const int result = gpWin ? gpWin->resultState : 0;
-    const int run = gpWin ? gpWin->runState : 0;
+    const CycleState* state = ProductionStatus::cycleState();
+    const int result = state ? state->resultState : 0;
+    const int run = state ? state->runState : 0;
     QJsonObject body;
     body.insert(QStringLiteral("deviceBaseinfo"), QStringLiteral("cpu：10%，memory：10%，disk：10%"));
     body.insert(QStringLiteral("deviceState"), deviceStateText(result, run));

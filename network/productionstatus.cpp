@@ -1,7 +1,7 @@
 #include "productionstatus.h"
 
+#include "cyclestate.h"
 #include "main.h"
-#include "ravuzurovi.h"
 
 #include <algorithm>
 
@@ -15,12 +15,24 @@ int load(const int& word)
     return __atomic_load_n(&word, __ATOMIC_RELAXED);
 }
 
+const CycleState* gCycleState = nullptr;
+
 } // namespace
+
+void ProductionStatus::setCycleState(const CycleState* state)
+{
+    __atomic_store_n(&gCycleState, state, __ATOMIC_RELEASE);
+}
+
+const CycleState* ProductionStatus::cycleState()
+{
+    return __atomic_load_n(&gCycleState, __ATOMIC_ACQUIRE);
+}
 
 ProductionStatus ProductionStatus::current()
 {
     ProductionStatus s;
-    if (const RaVuZurovi* w = __atomic_load_n(&gpWin, __ATOMIC_ACQUIRE)) {
+    if (const CycleState* w = cycleState()) {
         s.runState = load(w->runState);
         s.resultState = load(w->resultState);
         s.currentDetect = load(w->currentDetect);

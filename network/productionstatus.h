@@ -9,6 +9,8 @@
 
 #include <array>
 
+struct CycleState;
+
 struct ProductionStatus
 {
     int runState = 1;      // 1 detecting, 3 stopped
@@ -21,9 +23,13 @@ struct ProductionStatus
     int syncNg = 0;
     int syncNgCycle = 0;
 
-    // Any thread: the main window's states (the defaults without a window) and the counters,
-    // each word read whole.
+    // Any thread: the states of the cycle handed in by setCycleState (the defaults without
+    // one) and the counters, each word read whole.
     static ProductionStatus current();
+    // The cycle's state record the outward services report; the main window hands in its own
+    // when it is built and takes it back when it goes (null).
+    static void setCycleState(const CycleState* state);
+    static const CycleState* cycleState();
 
     // 1 while detection runs, 0 when it is stopped.
     int runStatus() const { return runState == 3 ? 0 : 1; }

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "main.h"
-#include "ravuzurovi.h"
 
 namespace {
 
@@ -20,9 +19,7 @@ std::atomic<quint64> gCopied{0};
 
 std::function<QImage()>& frameSource()
 {
-    static std::function<QImage()> source = []() {
-        return gpWin ? gpWin->grab().toImage() : QImage();
-    };
+    static std::function<QImage()> source;
     return source;
 }
 

@@ -35,7 +35,8 @@ public:
     // channel under its semaphore. False when nothing was copied.
     bool UpdateMemory(int channel, void* bits);
 
-    // Where channel 0's frames come from: the main window by default.
+    // Where channel 0's frames come from (the main window hands in a grab of itself when it is
+    // built); without a source channel 0 gets no frames.
     static void setFrameSource(std::function<QImage()> source);
     // Frames copied into shared memory since the program started.
     static quint64 copiedFrames();

@@ -10,16 +10,13 @@
 #include "colorbutton.h"
 #include "combobox.h"
 #include "controlport.h"
-#include "indexbutton.h"
-#include "iostatus.h"
 #include "main.h"
 #include "miscfunc.h"
 #include "numberinput.h"
 #include "numcharinput.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "roiedittool.h"
 #include "roieditorrules.h"
-#include "screenpages.h"
 #include "warnbox.h"
 #include "wizardpara.h"
 
@@ -51,7 +48,7 @@ const char* const kComboQss =
 
 } // namespace
 
-DrawROIWidget::DrawROIWidget(RaVuZurovi* parent) : QWidget(parent), window(parent)
+DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(parent), window(host)
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("DrawROIWidget{background-color:#1e232b;}"));
@@ -251,7 +248,7 @@ void DrawROIWidget::showTemplate(CammerWidget* v, int detect, int slot)
 
 void DrawROIWidget::Reset(bool viewTemplates)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     panelLeft = false;
     templatePage = 0;
     // An alarm that comes while regions are being edited keeps the edits: they are committed (or
@@ -261,10 +258,10 @@ void DrawROIWidget::Reset(bool viewTemplates)
         copyEditModels();
     }
 
-    w.editedDetect = w.currentDetect;
+    editedDetect = w.currentDetect;
     if (w.resultState != 2 && gpWPara)
-        w.editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
-    detectBox->setCurrentIndex(w.editedDetect);
+        editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
+    detectBox->setCurrentIndex(editedDetect);
 
     const int wanted = w.resultState == 2 ? 1 : 0;
     if (sourceBox->currentIndex() == wanted)
@@ -279,16 +276,14 @@ void DrawROIWidget::Reset(bool viewTemplates)
 
 void DrawROIWidget::Restart()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     w.resultState = 0;
     for (int c = 0; c < numCamera; ++c)
         if (CammerWidget* v = view(c))
             v->DeselectROI();
-    if (w.sideBar)
-        w.sideBar->show();
+    w.showSideBar();
     // The template source hid the status panel; the main screen has it again.
-    if (w.ioStatusPanel)
-        w.ioStatusPanel->show();
+    w.setStatusPanelVisible(true);
     hide();
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
@@ -300,12 +295,12 @@ void DrawROIWidget::Restart()
 
 void DrawROIWidget::SlotReturn()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (gpNumPad)
         gpNumPad->HideUpdate();
     if (gpNumCharPad)
         gpNumCharPad->HideUpdate();
-    w.drawTool = 0;
+    drawTool = 0;
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
             v->templateShown = 0;
@@ -314,15 +309,14 @@ void DrawROIWidget::SlotReturn()
             v->HotCameraUpdateROI();
         }
     }
-    if (w.ioStatusPanel)
-        w.ioStatusPanel->show();
+    w.setStatusPanelVisible(true);
     SlotSaveData();
     if (w.resultState == 2) {
         setSource(1);
         return;
     }
     panelLeft = false;
-    w.copyPending = false;
+    copyPending = false;
     gSource = -1;
     Restart();
     if (gFromTrain) {
@@ -342,7 +336,7 @@ void DrawROIWidget::SlotChangeSource(int source)
 {
     if (source < 0 || source > 4)
         return;
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
 
     // 1. The template during an NG alarm needs a login; refused, nothing changes.
     if (source == 0 && w.resultState == 2 && w.CheckPassword() == 0) {
@@ -354,7 +348,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     // 2.-4.
     panelLeft = false;
     gSource = source;
-    w.copyPending = false;
+    copyPending = false;
     if (w.resultState == 2 && source != 1 && gpControlIO) {
         gpControlIO->IOSetOut(2, 0);
         gpControlIO->IOFlashOut();
@@ -379,8 +373,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     }
 
     // 6., 7.
-    if (w.ioStatusPanel)
-        w.ioStatusPanel->setVisible(source != 0);
+    w.setStatusPanelVisible(source != 0);
     tempLastButton->setText(text(59));
     tempNextButton->setText(text(62));
 
@@ -394,13 +387,13 @@ void DrawROIWidget::SlotChangeSource(int source)
         tempLastButton->setText(text(559));
         tempNextButton->setText(text(560));
         // The tool is put down before the buttons take its state, so none stays disabled.
-        w.drawTool = 0;
+        drawTool = 0;
         setCheckable();
         if (refreshEditCopies) {
             refreshEditCopies = false;
             copyEditModels();
         }
-        showTemplate(currentView(), w.editedDetect, 0);
+        showTemplate(currentView(), editedDetect, 0);
         break;
     case 1:
         if (w.resultState == 2 && gpWPara) {
@@ -420,7 +413,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         break;
     case 2:
         if (CammerWidget* v = currentView()) {
-            const int d = w.editedDetect;
+            const int d = editedDetect;
             v->recentNgShown = 0;
             if (d >= 0 && d < 8 && v->recentNg[d][0] && v->displaySource)
                 std::memcpy(v->displaySource, v->recentNg[d][0], size_t(v->frameBytes));
@@ -443,7 +436,7 @@ void DrawROIWidget::SlotChangeCamera(int index)
 {
     if (index < 0)
         return;
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (index >= numCamera)
         index = gSource == 1 ? numCamera : numCamera - 1;
     w.currentCamera = std::max(index, 0);
@@ -453,12 +446,12 @@ void DrawROIWidget::SlotChangeCamera(int index)
 
 void DrawROIWidget::SlotChangeDetect(int index)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || index < 0 || !(gSource == 0 || (gSource >= 2 && gSource <= 4)) || !gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    w.copyPending = false;
+    copyPending = false;
 
     if (RoiEditorRules::IsProductPoint(p.machineType, index) && p.prodDetectOn == 0) {
         warn(text(118));
@@ -478,7 +471,7 @@ void DrawROIWidget::SlotChangeDetect(int index)
     }
 
     v->DeselectROI();
-    w.editedDetect = index;
+    editedDetect = index;
     SlotChangeSource(gSource);
 }
 
@@ -486,7 +479,7 @@ void DrawROIWidget::SlotChangeDetect(int index)
 
 void DrawROIWidget::SlotChangePage()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     for (QObject* child : children())
         if (QWidget* control = qobject_cast<QWidget*>(child); control && control != showHideButton)
             control->hide();
@@ -529,7 +522,7 @@ void DrawROIWidget::SlotChangePage()
         control->show();
 
     if (gSource == 0 && continuation()) {
-        w.drawTool = 0;
+        drawTool = 0;
         setCheckable();
     }
     if (QLayout* l = layout())
@@ -554,12 +547,12 @@ void DrawROIWidget::SlotHelp()
 {
     gHelpC = 6;
     if (window)
-        ScreenPages::show(*window, ScreenPages::Help, "help");
+        window->showPage(SettingsHost::Page::Help, "help");
 }
 
 void DrawROIWidget::SlotAutoChange()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (w.resultState != 2 || !(gSource == 0 || gSource == 1) || !currentIsCamera())
         return;
     if (gSource == 1) {
@@ -590,9 +583,9 @@ void DrawROIWidget::SlotTempNext()
 
 void DrawROIWidget::browse(bool forward)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
-    const int d = w.editedDetect;
+    const int d = editedDetect;
     if (!v || v->templateShown < 0 || v->templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
         return;
     switch (gSource) {

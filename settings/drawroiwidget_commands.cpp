@@ -12,7 +12,7 @@
 #include "combobox.h"
 #include "controlport.h"
 #include "main.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "roiedittool.h"
 #include "roieditorrules.h"
 #include "wizardpara.h"
@@ -33,13 +33,13 @@ QString text(int id)
 // copyPending cleared, nothing selected on the current view, the tool armed.
 void DrawROIWidget::armTool(int tool)
 {
-    RaVuZurovi& w = *window;
-    w.copyPending = false;
+    SettingsHost& w = *window;
+    copyPending = false;
     if (CammerWidget* v = currentView()) {
         v->DeselectROI();
         v->ShowHideROIPara();
     }
-    w.drawTool = tool;
+    drawTool = tool;
 }
 
 void DrawROIWidget::startDrawPloygn()
@@ -52,14 +52,14 @@ void DrawROIWidget::startDrawPloygn()
 void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
                               int otherText)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
         armTool(tool);
         drawPolygonButton->setText(text(53));
-    } else if (w.drawTool == tool) {
-        w.drawTool = 0;
+    } else if (drawTool == tool) {
+        drawTool = 0;
         own->setText(text(ownText));
     } else {
         armTool(tool);
@@ -82,22 +82,22 @@ void DrawROIWidget::SlotDrawCircle()
 
 void DrawROIWidget::SlotDrawHand()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
         armTool(2);
-        w.freehandDraw = true;
+        freehandDraw = true;
         drawPolygonButton->setText(text(53));
-    } else if (w.drawTool == 2 && w.freehandDraw) {
-        w.freehandDraw = false;
-        w.drawTool = 0;
+    } else if (drawTool == 2 && freehandDraw) {
+        freehandDraw = false;
+        drawTool = 0;
         drawHandButton->setText(text(104));
     } else {
         if (CammerWidget* v = currentView())
             v->EditTool()->pointCount = 0;
         armTool(2);
-        w.freehandDraw = true;
+        freehandDraw = true;
         drawPolygonButton->setText(text(53));
         drawHandButton->setText(tr("结束手势区域"));
         drawCircleButton->setText(text(51));
@@ -108,25 +108,25 @@ void DrawROIWidget::SlotDrawHand()
 
 void DrawROIWidget::SlotDrawPloygn()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
     RoiEditTool* tool = v->EditTool();
-    w.copyPending = false;
+    copyPending = false;
     if (!continuation()) {
-        w.freehandDraw = false;
-        if (w.drawTool != 2) {
+        freehandDraw = false;
+        if (drawTool != 2) {
             armTool(2);
             drawPolygonButton->setText(text(33));
         } else {
             v->SavePolygon();
-            if (w.drawTool == 0)
+            if (drawTool == 0)
                 drawPolygonButton->setText(text(53));
             v->update();
         }
-    } else if (w.drawTool != 2 || w.freehandDraw) {
-        w.freehandDraw = false;
+    } else if (drawTool != 2 || freehandDraw) {
+        freehandDraw = false;
         tool->pointCount = 0;
         armTool(2);
         drawPolygonButton->setText(text(33));
@@ -138,17 +138,17 @@ void DrawROIWidget::SlotDrawPloygn()
         // point placed, leave the tool.
         const bool started = tool->started;
         v->SavePolygon();
-        if (w.drawTool == 0)
+        if (drawTool == 0)
             drawPolygonButton->setText(text(53));
         if (continuation()) {
             if (started) {
                 tool->started = false;
                 tool->operation = RoiEditTool::Idle;
                 v->ShowHideROIPara();
-                w.drawTool = 2;
+                drawTool = 2;
                 drawPolygonButton->setText(text(33));
             } else {
-                w.drawTool = 0;
+                drawTool = 0;
                 drawPolygonButton->setText(text(53));
             }
             drawCircleButton->setText(text(51));
@@ -161,7 +161,7 @@ void DrawROIWidget::SlotDrawPloygn()
 
 void DrawROIWidget::setCheckable()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     ColorButton* const drawing[] = {drawRectButton, drawCircleButton, drawPolygonButton, drawHandButton};
     if (!continuation()) {
         for (ColorButton* b : drawing) {
@@ -176,7 +176,7 @@ void DrawROIWidget::setCheckable()
     }
     ColorButton* const all[] = {drawRectButton,  drawCircleButton, drawPolygonButton,  drawHandButton,
                                 copyButton,      deleteRoiButton,  deleteAllRoiButton, changeOpButton};
-    if (w.drawTool == 0) {
+    if (drawTool == 0) {
         for (ColorButton* b : all)
             b->setEnabled(true);
         return;
@@ -184,12 +184,12 @@ void DrawROIWidget::setCheckable()
     for (ColorButton* b : all)
         b->setEnabled(false);
     ColorButton* armed = nullptr;
-    if (w.drawTool == 1)
+    if (drawTool == 1)
         armed = drawRectButton;
-    else if (w.drawTool == 4)
+    else if (drawTool == 4)
         armed = drawCircleButton;
-    else if (w.drawTool == 2)
-        armed = w.freehandDraw ? drawHandButton : drawPolygonButton;
+    else if (drawTool == 2)
+        armed = freehandDraw ? drawHandButton : drawPolygonButton;
     if (armed) {
         armed->setEnabled(true);
         armed->setChecked(true);
@@ -198,24 +198,24 @@ void DrawROIWidget::setCheckable()
 
 void DrawROIWidget::SlotCopyArea()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
-    w.copyPending = true;
-    w.drawTool = 0;
+    copyPending = true;
+    drawTool = 0;
     drawPolygonButton->setText(text(53));
 }
 
 void DrawROIWidget::SlotDeleteROI()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
-    w.copyPending = false;
+    copyPending = false;
     if (v->EditTool()->selected < 0) {
         warn(text(65));
-        w.update();
+        w.mainScreen->update();
         return;
     }
     if (ask(text(66))) {
@@ -229,19 +229,19 @@ void DrawROIWidget::SlotDeleteROI()
             v->ShowHideROIPara();
         }
     }
-    w.update();
+    w.mainScreen->update();
     v->update();
 }
 
 void DrawROIWidget::SlotDeleteAllROI()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
-    w.copyPending = false;
+    copyPending = false;
     if (ask(text(67)) && currentView() == v && gSource == 0) {
-        const int d = w.editedDetect;
+        const int d = editedDetect;
         if (d >= 0 && d < CammerSingleton::kPoints && v->editModel) {
             RoiEditTool* tool = v->EditTool();
             // The ignore points of the point go with its ROIs when the edit is committed: the
@@ -252,7 +252,7 @@ void DrawROIWidget::SlotDeleteAllROI()
             v->ShowHideROIPara();
         }
     }
-    w.update();
+    w.mainScreen->update();
     v->update();
 }
 
@@ -261,7 +261,7 @@ void DrawROIWidget::SlotDeleteAllROI()
 namespace {
 
 // The ignore-point commands work on the camera that raised the alarm.
-CammerWidget* alarmView(RaVuZurovi& w, CammerWidget* current)
+CammerWidget* alarmView(SettingsHost& w, CammerWidget* current)
 {
     if (w.currentCamera == numCamera || !current || current->cameraOk)
         return nullptr;
@@ -289,7 +289,7 @@ void DrawROIWidget::SlotShowHideAlarmPoint()
 
 void DrawROIWidget::SlotIgnoreAlarmPoint()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = alarmView(w, currentView());
     if (!v) {
         warn(text(107));
@@ -331,7 +331,7 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
 
 void DrawROIWidget::SlotDeleteIgnorePoint()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = alarmView(w, currentView());
     if (!v) {
         warn(text(107));
@@ -354,7 +354,7 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
 
 void DrawROIWidget::SlotReCheck()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
@@ -419,7 +419,7 @@ void DrawROIWidget::SlotReCheck()
 
 void DrawROIWidget::SlotNoCheckCur()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
@@ -459,7 +459,7 @@ void DrawROIWidget::notCheckcur()
 
 void DrawROIWidget::allCamerasNoCheck()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     const int d = w.currentDetect;
     SlotSaveData();
     gSource = -1;

@@ -10,7 +10,7 @@
 #include "cammersingleton.h"
 #include "cammerwidget.h"
 #include "main.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "roicommitrecords.h"
 #include "wizardpara.h"
 
@@ -32,7 +32,7 @@ int pointsInUse()
 
 void DrawROIWidget::SlotSaveData()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     const int type = gpWPara ? gpWPara->machineType : 0;
 
     QList<int> changed;

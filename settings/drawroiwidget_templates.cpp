@@ -10,7 +10,7 @@
 #include "cammerwidget.h"
 #include "main.h"
 #include "network.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "roieditorrules.h"
 #include "wizardpara.h"
 
@@ -29,7 +29,7 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
-const QVector<QRgb>& greyTableOf(const RaVuZurovi* w)
+const QVector<QRgb>& greyTableOf(const SettingsHost* w)
 {
     static const QVector<QRgb> fallback = CammerFrames::GreyTable();
     return (w && w->greyTable) ? *w->greyTable : fallback;
@@ -45,7 +45,7 @@ void DrawROIWidget::GetTempTIme(int camera, int detect, int index)
 
 void DrawROIWidget::SlotAddTemp()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
@@ -74,7 +74,7 @@ void DrawROIWidget::SlotAddTemp()
     if (p.pswAddTemp != 0 && w.CheckPassword() == 0)
         return;
     // 4., 5.
-    const int d = alarmLive ? w.currentDetect : w.editedDetect;
+    const int d = alarmLive ? w.currentDetect : editedDetect;
     if (!ask(text(108)))
         return;
     // 6. The boxes ran an event loop: the state is looked at again.
@@ -99,7 +99,7 @@ void DrawROIWidget::SlotAddTemp()
 
 void DrawROIWidget::AddTemp(int camera, int detect)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = view(camera);
     const bool recent = gSource == 2;
     if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->cameraOk))
@@ -168,7 +168,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
 
 void DrawROIWidget::SlotTempDeleteCur()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v)
         return;
@@ -179,7 +179,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     if (!ask(text(69)) || currentView() != v)
         return;
     const int c = w.currentCamera;
-    const int d = w.editedDetect;
+    const int d = editedDetect;
     const int k = v->templateShown;
     if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(v->templateValid[d].size()))
         return;
@@ -197,7 +197,7 @@ void DrawROIWidget::SlotTempDeleteCur()
 
 void DrawROIWidget::SlotTempDeleteAll()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     const bool separately = gpWPara && gpWPara->sampleSeparately != 0;
     for (int i = 0; i < numCamera; ++i) {
         CammerWidget* v = view(i);

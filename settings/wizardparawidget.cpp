@@ -12,7 +12,7 @@
 #include "main.h"
 #include "numberinput.h"
 #include "numcharinput.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "settingsfields.h"
 #include "textfit.h"
 #include "toolkitfont.h"
@@ -85,7 +85,7 @@ QFont WizardParaWidget::QFont_Pix(const QString& family, int pixelSize)
     return font;
 }
 
-WizardParaWidget::WizardParaWidget(RaVuZurovi* parent) : QWidget(parent), window(parent)
+WizardParaWidget::WizardParaWidget(SettingsHost* host, QWidget* parent) : QWidget(parent), window(host)
 {
     // 1.
     setGeometry(gShowW / 2 - kWidth / 2, gShowH / 2 - kHeight / 2, kWidth, kHeight);

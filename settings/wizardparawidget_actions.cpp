@@ -19,13 +19,11 @@
 #include "editdatetime.h"
 #include "iowidget.h"
 #include "machineactions.h"
-#include "mapplication.h"
 #include "main.h"
 #include "modifytimewidget.h"
 #include "networksettingdialog.h"
 #include "numcharinput.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
+#include "settingshost.h"
 #include "settingsfields.h"
 #include "usbdisk.h"
 #include "versiondownloaddialog.h"
@@ -42,7 +40,7 @@ namespace {
 class WindowHost : public MachineActions::Host
 {
 public:
-    WindowHost(WizardParaWidget& page, RaVuZurovi* window) : page(page), window(window) {}
+    WindowHost(WizardParaWidget& page, SettingsHost* window) : page(page), window(window) {}
 
     bool ask(const QString& question) override
     {
@@ -118,7 +116,7 @@ public:
 
 private:
     WizardParaWidget& page;
-    RaVuZurovi* window;
+    SettingsHost* window;
 };
 
 } // namespace
@@ -232,7 +230,7 @@ void WizardParaWidget::SlotChangeShowMode()
                 c->setVisible(factoryShown);
     update();
     if (window)
-        window->update();
+        window->mainScreen->update();
 }
 
 void WizardParaWidget::SlotToNetwork()
@@ -242,8 +240,8 @@ void WizardParaWidget::SlotToNetwork()
     gpNetDialog = dialog;
     if (dialog->exec() == 1)
         dialog->slotUpdateRLY();
-    if (MApplication::_instance)
-        MApplication::_instance->manualStopTscTimeup();
+    if (PanelState::stopLongPress)
+        PanelState::stopLongPress();
     if (window && window->httpApiServer)
         window->httpApiServer->updateLocalBaseInfo();
     // A closed dialog would go on sampling the cards every 500 ms: it goes with its close.
@@ -254,7 +252,7 @@ void WizardParaWidget::SlotToVerion()
 {
     if (!window)
         return;
-    VersionDownloadDialog::openFromVersionEntry(window, window->versionDialog, button(615));
+    VersionDownloadDialog::openFromVersionEntry(window->mainScreen, window->versionDialog, button(615));
 }
 
 void WizardParaWidget::SlotShowIOWidget()
@@ -269,7 +267,7 @@ void WizardParaWidget::SlotShowCustomIONameWidget()
     if (!window)
         return;
     hide();
-    ScreenPages::show(*window, ScreenPages::IoNames, "show the terminal names");
+    window->showPage(SettingsHost::Page::IoNames, "show the terminal names");
 }
 
 int WizardParaWidget::GetoutSet()

@@ -10,8 +10,7 @@
 #include "choosebox.h"
 #include "editbox.h"
 #include "main.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
+#include "settingshost.h"
 #include "wizardpara.h"
 
 #include <QDialog>
@@ -156,10 +155,10 @@ void WizardParaWidget::SlotAutoExposeTimeTimeout()
 void WizardParaWidget::SlotTuneCamera()
 {
     // Without the renumbering page the settings stay open.
-    if (!ScreenPages::exists(*window, ScreenPages::CameraRenumber)) {
-        ScreenPages::missing(ScreenPages::CameraRenumber, "camera reordering");
+    if (!window->hasPage(SettingsHost::Page::CameraRenumber)) {
+        window->showPage(SettingsHost::Page::CameraRenumber, "camera reordering");  // the log line
         return;
     }
     hide();
-    ScreenPages::show(*window, ScreenPages::CameraRenumber, "camera reordering");
+    window->showPage(SettingsHost::Page::CameraRenumber, "camera reordering");
 }

@@ -12,10 +12,9 @@
 #include "combobox.h"
 #include "edit.h"
 #include "editbox.h"
-#include "indexbutton.h"
 #include "main.h"
 #include "numberinput.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "resstatisticsparam.h"
 #include "settingscommit.h"
 #include "settingsfields.h"
@@ -249,8 +248,8 @@ void WizardParaWidget::applyCommit(const Differences& d)
     if (d.restartNeeded)
         notice(309);
     // 5.
-    if ((d.snapshot || d.prodDetect) && window->sideBar)
-        window->sideBar->ShowHide(0);
+    if (d.snapshot || d.prodDetect)
+        window->foldSideBar();
 }
 
 void WizardParaWidget::ChangePwd()

@@ -6,7 +6,7 @@
 
 #include "choosebox.h"
 #include "main.h"
-#include "ravuzurovi.h"
+#include "settingshost.h"
 #include "settingsfields.h"
 
 #include <QDate>

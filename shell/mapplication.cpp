@@ -4,6 +4,7 @@
 #include "commandrunner.h"
 #include "devicehelpers.h"
 #include "main.h"
+#include "panelstate.h"
 #include "ravuzurovi.h"
 #include "warnbox.h"
 #include "wizardpara.h"
@@ -56,12 +57,15 @@ MApplication::MApplication(int& argc, char** argv) : QApplication(argc, argv)
         }
     }, Qt::DirectConnection);
     ts_create = stamp();
+    // Dialogs of the pages below stop the long-press timer through the panel state.
+    PanelState::stopLongPress = [this] { manualStopTscTimeup(); };
 }
 
 MApplication::~MApplication()
 {
     if (_instance == this)
         _instance = nullptr;
+    PanelState::stopLongPress = nullptr;
 }
 
 void MApplication::manualStopTscTimeup()

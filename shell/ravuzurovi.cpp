@@ -4,6 +4,7 @@
 #include "ravuzurovi.h"
 
 #include "cameramanager.h"
+#include "cameraservices.h"
 #include "cammerwidget.h"
 #include "choosebox.h"
 #include "colorbutton.h"
@@ -20,12 +21,14 @@
 #include "numberinput.h"
 #include "numcharinput.h"
 #include "paramdefaults.h"
+#include "productionstatus.h"
 #include "passwordbox.h"
 #include "productalarmwarnbox.h"
 #include "resstatisticsparam.h"
 #include "savefialimagethread.h"
 #include "screenpages.h"
 #include "splashframe.h"
+#include "videothread.h"
 #include "statisticsclock.h"
 #include "statisticswidget.h"
 #include "warnbox.h"
@@ -217,6 +220,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     // The plain members carry their start values from the class declaration.
     splashStep(71, "加载界面中...");
     gpWin = this;
+    wireFaces();
     LCDOnOff(1);
     setWindowFlags(Qt::CustomizeWindowHint);
 
@@ -238,7 +242,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         qWarning("workspace folder %s cannot be created", qUtf8Printable(workspace));
     counterFile = new QSettings(workspace + "count.ini", QSettings::IniFormat, QCoreApplication::instance());
 
-    modbusServer = QSharedPointer<ModbusServer>::create(modbusPort);
+    modbusServer = QSharedPointer<ModbusServer>::create(modbusPort, [this] { CountWrite(); });
     httpApiServer = QSharedPointer<HttpApiServer>::create();
     httpApiServer->startReactor(QHostAddress::Any, httpApiPort, Qt::AutoConnection);
 
@@ -246,6 +250,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     stageCameraMask[0] = stageCameraMask[1] = 0;
 
     createTimers(this);
+    screenOffTimer = lcdTimer;
     logoutTimer = new QTimer(this);
     connect(logoutTimer, SIGNAL(timeout()), this, SLOT(TimerLogout()));
     connect(lcdTimer, SIGNAL(timeout()), this, SLOT(TimerLCD()));
@@ -283,7 +288,9 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     openExisting(dbRecord);
 
     gpWPara = new WizardPara;
-    gpWPara->LoadDatafromFile();
+    const int firstStage = gpWPara->LoadDatafromFile();
+    if (firstStage >= 0)
+        stageFlag = firstStage;
     gpWParaBak = new WizardPara;
     currentDetect = (gpWPara->prodDetectOn == 1) ? 0 : 1;
     if ((gpWPara->machineType == 1 || gpWPara->machineType == 2) && gpWPara->moldSelect == 1)
@@ -534,9 +541,33 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
 }
 
+RaVuZurovi* gpWin = nullptr;
+
+void RaVuZurovi::wireFaces()
+{
+    CameraHost::instance = this;
+    PanelState::setCurrent(this);
+    mainScreen = this;
+    ProductionStatus::setCycleState(this);
+    ControlPort::cycleOwner = this;
+    ControlPort::cyclePass = [this] { Run(); };
+    StatisticsWidget::storedDays = &statisticsFolder;
+    VideoThread::setFrameSource([] { return gpWin ? gpWin->grab().toImage() : QImage(); });
+    CameraServices::WireEngine();
+}
+
 RaVuZurovi::~RaVuZurovi()
 {
     delete greyTable;
+    PanelState::release(this);
+    if (ProductionStatus::cycleState() == this)
+        ProductionStatus::setCycleState(nullptr);
+    if (ControlPort::cycleOwner == this) {
+        ControlPort::cycleOwner = nullptr;
+        ControlPort::cyclePass = nullptr;
+    }
+    if (StatisticsWidget::storedDays == &statisticsFolder)
+        StatisticsWidget::storedDays = nullptr;
     if (gpWin == this)
         gpWin = nullptr;
 }

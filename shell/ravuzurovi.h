@@ -11,7 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "cyclestate.h"
+#include "settingshost.h"
 
 class QMouseEvent;
 class QSettings;
@@ -32,14 +32,18 @@ class WidgetChangeCamera;
 class WizardParaWidget;
 
 // The one full-screen window: owns every page and camera view and the running state of the
-// moulding cycle (CycleState, whose members it carries under their own names). Other parts reach
-// it through gpWin and use its members directly.
+// moulding cycle (CycleState, whose members it carries under their own names). The parts below
+// it reach it through the faces it implements: the camera views through CameraHost (the cycle's
+// state, zoom and pan, the ROI editor's edit state), the settings pages through SettingsHost,
+// the toolkit through the panel state (PanelState: login level, current edit field, screen
+// off), the cycle through CycleHooks; the outward services get the state, the counter reset and
+// a grab of the window handed in when it builds them. The shell itself reaches it through gpWin.
 //
 // The operations are spread over three sources: ravuzurovi.cpp (construction, operation record,
 // production counters, idle timers and touch handling), ravuzurovi_cycle.cpp (cycle pass,
 // detection, verdict, outputs, run state and camera supervision) and ravuzurovi_screen.cpp
 // (layout of the views and the operator actions of the main screen).
-class RaVuZurovi : public QWidget, public CycleState
+class RaVuZurovi : public QWidget, public SettingsHost
 {
     Q_OBJECT
 public:
@@ -49,16 +53,26 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void CheckInput(int input);
-    int CheckPassword();
-    int CheckRoot();
+    int CheckPassword() override;
+    int CheckRoot() override;
     void AddStatistics();
     // Adds a polygon ROI around what differs between the product and the mould-cavity template
     // of the current camera to detection point `detect` (nothing when they do not differ).
     void AutogenerationRegion(int detect);
-    void LostCamera();
+    void LostCamera() override;
     bool CameraCheck();
     void CameraRestart();
-    void CameraSetSpeed();
+    void CameraSetSpeed() override;
+
+    // ---- faces for the camera views and the settings pages ----
+    RoiEditState* editState() override;
+    RecongHooks recongHooks() override;
+    void showSideBar() override;
+    void foldSideBar() override;
+    void setStatusPanelVisible(bool visible) override;
+    bool hasPage(Page page) override;
+    bool showPage(Page page, const char* action) override;
+    void settingsShutDown() override;
 
     // TCP ports of the two servers the constructor creates (Modbus TCP and the HTTP JSON API).
     // Tests set them (0 = any free port) before they build a window.
@@ -82,12 +96,12 @@ public slots:
     void MReductionScale();
     void MTimerScale();
     void Run();
-    void ChangeCammer();
-    void ResetRun();
+    void ChangeCammer() override;
+    void ResetRun() override;
     void StartDetect();
     void StopDetect();
     void SetStopDetect();
-    void RunAlgorithm(int camera, int detect);
+    void RunAlgorithm(int camera, int detect) override;
     void ReCheck();
     void InCheck();
     void SlotCheckDate();
@@ -100,7 +114,7 @@ public slots:
     void TimerUp5();
     void TimerUp6();
     void TimerUp7();
-    void CheckNG(bool isClearNG = false);
+    void CheckNG(bool isClearNG = false) override;
     void TimerShow();
     void SlotDrawHint();
     void OutTimerOutNG();
@@ -117,8 +131,8 @@ public slots:
     void TimerCheckInput5();
     void TimerCheckInput6();
     void TimerCheckInput7();
-    void InsertRecord(QString text);
-    void ClearRecord();
+    void InsertRecord(QString text) override;
+    void ClearRecord() override;
     void SlotShowAlarmImgae();
     void SlotReTrain();
     void SlotStartStop();
@@ -131,20 +145,24 @@ public slots:
     void SlotManualTrig0();
     void SlotManualTrig1();
     void SlotFPS();
-    void FLushAll();
+    void FLushAll() override;
     void CountRead();
-    void CountWrite();
+    void CountWrite() override;
     void SlotNewUserLastStep();
     void CheckArea(bool Flag = false);
-    void BackTrain();
+    void BackTrain() override;
     void SlotTimerDelayOutput3();
     void SlotClearNGAlarm();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+private:
+    // Constructor step: the window becomes the host of the faces the parts below reach it
+    // through, and hands the outward services its state, counter store and grab.
+    void wireFaces();
+
 public:
-    CammerWidget* cameraViews[8] = {};
     DrawROIWidget* roiEditor = nullptr;
     WizardParaWidget* settingsPage = nullptr;
     IOStatusWidget* ioStatusPanel = nullptr;
@@ -153,31 +171,13 @@ public:
     WidgetChangeCamera* cameraRenumberPage = nullptr;
     CustomIONameWidget* ioNamePage = nullptr;
     HardwareConfigurationWidget* hardwarePage = nullptr;
-    VersionDownloadDialog* versionDialog = nullptr;
-    QDir alarmFolders[8][8][2];
     QDir statisticsFolder;
-    QDir recordFolder;
     QString recordDate;
     QTimer* drawHintTimer = nullptr;
     QTimer* logoutTimer = nullptr;
     QTimer* dateCheckTimer = nullptr;
-    int editedDetect = 0;
-    int drawTool = 0;          // 0 none, 1 rectangle, 2 polygon, 4 ring
-    Edit* currentEdit = nullptr;
-    int loginLevel = 0;        // 0 none, 1 operator, 2 service
-    bool copyPending = false;
-    bool freehandDraw = false;
-    QSqlDatabase dbRecord;
     QSqlDatabase dbIn;
     QSqlQuery paramQuery;      // on the connection "dbIn" (PARAM.db), GUI thread only
-    double panX = 0.0;
-    double panY = 0.0;
-    double zoom = 1.0;
-    int zoomButtonsMode = 0;
-    int zoomCentreX = 0;       // image position under the last touch of the current view
-    int zoomCentreY = 0;
-    int lastTouchX = 0;        // rounded position of the last press on the current view
-    int lastTouchY = 0;
     QTimer* zoomButtonsTimer = nullptr;
     ColorButton* moveUpButton = nullptr;
     ColorButton* moveDownButton = nullptr;
@@ -188,7 +188,9 @@ public:
     ColorButton* reduceButton = nullptr;
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
-    QSharedPointer<HttpApiServer> httpApiServer;
 };
+
+// The one main window, set by its constructor.
+extern RaVuZurovi* gpWin;
 
 #endif // RAVUZUROVI_H

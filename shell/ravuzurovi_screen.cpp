@@ -9,10 +9,12 @@
 #include "colorbutton.h"
 #include "controlport.h"
 #include "devicehelpers.h"
+#include "drawroiwidget.h"
 #include "indexbutton.h"
 #include "iostatus.h"
 #include "main.h"
 #include "passwordbox.h"
+#include "reconghooks.h"
 #include "screenpages.h"
 #include "wizardpara.h"
 
@@ -396,3 +398,65 @@ int RaVuZurovi::CheckRoot()
     return loginLevel == 2 ? 1 : 0;
 }
 
+
+// ---- faces for the camera views and the settings pages ----
+
+RoiEditState* RaVuZurovi::editState()
+{
+    return roiEditor;
+}
+
+RecongHooks RaVuZurovi::recongHooks()
+{
+    return RecongHooks::ForMainWindow();
+}
+
+void RaVuZurovi::showSideBar()
+{
+    if (sideBar)
+        sideBar->show();
+}
+
+void RaVuZurovi::foldSideBar()
+{
+    if (sideBar)
+        sideBar->ShowHide(0);
+}
+
+void RaVuZurovi::setStatusPanelVisible(bool visible)
+{
+    if (ioStatusPanel)
+        ioStatusPanel->setVisible(visible);
+}
+
+namespace {
+
+ScreenPages::Page screenPage(SettingsHost::Page page)
+{
+    switch (page) {
+    case SettingsHost::Page::Help:
+        return ScreenPages::Help;
+    case SettingsHost::Page::CameraRenumber:
+        return ScreenPages::CameraRenumber;
+    case SettingsHost::Page::IoNames:
+        return ScreenPages::IoNames;
+    }
+    return ScreenPages::Help;
+}
+
+} // namespace
+
+bool RaVuZurovi::hasPage(Page page)
+{
+    return ScreenPages::exists(*this, screenPage(page));
+}
+
+bool RaVuZurovi::showPage(Page page, const char* action)
+{
+    return ScreenPages::show(*this, screenPage(page), action);
+}
+
+void RaVuZurovi::settingsShutDown()
+{
+    ScreenPages::settingsShutDown(*this);
+}

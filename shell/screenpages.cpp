@@ -6,6 +6,7 @@
 #include "screenpages.h"
 
 #include "cameraservices.h"
+#include "cammerwidget.h"
 #include "combobox.h"
 #include "customionamewidget.h"
 #include "drawroiwidget.h"
@@ -68,9 +69,13 @@ QWidget* widget(const RaVuZurovi& w, Page page)
 
 void create(RaVuZurovi& w)
 {
-    w.roiEditor = new DrawROIWidget(&w);
+    w.roiEditor = new DrawROIWidget(&w, &w);
     w.roiEditor->hide();
-    w.settingsPage = new WizardParaWidget(&w);
+    // The views' editing tools work on the editor's edit state from now on.
+    for (CammerWidget* view : w.cameraViews)
+        if (view)
+            view->WireEditState();
+    w.settingsPage = new WizardParaWidget(&w, &w);
     w.settingsPage->hide();
     // While the settings show, the cameras take their settings from the edit copy.
     CameraServices::settingsPageVisible = [] { return gpWin && visible(*gpWin, Settings); };
@@ -83,7 +88,7 @@ void create(RaVuZurovi& w)
     // The hardware table stands ready; no action shows it.
     w.hardwarePage = new HardwareConfigurationWidget(&w);
     w.hardwarePage->hide();
-    w.cameraRenumberPage = new WidgetChangeCamera(&w);
+    w.cameraRenumberPage = new WidgetChangeCamera(&w, &w);
     w.cameraRenumberPage->hide();
 }
 

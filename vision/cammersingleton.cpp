@@ -9,7 +9,6 @@
 
 #include "main.h"
 #include "miscfunc.h"
-#include "warnbox.h"
 
 namespace {
 
@@ -67,15 +66,16 @@ bool run(QSqlQuery& q, const char* what)
 // error!" (text 0) and the point is loaded empty.
 void reportBadCount()
 {
-    if (!gpWarnBox) {
+    if (!CammerSingleton::warn) {
         LOG(ERROR) << "ROI storage: camera parameter file error";
         return;
     }
-    gpWarnBox->setText(gaLanStr[0][gLan]);
-    gpWarnBox->exec();
+    CammerSingleton::warn(gaLanStr[0][gLan]);
 }
 
 } // namespace
+
+std::function<void(const QString&)> CammerSingleton::warn;
 
 CammerSingleton::CammerSingleton(int cameraNo) : camera(cameraNo)
 {

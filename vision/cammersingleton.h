@@ -15,6 +15,8 @@
 #include <QVector>
 #include <opencv2/core.hpp>
 
+#include <functional>
+
 #include "circle.h"
 #include "clustomrect.h"
 #include "repolygon.h"
@@ -22,6 +24,11 @@
 class CammerSingleton
 {
 public:
+    // How the model tells the operator of a damaged parameter file ("Camera parameter file
+    // error!", text 0). The layer above sets it (CameraServices::WireEngine: the shared message
+    // box); empty, the model logs the error.
+    static std::function<void(const QString& text)> warn;
+
     static constexpr int kPoints = 8;          // detection points per camera
     static constexpr int kRois = 100;          // ROIs per detection point
     static constexpr int kSlots = kPoints * kRois;

@@ -8,7 +8,8 @@
 #include "param_roi.h"
 
 // What the detection engine needs of the rest of the program, as plain callables so the engine
-// runs on its own in tests and tools. The camera view installs ForMainWindow().
+// runs on its own in tests and tools. A camera view installs those of its host (the main
+// window's ForMainWindow(), defined in shell/reconghooks.cpp).
 struct RecongHooks
 {
     std::function<int()> currentDetect;               // detection point of the running cycle
@@ -17,7 +18,8 @@ struct RecongHooks
     std::function<void()> repaint;                    // repaint of the camera view
 
     // currentDetect and insertRecord through the main window (gpWin), publish into the monitoring
-    // link's result list; repaint is left to the caller (the view).
+    // link's and the HTTP API's result lists; repaint is left to the caller (the view). Defined
+    // by the shell, the only caller.
     static RecongHooks ForMainWindow();
 };
 

@@ -3,8 +3,8 @@
 #include "colorbutton.h"
 #include "edit.h"
 #include "main.h"
+#include "panelstate.h"
 #include "passwordbox.h"
-#include "ravuzurovi.h"
 
 #include <QButtonGroup>
 #include <QPainter>
@@ -101,8 +101,8 @@ void NumberInput::HideUpdate()
 {
     if (isVisible()) {
         hide();
-        if (gpWin)
-            gpWin->update();
+        if (QWidget* screen = PanelState::current().mainScreen)
+            screen->update();
     }
     if (gpPasswordBox && gpPasswordBox->isVisible()) {
         emit chkpassword();

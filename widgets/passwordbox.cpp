@@ -4,7 +4,7 @@
 #include "edit.h"
 #include "main.h"
 #include "numberinput.h"
-#include "ravuzurovi.h"
+#include "panelstate.h"
 #include "servicecode.h"
 #include "toolkitfont.h"
 #include "wizardpara.h"
@@ -70,16 +70,14 @@ void PasswordBox::accept()
 {
     const int level = levelFor(field->text(), clock ? clock() : QDateTime::currentDateTime());
     if (level > 0) {
-        if (gpWin)
-            gpWin->loginLevel = level;
+        PanelState::current().loginLevel = level;
         wrongEntry = 0;
         field->setPlaceholderText(text(125));
         QDialog::accept();
         return;
     }
     wrongEntry = 2;
-    if (gpWin)
-        gpWin->loginLevel = 0;
+    PanelState::current().loginLevel = 0;
     field->setText(QString());
     field->setPlaceholderText(text(357));
 }
@@ -122,8 +120,8 @@ void PasswordBox::mouseReleaseEvent(QMouseEvent*)
     // button or the keypad's confirm key.
     if (gpNumPad && gpNumPad->isVisible()) {
         gpNumPad->hide();
-        if (gpWin)
-            gpWin->update();
+        if (QWidget* screen = PanelState::current().mainScreen)
+            screen->update();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "colorbutton.h"
 #include "devicehelpers.h"
 #include "main.h"
-#include "ravuzurovi.h"
+#include "panelstate.h"
 #include "toolkitfont.h"
 #include "wizardpara.h"
 
@@ -50,10 +50,11 @@ void WarnBox::paintEvent(QPaintEvent*)
 void WarnBox::showEvent(QShowEvent* e)
 {
     setGeometry(centredBoxRect(750, 370));
-    if (gpWin && gpWin->lcdOff) {
+    const PanelState& panel = PanelState::current();
+    if (panel.lcdOff) {
         LCDOnOff(1);
-        if (gpWPara && gpWPara->screenOffTime > 0 && gpWin->lcdTimer)
-            gpWin->lcdTimer->start(gpWPara->screenOffTime * 1000);
+        if (gpWPara && gpWPara->screenOffTime > 0 && panel.screenOffTimer)
+            panel.screenOffTimer->start(gpWPara->screenOffTime * 1000);
     }
     QDialog::showEvent(e);
 }

@@ -1,5 +1,6 @@
-// ROI model on the program's own connection "dbIn": a bad ROI count is shown in the shared
-// message box (text 0), once per detection point.
+// ROI model on the program's own connection "dbIn", wired to the camera services as the main
+// window wires it: a bad ROI count is shown in the shared message box (text 0), once per
+// detection point.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "cameraservices.h"
 #include "cammersingleton.h"
 #include "main.h"
 #include "testmain.h"
@@ -46,6 +48,7 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     });
     closer.start(10);
 
+    CameraServices::WireEngine();
     auto model = std::make_unique<CammerSingleton>(3);
     cv::Mat masks[CammerSingleton::kSlots];
     model->LoadDatafromFile(1.0f, 1.0f, masks);

@@ -41,7 +41,6 @@ public:
         gLan = 1;
         gShowW = 1920;
         gShowH = 1080;
-        gpWin = nullptr;
         writeSkinPictures(dir.file("images"), nullptr);
         writeFile(dir.file("vez_net/config.json"),
                   R"({"devicename":"Press 7","serveraddr":"10.0.0.2","serverport":"999","device_worknetfunc":false,)"

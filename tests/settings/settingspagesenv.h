@@ -34,7 +34,6 @@ protected:
         gLan = 1;
         gShowW = 1920;
         gShowH = 1080;
-        gpWin = nullptr;
         numCamera = 0;
         for (int k = 0; k < 8; ++k) {
             live.ioStepOut[k] = -1;

@@ -96,7 +96,7 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     DrawROIWidget* e = editor();
     EXPECT_EQ(gSource, 0);
     EXPECT_EQ(w->resultState, 3);
-    EXPECT_EQ(w->editedDetect, 0);
+    EXPECT_EQ(w->roiEditor->editedDetect, 0);
     EXPECT_FALSE(w->sideBar->isVisible());
     EXPECT_FALSE(w->ioStatusPanel->isVisible());
     EXPECT_EQ(e->geometry().topLeft(), QPoint(gShowW - 240, 0));
@@ -109,9 +109,9 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
 
     const int before = records().size();
     touch(e->drawRectButton);
-    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, 1);
     drag(v, QPoint(100, 100), QPoint(300, 250));
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, 0);
     ASSERT_EQ(v->editModel->count[0], 1);
     EXPECT_EQ(v->activeModel->count[0], 0);
     EXPECT_EQ(row(0, "ROI0-0"), "<none>");
@@ -270,19 +270,19 @@ TEST_F(RoiEditor, ProductPointRefusedWhileOffAndTheSameParameterNoticeShownOnce)
     build(1, [](WizardPara& p) { p.prodDetectOn = 0; });
     DrawROIWidget* e = editor();
     openAreaSetting();
-    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(w->roiEditor->editedDetect, 1);
     EXPECT_EQ(answering(true, [&] { e->detectBox->setCurrentIndex(0); }), QStringList{text(118)});
     EXPECT_EQ(e->detectBox->currentIndex(), 1);
-    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(w->roiEditor->editedDetect, 1);
     answering(true, [&] { touch(e->endSetButton); });
 
     gpWPara->prodDetectOn = 1;
     gpWPara->detectOn[0] = 1;
     gpWPara->sameParam = 1;
     openAreaSetting();
-    EXPECT_EQ(w->editedDetect, 0);  // the product point holds the regions of both
+    EXPECT_EQ(w->roiEditor->editedDetect, 0);  // the product point holds the regions of both
     EXPECT_EQ(answering(true, [&] { e->detectBox->setCurrentIndex(1); }), QStringList{text(119)});
-    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(w->roiEditor->editedDetect, 1);
     e->detectBox->setCurrentIndex(0);
     EXPECT_TRUE(answering(true, [&] { e->detectBox->setCurrentIndex(1); }).isEmpty());
 }
@@ -299,7 +299,7 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
                                    e->deleteRoiButton, e->deleteAllRoiButton, e->changeOpButton};
 
     touch(e->drawRectButton);
-    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, 1);
     EXPECT_TRUE(e->drawRectButton->isChecked());
     EXPECT_EQ(e->drawRectButton->text(), QString("结束画矩形"));
     for (ColorButton* b : others)
@@ -307,9 +307,9 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     drag(v, QPoint(100, 100), QPoint(200, 200));
     drag(v, QPoint(300, 100), QPoint(400, 200));
     EXPECT_EQ(v->editModel->count[0], 2);
-    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, 1);
     touch(e->drawRectButton);
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, 0);
     EXPECT_EQ(e->drawRectButton->text(), text(49));
     for (ColorButton* b : others)
         EXPECT_TRUE(b->isEnabled());
@@ -317,10 +317,10 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     // Polygon: "End Polygon" without a point leaves the tool; after points it closes the polygon
     // and stays armed.
     touch(e->drawPolygonButton);
-    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, 2);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     touch(e->drawPolygonButton);
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, 0);
     EXPECT_EQ(e->drawPolygonButton->text(), text(53));
     touch(e->drawPolygonButton);
     for (QPoint p : {QPoint(100, 300), QPoint(200, 300), QPoint(150, 400)})
@@ -329,28 +329,28 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     touch(e->drawPolygonButton);
     EXPECT_EQ(v->editModel->count[0], 3);
     EXPECT_EQ(v->editModel->shapeType[2], CammerSingleton::kPolygon);
-    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, 2);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     EXPECT_TRUE(e->drawPolygonButton->isChecked());
 
     // Gesture: armed and left by its own button.
     touch(e->drawPolygonButton);
     touch(e->drawHandButton);
-    EXPECT_EQ(w->drawTool, 2);
-    EXPECT_TRUE(w->freehandDraw);
+    EXPECT_EQ(w->roiEditor->drawTool, 2);
+    EXPECT_TRUE(w->roiEditor->freehandDraw);
     EXPECT_TRUE(e->drawHandButton->isChecked());
     EXPECT_FALSE(e->drawPolygonButton->isEnabled());
     touch(e->drawHandButton);
-    EXPECT_EQ(w->drawTool, 0);
-    EXPECT_FALSE(w->freehandDraw);
+    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_FALSE(w->roiEditor->freehandDraw);
 
     // Without continuation the buttons are plain buttons and a tool makes one shape.
     gpWPara->continueArea = 0;
     touch(e->drawCircleButton);
     EXPECT_FALSE(e->drawCircleButton->isCheckable());
-    EXPECT_EQ(w->drawTool, 4);
+    EXPECT_EQ(w->roiEditor->drawTool, 4);
     drag(v, QPoint(500, 300), QPoint(560, 360));
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, 0);
     EXPECT_EQ(v->editModel->shapeType[3], CammerSingleton::kRing);
 }
 
@@ -399,7 +399,7 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndAFailedSaveIsStoredWithT
     DrawROIWidget* e = editor();
     CammerWidget* v = view(0);
     openAreaSetting();
-    ASSERT_EQ(w->editedDetect, 0);
+    ASSERT_EQ(w->roiEditor->editedDetect, 0);
     touch(e->drawRectButton);
     drag(v, QPoint(300, 300), QPoint(500, 450));
     answering(true, [&] { touch(e->endSetButton); });

@@ -30,7 +30,6 @@ protected:
         static const int filled = FillTextTable();
         ASSERT_GT(filled, 600);
         gLan = 1;
-        gpWin = nullptr;
         setScreen(1920, 1080);
         gpNumPad = new NumberInput(nullptr);
         gpNumCharPad = new NumCharInput(nullptr);
