@@ -1,4 +1,4 @@
-#include "cyclestate.h"
+#include "app/cyclestate.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
-#include "devicehelpers.h"
+#include "app/devicehelpers.h"
 
-#include "main.h"
-#include "panelstate.h"
-#include "sysroot.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/sysroot.h"
 
 #include <QFile>
 #include <QRegularExpression>

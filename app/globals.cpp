@@ -1,4 +1,4 @@
-#include "main.h"
+#include "app/main.h"
 
 QString linux_kernel_proc_version;
 int gfLED = 0;

@@ -1,4 +1,4 @@
-#include "panelstate.h"
+#include "app/panelstate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "wizardpara.h"
+#include "app/wizardpara.h"
 
-#include "main.h"
+#include "app/main.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -13,10 +13,10 @@
 //
 // Needs the installed application directory: cmake --install build --prefix build/appdir
 
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
 
-#include "detectpool.h"
+#include "vision/detectpool.h"
 
 #include "cycle/installedsetup.h"
 #include "cycle/simboard.h"

@@ -1,4 +1,4 @@
-#include "camerahost.h"
+#include "camera/camerahost.h"
 
 CameraHost* CameraHost::instance = nullptr;
 

@@ -8,8 +8,8 @@
 // and the database flush. The main window implements it and is the instance while it exists;
 // without one the views stand alone and the services take their own defaults.
 
-#include "cyclestate.h"
-#include "reconghooks.h"
+#include "app/cyclestate.h"
+#include "vision/reconghooks.h"
 
 #include <QString>
 

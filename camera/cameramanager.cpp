@@ -1,8 +1,8 @@
-#include "cameramanager.h"
+#include "camera/cameramanager.h"
 
-#include "cameraservices.h"
-#include "commandrunner.h"
-#include "main.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "camera/cameraservices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "cameraservices.h"
+#include "camera/cameraservices.h"
 
-#include "camerahost.h"
-#include "cammersingleton.h"
-#include "choosebox.h"
-#include "main.h"
-#include "warnbox.h"
+#include "app/main.h"
+#include "camera/camerahost.h"
+#include "vision/cammersingleton.h"
+#include "widgets/choosebox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QtDebug>

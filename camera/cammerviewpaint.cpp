@@ -1,4 +1,4 @@
-#include "cammerviewpaint.h"
+#include "camera/cammerviewpaint.h"
 
 #include <QFont>
 #include <QPolygon>
@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "roiedittool.h"
-#include "viewcontext.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/roiedittool.h"
+#include "camera/viewcontext.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/miscfunc.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
-#include "camerahost.h"
-#include "camerainterface.h"
-#include "cameraservices.h"
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "main.h"
-#include "reconghooks.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/camerahost.h"
+#include "camera/camerainterface.h"
+#include "camera/cameraservices.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/reconghooks.h"
 
 #include <QFont>
 #include <QJsonObject>

@@ -13,10 +13,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "cameramanager.h"
-#include "cammerframes.h"
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
+#include "camera/cameramanager.h"
+#include "vision/cammerframes.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
 
 class CameraInterface;
 class CammerRecong;

@@ -1,19 +1,19 @@
 // Painting of the camera view: gathers the view's, the main window's and the ROI editor's state
 // and paints it with PaintCammerView.
 
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 
-#include "camerahost.h"
-#include "cammerviewhooks.h"
-#include "cammerviewpaint.h"
-#include "main.h"
-#include "roieditstate.h"
-#include "roiedittool.h"
+#include "app/main.h"
+#include "camera/camerahost.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/cammerviewpaint.h"
+#include "camera/roieditstate.h"
+#include "camera/roiedittool.h"
 
 void CammerWidget::paintEvent(QPaintEvent*)
 {

@@ -1,7 +1,7 @@
 // Touch handling of the camera view and its ROI editing operations. The state machine itself is
 // RoiEditTool; the parameter panel is RoiParaPanel.
 
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
 #include <QDateTime>
 #include <QMouseEvent>
@@ -9,15 +9,15 @@
 
 #include <algorithm>
 
-#include "camerahost.h"
-#include "cameraservices.h"
-#include "cammerrecongnize.h"
-#include "cammerviewhooks.h"
-#include "main.h"
-#include "roieditstate.h"
-#include "roiedittool.h"
-#include "roiparapanel.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/camerahost.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/roieditstate.h"
+#include "camera/roiedittool.h"
+#include "camera/roiparapanel.h"
+#include "vision/cammerrecongnize.h"
 
 std::function<void(int)> CammerViewHooks::sideBarPress;
 std::function<void(int)> CammerViewHooks::editorCameraSelect;

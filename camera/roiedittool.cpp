@@ -1,4 +1,4 @@
-#include "roiedittool.h"
+#include "camera/roiedittool.h"
 
 #include <QDateTime>
 #include <QPolygon>
@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "repolygon.h"
-#include "viewcontext.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/viewcontext.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/miscfunc.h"
+#include "vision/repolygon.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include <functional>
 
-#include "circle.h"
-#include "clustomrect.h"
+#include "vision/circle.h"
+#include "vision/clustomrect.h"
 
 class CammerSingleton;
 class CammerViewData;

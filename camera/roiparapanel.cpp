@@ -1,4 +1,4 @@
-#include "roiparapanel.h"
+#include "camera/roiparapanel.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "slider.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/roiedittool.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/slider.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "controlport.h"
+#include "cycle/controlport.h"
 
-#include "iothread.h"
-#include "main.h"
-#include "serialcom.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/serialcom.h"
+#include "app/wizardpara.h"
+#include "cycle/iothread.h"
 
 #include <QMutexLocker>
 

@@ -1,9 +1,9 @@
-#include "mouldcycle.h"
+#include "cycle/mouldcycle.h"
 
-#include "controlport.h"
-#include "detectpool.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "vision/detectpool.h"
 
 #include <QDateTime>
 #include <QImage>

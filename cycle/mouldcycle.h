@@ -10,8 +10,8 @@
 // in the GUI thread. The pass, the delays, the detection run and the run state are in
 // mouldcycle.cpp; the verdict, the re-detection and the output timers in mouldcycle_verdict.cpp.
 
-#include "cyclehooks.h"
-#include "cyclestate.h"
+#include "app/cyclestate.h"
+#include "cycle/cyclehooks.h"
 
 #include <QRgb>
 #include <QString>

@@ -1,12 +1,12 @@
 // The verdict of a detection step, the re-detection, the end of the result display, the output
 // pulse timers and the automatic clearing of an NG alarm.
 
-#include "mouldcycle.h"
+#include "cycle/mouldcycle.h"
 
-#include "controlport.h"
-#include "main.h"
-#include "panelstate.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
-#include "savefialimagethread.h"
+#include "cycle/savefialimagethread.h"
 
-#include "main.h"
-#include "network.h"
+#include "app/main.h"
+#include "network/network.h"
 
 #include <QDateTime>
 #include <QDir>

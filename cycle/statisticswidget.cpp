@@ -1,15 +1,15 @@
-#include "statisticswidget.h"
+#include "cycle/statisticswidget.h"
 
-#include "camereatabwidget.h"
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "exportresultworker.h"
-#include "main.h"
-#include "resstatisticsdatabase.h"
-#include "resstatisticsparam.h"
-#include "usbdisk.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/usbdisk.h"
+#include "app/wizardpara.h"
+#include "cycle/camereatabwidget.h"
+#include "cycle/exportresultworker.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/warnbox.h"
 
 #include <QGridLayout>
 #include <QListWidget>

@@ -1,7 +1,7 @@
-#include "modbusserver.h"
+#include "network/modbusserver.h"
 
-#include "main.h"
-#include "productionstatus.h"
+#include "app/main.h"
+#include "network/productionstatus.h"
 
 #include <QDateTime>
 #include <QDebug>

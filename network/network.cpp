@@ -1,4 +1,4 @@
-#include "network.h"
+#include "network/network.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,8 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "commandrunner.h"
-#include "videothread.h"
+#include "app/commandrunner.h"
+#include "network/videothread.h"
 
 KVN_NETMN* KVN_NETMN::__instance = nullptr;
 

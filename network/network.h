@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
-#include "param_roi.h"
-#include "tcpmanager.h"
-#include "videoshareinfo.h"
+#include "NetCore/tcpmanager.h"
+#include "network/videoshareinfo.h"
+#include "vision/param_roi.h"
 
 class QTimer;
 class VideoThread;

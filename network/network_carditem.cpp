@@ -1,10 +1,10 @@
-#include "network_carditem.h"
+#include "network/network_carditem.h"
 
-#include "ccomp_dialogframe.h"
-#include "main.h"
-#include "network_carditem_setdia.h"
-#include "numberinput.h"
-#include "panelstate.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "network/network_carditem_setdia.h"
+#include "widgets/ccomp_dialogframe.h"
+#include "widgets/numberinput.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

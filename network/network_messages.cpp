@@ -1,7 +1,7 @@
 // The monitoring link's messages to the relay: heartbeat, video offer, detection report, alarm
 // start, finish and pictures, operation-record entries and the template-list notice.
 
-#include "network.h"
+#include "network/network.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,9 +9,9 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
-#include "cyclestate.h"
-#include "main.h"
-#include "productionstatus.h"
+#include "app/cyclestate.h"
+#include "app/main.h"
+#include "network/productionstatus.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "productionstatus.h"
+#include "network/productionstatus.h"
 
-#include "cyclestate.h"
-#include "main.h"
+#include "app/cyclestate.h"
+#include "app/main.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "videothread.h"
+#include "network/videothread.h"
 
-#include "network.h"
+#include "network/network.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "main.h"
+#include "app/main.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "videoshareinfo.h"
+#include "network/videoshareinfo.h"
 
 class QTimer;
 class KVN_NETMN;

@@ -1,8 +1,8 @@
-#include "dataexport.h"
+#include "settings/dataexport.h"
 
-#include "commandrunner.h"
-#include "filetree.h"
-#include "paragroupstore.h"
+#include "app/commandrunner.h"
+#include "settings/filetree.h"
+#include "settings/paragroupstore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,24 +1,24 @@
 // The ROI editor panel: its controls, the image sources, camera and detection-point choice,
 // the pages, opening and leaving, browsing the recent NG images and the stored pictures.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerviewhooks.h"
-#include "cammerviewpaint.h"
-#include "cammerwidget.h"
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "controlport.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "settingshost.h"
-#include "roiedittool.h"
-#include "roieditorrules.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/cammerviewpaint.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/controlport.h"
+#include "settings/roieditorrules.h"
+#include "settings/settingshost.h"
+#include "vision/miscfunc.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/warnbox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -19,7 +19,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "roieditstate.h"
+#include "camera/roieditstate.h"
 
 class CammerWidget;
 class ColorButton;

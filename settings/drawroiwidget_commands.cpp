@@ -3,19 +3,19 @@
 // Drawing itself happens on the camera view, which follows drawTool, freehandDraw and
 // copyPending; every ROI change goes to the editing model until it is committed.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "controlport.h"
-#include "main.h"
-#include "settingshost.h"
-#include "roiedittool.h"
-#include "roieditorrules.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/controlport.h"
+#include "settings/roieditorrules.h"
+#include "settings/settingshost.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QSignalBlocker>
 

@@ -4,15 +4,15 @@
 // stored in one transaction of the parameter database and the detection models that the change
 // touches are rebuilt. Template changes left pending retrain here too, whatever the answer.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "main.h"
-#include "settingshost.h"
-#include "roicommitrecords.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "settings/roicommitrecords.h"
+#include "settings/settingshost.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
 
 #include <QVector>
 

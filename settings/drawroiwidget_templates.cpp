@@ -3,16 +3,16 @@
 // under a temporary name and renamed into place; the retraining runs at once for a template
 // added from the live alarm image and at the next commit otherwise.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerframes.h"
-#include "cammerrecongnize.h"
-#include "cammerwidget.h"
-#include "main.h"
-#include "network.h"
-#include "settingshost.h"
-#include "roieditorrules.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "network/network.h"
+#include "settings/roieditorrules.h"
+#include "settings/settingshost.h"
+#include "vision/cammerframes.h"
+#include "vision/cammerrecongnize.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "hardwareconfigurationwidget.h"
+#include "settings/hardwareconfigurationwidget.h"
 
-#include "camerahost.h"
-#include "cameramanager.h"
-#include "cammerwidget.h"
-#include "colorbutton.h"
-#include "iowidget.h"
-#include "main.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "camera/camerahost.h"
+#include "camera/cameramanager.h"
+#include "camera/cammerwidget.h"
+#include "settings/iowidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/toolkitfont.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -8,8 +8,8 @@
 // login checks, the cycle's reset, re-detection and verdict, re-learning, camera speed, the
 // counters, the side bar, the status panel and the other pages. The main window implements it.
 
-#include "camerahost.h"
-#include "panelstate.h"
+#include "app/panelstate.h"
+#include "camera/camerahost.h"
 
 #include <QDir>
 #include <QSharedPointer>

@@ -1,11 +1,11 @@
-#include "widgetchangecamera.h"
+#include "settings/widgetchangecamera.h"
 
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
-#include "settingshost.h"
+#include "app/main.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "settings/settingshost.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QPainter>
 #include <QPixmap>

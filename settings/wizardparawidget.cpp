@@ -1,22 +1,22 @@
 // The settings window: construction from the field table, filling from the edit copy, page
 // selection with its login guards, and painting.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "checkbox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "edit.h"
-#include "editbox.h"
-#include "iowidget.h"
-#include "main.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "settingshost.h"
-#include "settingsfields.h"
-#include "textfit.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "settings/iowidget.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "settings/textfit.h"
+#include "widgets/checkbox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/edit.h"
+#include "widgets/editbox.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QLabel>
 #include <QListWidget>

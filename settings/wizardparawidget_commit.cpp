@@ -2,24 +2,24 @@
 // operator is asked, the changes go into the operation record, the record is saved and the
 // running system follows. Also the password change and the production-counter reset.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "checkbox.h"
-#include "choosebox.h"
-#include "combobox.h"
-#include "edit.h"
-#include "editbox.h"
-#include "main.h"
-#include "numberinput.h"
-#include "settingshost.h"
-#include "resstatisticsparam.h"
-#include "settingscommit.h"
-#include "settingsfields.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "cycle/resstatisticsparam.h"
+#include "settings/settingscommit.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/combobox.h"
+#include "widgets/edit.h"
+#include "widgets/editbox.h"
+#include "widgets/numberinput.h"
+#include "widgets/warnbox.h"
 
 #include <QDialog>
 

@@ -2,12 +2,12 @@
 // stored days of ./RECORD, newest first), the chosen day's entries on the right, latest first.
 // The table reads its rows as it is scrolled, so a long day opens at once; nothing is written.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "choosebox.h"
-#include "main.h"
-#include "settingshost.h"
-#include "settingsfields.h"
+#include "app/main.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "widgets/choosebox.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,12 +1,12 @@
-#include "cleanstop.h"
+#include "shell/cleanstop.h"
 
-#include "cammerwidget.h"
-#include "controlport.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "resstatisticsdatabase.h"
-#include "resstatisticsparam.h"
-#include "savefialimagethread.h"
+#include "app/main.h"
+#include "camera/cammerwidget.h"
+#include "cycle/controlport.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/savefialimagethread.h"
+#include "shell/ravuzurovi.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,12 +1,12 @@
-#include "indexbutton.h"
+#include "shell/indexbutton.h"
 
-#include "cammerviewhooks.h"
-#include "colorbutton.h"
-#include "main.h"
-#include "numberinput.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerviewhooks.h"
+#include "shell/ravuzurovi.h"
+#include "shell/screenpages.h"
+#include "widgets/colorbutton.h"
+#include "widgets/numberinput.h"
 
 #include <QFile>
 #include <QPixmap>

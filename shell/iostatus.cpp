@@ -1,11 +1,11 @@
-#include "iostatus.h"
+#include "shell/iostatus.h"
 
-#include "controlport.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "shell/ravuzurovi.h"
+#include "shell/screenpages.h"
+#include "widgets/toolkitfont.h"
 
 #include <QMouseEvent>
 #include <QPainter>

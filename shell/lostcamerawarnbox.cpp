@@ -1,10 +1,10 @@
-#include "lostcamerawarnbox.h"
+#include "shell/lostcamerawarnbox.h"
 
-#include "colorbutton.h"
-#include "commandrunner.h"
-#include "devicehelpers.h"
-#include "main.h"
-#include "ravuzurovi.h"
+#include "app/commandrunner.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "shell/ravuzurovi.h"
+#include "widgets/colorbutton.h"
 
 #include <QThread>
 

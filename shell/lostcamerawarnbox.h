@@ -1,7 +1,7 @@
 #ifndef LOSTCAMERAWARNBOX_H
 #define LOSTCAMERAWARNBOX_H
 
-#include "warnbox.h"
+#include "widgets/warnbox.h"
 
 // Shown while a camera is lost (when the record's lost-camera box is on). Its button records the
 // event, closes the databases and powers the machine off.

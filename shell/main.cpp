@@ -1,19 +1,19 @@
 // Start-up of the mould monitor: prepares the shared state, shows the splash while the network
 // cards and cameras come up, builds the main window and runs the event loop.
 
-#include "cleanstop.h"
-#include "commandrunner.h"
-#include "controlport.h"
-#include "countallcamera.h"
-#include "logmanager.h"
-#include "main.h"
-#include "mapplication.h"
-#include "network.h"
-#include "ravuzurovi.h"
-#include "splashframe.h"
-#include "startup.h"
-#include "texttable.h"
-#include "toolkitfont.h"
+#include "app/commandrunner.h"
+#include "app/logmanager.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "cycle/controlport.h"
+#include "cycle/countallcamera.h"
+#include "network/network.h"
+#include "shell/cleanstop.h"
+#include "shell/mapplication.h"
+#include "shell/ravuzurovi.h"
+#include "widgets/splashframe.h"
+#include "widgets/toolkitfont.h"
 
 #include <QFile>
 #include <QTextCodec>

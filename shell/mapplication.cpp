@@ -1,13 +1,13 @@
-#include "mapplication.h"
+#include "shell/mapplication.h"
 
-#include "cameramanager.h"
-#include "commandrunner.h"
-#include "devicehelpers.h"
-#include "main.h"
-#include "panelstate.h"
-#include "ravuzurovi.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/commandrunner.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "shell/ravuzurovi.h"
+#include "widgets/warnbox.h"
 
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "productalarmwarnbox.h"
+#include "shell/productalarmwarnbox.h"
 
-#include "controlport.h"
-#include "main.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
+#include "cycle/controlport.h"
+#include "shell/ravuzurovi.h"
 
 ProductAlarmWarnBox* gpProductAlarmWarnBox = nullptr;
 

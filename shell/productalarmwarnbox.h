@@ -1,7 +1,7 @@
 #ifndef PRODUCTALARMWARNBOX_H
 #define PRODUCTALARMWARNBOX_H
 
-#include "warnbox.h"
+#include "widgets/warnbox.h"
 
 class ControlPort;
 

@@ -11,7 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "settingshost.h"
+#include "settings/settingshost.h"
 
 class QMouseEvent;
 class QSettings;

@@ -1,13 +1,13 @@
 // The main window's region generation: a polygon ROI around what differs between the current
 // camera's product and mould-cavity templates. No control of the program offers it.
 
-#include "ravuzurovi.h"
+#include "shell/ravuzurovi.h"
 
-#include "autoregion.h"
-#include "cammerwidget.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/autoregion.h"
 
 void RaVuZurovi::AutogenerationRegion(int detect)
 {

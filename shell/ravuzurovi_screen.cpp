@@ -1,22 +1,22 @@
 // The main screen of the main window: layout of the camera views, zoom and pan, the operator
 // actions of the side bar and the camera views, and the two permission checks.
 
-#include "ravuzurovi.h"
+#include "shell/ravuzurovi.h"
 
-#include "cameramanager.h"
-#include "cammerwidget.h"
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "controlport.h"
-#include "devicehelpers.h"
-#include "drawroiwidget.h"
-#include "indexbutton.h"
-#include "iostatus.h"
-#include "main.h"
-#include "passwordbox.h"
-#include "reconghooks.h"
-#include "screenpages.h"
-#include "wizardpara.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cammerwidget.h"
+#include "cycle/controlport.h"
+#include "settings/drawroiwidget.h"
+#include "shell/indexbutton.h"
+#include "shell/iostatus.h"
+#include "shell/screenpages.h"
+#include "vision/reconghooks.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/passwordbox.h"
 
 #include <QTimer>
 

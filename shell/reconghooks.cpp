@@ -1,9 +1,9 @@
-#include "reconghooks.h"
+#include "vision/reconghooks.h"
 
-#include "httpapiserver.h"
-#include "main.h"
-#include "network.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
+#include "network/httpapiserver.h"
+#include "network/network.h"
+#include "shell/ravuzurovi.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -3,20 +3,20 @@
 // visibility is "hidden". When a page joins the program, its creation goes into create() and its
 // calls replace the log lines below.
 
-#include "screenpages.h"
+#include "shell/screenpages.h"
 
-#include "cameraservices.h"
-#include "cammerwidget.h"
-#include "combobox.h"
-#include "customionamewidget.h"
-#include "drawroiwidget.h"
-#include "hardwareconfigurationwidget.h"
-#include "helpwidget.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "statisticswidget.h"
-#include "widgetchangecamera.h"
-#include "wizardparawidget.h"
+#include "app/main.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerwidget.h"
+#include "cycle/statisticswidget.h"
+#include "settings/customionamewidget.h"
+#include "settings/drawroiwidget.h"
+#include "settings/hardwareconfigurationwidget.h"
+#include "settings/helpwidget.h"
+#include "settings/widgetchangecamera.h"
+#include "settings/wizardparawidget.h"
+#include "shell/ravuzurovi.h"
+#include "widgets/combobox.h"
 
 #include <QDir>
 #include <QtGlobal>

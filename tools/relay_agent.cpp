@@ -22,8 +22,8 @@
 
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "tcpreactor.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/tcpreactor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "cammerframes.h"
+#include "vision/cammerframes.h"
 
-#include "main.h"
+#include "app/main.h"
 
 #include <QDir>
 #include <QFileInfo>

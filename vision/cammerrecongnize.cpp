@@ -1,4 +1,4 @@
-#include "cammerrecongnize.h"
+#include "vision/cammerrecongnize.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -9,10 +9,10 @@
 #include <climits>
 #include <cstring>
 
-#include "cammersingleton.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammersingleton.h"
+#include "vision/miscfunc.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
-#include "cammerviewdata.h"
-#include "findshape.h"
-#include "graymatch.h"
-#include "imghomotrans.h"
-#include "param_roi.h"
-#include "reconghooks.h"
-#include "surf.h"
+#include "vision/cammerviewdata.h"
+#include "vision/findshape.h"
+#include "vision/graymatch.h"
+#include "vision/imghomotrans.h"
+#include "vision/param_roi.h"
+#include "vision/reconghooks.h"
+#include "vision/surf.h"
 
 class CammerSingleton;
 

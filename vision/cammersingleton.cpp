@@ -1,4 +1,4 @@
-#include "cammersingleton.h"
+#include "vision/cammersingleton.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <glog/logging.h>
 
-#include "main.h"
-#include "miscfunc.h"
+#include "app/main.h"
+#include "vision/miscfunc.h"
 
 namespace {
 

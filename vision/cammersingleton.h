@@ -17,9 +17,9 @@
 
 #include <functional>
 
-#include "circle.h"
-#include "clustomrect.h"
-#include "repolygon.h"
+#include "vision/circle.h"
+#include "vision/clustomrect.h"
+#include "vision/repolygon.h"
 
 class CammerSingleton
 {

@@ -1,4 +1,4 @@
-#include "cammerviewdata.h"
+#include "vision/cammerviewdata.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "circle.h"
+#include "vision/circle.h"
 
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
-#include "miscfunc.h"
-#include "roigeometry.h"
+#include "vision/miscfunc.h"
+#include "vision/roigeometry.h"
 
 using roigeometry::roundEven;
 

@@ -1,10 +1,10 @@
-#include "clustomrect.h"
+#include "vision/clustomrect.h"
 
 #include <QPainter>
 #include <QPen>
 
-#include "miscfunc.h"
-#include "roigeometry.h"
+#include "vision/miscfunc.h"
+#include "vision/roigeometry.h"
 
 using roigeometry::roundEven;
 

@@ -1,4 +1,4 @@
-#include "detectpointrunner.h"
+#include "vision/detectpointrunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cammerframes.h"
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "framepixels.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammerframes.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/framepixels.h"
 
 DetectPointRunner::DetectPointRunner() = default;
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "param_roi.h"
+#include "vision/param_roi.h"
 
 class CammerRecong;
 class CammerSingleton;

@@ -1,4 +1,4 @@
-#include "detectpool.h"
+#include "vision/detectpool.h"
 
 #include <opencv2/core/utility.hpp>
 

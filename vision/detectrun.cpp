@@ -1,6 +1,6 @@
-#include "detectrun.h"
+#include "vision/detectrun.h"
 
-#include "cammerrecongnize.h"
+#include "vision/cammerrecongnize.h"
 
 #include <QDebug>
 

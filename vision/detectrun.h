@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "param_roi.h"
+#include "vision/param_roi.h"
 
 class CammerRecong;
 

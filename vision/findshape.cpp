@@ -1,4 +1,4 @@
-#include "findshape.h"
+#include "vision/findshape.h"
 
 #include <opencv2/imgproc.hpp>
 

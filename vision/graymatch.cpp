@@ -1,6 +1,6 @@
-#include "graymatch.h"
+#include "vision/graymatch.h"
 
-#include "templatemask.h"
+#include "vision/templatemask.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "imghomotrans.h"
+#include "vision/imghomotrans.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>

@@ -1,4 +1,4 @@
-#include "miscfunc.h"
+#include "vision/miscfunc.h"
 
 #include <QFile>
 #include <QStringList>
@@ -10,7 +10,7 @@
 #include <glog/logging.h>
 #include <opencv2/imgproc.hpp>
 
-#include "main.h"
+#include "app/main.h"
 
 // trunc(i * w_k * 1024) in single precision, w = 0.299, 0.587, 0.114 (see GenRGB2Gray).
 const int gaRGB2Gray[768] = {

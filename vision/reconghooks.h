@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "param_roi.h"
+#include "vision/param_roi.h"
 
 // What the detection engine needs of the rest of the program, as plain callables so the engine
 // runs on its own in tests and tools. A camera view installs those of its host (the main

@@ -1,4 +1,4 @@
-#include "repolygon.h"
+#include "vision/repolygon.h"
 
 #include <QPainter>
 #include <QPen>
@@ -7,9 +7,9 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "main.h"
-#include "miscfunc.h"
-#include "roigeometry.h"
+#include "app/main.h"
+#include "vision/miscfunc.h"
+#include "vision/roigeometry.h"
 
 using roigeometry::roundEven;
 

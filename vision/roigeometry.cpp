@@ -1,6 +1,6 @@
-#include "roigeometry.h"
+#include "vision/roigeometry.h"
 
-#include "main.h"
+#include "app/main.h"
 
 namespace roigeometry {
 

@@ -1,6 +1,6 @@
-#include "surf.h"
+#include "vision/surf.h"
 
-#include "templatemask.h"
+#include "vision/templatemask.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,10 +1,10 @@
-#include "edit.h"
+#include "widgets/edit.h"
 
-#include "c_type_com.h"
-#include "main.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "panelstate.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "widgets/c_type_com.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "numberinput.h"
+#include "widgets/numberinput.h"
 
-#include "colorbutton.h"
-#include "edit.h"
-#include "main.h"
-#include "panelstate.h"
-#include "passwordbox.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/passwordbox.h"
 
 #include <QButtonGroup>
 #include <QPainter>

@@ -1,13 +1,13 @@
-#include "passwordbox.h"
+#include "widgets/passwordbox.h"
 
-#include "colorbutton.h"
-#include "edit.h"
-#include "main.h"
-#include "numberinput.h"
-#include "panelstate.h"
-#include "servicecode.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/servicecode.h"
+#include "app/wizardpara.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QPainter>
 

@@ -1,12 +1,12 @@
-#include "warnbox.h"
+#include "widgets/warnbox.h"
 
-#include "boxgeometry.h"
-#include "colorbutton.h"
-#include "devicehelpers.h"
-#include "main.h"
-#include "panelstate.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/wizardpara.h"
+#include "widgets/boxgeometry.h"
+#include "widgets/colorbutton.h"
+#include "widgets/toolkitfont.h"
 
 #include <QPainter>
 #include <QTimer>

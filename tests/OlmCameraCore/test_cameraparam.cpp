@@ -9,11 +9,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "cameraimage.h"
-#include "cameraparam.h"
-#include "handlemanager.h"
-#include "imagethread.h"
-#include "olmCameraApi.h"
+#include "OlmCameraCore/cameraimage.h"
+#include "OlmCameraCore/cameraparam.h"
+#include "OlmCameraCore/handlemanager.h"
+#include "OlmCameraCore/imagethread.h"
+#include "OlmCameraCore/olmCameraApi.h"
 #include "testsupport.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <memory>
 #include <thread>
 
+#include "NetCore/udp_acam_client.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "NetCore/udp_acam_server.h"
 #include "OlmCameraCore/camsimtest.h"
-#include "olmCameraApi.h"
-#include "udp_acam_client.h"
-#include "udp_acam_gvcp.h"
-#include "udp_acam_server.h"
+#include "OlmCameraCore/olmCameraApi.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <atomic>
 #include <functional>
 
+#include "OlmCameraCore/cameraimage.h"
 #include "OlmCameraCore/camsimtest.h"
-#include "cameraimage.h"
-#include "olmCameraApi.h"
+#include "OlmCameraCore/olmCameraApi.h"
 #include "testsupport.h"
 
 namespace {

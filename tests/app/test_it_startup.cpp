@@ -5,9 +5,9 @@
 
 #include "testsupport.h"
 
-#include "main.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "camera/roiedittool.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
 
 struct RoiEditHost
 {

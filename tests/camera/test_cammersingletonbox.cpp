@@ -13,11 +13,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "cameraservices.h"
-#include "cammersingleton.h"
-#include "main.h"
+#include "app/main.h"
+#include "camera/cameraservices.h"
 #include "testmain.h"
-#include "warnbox.h"
+#include "vision/cammersingleton.h"
+#include "widgets/warnbox.h"
 
 TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
 {

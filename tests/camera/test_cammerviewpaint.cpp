@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "cammerviewpaint.h"
+#include "camera/cammerviewpaint.h"
 #include "roiedithost.h"
 #include "screenshotsupport.h"
 #include "testmain.h"

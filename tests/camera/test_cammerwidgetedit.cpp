@@ -13,21 +13,21 @@
 
 #include <memory>
 
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "colorbutton.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "camera/roiparapanel.h"
 #include "filecamtest.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "roiparapanel.h"
-#include "slider.h"
-#include "testsupport.h"
-#include "texttable.h"
-#include "wizardpara.h"
 #include "screenshotsupport.h"
 #include "testmain.h"
+#include "testsupport.h"
+#include "vision/cammersingleton.h"
+#include "widgets/colorbutton.h"
+#include "widgets/slider.h"
 
 namespace {
 

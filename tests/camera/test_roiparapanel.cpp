@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "colorbutton.h"
-#include "combobox.h"
+#include "camera/roiparapanel.h"
 #include "roiedithost.h"
-#include "roiparapanel.h"
-#include "slider.h"
 #include "testmain.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/slider.h"
 
 namespace {
 

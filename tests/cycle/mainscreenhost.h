@@ -9,14 +9,14 @@
 #include "modalanswers.h"
 #include "testsupport.h"
 
-#include "appdefaults.h"
-#include "choosebox.h"
-#include "passwordbox.h"
-#include "warnbox.h"
-#include "cameramanager.h"
-#include "main.h"
-#include "startup.h"
-#include "wizardpara.h"
+#include "app/appdefaults.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "widgets/choosebox.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QFont>

@@ -5,9 +5,9 @@
 // shared boxes (login, question, message) live inside the main window, so they are no windows
 // of their own and activeModalWidget() does not find them: they are looked for by name.
 
-#include "choosebox.h"
-#include "passwordbox.h"
-#include "warnbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QTimer>

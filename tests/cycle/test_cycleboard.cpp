@@ -3,21 +3,21 @@
 // "lost" file makes the camera lost) and judged by the detection engine with one spot ROI per
 // point. The output words are checked as the board received them.
 
-#include "controlport.h"
-#include "detectpointrunner.h"
-#include "iothread.h"
-#include "cammersingleton.h"
-#include "main.h"
-#include "mouldcycle.h"
-#include "productalarmwarnbox.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
+#include "cycle/mouldcycle.h"
+#include "shell/productalarmwarnbox.h"
+#include "vision/cammersingleton.h"
+#include "vision/detectpointrunner.h"
 
-#include "vision/synthimage.h"
 #include "cycle/cyclehost.h"
 #include "cycle/simboard.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "vision/synthimage.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,9 +1,9 @@
 // The I/O board front end and its polling thread against the board simulator on a pseudo-terminal.
 
-#include "controlport.h"
-#include "iothread.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
 
 #include "cycle/simboard.h"
 #include "testsupport.h"

@@ -3,15 +3,15 @@
 // start entry into RECORD.db and the I/O board's first set-outputs command carries the output word
 // of the detection start.
 
-#include "testsupport.h"
 #include "simboard.h"
+#include "testsupport.h"
 
-#include "controlport.h"
-#include "main.h"
-#include "startup.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
 #include "testmain.h"
-#include "texttable.h"
-#include "wizardpara.h"
 
 #include <QApplication>
 #include <QImage>

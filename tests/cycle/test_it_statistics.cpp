@@ -4,7 +4,7 @@
 
 #include "cycle/statisticstest.h"
 
-#include "texttable.h"
+#include "app/texttable.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

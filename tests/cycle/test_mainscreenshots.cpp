@@ -9,14 +9,14 @@
 #include "cycle/xvfbshots.h"
 #include "testmain.h"
 
-#include "cammerwidget.h"
-#include "colorbutton.h"
-#include "indexbutton.h"
-#include "iostatus.h"
-#include "main.h"
-#include "startup.h"
-#include "texttable.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "camera/cammerwidget.h"
 #include "screenshotsupport.h"
+#include "shell/indexbutton.h"
+#include "shell/iostatus.h"
+#include "widgets/colorbutton.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // the missing-input time-out and camera loss. The window is a plain stand-in (cyclehost.h); the
 // outputs go through the real I/O board front end, without a board.
 
-#include "controlport.h"
-#include "iothread.h"
-#include "main.h"
-#include "mouldcycle.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
+#include "cycle/mouldcycle.h"
 
 #include "cycle/cyclehost.h"
 #include "testmain.h"

@@ -1,8 +1,8 @@
 // The OK/NG picture archiver: folders, names, trimming to the limits, pairs of a re-detected NG
 // picture and its OK picture, and reports only for pictures that were written.
 
-#include "main.h"
-#include "savefialimagethread.h"
+#include "app/main.h"
+#include "cycle/savefialimagethread.h"
 
 #include "testsupport.h"
 

@@ -6,11 +6,11 @@
 
 #include "cycle/statisticstest.h"
 
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "statisticswidget.h"
-#include "texttable.h"
-#include "warnbox.h"
+#include "app/texttable.h"
+#include "cycle/statisticswidget.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -10,17 +10,17 @@
 #include "netcardfixture.h"
 #include "testsupport.h"
 
-#include "appdefaults.h"
-#include "main.h"
-#include "network_carditem.h"
-#include "network_carditem_setdia.h"
-#include "networkmanager.h"
-#include "networksettingdialog.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "texttable.h"
-#include "toolkitfont.h"
-#include "warnbox.h"
+#include "app/appdefaults.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "network/network_carditem.h"
+#include "network/network_carditem_setdia.h"
+#include "network/networkmanager.h"
+#include "network/networksettingdialog.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/toolkitfont.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -3,12 +3,12 @@
 // (checks, limit, subscriber file) and the push to subscribers (answer, expiry, dead and silent
 // subscribers, never waiting for one).
 
-#include "testsupport.h"
 #include "httppeer.h"
+#include "testsupport.h"
 
-#include "httpapiserver.h"
-#include "main.h"
-#include "tcp_push2app.h"
+#include "app/main.h"
+#include "network/httpapiserver.h"
+#include "network/tcp_push2app.h"
 #include "testmain.h"
 
 #include <QCoreApplication>

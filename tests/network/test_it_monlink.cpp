@@ -7,8 +7,8 @@
 #include "netnamespace.h"
 #include "videoreader.h"
 
-#include "startup.h"
-#include "texttable.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -8,8 +8,8 @@
 #include "httppeer.h"
 #include "netnamespace.h"
 
-#include "startup.h"
-#include "texttable.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "testsupport.h"
 
-#include "network.h"
+#include "network/network.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "testsupport.h"
 #include "videoreader.h"
 
-#include "main.h"
-#include "network.h"
-#include "tcpreactor.h"
-#include "videothread.h"
+#include "app/main.h"
+#include "NetCore/tcpreactor.h"
+#include "network/network.h"
+#include "network/videothread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,10 +9,10 @@
 #include "netdialoghost.h"
 #include "netnamespace.h"
 
-#include "edit.h"
-#include "editip.h"
-#include "network.h"
-#include "textshowwidget.h"
+#include "network/network.h"
+#include "widgets/edit.h"
+#include "widgets/editip.h"
+#include "widgets/textshowwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,13 +5,13 @@
 // an edit copy, the background skin, the shared message box (confirmed by the test, its texts
 // kept) and a screen-sized widget that stands for the main window.
 
-#include "main.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "texttable.h"
-#include "toolkitfont.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "widgets/toolkitfont.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -4,13 +4,13 @@
 
 #include "settingspagesenv.h"
 
-#include "../camera/filecamtest.h"
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "helpwidget.h"
-#include "widgetchangecamera.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/filecamtest.h"
+#include "settings/helpwidget.h"
+#include "settings/widgetchangecamera.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QImage>
 #include <QTest>

@@ -5,15 +5,15 @@
 
 #include "settingspagesenv.h"
 
-#include "appdefaults.h"
-#include "combobox.h"
-#include "customionamewidget.h"
-#include "hardwareconfigurationwidget.h"
-#include "iocheckcombo.h"
-#include "iowidget.h"
-#include "startup.h"
-#include "testsupport.h"
+#include "app/appdefaults.h"
+#include "app/startup.h"
 #include "screenshotsupport.h"
+#include "settings/customionamewidget.h"
+#include "settings/hardwareconfigurationwidget.h"
+#include "settings/iocheckcombo.h"
+#include "settings/iowidget.h"
+#include "testsupport.h"
+#include "widgets/combobox.h"
 
 #include <QGuiApplication>
 #include <QImage>

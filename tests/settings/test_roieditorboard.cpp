@@ -8,10 +8,10 @@
 
 #include "cycle/simboard.h"
 
-#include "combobox.h"
-#include "controlport.h"
+#include "app/texttable.h"
+#include "cycle/controlport.h"
 #include "testmain.h"
-#include "texttable.h"
+#include "widgets/combobox.h"
 
 #include <memory>
 

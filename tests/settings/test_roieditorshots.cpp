@@ -12,9 +12,9 @@
 
 #include "cycle/xvfbshots.h"
 
-#include "combobox.h"
-#include "indexbutton.h"
-#include "texttable.h"
+#include "app/texttable.h"
+#include "shell/indexbutton.h"
+#include "widgets/combobox.h"
 
 #include <QDateTime>
 

@@ -7,13 +7,13 @@
 #include "cycle/xvfbshots.h"
 #include "testmain.h"
 
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 #include "screenshotsupport.h"
-#include "startup.h"
-#include "texttable.h"
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // application directory was archived.
 
 #include "netnamespace.h"
+#include "settings/versionlibrary.h"
 #include "updatetest.h"
-#include "versionlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>

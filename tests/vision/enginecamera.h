@@ -5,9 +5,9 @@
 // buffers, an ROI model whose ROIs are given as image rectangles, template 0 of the points in
 // use, and the engine trained on them. The engine reads the live parameter record gpWPara.
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
 
 #include <QRect>
 #include <opencv2/core.hpp>

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "cammersingleton.h"
-#include "main.h"
+#include "app/main.h"
+#include "vision/cammersingleton.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/miscfunc.h"
 #include "vision/synthimage.h"
 
 #include <QStringList>

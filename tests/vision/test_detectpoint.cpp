@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cammersingleton.h"
-#include "detectpointrunner.h"
-#include "main.h"
-#include "wizardpara.h"
-#include "vision/synthimage.h"
-#include "testsupport.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
 #include "testmain.h"
+#include "testsupport.h"
+#include "vision/cammersingleton.h"
+#include "vision/detectpointrunner.h"
+#include "vision/synthimage.h"
 
 #include <QCoreApplication>
 #include <QProcess>

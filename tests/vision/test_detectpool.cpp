@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cammerrecongnize.h"
-#include "detectpool.h"
-#include "detectrun.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/detectpool.h"
+#include "vision/detectrun.h"
 #include "vision/enginecamera.h"
 #include "vision/synthimage.h"
 

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <opencv2/core.hpp>
 
-#include "main.h"
-#include "miscfunc.h"
+#include "app/main.h"
+#include "vision/miscfunc.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "circle.h"
-#include "clustomrect.h"
-#include "main.h"
-#include "repolygon.h"
+#include "app/main.h"
+#include "vision/circle.h"
+#include "vision/clustomrect.h"
+#include "vision/repolygon.h"
 
 namespace {
 

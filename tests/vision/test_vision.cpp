@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "findshape.h"
-#include "graymatch.h"
-#include "imghomotrans.h"
-#include "surf.h"
+#include "vision/findshape.h"
+#include "vision/graymatch.h"
+#include "vision/imghomotrans.h"
+#include "vision/surf.h"
 #include "vision/synthimage.h"
 
 #include <opencv2/imgproc.hpp>

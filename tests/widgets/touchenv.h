@@ -5,12 +5,12 @@
 // screen-sized page to put fields on. No main window is built: the toolkit then keeps the
 // keypads' current field itself.
 
-#include "edit.h"
-#include "main.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "texttable.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QApplication>
 #include <QTest>
