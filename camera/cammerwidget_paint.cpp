@@ -46,7 +46,7 @@ void CammerWidget::paintEvent(QPaintEvent*)
         st.allCycleNum = gAllCycleNum[cameraNo];
         st.failCycleNum = gFailCycleNum[cameraNo];
     }
-    if (const CameraHost* w = CameraHost::instance) {
+    if (CameraHost* w = CameraHost::instance) {
         // The editor's edit state, or the tool's own while there is no editor.
         const RoiEditState* es = w->editState();
         st.currentCamera = w->currentCamera;

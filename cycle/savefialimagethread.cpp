@@ -14,7 +14,6 @@ SaveFialImageThread* gpSaveFialImageThread = nullptr;
 
 SaveFialImageThread::SaveFialImageThread(QObject* parent)
     : QThread(parent),
-      m_frameSize(MainWindowFrameSize),
       m_reporter([](const QJsonObject& info, const QString& path) {
           KVN_NETMN::getInstance()->sndAlarmPicture(info, path);
       })

@@ -11,6 +11,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/warnbox.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QTabWidget>

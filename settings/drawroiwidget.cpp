@@ -446,7 +446,6 @@ void DrawROIWidget::SlotChangeCamera(int index)
 
 void DrawROIWidget::SlotChangeDetect(int index)
 {
-    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || index < 0 || !(gSource == 0 || (gSource >= 2 && gSource <= 4)) || !gpWPara)
         return;
@@ -583,7 +582,6 @@ void DrawROIWidget::SlotTempNext()
 
 void DrawROIWidget::browse(bool forward)
 {
-    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     const int d = editedDetect;
     if (!v || v->templateShown < 0 || v->templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)

@@ -33,7 +33,6 @@ QString text(int id)
 // copyPending cleared, nothing selected on the current view, the tool armed.
 void DrawROIWidget::armTool(int tool)
 {
-    SettingsHost& w = *window;
     copyPending = false;
     if (CammerWidget* v = currentView()) {
         v->DeselectROI();
@@ -52,7 +51,6 @@ void DrawROIWidget::startDrawPloygn()
 void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
                               int otherText)
 {
-    SettingsHost& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
@@ -82,7 +80,6 @@ void DrawROIWidget::SlotDrawCircle()
 
 void DrawROIWidget::SlotDrawHand()
 {
-    SettingsHost& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
@@ -108,7 +105,6 @@ void DrawROIWidget::SlotDrawHand()
 
 void DrawROIWidget::SlotDrawPloygn()
 {
-    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
@@ -161,7 +157,6 @@ void DrawROIWidget::SlotDrawPloygn()
 
 void DrawROIWidget::setCheckable()
 {
-    SettingsHost& w = *window;
     ColorButton* const drawing[] = {drawRectButton, drawCircleButton, drawPolygonButton, drawHandButton};
     if (!continuation()) {
         for (ColorButton* b : drawing) {
@@ -198,7 +193,6 @@ void DrawROIWidget::setCheckable()
 
 void DrawROIWidget::SlotCopyArea()
 {
-    SettingsHost& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     copyPending = true;

@@ -439,6 +439,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     }
     if (!gpSaveFialImageThread) {
         gpSaveFialImageThread = new SaveFialImageThread;
+        gpSaveFialImageThread->setFrameSize(MainWindowFrameSize);
         gpSaveFialImageThread->start(QThread::InheritPriority);
     }
 

@@ -14,6 +14,7 @@
 #include "settings/settingshost.h"
 
 class QMouseEvent;
+class QSize;
 class QSettings;
 class QTimer;
 class CammerWidget;
@@ -192,5 +193,9 @@ public:
 
 // The one main window, set by its constructor.
 extern RaVuZurovi* gpWin;
+
+// Frame size of a camera view of the main window; an empty size when there is none (the picture
+// archiver's frame sizes).
+QSize MainWindowFrameSize(int camera);
 
 #endif // RAVUZUROVI_H

@@ -22,6 +22,7 @@
 #include "cycle/controlport.h"
 #include "cycle/savefialimagethread.h"
 #include "mainwindowsupport.h"
+#include "settings/drawroiwidget.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/mapplication.h"
 #include "shell/productalarmwarnbox.h"

@@ -18,6 +18,7 @@
 #include "network/httpapiserver.h"
 #include "network/modbusserver.h"
 #include "settings/customionamewidget.h"
+#include "settings/drawroiwidget.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/mapplication.h"

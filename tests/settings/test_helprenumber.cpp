@@ -172,7 +172,7 @@ protected:
 
 TEST_F(RenumberTest, TheStoredOrderFollowsTheChosenNumbers)
 {
-    WidgetChangeCamera page(nullptr);
+    WidgetChangeCamera page(nullptr, nullptr);
     EXPECT_EQ(page.chosenOrder, QVector<int>({0, 1, 2}));
     ASSERT_NE(page.positionCombos[2], nullptr);
     EXPECT_EQ(page.positionCombos[3], nullptr);
@@ -192,7 +192,7 @@ TEST_F(RenumberTest, TheStoredOrderFollowsTheChosenNumbers)
 
 TEST_F(RenumberTest, ANumberChosenTwiceIsRefusedAndNothingStored)
 {
-    WidgetChangeCamera page(nullptr);
+    WidgetChangeCamera page(nullptr, nullptr);
     page.show();
     page.positionCombos[0]->setCurrentIndex(1);
     QTest::mouseClick(page.confirmButton, Qt::LeftButton);
@@ -208,7 +208,7 @@ TEST_F(RenumberTest, LayoutFollowsLanguageAndCameraCount)
 {
     numCamera = 1;
     {
-        WidgetChangeCamera page(nullptr);
+        WidgetChangeCamera page(nullptr, nullptr);
         EXPECT_EQ(page.geometry(), QRect(960 - 275, 540 - 280, 550, 560));
         EXPECT_EQ(page.positionCombos[0]->geometry(), QRect(360, 10, 160, 50));
         EXPECT_EQ(page.positionCombos[1], nullptr);
@@ -219,7 +219,7 @@ TEST_F(RenumberTest, LayoutFollowsLanguageAndCameraCount)
     }
     gLan = 3;
     numCamera = 8;
-    WidgetChangeCamera page(nullptr);
+    WidgetChangeCamera page(nullptr, nullptr);
     EXPECT_EQ(page.width(), 750);
     EXPECT_EQ(page.positionCombos[7]->geometry(), QRect(375, 430, 160, 50));
     EXPECT_EQ(page.confirmButton->geometry(), QRect(30, 490, 690, 50));
