@@ -17,6 +17,7 @@
 #include "camera/cameraservices.h"
 #include "testmain.h"
 #include "vision/cammersingleton.h"
+#include "vision/paramdb.h"
 #include "widgets/warnbox.h"
 
 TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
@@ -27,16 +28,7 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     gaLanStr[0][1] = "Camera parameter file error!";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
-        db.setDatabaseName(dir.filePath("PARAM.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("create table cammer3 (name text, value text)"));
-        ASSERT_TRUE(q.exec("insert into cammer3 values('detect1', '101')"));
-        ASSERT_TRUE(q.exec("insert into cammer3 values('detect4', '-3')"));
-        ASSERT_TRUE(q.exec("insert into cammer3 values('ROI1-0', '5 80 500 1 1 0 0 50 50 100 100')"));
-    }
+    OpenBadCountParamDb(dir.filePath("PARAM.db"));
     gpWarnBox = new WarnBox(nullptr);
     QStringList shown;
     QTimer closer;

@@ -17,6 +17,7 @@
 #include "cycle/simboard.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "vision/paramdb.h"
 #include "vision/synthimage.h"
 
 #include <QCoreApplication>
@@ -163,23 +164,7 @@ protected:
     void makeParamDb()
     {
         paramDb = root + "/PARAM.db";
-        const QString name = "cycleboard-param";
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
-            d.setDatabaseName(paramDb);
-            ASSERT_TRUE(d.open());
-            QSqlQuery q(d);
-            ASSERT_TRUE(q.exec("create table sysparam(name text, value text)"));
-            ASSERT_TRUE(q.exec("create table cammer0(name text, value text)"));
-            WizardPara p;
-            p.minSpot = 1;
-            p.motionCorrect = 0;
-            p.shapeOffset = 30;
-            ASSERT_TRUE(p.SaveToDatabase(d, 0));
-            gShowW = 1024;
-            gShowH = 768;
-            CammerSingleton model(0);
-            ASSERT_TRUE(model.LoadFromDatabase(d, 3.2f, 3.0f, nullptr));
+        WriteParamDb(paramDb, [](WizardPara&) {}, [](CammerSingleton& model) {
             for (int point = 0; point < 2; ++point) {
                 const int r = point * 100;
                 model.count[point] = 1;
@@ -190,10 +175,7 @@ protected:
                 model.shapeType[r] = CammerSingleton::kRect;
                 model.rect[r].displayRect = QRect(QPoint(32, 30), QPoint(223, 209));
             }
-            ASSERT_TRUE(model.SaveToDatabase(d));
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        });
     }
 
     // A good frame has a small dark spot in the ROI, a defective one a large spot. Without a

@@ -136,6 +136,15 @@ protected:
             cycle.Run();
     }
 
+    // Detections of the mould point (1) so far, all cameras.
+    int mouldRuns() const
+    {
+        int n = 0;
+        for (const auto& d : hooks.detections)
+            n += d.second == 1;
+        return n;
+    }
+
     void verdicts(bool productOk, bool mouldOk)
     {
         hooks.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
@@ -334,12 +343,6 @@ TEST_F(CycleTest, ShieldPinIgnoresFirstInput2EdgesUntilMouldOk)
     para.shieldPin = 2;
     machine(0);
     pulseInput(0);
-    auto mouldRuns = [this] {
-        int n = 0;
-        for (const auto& d : hooks.detections)
-            n += d.second == 1;
-        return n;
-    };
     pulseInput(2);
     pulseInput(2);
     EXPECT_EQ(mouldRuns(), 0);
@@ -380,12 +383,6 @@ TEST_F(CycleTest, MouldNgWithReMold2RunsThreeTimesAndCountsOnce)
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
     setInputs(0);
     passes(3);
-    auto mouldRuns = [this] {
-        int n = 0;
-        for (const auto& d : hooks.detections)
-            n += d.second == 1;
-        return n;
-    };
     EXPECT_EQ(mouldRuns(), 6);  // three runs of two cameras
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
     EXPECT_EQ(hooks.alarmStarts.size(), 1);

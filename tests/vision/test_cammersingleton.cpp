@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "app/main.h"
 #include "vision/cammersingleton.h"
+#include "vision/paramdb.h"
 
 namespace {
 
@@ -384,4 +386,35 @@ TEST_F(ModelStorage, WholeRecordCopyAndCompare)
 
     // The record stores polygons by their real point count.
     EXPECT_LT(sizeof(CammerSingleton), 512u * 1024u);
+}
+
+// The model on the program's connection "dbIn" tells of a bad ROI count through its warn hook
+// (text 0), once per detection point, and opens no box of its own; without a hook it only logs.
+TEST(ModelWarnHook, BadCountsGoToTheHookOncePerPoint)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    gLan = 1;
+    gaLanStr[0][1] = "Camera parameter file error!";
+    OpenBadCountParamDb(dir.filePath("PARAM.db"));
+    QStringList told;
+    CammerSingleton::warn = [&told](const QString& text) { told << text; };
+    cv::Mat masks[CammerSingleton::kSlots];
+    {
+        CammerSingleton model(3);
+        model.LoadDatafromFile(1.0f, 1.0f, masks);
+        EXPECT_EQ(model.count[1], 0);
+        EXPECT_EQ(model.count[4], 0);
+    }
+    EXPECT_EQ(told, (QStringList{"Camera parameter file error!", "Camera parameter file error!"}));
+
+    CammerSingleton::warn = nullptr;
+    {
+        CammerSingleton model(3);
+        model.LoadDatafromFile(1.0f, 1.0f, masks);
+        EXPECT_EQ(model.count[1], 0);
+    }
+    EXPECT_EQ(told.size(), 2);
+    QSqlDatabase::database("dbIn").close();
+    QSqlDatabase::removeDatabase("dbIn");
 }

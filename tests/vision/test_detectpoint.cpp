@@ -8,6 +8,7 @@
 #include "testsupport.h"
 #include "vision/cammersingleton.h"
 #include "vision/detectpointrunner.h"
+#include "vision/paramdb.h"
 #include "vision/synthimage.h"
 
 #include <QCoreApplication>
@@ -62,30 +63,7 @@ protected:
     // rois (display coordinates of a 1024 x 768 screen, 3.2 and 3 times the image ones).
     void WriteDb(const std::function<void(WizardPara&)>& para, const std::function<void(CammerSingleton&)>& rois)
     {
-        QFile::remove(db);
-        const QString name = "detectpoint-test";
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
-            d.setDatabaseName(db);
-            ASSERT_TRUE(d.open());
-            QSqlQuery q(d);
-            ASSERT_TRUE(q.exec("create table sysparam(name text, value text)"));
-            ASSERT_TRUE(q.exec("create table cammer0(name text, value text)"));
-            WizardPara p;
-            p.minSpot = 1;
-            p.motionCorrect = 0;
-            p.shapeOffset = 30;
-            para(p);
-            ASSERT_TRUE(p.SaveToDatabase(d, 0));
-            gShowW = 1024;
-            gShowH = 768;
-            CammerSingleton model(0);
-            ASSERT_TRUE(model.LoadFromDatabase(d, 3.2f, 3.0f, nullptr));
-            rois(model);
-            ASSERT_TRUE(model.SaveToDatabase(d));
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        WriteParamDb(db, para, rois);
     }
 
     QString WriteFrame(const cv::Rect& spot)
