@@ -18,6 +18,7 @@
 #include "NetCore/udp_acam_server.h"
 #include "OlmCameraCore/camsimtest.h"
 #include "OlmCameraCore/olmCameraApi.h"
+#include "testmain.h"
 
 namespace {
 
@@ -185,7 +186,5 @@ TEST_F(EnumerateTest, NoCameraAnswering)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "OlmCameraCore/cameraimage.h"
 #include "OlmCameraCore/camsimtest.h"
 #include "OlmCameraCore/olmCameraApi.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 namespace {
@@ -503,7 +504,5 @@ TEST_F(SdkTest, SimulatorDyingMidPictureIsSurvivedAndTheCameraComesBack)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "cycle/iothread.h"
 
 #include "cycle/simboard.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -298,8 +299,5 @@ TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexIO = new QMutex;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "cycle/savefialimagethread.h"
 
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -185,8 +186,5 @@ TEST_F(ArchiverTest, ThreadArchivesPendingPictures)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexSaveFail = new QMutex;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

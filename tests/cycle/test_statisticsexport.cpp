@@ -8,6 +8,7 @@
 
 #include "app/texttable.h"
 #include "cycle/statisticswidget.h"
+#include "testmain.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/warnbox.h"
@@ -297,8 +298,5 @@ TEST_F(Export, SecondPressWhileExportingOnlySaysPleaseWait)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include "app/startup.h"
 #include "app/texttable.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -117,9 +118,5 @@ TEST_F(InstalledLink, ReportsAndScreenReachTheRelay)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

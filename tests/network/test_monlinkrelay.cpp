@@ -11,6 +11,7 @@
 #include "NetCore/tcpreactor.h"
 #include "network/network.h"
 #include "network/videothread.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -428,7 +429,5 @@ TEST_F(RelayProgram, RealTimingHeartbeatsReportsAndReconnectAfterSilence)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "netnamespace.h"
 
 #include "network/network.h"
+#include "testmain.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"
 #include "widgets/textshowwidget.h"
@@ -401,7 +402,5 @@ TEST_F(NetDialogTest, MissingWiredFileRunsTheScriptBeforeTheDialogShows)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

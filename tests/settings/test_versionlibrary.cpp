@@ -4,6 +4,7 @@
 
 #include "netnamespace.h"
 #include "settings/versionlibrary.h"
+#include "testmain.h"
 #include "updatetest.h"
 
 #include <QCoreApplication>
@@ -229,7 +230,5 @@ TEST(VersionLibraryNames, PackagesAreStoredUnderTheirRealSuffix)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }
