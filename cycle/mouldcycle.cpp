@@ -66,30 +66,71 @@ void MouldCycle::Run()
 {
     if (!gpWPara || !gpControlIO)
         return;
-    const WizardPara& p = *gpWPara;
-    ControlPort* io = gpControlIO;
+    whiteBalanceOnce();
+    const bool busy = delayRunning();
+    if (!latchTriggerEdges(busy))
+        return;
+    grabFrames();
+    if (!camerasPresent())
+        return;
+    camerasBack();
+    if (w.productionAlarm) {
+        productionAlarmPass();
+        return;
+    }
+    if (w.resultState == 2) {
+        alarmStopPass();
+        return;
+    }
+    if (w.reCheckActive) {
+        reCheckPass();
+        return;
+    }
+    doorTriggersMould();
+    if (w.runState == 3) {
+        stoppedPass();
+        return;
+    }
+    if (!manualPoint())
+        return;
+    externalTrigger();
+    if (!busy)
+        dispatchTriggers();
+    normalEnd();
+}
 
-    // 1. White balance once, 50 passes after start-up or after the cameras came back.
+// White balance once, 50 passes after start-up or after the cameras came back.
+void MouldCycle::whiteBalanceOnce()
+{
     if (++w.tR == 50)
         for (int c = 0; c < cameras(); ++c)
             h.setWhiteBalance(c);
+}
 
-    // 2. While a delay runs, new trigger edges are not taken.
+// While a delay runs, new trigger edges are not taken.
+bool MouldCycle::delayRunning()
+{
     bool busy = false;
     for (int v = 0; v < points(); ++v)
         busy = busy || w.delayTimers[v]->isActive();
     if (busy)
         w.forcedTrigger = -1;
+    return busy;
+}
 
-    // 3. Trigger edges: every input on every pass, so edges seen while busy are consumed.
+// Trigger edges: every input on every pass, so edges seen while busy are consumed. False when
+// the production count ended the pass.
+bool MouldCycle::latchTriggerEdges(bool busy)
+{
+    const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
-        if (!io->IOInTrigger(j) || busy)
+        if (!gpControlIO->IOInTrigger(j) || busy)
             continue;
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled.
             productionAlarmPass();
-            return;
+            return false;
         }
         if (p.shieldPin != 0 && j == 2) {
             const int before = w.input2SkipCount++;
@@ -103,165 +144,179 @@ void MouldCycle::Run()
             w.debounceTimers[j]->start(p.debounceTime * 100);
         }
     }
+    return true;
+}
 
-    // 4. One frame per camera.
+// One frame per camera.
+void MouldCycle::grabFrames()
+{
     for (int c = 0; c < cameras(); ++c) {
         if (h.updateImage(c)) {
             ++w.frameCount[c];
-            if (p.extTrigger != 0 && w.resultState != 2)
+            if (gpWPara->extTrigger != 0 && w.resultState != 2)
                 w.cTrigImage |= 1 << c;
         }
     }
+}
 
-    // 5. Camera lost: clamping prohibited, checked again every second.
-    if (!CameraCheck()) {
-        w.tR = 0;
-        out(0, 1);
-        publish();
-        h.showWarning(mouldcycle::text(39));
-        w.inputTimeoutTimer->stop();
-        w.cycleTimer->start(1000);
-        w.camerasOk = false;
+// Camera lost: clamping prohibited, checked again every second. False when a camera is lost.
+bool MouldCycle::camerasPresent()
+{
+    if (CameraCheck())
+        return true;
+    w.tR = 0;
+    out(0, 1);
+    publish();
+    h.showWarning(mouldcycle::text(39));
+    w.inputTimeoutTimer->stop();
+    w.cycleTimer->start(1000);
+    w.camerasOk = false;
+    return false;
+}
+
+// The cameras are back.
+void MouldCycle::camerasBack()
+{
+    if (w.camerasOk)
         return;
-    }
+    w.camerasOk = true;
+    if (gpWPara->cameraLostBox != 0)
+        h.hideLostCameraBox();
+    h.showWarning(mouldcycle::text(656));
+    h.insertRecord(mouldcycle::text(656));
+}
 
-    // 6. The cameras are back.
-    if (!w.camerasOk) {
-        w.camerasOk = true;
-        if (p.cameraLostBox != 0)
-            h.hideLostCameraBox();
-        h.showWarning(mouldcycle::text(656));
-        h.insertRecord(mouldcycle::text(656));
-    }
-
-    // 7. Production count reached.
-    if (w.productionAlarm) {
-        productionAlarmPass();
-        return;
-    }
-
-    // 8. NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
-    if (w.resultState == 2) {
-        const bool in1 = w.latchedInputs[1];
-        const bool in2 = w.latchedInputs[2];
-        const int in0Active = io->IOState(0, 0);
-        const int in3Active = io->IOState(0, 3);
-        if (in1) {
-            w.latchedInputs[1] = false;
-            if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
-                h.editorNotCheckCurrent();
-                w.forcedTrigger = 2;
-            } else {
-                clearSkipFlags();
-                if (type() == 2) {
-                    if (in0Active && !in3Active)
-                        w.stageFlag = 1;
-                    else if (!in0Active && in3Active)
-                        w.stageFlag = 0;
-                }
-                h.editorReCheck();
-            }
-        }
-        if (in2 && w.currentDetect == 0)
-            w.forcedTrigger = 2;
-        w.inputTimeoutTimer->stop();
-        normalEnd();
-        return;
-    }
-
-    // 9. Re-detection while the budget lasts.
-    if (w.reCheckActive) {
-        const int idx = role(w.currentDetect);
-        if (w.reCheckBudget[idx] > 0) {
-            --w.reCheckBudget[idx];
-            ReCheck();
-        }
-        w.inputTimeoutTimer->stop();
-        normalEnd();
-        return;
-    }
-
-    // 10. The mould point is detected at once when the safety door closes.
-    if (p.doorTrigger != 0 && w.runState != 3 && (w.latchedInputs[1] || w.forcedTrigger == 1)) {
+// NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
+void MouldCycle::alarmStopPass()
+{
+    const WizardPara& p = *gpWPara;
+    ControlPort* io = gpControlIO;
+    const bool in1 = w.latchedInputs[1];
+    const bool in2 = w.latchedInputs[2];
+    const int in0Active = io->IOState(0, 0);
+    const int in3Active = io->IOState(0, 3);
+    if (in1) {
         w.latchedInputs[1] = false;
-        w.forcedTrigger = -1;
-        for (int c = 0; c < cameras(); ++c) {
-            h.setSkipPoint(c, 1, false);
-            w.pictureState[c][1] = 1;
-            if (twoStage()) {
-                h.setSkipPoint(c, 3, false);
-                w.pictureState[c][3] = 1;
+        if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
+            h.editorNotCheckCurrent();
+            w.forcedTrigger = 2;
+        } else {
+            clearSkipFlags();
+            if (type() == 2) {
+                if (in0Active && !in3Active)
+                    w.stageFlag = 1;
+                else if (!in0Active && in3Active)
+                    w.stageFlag = 0;
             }
-        }
-        w.doorTriggerFlag = 1;
-        TimerUp(1);
-        w.doorTriggerFlag = 0;
-    }
-
-    // 11. Stopped: only the stage selection of the two-colour machine follows the inputs.
-    if (w.runState == 3) {
-        if (type() == 1) {
-            if (w.latchedInputs[2] && p.moldSelect != 1)
-                w.stageFlag = 1;
-            if (w.latchedInputs[3] && p.moldSelect != 0)
-                w.stageFlag = 0;
-        }
-        w.inputTimeoutTimer->stop();
-        normalEnd();
-        return;
-    }
-
-    // 12. A manually triggered point runs at once.
-    if (w.pendingPoint != gDNum) {
-        const int pp = w.pendingPoint;
-        w.pendingPoint = gDNum;
-        const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
-        if (pp >= 0 && pp < 8 && enabled) {
-            w.retrainState = 2;
-            stampCycle();
-            if (pp == 0)
-                clearNgOutputFlags();
-            w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
-            for (int c = 0; c < cameras(); ++c)
-                w.pictureState[c][pp] = 1;
-            TimerUp(pp);
-            if (w.resultState == 2) {
-                if (p.okNgPulse == 0) {
-                    if (pp == 1 && p.ngMoldClose == 0)
-                        out(0, 1);
-                    if (pp == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
-                        out(1, 1);
-                }
-                publish();
-                normalEnd();
-                return;
-            }
+            h.editorReCheck();
         }
     }
-
-    // 13. External trigger: a cycle starts when every camera delivered a new frame.
-    if (p.extTrigger != 0) {
-        const int all = allCameras();
-        if (numCamera == 0 || (w.cTrigImage & all) == all) {
-            w.cTrigImage = 0;
-            w.forcedTrigger = 0;
-        }
-    }
-
-    // 14, 15. Trigger dispatch in input order.
-    if (!busy) {
-        for (int k = 0; k < 8; ++k) {
-            if (!(w.latchedInputs[k] || k == w.forcedTrigger))
-                continue;
-            w.latchedInputs[k] = false;
-            w.forcedTrigger = -1;
-            if (dispatch(k))
-                break;  // detection stopped inside the pass
-        }
-    }
-
-    // 16.
+    if (in2 && w.currentDetect == 0)
+        w.forcedTrigger = 2;
+    w.inputTimeoutTimer->stop();
     normalEnd();
+}
+
+// Re-detection while the budget lasts.
+void MouldCycle::reCheckPass()
+{
+    const int idx = role(w.currentDetect);
+    if (w.reCheckBudget[idx] > 0) {
+        --w.reCheckBudget[idx];
+        ReCheck();
+    }
+    w.inputTimeoutTimer->stop();
+    normalEnd();
+}
+
+// The mould point is detected at once when the safety door closes.
+void MouldCycle::doorTriggersMould()
+{
+    if (gpWPara->doorTrigger == 0 || w.runState == 3 || !(w.latchedInputs[1] || w.forcedTrigger == 1))
+        return;
+    w.latchedInputs[1] = false;
+    w.forcedTrigger = -1;
+    for (int c = 0; c < cameras(); ++c) {
+        h.setSkipPoint(c, 1, false);
+        w.pictureState[c][1] = 1;
+        if (twoStage()) {
+            h.setSkipPoint(c, 3, false);
+            w.pictureState[c][3] = 1;
+        }
+    }
+    w.doorTriggerFlag = 1;
+    TimerUp(1);
+    w.doorTriggerFlag = 0;
+}
+
+// Stopped: only the stage selection of the two-colour machine follows the inputs.
+void MouldCycle::stoppedPass()
+{
+    if (type() == 1) {
+        if (w.latchedInputs[2] && gpWPara->moldSelect != 1)
+            w.stageFlag = 1;
+        if (w.latchedInputs[3] && gpWPara->moldSelect != 0)
+            w.stageFlag = 0;
+    }
+    w.inputTimeoutTimer->stop();
+    normalEnd();
+}
+
+// A manually triggered point runs at once. False when it ended the pass (an NG alarm stop).
+bool MouldCycle::manualPoint()
+{
+    if (w.pendingPoint == gDNum)
+        return true;
+    const WizardPara& p = *gpWPara;
+    const int pp = w.pendingPoint;
+    w.pendingPoint = gDNum;
+    const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
+    if (pp < 0 || pp >= 8 || !enabled)
+        return true;
+    w.retrainState = 2;
+    stampCycle();
+    if (pp == 0)
+        clearNgOutputFlags();
+    w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
+    for (int c = 0; c < cameras(); ++c)
+        w.pictureState[c][pp] = 1;
+    TimerUp(pp);
+    if (w.resultState != 2)
+        return true;
+    if (p.okNgPulse == 0) {
+        if (pp == 1 && p.ngMoldClose == 0)
+            out(0, 1);
+        if (pp == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
+            out(1, 1);
+    }
+    publish();
+    normalEnd();
+    return false;
+}
+
+// External trigger: a cycle starts when every camera delivered a new frame.
+void MouldCycle::externalTrigger()
+{
+    if (gpWPara->extTrigger == 0)
+        return;
+    const int all = allCameras();
+    if (numCamera == 0 || (w.cTrigImage & all) == all) {
+        w.cTrigImage = 0;
+        w.forcedTrigger = 0;
+    }
+}
+
+// Trigger dispatch in input order, until detection stops inside a dispatch.
+void MouldCycle::dispatchTriggers()
+{
+    for (int k = 0; k < 8; ++k) {
+        if (!(w.latchedInputs[k] || k == w.forcedTrigger))
+            continue;
+        w.latchedInputs[k] = false;
+        w.forcedTrigger = -1;
+        if (dispatch(k))
+            break;
+    }
 }
 
 void MouldCycle::CheckInput(int input)

@@ -113,7 +113,7 @@ private:
     void clearNgOutputFlags();
     void stampCycle();
     void alarmResolved();
-    // 16. Normal end of a pass.
+    // Normal end of a pass.
     void normalEnd();
     void productionAlarmPass();
     void handOffPictures();
@@ -123,6 +123,21 @@ private:
     bool mouldStageEntry(int k);
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
+
+    // The steps of a cycle pass (Run), in order; those returning bool end the pass on false.
+    void whiteBalanceOnce();
+    bool delayRunning();
+    bool latchTriggerEdges(bool busy);
+    void grabFrames();
+    bool camerasPresent();
+    void camerasBack();
+    void alarmStopPass();
+    void reCheckPass();
+    void doorTriggersMould();
+    void stoppedPass();
+    bool manualPoint();
+    void externalTrigger();
+    void dispatchTriggers();
 
     CycleState& w;
     CycleHooks& h;
