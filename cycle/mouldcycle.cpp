@@ -793,7 +793,7 @@ void MouldCycle::stampCycle()
     w.cycleStartStamp = now;
 }
 
-// 16. Normal end of a pass.
+// Normal end of a pass.
 void MouldCycle::normalEnd()
 {
     publish();

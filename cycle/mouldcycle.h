@@ -124,6 +124,24 @@ private:
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
 
+    // The steps of the verdict of a point (CheckNG), in order.
+    struct Decision
+    {
+        bool alarm = false;             // an NG alarm stop starts
+        bool reCheckRequested = false;  // the point is detected again
+    };
+    bool blinkNgViews();
+    void noteResult(int r, bool ng);
+    Decision verdictOutputs(int r, bool ng);
+    void okReleasesOutputs(int r);
+    void startAlarm(int r);
+    void showResult(bool ng);
+    void ejectorAfterOkMould(int r, bool ng);
+    bool countPoint(int r, bool ng, bool reCheckPending);
+    void followUpOutputs(int r, bool ng);
+    void productionCount(int r, bool ng);
+    void storePictures(int r, bool reCheckPending);
+
     // The steps of a cycle pass (Run), in order; those returning bool end the pass on false.
     void whiteBalanceOnce();
     bool delayRunning();
