@@ -694,38 +694,29 @@ void RoiEditTool::CopyArea(QPoint p)
     selected = src;
     const int S = Slot(src);
     const int s = Slot(n);
+    // A rectangle or ring copies with its centre on p, kept on the screen (settle: what the
+    // shape derives from its moved rectangle), selected in place of its source.
+    auto copyShape = [&](auto* shapes, int type, auto settle) {
+        auto shape = shapes[S];
+        const QRect d = shape.displayRect;
+        shape.displayRect.translate(p.x() - (d.left() + d.right()) / 2, p.y() - (d.top() + d.bottom()) / 2);
+        CheckInRange(&shape.displayRect, true);
+        settle(shape);
+        shape.SetSelected(true);
+        shape.setShowA(roiScaleX, roiScaleY);
+        shape.setImageRect();
+        shapes[s] = shape;
+        m->shapeType[s] = type;
+        RebuildMask(s);
+        shapes[S].SetSelected(false);
+    };
     switch (m->shapeType[S]) {
-    case CammerSingleton::kRect: {
-        ClustomRect r = m->rect[S];
-        const QRect d = r.displayRect;
-        r.displayRect.translate(p.x() - (d.left() + d.right()) / 2,
-                                p.y() - (d.top() + d.bottom()) / 2);
-        CheckInRange(&r.displayRect, true);
-        r.SetSelected(true);
-        r.setShowA(roiScaleX, roiScaleY);
-        r.setImageRect();
-        m->rect[s] = r;
-        m->shapeType[s] = CammerSingleton::kRect;
-        RebuildMask(s);
-        m->rect[S].SetSelected(false);
+    case CammerSingleton::kRect:
+        copyShape(m->rect, CammerSingleton::kRect, [](ClustomRect&) {});
         break;
-    }
-    case CammerSingleton::kRing: {
-        Circle c = m->circle[S];
-        const QRect d = c.displayRect;
-        c.displayRect.translate(p.x() - (d.left() + d.right()) / 2,
-                                p.y() - (d.top() + d.bottom()) / 2);
-        CheckInRange(&c.displayRect, true);
-        c.UpdateAll();
-        c.SetSelected(true);
-        c.setShowA(roiScaleX, roiScaleY);
-        c.setImageRect();
-        m->circle[s] = c;
-        m->shapeType[s] = CammerSingleton::kRing;
-        RebuildMask(s);
-        m->circle[S].SetSelected(false);
+    case CammerSingleton::kRing:
+        copyShape(m->circle, CammerSingleton::kRing, [](Circle& c) { c.UpdateAll(); });
         break;
-    }
     case CammerSingleton::kPolygon: {
         const RePolygon& from = m->polygon[S];
         QVector<QPoint> pts = from.displayPoints;

@@ -19,18 +19,6 @@ int imageRadius(int r, float sx, float sy)
 
 } // namespace
 
-Circle::Circle()
-    : displayRect(), imageRect(), cx(0), cy(0), r(0), r2(0), icx(0), icy(0), ir(0), ir2(0),
-      selected(false), scaleX(1.0f), scaleY(1.0f), activeHandle(-1)
-{
-}
-
-void Circle::setShowA(float sx, float sy)
-{
-    scaleX = sx;
-    scaleY = sy;
-}
-
 void Circle::UpdateRect()
 {
     displayRect = QRect(cx - r, cy - r, 2 * r, 2 * r);
@@ -177,8 +165,6 @@ void Circle::Draw(QPainter& painter) const
 
 bool Circle::operator==(const Circle& o) const
 {
-    return displayRect == o.displayRect && imageRect == o.imageRect && cx == o.cx && cy == o.cy
-        && r == o.r && r2 == o.r2 && icx == o.icx && icy == o.icy && ir == o.ir && ir2 == o.ir2
-        && selected == o.selected && scaleX == o.scaleX && scaleY == o.scaleY
-        && activeHandle == o.activeHandle;
+    return RoiShape::operator==(o) && cx == o.cx && cy == o.cy && r == o.r && r2 == o.r2 && icx == o.icx
+        && icy == o.icy && ir == o.ir && ir2 == o.ir2;
 }

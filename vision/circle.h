@@ -8,17 +8,13 @@
 #include <QPoint>
 #include <opencv2/core.hpp>
 
+#include "vision/roishape.h"
+
 class QPainter;
 
-class Circle
+class Circle : public RoiShape
 {
 public:
-    Circle();
-    ~Circle() = default;
-
-    bool IsSelected() const { return selected; }
-    void SetSelected(bool on) { selected = on; }
-    void setShowA(float sx, float sy);
     // Image centre, radii and square from the display values. The centre is kept on the screen
     // and the outer radius is reduced (display and image) until the image square lies inside the
     // frame, so masks and crops never reach outside the image.
@@ -31,7 +27,6 @@ public:
     // Square mask of 2*ir: 255 where ir2^2 <= d^2 < ir^2 (empty when ir <= 0).
     cv::Mat UpdateMask() const;
     void Draw(QPainter& painter) const;
-    void GetRectExt(QRect& out) const { out = displayRect; }
     // Display square from centre and outer radius; inner radius kept within 0..r.
     void UpdateRect();
     // Largest ring whose square starts at the display rectangle's top-left corner.
@@ -40,14 +35,10 @@ public:
     bool operator==(const Circle& o) const;
     bool operator!=(const Circle& o) const { return !(*this == o); }
 
-    QRect displayRect;   // square bounding the outer circle
-    QRect imageRect;     // the same square in image coordinates
-    int cx, cy, r, r2;       // display centre, outer and inner radius
-    int icx, icy, ir, ir2;   // image centre, outer and inner radius
-    bool selected;
-    float scaleX;
-    float scaleY;
-    int activeHandle;
+    // displayRect: the square bounding the outer circle; imageRect: the same square in image
+    // coordinates.
+    int cx = 0, cy = 0, r = 0, r2 = 0;       // display centre, outer and inner radius
+    int icx = 0, icy = 0, ir = 0, ir2 = 0;   // image centre, outer and inner radius
 };
 
 #endif // CIRCLE_H

@@ -8,17 +8,6 @@
 
 using roigeometry::roundEven;
 
-ClustomRect::ClustomRect()
-    : displayRect(), imageRect(), selected(false), scaleX(1.0f), scaleY(1.0f), activeHandle(-1)
-{
-}
-
-void ClustomRect::setShowA(float sx, float sy)
-{
-    scaleX = sx;
-    scaleY = sy;
-}
-
 void ClustomRect::setImageRect()
 {
     const int x1 = displayRect.left(), y1 = displayRect.top();
@@ -129,10 +118,4 @@ void ClustomRect::Draw(QPainter& painter) const
         painter.drawLine(corner[i], corner[(i + 1) % 4]);
     }
     painter.restore();
-}
-
-bool ClustomRect::operator==(const ClustomRect& o) const
-{
-    return displayRect == o.displayRect && imageRect == o.imageRect && selected == o.selected
-        && scaleX == o.scaleX && scaleY == o.scaleY && activeHandle == o.activeHandle;
 }

@@ -3,24 +3,20 @@
 
 // Rectangle ROI shape. Display coordinates are pixels of the screen-sized camera view
 // (gShowW x gShowH); image coordinates are frame pixels; a scale factor per axis gives display
-// pixels per image pixel. Rectangles are inclusive (right = left + width - 1). A plain value:
-// copy and compare it freely.
+// pixels per image pixel (RoiShape). Rectangles are inclusive (right = left + width - 1). A
+// plain value: copy and compare it freely.
 
 #include <QRect>
 #include <QPoint>
 #include <opencv2/core.hpp>
 
+#include "vision/roishape.h"
+
 class QPainter;
 
-class ClustomRect
+class ClustomRect : public RoiShape
 {
 public:
-    ClustomRect();
-    ~ClustomRect() = default;
-
-    bool IsSelected() const { return selected; }
-    void SetSelected(bool on) { selected = on; }
-    void setShowA(float sx, float sy);
     // Image rectangle from the display rectangle and the scale factors, kept inside the frame.
     void setImageRect();
     // Handle test (0..7 clockwise from the top-left corner, -1 none); only a selected shape has
@@ -33,17 +29,9 @@ public:
     // Mask of the image rectangle's size, all 255 (empty when the rectangle is empty).
     cv::Mat UpdateMask() const;
     void Draw(QPainter& painter) const;
-    void GetRectExt(QRect& out) const { out = displayRect; }
 
-    bool operator==(const ClustomRect& o) const;
+    bool operator==(const ClustomRect& o) const { return RoiShape::operator==(o); }
     bool operator!=(const ClustomRect& o) const { return !(*this == o); }
-
-    QRect displayRect;   // display rectangle, null (0,0)-(-1,-1) when new
-    QRect imageRect;     // derived by setImageRect
-    bool selected;
-    float scaleX;        // display pixels per image pixel, horizontal
-    float scaleY;        // display pixels per image pixel, vertical
-    int activeHandle;    // handle found by the last PtInCtrl, -1 none
 };
 
 #endif // CLUSTOMRECT_H

@@ -223,6 +223,26 @@ TEST_F(RoiEdit, CopyMovesTheCentreOrFirstPointToTheTouch)
     EXPECT_EQ(m().count[0], 4);
 }
 
+TEST_F(RoiEdit, CopiedRingKeepsItsRadiiWithItsSquareCentredOnTheTouch)
+{
+    *t().drawTool = 4;
+    h.drag(QPoint(100, 100), {QPoint(130, 110), QPoint(160, 120)});
+    ASSERT_EQ(m().count[0], 1);
+    *t().copyPending = true;
+    t().Press(QPoint(400, 300));
+    t().Release();
+    ASSERT_EQ(m().count[0], 2);
+    EXPECT_EQ(m().shapeType[1], CammerSingleton::kRing);
+    EXPECT_EQ(m().circle[1].displayRect, QRect(391, 291, 20, 20));
+    EXPECT_EQ(m().circle[1].r, 10);
+    EXPECT_EQ(m().circle[1].cx, 401);
+    EXPECT_EQ(m().circle[1].cy, 301);
+    EXPECT_FALSE(m().circle[1].imageRect.isEmpty());
+    EXPECT_EQ(t().selected, 1);
+    EXPECT_TRUE(m().circle[1].IsSelected());
+    EXPECT_FALSE(m().circle[0].IsSelected());
+}
+
 TEST_F(RoiEdit, DeleteShiftsLaterRoisAndDefersTheIgnoreFile)
 {
     for (int i = 0; i < 5; ++i) {
