@@ -276,8 +276,8 @@ void paintLive(QPainter& p, CammerPaintState& st)
                         p.fillRect(QRect(xc - s2 / 2, yc - s2 / 2, s2, s2), QColor("#E9967A"));
                     }
                     if (w.continueArea && k == sel
-                        && (st.drawTool == 1 || st.drawTool == 4
-                            || (st.drawTool == 2 && st.drawFreehand))) {
+                        && (st.drawTool == DrawTool::Rectangle || st.drawTool == DrawTool::Ring
+                            || (st.drawTool == DrawTool::Polygon && st.drawFreehand))) {
                         p.setPen(Qt::green);
                         const QPoint c(static_cast<int>((fb.left() + fb.right()) / 2.0 * st.roiScale.x()),
                                        static_cast<int>((fb.top() + fb.bottom()) / 2.0 * st.roiScale.y()));
@@ -394,7 +394,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
         if (v->cameraNo == st.currentCamera)
             zoomTransform(p, st);
         p.setPen(Qt::green);
-        if (st.drawTool == 2 && ed->pointCount > 0) {
+        if (st.drawTool == DrawTool::Polygon && ed->pointCount > 0) {
             const int cnt = std::min(ed->pointCount, ed->points.size());
             const QPoint first = ed->points[0];
             if (!w.continueArea) {
@@ -413,9 +413,9 @@ void paintLive(QPainter& p, CammerPaintState& st)
             p.setPen(QPen(Qt::cyan, 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QRect(first.x() - 5, first.y() - 5, 10, 10));
-        } else if (st.drawTool == 4) {
+        } else if (st.drawTool == DrawTool::Ring) {
             ed->newCircle.Draw(p);
-        } else if (st.drawTool == 1) {
+        } else if (st.drawTool == DrawTool::Rectangle) {
             ed->newRect.Draw(p);
         }
         p.restore();

@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QString>
 
+#include "camera/roieditstate.h"
+
 class QPainter;
 class CammerViewData;
 class RoiEditTool;
@@ -40,7 +42,7 @@ struct CammerPaintState
     int currentCamera = 0;
     int currentDetect = 1;
     int editedDetect = 0;
-    int drawTool = 0;
+    DrawTool drawTool = DrawTool::None;
     bool drawFreehand = false;
     int runState = 1;
     int resultState = 0;

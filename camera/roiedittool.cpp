@@ -132,7 +132,7 @@ void RoiEditTool::DeselectROI()
     operation = Idle;
     started = false;
     if (!continuation()) {
-        *drawTool = 0;
+        *drawTool = DrawTool::None;
         pointCount = 0;
     }
     if (selected >= 0) {
@@ -235,14 +235,14 @@ void RoiEditTool::Press(QPoint p)
         CopyArea(p);
         return;
     }
-    if (*drawTool != 0) {
+    if (*drawTool != DrawTool::None) {
         if (continuation())
             DeselectROI();
         cursor(Qt::CrossCursor);
         currentPoint = lastPoint = p;
-        if (*drawTool == 1 || *drawTool == 4) {
-            newShapeType = *drawTool;
-            if (*drawTool == 1) {
+        if (*drawTool == DrawTool::Rectangle || *drawTool == DrawTool::Ring) {
+            newShapeType = static_cast<int>(*drawTool);
+            if (*drawTool == DrawTool::Rectangle) {
                 newRect = ClustomRect();
                 newRect.displayRect = QRect(p, p);
             } else {
@@ -474,14 +474,14 @@ void RoiEditTool::Release()
                     newRoiDefaults(g, n);
                 }
                 if (!continuation())
-                    *drawTool = 0;
+                    *drawTool = DrawTool::None;
                 operation = Idle;
                 shapeDrag = false;
             }
         } else if (operation == NewPressed) {
             handled = true;
             if (!continuation())
-                *drawTool = 0;
+                *drawTool = DrawTool::None;
             operation = Idle;
             shapeDrag = false;
         } else {
@@ -518,7 +518,7 @@ void RoiEditTool::Release()
                 started = false;
                 operation = Idle;
                 if (!continuation())
-                    *drawTool = 0;
+                    *drawTool = DrawTool::None;
                 pointCount = 0;
             }
         }
@@ -540,20 +540,20 @@ bool RoiEditTool::CheckDoubleClicked(QPoint p, qint64 nowMs, bool act)
     gPrevTap = p;
     if (!doubleTap || !act)
         return doubleTap;
-    const int tool = *drawTool;
-    if (tool == 2 && *drawFreehand) {
+    const DrawTool tool = *drawTool;
+    if (tool == DrawTool::Polygon && *drawFreehand) {
         if (editorDrawHand)
             editorDrawHand();
-    } else if (tool == 2) {
+    } else if (tool == DrawTool::Polygon) {
         if (pointCount > 0)
             --pointCount;
         polygonClosed = true;
         if (editorDrawPolygon)
             editorDrawPolygon();
-    } else if (tool == 4) {
+    } else if (tool == DrawTool::Ring) {
         if (editorDrawCircle)
             editorDrawCircle();
-    } else if (tool == 1) {
+    } else if (tool == DrawTool::Rectangle) {
         if (editorDrawRect)
             editorDrawRect();
     }
@@ -640,7 +640,7 @@ void RoiEditTool::RebuildMask(int s)
 void RoiEditTool::SavePolygon()
 {
     CammerSingleton* m = edit();
-    if (!m || operation != Drawing || *drawTool != 2)
+    if (!m || operation != Drawing || *drawTool != DrawTool::Polygon)
         return;
     const int g = point();
     if (m->count[g] >= CammerSingleton::kRois) {
@@ -666,7 +666,7 @@ void RoiEditTool::SavePolygon()
     started = false;
     operation = Idle;
     if (!(continuation() && *drawFreehand))
-        *drawTool = 0;
+        *drawTool = DrawTool::None;
     pointCount = 0;
     refreshPanel();
     redraw();

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "camera/roieditstate.h"
 #include "vision/circle.h"
 #include "vision/clustomrect.h"
 
@@ -42,7 +43,7 @@ public:
     explicit RoiEditTool(CammerViewData* view);
 
     // ---- bindings (the camera view points them at the ROI editor's RoiEditState) ----
-    int* drawTool;          // 0 none, 1 rectangle, 2 polygon, 4 ring
+    DrawTool* drawTool;
     bool* drawFreehand;     // the polygon tool draws freehand
     bool* copyPending;      // the next editing press copies the selected ROI there
     int* editedDetect;      // detection point being edited
@@ -170,7 +171,7 @@ private:
     bool polygonMovable(int slot, int dx, int dy) const;
     void clampScreen(QPoint& p) const;
 
-    int ownDrawTool = 0;
+    DrawTool ownDrawTool = DrawTool::None;
     bool ownFreehand = false;
     bool ownCopyPending = false;
     int ownEditedDetect = 0;

@@ -300,7 +300,7 @@ void DrawROIWidget::SlotReturn()
         gpNumPad->HideUpdate();
     if (gpNumCharPad)
         gpNumCharPad->HideUpdate();
-    drawTool = 0;
+    drawTool = DrawTool::None;
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
             v->templateShown = 0;
@@ -387,7 +387,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         tempLastButton->setText(text(559));
         tempNextButton->setText(text(560));
         // The tool is put down before the buttons take its state, so none stays disabled.
-        drawTool = 0;
+        drawTool = DrawTool::None;
         setCheckable();
         if (refreshEditCopies) {
             refreshEditCopies = false;
@@ -521,7 +521,7 @@ void DrawROIWidget::SlotChangePage()
         control->show();
 
     if (gSource == 0 && continuation()) {
-        drawTool = 0;
+        drawTool = DrawTool::None;
         setCheckable();
     }
     if (QLayout* l = layout())

@@ -149,8 +149,8 @@ private:
     void showTemplate(CammerWidget* v, int detect, int slot);
     void copyEditModels();
     void allCamerasNoCheck();
-    void armTool(int tool);
-    void drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
+    void armTool(DrawTool tool);
+    void drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
     bool continuation() const;
     bool ask(const QString& question) const;
     void warn(const QString& text) const;

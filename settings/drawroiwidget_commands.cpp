@@ -31,7 +31,7 @@ QString text(int id)
 } // namespace
 
 // copyPending cleared, nothing selected on the current view, the tool armed.
-void DrawROIWidget::armTool(int tool)
+void DrawROIWidget::armTool(DrawTool tool)
 {
     copyPending = false;
     if (CammerWidget* v = currentView()) {
@@ -48,7 +48,7 @@ void DrawROIWidget::startDrawPloygn()
 
 // The rectangle and the ring tool: own is the tool's button (text ownText, endText while armed in
 // continuation mode), other the other of the two (text otherText).
-void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
+void DrawROIWidget::drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
                               int otherText)
 {
     if (!currentIsCamera() || gSource != 0)
@@ -57,7 +57,7 @@ void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QSt
         armTool(tool);
         drawPolygonButton->setText(text(53));
     } else if (drawTool == tool) {
-        drawTool = 0;
+        drawTool = DrawTool::None;
         own->setText(text(ownText));
     } else {
         armTool(tool);
@@ -70,12 +70,12 @@ void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QSt
 
 void DrawROIWidget::SlotDrawRect()
 {
-    drawShape(1, drawRectButton, 49, tr("结束画矩形"), drawCircleButton, 51);
+    drawShape(DrawTool::Rectangle, drawRectButton, 49, tr("结束画矩形"), drawCircleButton, 51);
 }
 
 void DrawROIWidget::SlotDrawCircle()
 {
-    drawShape(4, drawCircleButton, 51, tr("结束画圆形"), drawRectButton, 49);
+    drawShape(DrawTool::Ring, drawCircleButton, 51, tr("结束画圆形"), drawRectButton, 49);
 }
 
 void DrawROIWidget::SlotDrawHand()
@@ -83,17 +83,17 @@ void DrawROIWidget::SlotDrawHand()
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
-        armTool(2);
+        armTool(DrawTool::Polygon);
         freehandDraw = true;
         drawPolygonButton->setText(text(53));
-    } else if (drawTool == 2 && freehandDraw) {
+    } else if (drawTool == DrawTool::Polygon && freehandDraw) {
         freehandDraw = false;
-        drawTool = 0;
+        drawTool = DrawTool::None;
         drawHandButton->setText(text(104));
     } else {
         if (CammerWidget* v = currentView())
             v->EditTool()->pointCount = 0;
-        armTool(2);
+        armTool(DrawTool::Polygon);
         freehandDraw = true;
         drawPolygonButton->setText(text(53));
         drawHandButton->setText(tr("结束手势区域"));
@@ -112,19 +112,19 @@ void DrawROIWidget::SlotDrawPloygn()
     copyPending = false;
     if (!continuation()) {
         freehandDraw = false;
-        if (drawTool != 2) {
-            armTool(2);
+        if (drawTool != DrawTool::Polygon) {
+            armTool(DrawTool::Polygon);
             drawPolygonButton->setText(text(33));
         } else {
             v->SavePolygon();
-            if (drawTool == 0)
+            if (drawTool == DrawTool::None)
                 drawPolygonButton->setText(text(53));
             v->update();
         }
-    } else if (drawTool != 2 || freehandDraw) {
+    } else if (drawTool != DrawTool::Polygon || freehandDraw) {
         freehandDraw = false;
         tool->pointCount = 0;
-        armTool(2);
+        armTool(DrawTool::Polygon);
         drawPolygonButton->setText(text(33));
         drawCircleButton->setText(text(51));
         drawRectButton->setText(text(49));
@@ -134,17 +134,17 @@ void DrawROIWidget::SlotDrawPloygn()
         // point placed, leave the tool.
         const bool started = tool->started;
         v->SavePolygon();
-        if (drawTool == 0)
+        if (drawTool == DrawTool::None)
             drawPolygonButton->setText(text(53));
         if (continuation()) {
             if (started) {
                 tool->started = false;
                 tool->operation = RoiEditTool::Idle;
                 v->ShowHideROIPara();
-                drawTool = 2;
+                drawTool = DrawTool::Polygon;
                 drawPolygonButton->setText(text(33));
             } else {
-                drawTool = 0;
+                drawTool = DrawTool::None;
                 drawPolygonButton->setText(text(53));
             }
             drawCircleButton->setText(text(51));
@@ -171,7 +171,7 @@ void DrawROIWidget::setCheckable()
     }
     ColorButton* const all[] = {drawRectButton,  drawCircleButton, drawPolygonButton,  drawHandButton,
                                 copyButton,      deleteRoiButton,  deleteAllRoiButton, changeOpButton};
-    if (drawTool == 0) {
+    if (drawTool == DrawTool::None) {
         for (ColorButton* b : all)
             b->setEnabled(true);
         return;
@@ -179,11 +179,11 @@ void DrawROIWidget::setCheckable()
     for (ColorButton* b : all)
         b->setEnabled(false);
     ColorButton* armed = nullptr;
-    if (drawTool == 1)
+    if (drawTool == DrawTool::Rectangle)
         armed = drawRectButton;
-    else if (drawTool == 4)
+    else if (drawTool == DrawTool::Ring)
         armed = drawCircleButton;
-    else if (drawTool == 2)
+    else if (drawTool == DrawTool::Polygon)
         armed = freehandDraw ? drawHandButton : drawPolygonButton;
     if (armed) {
         armed->setEnabled(true);
@@ -196,7 +196,7 @@ void DrawROIWidget::SlotCopyArea()
     if (!currentIsCamera() || gSource != 0)
         return;
     copyPending = true;
-    drawTool = 0;
+    drawTool = DrawTool::None;
     drawPolygonButton->setText(text(53));
 }
 

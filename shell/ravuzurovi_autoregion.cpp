@@ -25,7 +25,7 @@ void RaVuZurovi::AutogenerationRegion(int detect)
                  currentCamera + 1);
         return;
     }
-    *view->EditTool()->drawTool = 0;
+    *view->EditTool()->drawTool = DrawTool::None;
     view->EditTool()->selected = -1;
     view->update();
 }

@@ -75,7 +75,7 @@ struct RoiEditHost
     void rect(QPoint a, QPoint b)
     {
         tool->DeselectROI();
-        *tool->drawTool = 1;
+        *tool->drawTool = DrawTool::Rectangle;
         drag(a, {b});
     }
 

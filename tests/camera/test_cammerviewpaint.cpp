@@ -59,10 +59,10 @@ protected:
     {
         h.rect(QPoint(100, 380), QPoint(420, 480));
         h.tool->DeselectROI();
-        *h.tool->drawTool = 4;
+        *h.tool->drawTool = DrawTool::Ring;
         h.drag(QPoint(640, 380), {QPoint(880, 620)});
         h.tool->DeselectROI();
-        *h.tool->drawTool = 2;
+        *h.tool->drawTool = DrawTool::Polygon;
         for (QPoint p : {QPoint(120, 100), QPoint(420, 120), QPoint(380, 300), QPoint(150, 260)}) {
             h.tool->Press(p);
             h.tool->Release();

@@ -97,14 +97,14 @@ TEST_F(ViewInWindow, GridPressOnlySwitchesTheCamera)
     ASSERT_TRUE(v1);
     window->currentCamera = numCamera;
     gSource = 0;
-    window->roiEditor->drawTool = 1;
+    window->roiEditor->drawTool = DrawTool::Rectangle;
     v1->resize(gShowW, gShowH);
     QTest::mousePress(v1, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     moveTo(v1, QPoint(300, 300));
     QTest::mouseRelease(v1, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(window->currentCamera, 1);
     EXPECT_EQ(v1->editModel->count[window->roiEditor->editedDetect], v1->activeModel->count[window->roiEditor->editedDetect]);
-    EXPECT_EQ(window->roiEditor->drawTool, 1);
+    EXPECT_EQ(window->roiEditor->drawTool, DrawTool::Rectangle);
 }
 
 TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
@@ -120,7 +120,7 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     window->panX = 40;
     window->panY = 20;
     window->zoom = 2.0;
-    window->roiEditor->drawTool = 1;
+    window->roiEditor->drawTool = DrawTool::Rectangle;
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(240, 220));
     EXPECT_EQ(window->lastTouchX, 240);
     EXPECT_EQ(window->lastTouchY, 220);
@@ -131,7 +131,7 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     ASSERT_EQ(v->editModel->count[1], before + 1);
     // View point ((240 - 40) / 2, (220 - 20) / 2) to ((340 - 40) / 2, (320 - 20) / 2).
     EXPECT_EQ(v->editModel->rect[100 + before].displayRect, QRect(QPoint(100, 100), QPoint(150, 150)));
-    EXPECT_EQ(window->roiEditor->drawTool, 0); // the window's tool was disarmed
+    EXPECT_EQ(window->roiEditor->drawTool, DrawTool::None); // the window's tool was disarmed
     EXPECT_EQ(v->activeModel->count[1], before);
 }
 

@@ -196,7 +196,7 @@ TEST_F(RoiPanel, ModeButtonHidesThePanelAndComesBackAfterThreePresses)
 
 TEST_F(RoiPanel, StepCaptionsAndChangeObjectFollowTheShape)
 {
-    *h.tool->drawTool = 4;
+    *h.tool->drawTool = DrawTool::Ring;
     h.drag(QPoint(400, 300), {QPoint(500, 400)});
     ASSERT_EQ(h.tool->selected, 0);
     EXPECT_EQ(panel->stepButtons[0]->text(), QStringLiteral("+10"));

@@ -684,10 +684,10 @@ TEST_F(MainWindowTest, StandbyPagesAndRegionGenerationOfTheCurrentCamera)
     const int pixels = v->pixelCount;
     std::fill(v->templates[0][0], v->templates[0][0] + pixels, 90);
     std::fill(v->templates[1][0], v->templates[1][0] + pixels, 90);
-    w->roiEditor->drawTool = 2;
+    w->roiEditor->drawTool = DrawTool::Polygon;
     w->AutogenerationRegion(1);
     EXPECT_EQ(v->editModel->count[1], 0);
-    EXPECT_EQ(w->roiEditor->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
 
     // A part in the product template: one polygon ROI around it, nothing left selected.
     for (int y = 80; y < 160; ++y)
@@ -701,7 +701,7 @@ TEST_F(MainWindowTest, StandbyPagesAndRegionGenerationOfTheCurrentCamera)
     const QRect box = v->editModel->polygon[slot].imageRect;
     EXPECT_TRUE(box.contains(QRect(100, 80, 100, 80))) << box.x() << "," << box.y() << " " << box.width();
     EXPECT_FALSE(v->editMasks[slot].empty());
-    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(v->EditTool()->selected, -1);
     w->AutogenerationRegion(1);
     EXPECT_EQ(v->editModel->count[1], 2);

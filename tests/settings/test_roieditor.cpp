@@ -109,9 +109,9 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
 
     const int before = records().size();
     touch(e->drawRectButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     drag(v, QPoint(100, 100), QPoint(300, 250));
-    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     ASSERT_EQ(v->editModel->count[0], 1);
     EXPECT_EQ(v->activeModel->count[0], 0);
     EXPECT_EQ(row(0, "ROI0-0"), "<none>");
@@ -299,7 +299,7 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
                                    e->deleteRoiButton, e->deleteAllRoiButton, e->changeOpButton};
 
     touch(e->drawRectButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     EXPECT_TRUE(e->drawRectButton->isChecked());
     EXPECT_EQ(e->drawRectButton->text(), QString("结束画矩形"));
     for (ColorButton* b : others)
@@ -307,9 +307,9 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     drag(v, QPoint(100, 100), QPoint(200, 200));
     drag(v, QPoint(300, 100), QPoint(400, 200));
     EXPECT_EQ(v->editModel->count[0], 2);
-    EXPECT_EQ(w->roiEditor->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     touch(e->drawRectButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(e->drawRectButton->text(), text(49));
     for (ColorButton* b : others)
         EXPECT_TRUE(b->isEnabled());
@@ -317,10 +317,10 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     // Polygon: "End Polygon" without a point leaves the tool; after points it closes the polygon
     // and stays armed.
     touch(e->drawPolygonButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     touch(e->drawPolygonButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(e->drawPolygonButton->text(), text(53));
     touch(e->drawPolygonButton);
     for (QPoint p : {QPoint(100, 300), QPoint(200, 300), QPoint(150, 400)})
@@ -329,28 +329,28 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     touch(e->drawPolygonButton);
     EXPECT_EQ(v->editModel->count[0], 3);
     EXPECT_EQ(v->editModel->shapeType[2], CammerSingleton::kPolygon);
-    EXPECT_EQ(w->roiEditor->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     EXPECT_TRUE(e->drawPolygonButton->isChecked());
 
     // Gesture: armed and left by its own button.
     touch(e->drawPolygonButton);
     touch(e->drawHandButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
     EXPECT_TRUE(w->roiEditor->freehandDraw);
     EXPECT_TRUE(e->drawHandButton->isChecked());
     EXPECT_FALSE(e->drawPolygonButton->isEnabled());
     touch(e->drawHandButton);
-    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_FALSE(w->roiEditor->freehandDraw);
 
     // Without continuation the buttons are plain buttons and a tool makes one shape.
     gpWPara->continueArea = 0;
     touch(e->drawCircleButton);
     EXPECT_FALSE(e->drawCircleButton->isCheckable());
-    EXPECT_EQ(w->roiEditor->drawTool, 4);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Ring);
     drag(v, QPoint(500, 300), QPoint(560, 360));
-    EXPECT_EQ(w->roiEditor->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(v->editModel->shapeType[3], CammerSingleton::kRing);
 }
 
