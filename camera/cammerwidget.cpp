@@ -32,7 +32,7 @@ const QVector<QRgb>& greyColorTable()
 
 CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWidget(parent)
 {
-    // 1. identity and start values
+    // Identity and start values.
     cameraNo = camera;
     pluginName = info.pluginName;
     std::memcpy(serialNo, info.block, sizeof(serialNo));
@@ -41,26 +41,26 @@ CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hide();
 
-    // 2. the camera object through the camera manager
+    // The camera object through the camera manager.
     if (!CameraManager::_instance)
         CameraManager::_instance = new CameraManager;
     cameraObject = CameraManager::_instance->createCamera(info);
     if (cameraObject)
         CameraOpen();
-    // 3. a camera that did not open leaves an empty view; the main window drops it
+    // A camera that did not open leaves an empty view; the main window drops it
     if (!cameraOpened)
         return;
 
-    // 4. loss signal by its signature (the plug-in carries its own copy of the interface)
+    // Loss signal by its signature (the plug-in carries its own copy of the interface)
     connect(cameraObject, SIGNAL(sigCameraLost()), this, SLOT(SlotLoss()));
-    // 5.
+    // Snapshots for cameras without special type flags.
     snapshotAllowed = cameraObject->typeFlags() == 0;
-    // 6.-9. buffers, templates, recent NG frames
+    // Buffers, templates, recent NG frames.
     allocate();
     loadTemplates();
-    // 10.
+    // Ignore points.
     LoadIgnorePoint();
-    // 11. models and the detection engine
+    // Models and the detection engine.
     activeModel = new CammerSingleton(cameraNo);
     activeModel->LoadDatafromFile(roiScale.x, roiScale.y, activeMasks);
     editModel = new CammerSingleton(cameraNo);
@@ -68,11 +68,11 @@ CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWid
     if (CameraHost::instance)
         recong->hooks = CameraHost::instance->recongHooks();
     recong->hooks.repaint = [this] { update(); };
-    // 12.
+    // ROI masks, grabbing, camera settings.
     HotCameraUpdateROI();
     CameraStart();
     initSetting();
-    // 13. timers
+    // Timers.
     blinkTimer = new QTimer(this);
     connect(blinkTimer, &QTimer::timeout, this, &CammerWidget::TimerShowAlarm);
     fpsTimer = new QTimer(this);

@@ -416,7 +416,7 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
         learn(camera, point);
         return;
     }
-    // 5.
+    // Detection of the point, then what follows it.
     h.detect(camera, point);
     endRun(camera, point);
 }
@@ -462,7 +462,7 @@ void MouldCycle::RunAlgorithms(int detect)
 
 int MouldCycle::pointOfSlot(int detect) const
 {
-    // 1. Slot to point of the running stage.
+    // Slot to point of the running stage.
     if (!twoStage())
         return detect;
     return detect % 2 + (w.stageFlag == 0 ? 2 : 0);
@@ -470,11 +470,11 @@ int MouldCycle::pointOfSlot(int detect) const
 
 void MouldCycle::beginRun(int camera, int point)
 {
-    // 2.
+    // The point runs; the camera is done with its stage role.
     w.currentDetect = point;
     w.stageCameraMask[point % 2] &= ~(1 << camera);
 
-    // 3. Raw frames kept as test images.
+    // Raw frames kept as test images.
     if (w.saveRawFrames) {
         int width = 0;
         int height = 0;
@@ -490,7 +490,7 @@ void MouldCycle::beginRun(int camera, int point)
 
 void MouldCycle::learn(int camera, int point)
 {
-    // 4. A pending learning takes the frame as template instead of a detection.
+    // A pending learning takes the frame as template instead of a detection.
     if (pointEnabled(point)) {
         h.saveReTrainImage(camera, point);
         h.syncTempList(h.cameraNumber(camera), point);
@@ -519,14 +519,14 @@ void MouldCycle::endRun(int camera, int point)
     const WizardPara& p = *gpWPara;
     const int r = point % 2;
     const bool ng = !h.viewOk(camera);
-    // 6. Which image the view shows: the NG picture that raises the alarm stays on screen
+    // Which image the view shows: the NG picture that raises the alarm stays on screen
     // with "Suppress image refresh after alarm".
     const bool keepEvaluated = h.simulatedCameras()
         || (ng && (gSource == -1 || gSource == 1) && p.holdAlarmImage != 0 && p.okNgPulse == 0
             && ((r == 0 && p.ngEjectorPulse == 0) || (r == 1 && p.ngMoldClose == 0)));
     h.showEvaluatedImage(camera, keepEvaluated);
 
-    // 7. Interlocks of an NG camera (level style).
+    // Interlocks of an NG camera (level style).
     if (ng && p.okNgPulse == 0) {
         if (r == 0) {
             if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
@@ -544,7 +544,7 @@ void MouldCycle::endRun(int camera, int point)
         }
     }
 
-    // 8. Failed product ROIs ask for their extra NG outputs.
+    // Failed product ROIs ask for their extra NG outputs.
     if (ng && r == 0 && p.ngEjectorPulse != 0) {
         const int n = h.roiCount(camera, 0);
         for (int i = 0; i < n; ++i) {
@@ -556,11 +556,11 @@ void MouldCycle::endRun(int camera, int point)
         }
     }
 
-    // 9. Recent NG pictures of the point.
+    // Recent NG pictures of the point.
     if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0)
         h.storeRecentNg(camera, point);
 
-    // 10.
+    // The outputs go to the board, the view shows the result.
     publish();
     if (gSource == -1 || gSource == 1)
         h.repaintView(camera);
@@ -865,26 +865,26 @@ bool MouldCycle::dispatch(int k)
 void MouldCycle::cycleStart(int k)
 {
     const WizardPara& p = *gpWPara;
-    // 1.
+    // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;
         w.cameraNgInCycle[i] = false;
     }
     stampCycle();
-    // 2.
+    // The missing-input watch starts again.
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
         h.hideWarning();
     } else if (p.inputTimeout > 0) {
         w.inputTimeoutTimer->start(p.inputTimeout * 1000);
     }
-    // 3.
+    // Stage masks, re-detection budgets and NG outputs of the new cycle.
     w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
     w.reCheckBudget[0] = 0;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
     w.reCheckBudget[1] = (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0;
-    // 4.
+    // Every enabled point of every camera is to be detected and pictured.
     for (int c = 0; c < cameras(); ++c) {
         for (int v = 0; v < points(); ++v) {
             if (pointEnabled(v))
@@ -893,7 +893,7 @@ void MouldCycle::cycleStart(int k)
             w.pictureState[c][v] = 1;
         }
     }
-    // 5. Clamping and ejection prohibited for the new cycle.
+    // Clamping and ejection prohibited for the new cycle.
     if (p.okNgPulse == 0) {
         bool clamp = p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
         if (type() == 0)
