@@ -401,7 +401,9 @@ void CammerRecong::CreateShape(int g)
         break; // only the first positioning ROI counts
     }
     if (box.empty()) {
-        box = cv::Rect(w / 4, h / 4, 3 * w / 4, 3 * h / 4) & cv::Rect(0, 0, w, h);
+        // Three quarters of the frame in its middle: the search region, the box widened by the
+        // offset, leaves room to find the target moved in any direction.
+        box = cv::Rect(w / 8, h / 8, 3 * w / 4, 3 * h / 4) & cv::Rect(0, 0, w, h);
         mask = cv::Mat(box.size(), CV_8UC1, cv::Scalar(255));
     }
     refX[g] = box.x + box.width / 2;
