@@ -847,4 +847,23 @@ TEST_F(CavityTest, PositioningCorrectsAShiftInEveryDirection)
     ExpectEveryShiftCorrected();
 }
 
+// Alignment already puts the frame back; positioning must leave it there and not be drawn by the
+// black border the warp leaves, also when the positioning box reaches the frame's edges.
+TEST_F(CavityTest, AngleCorrectionAndPositioningCorrectAShiftInEveryDirection)
+{
+    para.angleCorrect = 1;
+    for (const bool edgeBox : {false, true}) {
+        SCOPED_TRACE(edgeBox ? "positioning ROI reaching the right and bottom edges" : "default positioning box");
+        model = std::make_unique<CammerSingleton>(2);
+        AddRoi(0, 0, 160, 20, 1, kCavityRoi);
+        AddRoi(0, 10, 0, 0, 0, cv::Rect(0, 0, W, H)); // features from the whole frame
+        if (edgeBox)
+            AddRoi(0, 3, 0, 0, 0, cv::Rect(60, 48, W - 60, H - 48));
+        Build();
+        ASSERT_TRUE(engine->findShape[0].IsValid());
+        ExpectEveryShiftCorrected();
+        engine.reset();
+    }
+}
+
 } // namespace
