@@ -63,6 +63,7 @@ public:
     int pageCamera = 0;
     int simpleDisplay = 0;
     bool wdrChanged = false;
+    bool saveRefused = false;  // the last Confirm's save was refused by the parameter database
 
     QSqlDatabase dbList;
     QDir groupDir;

@@ -110,6 +110,7 @@ void WizardParaWidget::accept()
         return;
     WizardPara& live = *gpWPara;
     WizardPara& edit = *gpWParaBak;
+    saveRefused = false;
 
     // 1. The service login ends with the visit.
     if (window->loginLevel == 2)
@@ -166,6 +167,7 @@ void WizardParaWidget::accept()
         // 9. Saved first: a record the database refuses is neither put in force nor reported as
         // saved; the window stays open with the edits.
         if (!next.SaveDatatoFile()) {
+            saveRefused = true;
             qWarning("settings: the system parameters could not be saved; nothing was changed");
             notice(kSaveFailedText);
             return;
