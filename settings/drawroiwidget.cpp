@@ -316,7 +316,13 @@ void DrawROIWidget::SlotReturn()
     }
     if (w.ioStatusPanel)
         w.ioStatusPanel->show();
-    SlotSaveData();
+    // Regions the parameter database refused keep the editor open with the edits, as the
+    // settings window stays open with its own.
+    if (!commitEdits()) {
+        if (w.ioStatusPanel)
+            w.ioStatusPanel->setVisible(gSource != 0);
+        return;
+    }
     if (w.resultState == 2) {
         setSource(1);
         return;

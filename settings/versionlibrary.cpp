@@ -97,6 +97,12 @@ public:
         return length.isValid() ? length.toLongLong() : -1;
     }
     qint64 received() const { return count; }
+    // The body's end was marked by the chunked coding's last chunk (Qt ends a reply cut before
+    // it with an error).
+    bool chunked() const
+    {
+        return reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    }
     bool failedToStore() const { return sinkFailed; }
     QString errorText() const { return reply->errorString(); }
 
@@ -244,6 +250,14 @@ bool VersionLibrary::analysisdata(QString text)
     return true;
 }
 
+int VersionLibrary::folderOf(const QString& url) const
+{
+    for (int i = 0; i < dirNames.size(); ++i)
+        if (url.startsWith(base + dirNames.at(i) + QLatin1Char('/')))
+            return i;
+    return -1;
+}
+
 QString VersionLibrary::childUrl(const QString& parentUrl, const QString& name, bool directory) const
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -303,6 +317,7 @@ void VersionLibrary::parseTrxMembers(const QDomElement& root)
             }
         }
         if (!found.names.isEmpty()) {
+            found.folder = folderOf(currentUrl);
             packageInfos.append(found);
             return;
         }
@@ -396,9 +411,19 @@ bool VersionLibrary::downloadPackage(QString name)
                  qUtf8Printable(fetch.errorText()));
         return false;
     }
-    if (fetch.declaredLength() < 0 || fetch.received() != fetch.declaredLength()) {
-        qWarning("package %s refused: %lld bytes arrived of %lld announced", qUtf8Printable(name),
-                 static_cast<long long>(fetch.received()), static_cast<long long>(fetch.declaredLength()));
+    // A body is whole when its end was marked: by its Content-Length, or by the chunked coding.
+    // One that ends only with the connection cannot tell whole from cut off: only its checksum
+    // can.
+    if (fetch.declaredLength() >= 0) {
+        if (fetch.received() != fetch.declaredLength()) {
+            qWarning("package %s refused: %lld bytes arrived of %lld announced", qUtf8Printable(name),
+                     static_cast<long long>(fetch.received()), static_cast<long long>(fetch.declaredLength()));
+            return false;
+        }
+    } else if (!fetch.chunked() && expected.isEmpty()) {
+        qWarning("package %s refused: the server marked no end of it (neither a length nor chunks) and offers no "
+                 "checksum beside it",
+                 qUtf8Printable(name));
         return false;
     }
     if (!part.flush() || ::fsync(part.handle()) != 0) {

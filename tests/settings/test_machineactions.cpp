@@ -22,6 +22,10 @@
 
 #include <deque>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class FakeHost : public MachineActions::Host
@@ -35,6 +39,7 @@ public:
     QDateTime time;
     QStringList events;              // "ask <text>", "tell <text>", "commit", "record <text>", ...
     std::function<void()> onCommit;
+    bool commitSaves = true;         // what commitAndSave returns
 
     bool ask(const QString& q) override
     {
@@ -46,11 +51,12 @@ public:
         return a;
     }
     void tell(const QString& m) override { events << "tell " + m; }
-    void commitAndSave() override
+    bool commitAndSave() override
     {
         events << "commit";
         if (onCommit)
             onCommit();
+        return commitSaves;
     }
     void record(const QString& t) override { events << "record " + t; }
     void flushAll() override { events << "flush"; }
@@ -104,6 +110,46 @@ QMap<QString, QByteArray> without(QMap<QString, QByteArray> files, const QString
     for (auto it = files.begin(); it != files.end();)
         it = it.key().startsWith(prefix) ? files.erase(it) : std::next(it);
     return files;
+}
+
+// Runs work in a child process bound by the permission bits, as the program is on a machine
+// whose files it may not all change: as the user "nobody" (everything below root given to it)
+// when the tests run as root. Returns what work returned, or "<child failed>".
+QByteArray unprivileged(const QString& root, const std::function<QByteArray()>& work)
+{
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        bool given = ::lchown(QFile::encodeName(root).constData(), nobody, nobody) == 0;
+        while (it.hasNext())
+            given = ::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody) == 0 && given;
+        if (!given)
+            return "<child failed>";
+    }
+    int out[2];
+    if (::pipe(out) != 0)
+        return "<child failed>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                               ::setresuid(nobody, nobody, nobody) != 0))
+            ::_exit(2);
+        const QByteArray result = work();
+        const bool written = ::write(out[1], result.constData(), size_t(result.size())) == result.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(out[1]);
+    QByteArray result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, int(n));
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<child failed>";
+    return result;
 }
 
 class MachineActionsTest : public ::testing::Test
@@ -239,6 +285,16 @@ TEST_F(MachineActionsTest, RefusedNamesChangeNothingOutsideTheMessage)
     EXPECT_TRUE(commands().isEmpty());
 }
 
+TEST_F(MachineActionsTest, NoBackupWhenTheParametersCouldNotBeSaved)
+{
+    host.answers = {true, true};
+    host.commitSaves = false;
+    EXPECT_EQ(actions.backupGroup("beta", {"beta"}), -1);
+    EXPECT_EQ(host.events, QStringList({"ask " + T(283), "commit", "tell " + T(723)}));
+    EXPECT_FALSE(QFileInfo::exists(app.file("paraGroup/beta")));
+    EXPECT_FALSE(QFile::exists(app.file("sysadd.txt")));
+}
+
 TEST_F(MachineActionsTest, AFailedBackupKeepsTheOldGroup)
 {
     ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "old parameters"));
@@ -271,6 +327,49 @@ TEST_F(MachineActionsTest, RestorePutsTheGroupInPlaceOfTheLiveFilesAndReboots)
     EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
 }
 
+TEST_F(MachineActionsTest, RestoreTakesWhatABackupWritesAndMergesFoldersOfOtherCameras)
+{
+    // The group of a three-camera set-up, with files a backup never writes.
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer11/template0.bmp"), "group t0"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer31/template5.bmp"), "group camera 3 t5"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/notes.txt"), "notes"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/log/today.txt"), "log"));
+    ASSERT_TRUE(writeFile(app.file("log/today.txt"), "live log"));
+    host.answers = {true};
+    EXPECT_TRUE(actions.restoreGroup("alpha", 0));
+
+    const auto files = without(without(tree(app.path()), "paraGroup/"), "commands.log");
+    EXPECT_EQ(files.keys(), QStringList({"PARAM.db", "cammer11/template0.bmp", "cammer31/template0.bmp",
+                                          "cammer31/template5.bmp", "log/today.txt", "sysadd.txt"}));
+    EXPECT_EQ(files.value("PARAM.db"), "group parameters");
+    EXPECT_EQ(files.value("cammer31/template0.bmp"), "live cammer31/template0.bmp");
+    EXPECT_EQ(files.value("cammer31/template5.bmp"), "group camera 3 t5");
+    EXPECT_EQ(files.value("log/today.txt"), "live log");
+    EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
+}
+
+TEST_F(MachineActionsTest, ARestoreThatFailsPutsBackWhatItChanged)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer11/template0.bmp"), "group t0"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer21/template3.bmp"), "group t3"));
+    // The live folder of camera 2 cannot be moved (nor emptied): the restore fails halfway.
+    ASSERT_TRUE(QFile::setPermissions(app.file("cammer21"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const auto before = tree(app.path());
+    host.answers = {true};
+    const QByteArray events = unprivileged(app.path(), [&] {
+        const bool restored = actions.restoreGroup("alpha", 0);
+        return QByteArray(restored ? "restored\n" : "refused\n") + host.events.join('\n').toUtf8();
+    });
+    EXPECT_EQ(events, ("refused\nask " + T(285) + "\ntell " + T(691)).toUtf8());
+    EXPECT_EQ(tree(app.path()), before);
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter("paraGroupRestore"),
+              QStringList());
+    EXPECT_TRUE(commands().isEmpty());
+}
+
 TEST_F(MachineActionsTest, RestoreDeclinedOrWithoutParamDbChangesNothing)
 {
     ASSERT_TRUE(writeFile(app.file("paraGroup/empty/cammer11/template0.bmp"), "group t0"));
@@ -300,6 +399,21 @@ TEST_F(MachineActionsTest, DeleteRemovesTheGroupOnlyWhenConfirmed)
     EXPECT_TRUE(QFileInfo::exists(app.file("paraGroup/default/PARAM.db")));
     EXPECT_EQ(readFile(app.file("sysadd.txt")), "3\n");
     EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineActionsTest, AFailedDeleteIsTold)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    // The store takes no removal of its folders.
+    ASSERT_TRUE(QFile::setPermissions(app.file("paraGroup"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    host.answers = {true};
+    const QByteArray events = unprivileged(app.path(), [&] {
+        const bool deleted = actions.deleteGroup("alpha");
+        return QByteArray(deleted ? "deleted\n" : "kept\n") + host.events.join('\n').toUtf8();
+    });
+    EXPECT_EQ(events, ("kept\nask " + T(287) + "\ntell " + T(722)).toUtf8());
+    EXPECT_TRUE(QFileInfo(app.file("paraGroup/alpha")).isDir());
 }
 
 TEST_F(MachineActionsTest, FactoryResetStagesTheClearingPackageAndReboots)
