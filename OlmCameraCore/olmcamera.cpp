@@ -13,12 +13,6 @@ namespace {
 const quint16 kControlPort = 10401;
 const quint16 kImagePort = 10402;
 
-// A picture the callers may use: 8-bit, one or three channels, rows and columns present.
-bool usablePicture(const cv::Mat& image)
-{
-    return !image.empty() && (image.type() == CV_8UC1 || image.type() == CV_8UC3);
-}
-
 } // namespace
 
 OlmCamera::OlmCamera(tOlmCameraDevInfo* info) : QObject(nullptr)
@@ -117,7 +111,7 @@ int OlmCamera::requestImage(cv::Mat& image, QJsonObject& imageHead, int timeout)
     const int r = pictureClient.act_getPicture(picture, head, timeout);
     if (r != 0)
         return r;
-    if (!usablePicture(picture))
+    if (picture.empty())
         return TcpManager_Client::NoReply; // a reply without a picture delivers nothing
     image = picture;
     imageHead = head;

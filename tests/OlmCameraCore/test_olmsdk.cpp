@@ -19,7 +19,10 @@
 
 #include "OlmCameraCore/camsimtest.h"
 #include "cameraimage.h"
+#include "handlemanager.h"
+#include "imagethread.h"
 #include "olmCameraApi.h"
+#include "olmcamera.h"
 #include "testsupport.h"
 
 namespace {
@@ -374,6 +377,24 @@ TEST_F(SdkTest, ReplacedCallbackIsNotCalledAgain)
     EXPECT_EQ(second.lateCalls, 0);
 }
 
+TEST_F(SdkTest, FourChannelPicturesReachTheCallbackOverOneLink)
+{
+    ASSERT_TRUE(startSim({"--format", "bgra"}));
+    Frames frames;
+    const int h = open();
+    ASSERT_GT(h, 0);
+    OlmCameraRegisterImageCallBack(h, &Frames::callback, &frames);
+    const int connects = ImageThread::reconnect;
+    LogCapture log;
+    EXPECT_EQ(OlmCameraPlay(h), 0);
+    ASSERT_TRUE(waitFor([&] { return frames.size() >= 4; })) << frames.size();
+    for (const cv::Mat& m : frames.all())
+        EXPECT_EQ(m.type(), CV_8UC4);
+    EXPECT_EQ(log.count("****mat empty****"), 0);
+    EXPECT_EQ(ImageThread::reconnect - connects, 1) << "one link for every picture";
+    close(h); // before the callback's context goes
+}
+
 // ---- Single pictures ----
 
 TEST_F(SdkTest, GetImageBufferDeliversPicturesWithTheirHead)
@@ -409,6 +430,7 @@ TEST_F(SdkTest, GreyAndYuvPicturesAndTheirConversion)
     };
     const Case cases[] = {{"gray", CV_8UC1, 48, CameraImage::MediaGray},
                           {"bgr", CV_8UC3, 48, CameraImage::MediaBgr},
+                          {"bgra", CV_8UC4, 48, 0},
                           {"yuv420", CV_8UC1, 72, CameraImage::MediaYuv420}};
     for (const Case& c : cases) {
         ASSERT_TRUE(startSim({"--format", c.format})) << c.format;
@@ -431,6 +453,16 @@ TEST_F(SdkTest, GreyAndYuvPicturesAndTheirConversion)
             const cv::Mat expected = i420.rowRange(0, pictures[0].rows);
             ASSERT_EQ(grey.size(), expected.size());
             EXPECT_EQ(cv::norm(grey, expected, cv::NORM_INF), 0.0) << "the luminance plane of what was sent";
+        }
+        if (c.type == CV_8UC4) {
+            // Passed on as sent; the conversions that take four channels do, the others refuse.
+            cv::Mat bgra;
+            cv::cvtColor(pictures[0], bgra, cv::COLOR_BGR2BGRA);
+            EXPECT_TRUE(samePixels(image, bgra));
+            EXPECT_EQ(Mat2QImage(image).format(), QImage::Format_ARGB32);
+            cv::Mat grey;
+            converter.tranImageType(image, grey);
+            EXPECT_TRUE(grey.empty());
         }
         close(h);
     }
