@@ -9,8 +9,10 @@
 // 10402.
 //
 // Call the functions from one thread. They wait in nested event loops of that thread
-// (discovery pauses, control requests); image callbacks run in each camera's picture thread.
-// The callbacks must not call the SDK for their own camera.
+// (discovery pauses, control requests), where the thread's timers may call the SDK again: a
+// camera closed, or a discovery client replaced, while a call is inside it goes once that call
+// has returned (a closed camera's picture stream stops at once). Image callbacks run in each
+// camera's picture thread. The callbacks must not call the SDK for their own camera.
 
 #include <QJsonObject>
 #include <QString>

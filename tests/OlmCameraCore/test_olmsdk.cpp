@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTcpServer>
 #include <QTest>
 
 #include <opencv2/imgproc.hpp>
@@ -485,6 +486,32 @@ TEST_F(SdkTest, CameraWithoutPicturesDeliversNone)
     EXPECT_EQ(OlmCameraPlay(h), 0);
     ASSERT_TRUE(waitFor([&] { return log.count("****mat empty****") >= 1; }));
     EXPECT_EQ(frames.size(), 0);
+}
+
+// ---- Calls from a nested wait ----
+
+TEST_F(SdkTest, CloseFromTheWaitOfACallOnTheSameCameraTakesEffectWhenThatCallHasReturned)
+{
+    // A camera that takes the control link and never answers: every control call waits its
+    // whole time, in a nested event loop where the re-entered call runs.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress("127.0.0.1"), 10401)) << silent.errorString().toStdString();
+    const int h = open();
+    ASSERT_GT(h, 0);
+    QVariantMap values{{"keep", 1}};
+    CamSimTest::Reentry reentry;
+    reentry.run(
+        HandleManager::instance->getCamera(h),
+        [&] { EXPECT_EQ(OlmCameraGetParams(h, {"exposure"}, values, false), 0); },
+        [&] {
+            EXPECT_EQ(OlmCameraUnInit(h), 0);
+            EXPECT_EQ(OlmCameraPlay(h), -6) << "the handle is gone at once";
+        });
+    opened.removeAll(h);
+    ASSERT_TRUE(reentry.firedInside);
+    EXPECT_FALSE(reentry.goneDuringInner) << "the camera went while the call was still inside it";
+    EXPECT_EQ(reentry.gone, 1) << "it goes once the call has left it";
+    EXPECT_EQ(values, QVariantMap({{"keep", 1}}));
 }
 
 // ---- A camera that dies ----
