@@ -22,14 +22,26 @@ bool worthLogging(int streak)
     return streak == 1 || streak % 100 == 0;
 }
 
+qint64 systemClock()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+std::atomic<qint64 (*)()> gGateClock{&systemClock};
+
 } // namespace
+
+void setRateGateClock(qint64 (*clock)())
+{
+    gGateClock.store(clock ? clock : &systemClock);
+}
 
 bool AllowPass_byfps(int fps, qint64& last)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = gGateClock.load()();
     if (!(double(now - last) > 1000.0 / double(fps)))
         return false;
-    last = QDateTime::currentMSecsSinceEpoch();
+    last = gGateClock.load()();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <cstdint>
 
 #include <opencv2/core.hpp>
@@ -47,6 +48,8 @@ struct tOlmCameraDevInfo {
     unsigned char callerTail[4];   // the caller's
 };
 static_assert(sizeof(tOlmCameraDevInfo) == 292, "the device record is 292 bytes");
+static_assert(offsetof(tOlmCameraDevInfo, deviceId) == 224, "the device id starts at byte 224");
+static_assert(offsetof(tOlmCameraDevInfo, ipAddress) == 256, "the address starts at byte 256");
 
 // Description of a raw frame for OlmCameraImageProcess (which does nothing yet).
 struct tOlmFrameHead {
