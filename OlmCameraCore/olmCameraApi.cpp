@@ -35,8 +35,8 @@ int withCamera(int handle, Call call)
     return call(camera);
 }
 
-// The discovery clients calls are inside: one that OlmCameraSdkInit replaces while a call is
-// inside it goes once that call has left it.
+// The discovery clients that calls are inside: one that OlmCameraSdkInit replaces while a call
+// is inside it goes once that call has left it.
 Occupancy& clients()
 {
     static Occupancy occupancy;
