@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QString>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +89,39 @@ inline bool withDatabase(const QString& path, const std::function<bool(QSqlDatab
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+// Damages an SQLite file as a torn write or a bad sector does: the first 100 bytes (the file
+// header) stay, everything after them is overwritten; the size stays.
+inline bool damageDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() <= 100 || !file.seek(100))
+        return false;
+    const QByteArray junk(int(file.size() - 100), '\x5a');
+    return file.write(junk) == junk.size();
+}
+
+// SQLite's full integrity check of the file at path: "ok", or what it found. The file is opened
+// for writing, so an interrupted transaction is rolled back first, as the program's next open does.
+inline QString integrityOf(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return "missing";
+    QString answer = "does not open";
+    withDatabase(path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("PRAGMA integrity_check")) {
+            answer = q.lastError().text();
+            return false;
+        }
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString();
+        answer = lines.join("; ");
+        return true;
+    });
+    return answer;
 }
 
 // Sets an environment variable for the lifetime of the object.
