@@ -28,6 +28,7 @@
 #include "ravuzurovi.h"
 #include "savefialimagethread.h"
 #include "startup.h"
+#include "statisticsclock.h"
 #include "texttable.h"
 #include "wizardpara.h"
 
@@ -484,10 +485,14 @@ TEST_F(MainWindowTest, StatisticsRecordCarriesOneFlagPerCamera)
     RaVuZurovi* w = build();
     QSignalSpy spy(w, &RaVuZurovi::sendRecord);
     w->currentDetect = 1;
+    // The hour comes from the statistics clock, set apart from the wall clock's hour.
+    const int hour = (QTime::currentTime().hour() + 7) % 24;
+    StatisticsClock::set(QDateTime(QDate(2024, 5, 9), QTime(hour, 30)));
     w->AddStatistics();
+    StatisticsClock::set(QDateTime());
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 1);
-    EXPECT_EQ(spy[0][1].toInt(), QTime::currentTime().hour());
+    EXPECT_EQ(spy[0][1].toInt(), hour);
     EXPECT_EQ(spy[0][2].value<QList<bool>>().size(), numCamera);
 }
 
