@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -122,6 +123,29 @@ inline QString integrityOf(const QString& path)
         return true;
     });
     return answer;
+}
+
+// Every row of every table of the SQLite file at path, as "table|value|value|...", sorted: the
+// content, whatever the pages hold (a copy made by SQLite itself is not byte for byte the same).
+inline QStringList databaseContent(const QString& path)
+{
+    QStringList rows;
+    withDatabase(path, [&](QSqlDatabase& db) {
+        for (const QString& table : db.tables()) {
+            QSqlQuery q(db);
+            if (!q.exec(QString("SELECT * FROM \"%1\"").arg(table)))
+                return false;
+            while (q.next()) {
+                QStringList cells{table};
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                rows << cells.join('|');
+            }
+        }
+        return true;
+    });
+    rows.sort();
+    return rows;
 }
 
 // Sets an environment variable for the lifetime of the object.
