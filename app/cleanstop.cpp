@@ -4,14 +4,11 @@
 #include "controlport.h"
 #include "main.h"
 #include "ravuzurovi.h"
-#include "resstatisticsdatabase.h"
 #include "resstatisticsparam.h"
 #include "savefialimagethread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <glog/logging.h>
 
@@ -97,9 +94,8 @@ void CleanStop::finish(const char* signal)
             gpWin->CountWrite();
         // The hourly statistics are saved every minute; the minute so far is saved now, after
         // the counts already on their way to the database thread.
-        ResStatisticsDatabase* statistics = gpResStatisticsParam ? gpResStatisticsParam->database : nullptr;
-        if (gStartupComplete && statistics && statistics->thread()->isRunning())
-            QMetaObject::invokeMethod(statistics, "checkDate", Qt::BlockingQueuedConnection);
+        if (gStartupComplete && gpResStatisticsParam)
+            gpResStatisticsParam->saveNow();
         for (CammerWidget* view : gpWin->cameraViews) {
             if (view) {
                 view->CameraStop();

@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QThread>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -580,6 +583,111 @@ TEST_F(DataExportTest, ADiskFolderInsideTheApplicationDirectoryIsNotCopiedIntoIt
     EXPECT_TRUE(DataExport::run(app.path(), inner, when, numCamera, gDNum).ok());
     EXPECT_FALSE(QFileInfo::exists(inner + "/2026-03-04_05.06.07/" + name + "/usb"));
     EXPECT_TRUE(QFile::exists(inner + "/2026-03-04_05.06.07/" + name + "/PARAM.db"));
+}
+
+TEST_F(DataExportTest, FramesTheCycleWritesDuringTheExportAreExportedOrStay)
+{
+    // A large file after the frames in the copy's order keeps the copy busy while the cycle goes
+    // on saving raw frames.
+    ASSERT_TRUE(writeFile(app.file("zz-large.bin"), QByteArray(16 << 20, 'L')));
+    std::atomic<bool> exported{false};
+    QStringList written;
+    std::thread cycle([&] {
+        for (int i = 0; !exported || i < 3; ++i) {
+            const QString frame = QString("frame%1.bmp").arg(i, 5, 10, QChar('0'));
+            writeFile(app.file("originalimage/cammer11/" + frame), "frame " + QByteArray::number(i));
+            written << frame;
+            QThread::msleep(1);
+        }
+    });
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when, numCamera, gDNum);
+    exported = true;
+    cycle.join();
+    ASSERT_TRUE(r.ok());
+
+    const QString copy = usb.file("2026-03-04_05.06.07/" + name + "/originalimage/cammer11/");
+    int deleted = 0;
+    for (int i = 0; i < written.size(); ++i) {
+        const QByteArray content = "frame " + QByteArray::number(i);
+        const QString live = app.file("originalimage/cammer11/" + written[i]);
+        if (QFile::exists(live)) {
+            EXPECT_EQ(readFile(live), content) << qPrintable(written[i]);
+        } else {
+            ++deleted;
+            EXPECT_EQ(readFile(copy + written[i]), content) << qPrintable(written[i]) << " deleted but not exported";
+        }
+    }
+    EXPECT_GT(written.size() - deleted, 0) << "frames written after the copy are kept";
+}
+
+TEST_F(DataExportTest, DatabasesWrittenDuringTheCopyArriveAsOneCommittedState)
+{
+    // RECORD.db is rewritten all the time while the exports copy it; every row carries the
+    // number of the transaction that wrote it, so a copy torn between two is seen.
+    const QString record = app.file("RECORD.db");
+    ASSERT_TRUE(withDatabase(record, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("CREATE TABLE RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)") || !db.transaction())
+            return false;
+        q.prepare("INSERT INTO RECORD VALUES('00.00.00', '0', ?)");
+        for (int i = 0; i < 3000; ++i) {
+            q.addBindValue(QString(300, QChar('a' + i % 26)));
+            if (!q.exec())
+                return false;
+        }
+        return db.commit();
+    }));
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    std::thread writer([&] {
+        withDatabase(record, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.exec("PRAGMA cache_size = 8");  // pages reach the file before their commit
+            q.exec("PRAGMA synchronous = OFF");
+            for (int v = 1; !stop; ++v) {
+                db.transaction();
+                q.prepare("UPDATE RECORD SET recordpassword = ?");
+                q.addBindValue(QString::number(v));
+                q.exec();
+                if (db.commit())
+                    ++commits;
+                QThread::msleep(2);
+            }
+            return true;
+        });
+    });
+    for (int round = 0; round < 4; ++round) {
+        const QDateTime at = when.addSecs(round);
+        const DataExport::Result r = DataExport::run(app.path(), usb.path(), at, numCamera, gDNum);
+        EXPECT_EQ(r.text, 147) << round;
+        const QString copy = usb.file(DataExport::folderName(at) + "/" + name + "/RECORD.db");
+        EXPECT_FALSE(QFileInfo::exists(copy + "-journal")) << round;
+        EXPECT_EQ(integrityOf(copy), "ok") << round;
+        int rows = -1, versions = -1;
+        withDatabase(copy, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            if (q.exec("SELECT count(*), count(DISTINCT recordpassword) FROM RECORD") && q.next()) {
+                rows = q.value(0).toInt();
+                versions = q.value(1).toInt();
+            }
+            return true;
+        });
+        EXPECT_EQ(rows, 3000) << round;
+        EXPECT_EQ(versions, 1) << round;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(commits, 4);
+}
+
+TEST_F(DataExportTest, ACopyThatCannotBeWrittenThroughDeletesNothing)
+{
+    // The command layer cannot run "sync" (its record cannot be written).
+    ScopedEnv failing("MOULDMON_COMMAND_LOG", app.file("no/such/log").toUtf8());
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when, numCamera, gDNum);
+    EXPECT_EQ(r.text, 731);
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer11/1.bmp")));
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer22/1.bmp")));
 }
 
 TEST_F(DataExportTest, TheActionAsksProbesCopiesBehindTheWaitDialogAndReports)

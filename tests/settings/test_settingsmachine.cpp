@@ -210,7 +210,9 @@ TEST_F(SettingsMachine, ExportLandsInTheUsbFolderWhileTheWindowKeepsRunning)
     const QStringList folders = QDir(usb.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
     const QString copy = usb.file(folders.first() + "/" + QFileInfo(host.dir.path()).fileName());
-    EXPECT_EQ(readFile(copy + "/PARAM.db"), readFile(host.dir.file("PARAM.db")));
+    // The databases as SQLite copies them: the same content.
+    EXPECT_FALSE(databaseContent(host.dir.file("PARAM.db")).isEmpty());
+    EXPECT_EQ(databaseContent(copy + "/PARAM.db"), databaseContent(host.dir.file("PARAM.db")));
     EXPECT_EQ(readFile(copy + "/originalimage/cammer11/frame.bmp"), "raw");
     EXPECT_TRUE(QDir(host.dir.file("originalimage/cammer11")).isEmpty());
     // The GUI thread's timers ran while the copy was made.
