@@ -97,12 +97,6 @@ public:
         return length.isValid() ? length.toLongLong() : -1;
     }
     qint64 received() const { return count; }
-    // The body's end was marked by the chunked coding's last chunk (Qt ends a reply cut before
-    // it with an error).
-    bool chunked() const
-    {
-        return reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
-    }
     bool failedToStore() const { return sinkFailed; }
     QString errorText() const { return reply->errorString(); }
 
@@ -411,18 +405,18 @@ bool VersionLibrary::downloadPackage(QString name)
                  qUtf8Printable(fetch.errorText()));
         return false;
     }
-    // A body is whole when its end was marked: by its Content-Length, or by the chunked coding.
-    // One that ends only with the connection cannot tell whole from cut off: only its checksum
-    // can.
+    // A body is whole when its Content-Length arrived. A chunked body, or one that ends only with
+    // the connection, cannot tell whole from cut off (Qt also finishes a chunked reply without an
+    // error when the connection closed before the last chunk and nothing was left to read): only
+    // its checksum can.
     if (fetch.declaredLength() >= 0) {
         if (fetch.received() != fetch.declaredLength()) {
             qWarning("package %s refused: %lld bytes arrived of %lld announced", qUtf8Printable(name),
                      static_cast<long long>(fetch.received()), static_cast<long long>(fetch.declaredLength()));
             return false;
         }
-    } else if (!fetch.chunked() && expected.isEmpty()) {
-        qWarning("package %s refused: the server marked no end of it (neither a length nor chunks) and offers no "
-                 "checksum beside it",
+    } else if (expected.isEmpty()) {
+        qWarning("package %s refused: the server gave no length of it and offers no checksum beside it",
                  qUtf8Printable(name));
         return false;
     }

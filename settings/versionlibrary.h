@@ -27,9 +27,10 @@ struct stu_packageInfos {
 // the GUI thread (the crawl) as well as from a worker thread (the download).
 //
 // A download is kept only when it is whole and, where the listing offers "<package>.sha256"
-// beside it, when its SHA-256 matches. Whole means: all bytes of its Content-Length, or a chunked
-// reply that ended with its last chunk; a reply whose end only the closed connection marks is
-// kept only when its checksum matches. It goes to a temporary file in the application directory;
+// beside it, when its SHA-256 matches. Whole means: all bytes of its Content-Length. A chunked
+// reply, or one whose end only the closed connection marks, is kept only when its checksum
+// matches: Qt ends a chunked reply whose connection closed before its last chunk as complete when
+// nothing was left to read, so the chunked coding alone cannot tell whole from cut off. It goes to a temporary file in the application directory;
 // before it replaces the earlier package the application directory is archived beside itself
 // ("<parent>/bin-RUV-yyyy-MM-dd-hh:mm:ss.tar.gz"), and the earlier archives are removed only once
 // the new one exists.

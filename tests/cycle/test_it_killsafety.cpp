@@ -134,7 +134,8 @@ int killChild(const QString& appDir, int round)
             const int limit = view->activeModel->param2[0] + 1;
             view->editModel->param2[0] = limit;
             editor->SlotSaveData();
-            if (!editor->unsavedModel[0] && view->activeModel->param2[0] == limit)
+            // The regions are put in force only once PARAM.db holds them.
+            if (view->activeModel->param2[0] == limit)
                 report("commit " + QByteArray::number(limit));
             break;
         }

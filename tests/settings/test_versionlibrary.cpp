@@ -200,8 +200,9 @@ TEST_F(VersionLibraryTest, RefusedDownloadsLeaveEverythingAsItWas)
     }
 }
 
-// The three ways a reply marks the end of its body, each whole and cut off: a length and the
-// chunked coding show a cut, a body that ends only with the connection needs its checksum.
+// The three ways a reply marks the end of its body, each whole and cut off: a length shows a
+// cut; a chunked body and one that ends only with the connection need their checksum (Qt may end
+// a chunked reply cut off by the server's close as complete).
 TEST_F(VersionLibraryTest, EachKindOfReplyIsKeptOnlyWhenItIsWhole)
 {
     using S = UpdateServer;
@@ -218,7 +219,8 @@ TEST_F(VersionLibraryTest, EachKindOfReplyIsKeptOnlyWhenItIsWhole)
         {"close, cut off", S::Close, true, false, false},
         {"close, cut off, with checksum", S::Close, true, true, false},
         {"close, whole, without checksum", S::Close, false, false, false},
-        {"chunked, whole", S::Chunked, false, false, true},
+        {"chunked, whole, without checksum", S::Chunked, false, false, false},
+        {"chunked, whole, with checksum", S::Chunked, false, true, true},
         {"close, whole, with checksum", S::Close, false, true, true},
         {"length, whole", S::Length, false, false, true},
     };
