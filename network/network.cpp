@@ -35,8 +35,9 @@ const char* yesNo(bool b)
     return b ? "true" : "false";
 }
 
-// The day this program was built, at local midnight, in ms since the epoch.
-qint64 buildDayMs()
+} // namespace
+
+qint64 KVN_NETMN::buildDayMs()
 {
     static const qint64 ms = []() {
         // __DATE__ is "Mmm dd yyyy" in the C locale.
@@ -54,8 +55,6 @@ qint64 buildDayMs()
     }();
     return ms;
 }
-
-} // namespace
 
 KVN_NETMN* KVN_NETMN::getInstance()
 {
@@ -412,7 +411,7 @@ void KVN_NETMN::handle_HeartBeat(const QString& body)
 
 // ------------------------------------------------------------------ clock sync
 
-QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 nowMs)
+QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 builtMs)
 {
     const QJsonValue result = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result"));
     if (!result.isObject())
@@ -421,10 +420,11 @@ QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 nowMs)
     if (!time.isDouble())
         return QString();
     const double value = time.toDouble();
-    // A time before this program was built, or more than a year ahead, is a wrong answer: the
-    // clock is left alone rather than thrown back or forward.
-    const qint64 yearMs = 366LL * 24 * 3600 * 1000;
-    if (!(value >= double(buildDayMs())) || !(value <= double(nowMs + yearMs)))
+    // A time before this program was built is a wrong answer, and so is one further after it
+    // than a panel runs one program (a time in the wrong unit, say): the clock is left alone.
+    // The panel's own clock sets no bound, however far behind it fell.
+    const qint64 ceiling = QDateTime::fromMSecsSinceEpoch(builtMs).addYears(kClockYearsAfterBuild).toMSecsSinceEpoch();
+    if (!(value >= double(builtMs)) || !(value < double(ceiling)))
         return QString();
     const qint64 ms = qint64(value);
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
@@ -462,7 +462,7 @@ void KVN_NETMN::getNTP_Timing_sync()
     reply->deleteLater();
     if (data.isEmpty())
         return;
-    const QString text = clockTextFromReply(data, QDateTime::currentMSecsSinceEpoch());
+    const QString text = clockTextFromReply(data, buildDayMs());
     if (text.isEmpty()) {
         qInfo().noquote() << "kvnbug:" << "clock sync: no usable time in the answer, clock left alone";
         return;

@@ -104,9 +104,13 @@ public:
     // Whether a link with a session and that last activity counts as alive at now.
     static bool isLive(bool hasSession, qint64 lastActivityMs, qint64 nowMs, qint64 silenceMs);
     // The clock text ("yyyyMMdd hh:mm:ss", local time) of a time-service answer, or empty when the
-    // answer carries no numeric "result"."time" or a time before the program was built or more
-    // than a year after nowMs.
-    static QString clockTextFromReply(const QByteArray& reply, qint64 nowMs);
+    // answer carries no numeric "result"."time", or a time before builtMs (the sync passes
+    // buildDayMs()) or kClockYearsAfterBuild years or more after it. The panel's own clock plays no
+    // part: the sync exists for a panel whose clock is wrong.
+    static QString clockTextFromReply(const QByteArray& reply, qint64 builtMs);
+    static constexpr int kClockYearsAfterBuild = 50;
+    // The day this program was built, at local midnight, in ms since the epoch.
+    static qint64 buildDayMs();
     // The heartbeat's "deviceState" text for the main window's result and run states.
     static QString deviceStateText(int resultState, int runState);
     // The clear-method phrase of a method code.
