@@ -9,6 +9,7 @@
 
 #include "main.h"
 #include "network.h"
+#include "rotatinglog.h"
 #include "tcpreactor.h"
 #include "videothread.h"
 
@@ -456,6 +457,26 @@ TEST_F(RelayProgram, RealTimingHeartbeatsReportsAndReconnectAfterSilence)
     link.InitStart();
     EXPECT_EQ(link.relayPid(), 0);
     EXPECT_TRUE(waitFor([&] { return kill(pid_t(relay), 0) != 0; }));
+}
+
+// The relay's log is bounded: a full log becomes relay_agent.log.1 and a new one is begun.
+TEST_F(RelayProgram, FullLogTurnsOverKeepingOneOldFile)
+{
+    const QString log = dir.file("vez_net/relay_agent/relay_agent.log");
+    const QByteArray line = QByteArray(99, 'x') + '\n';
+    QByteArray full;
+    while (full.size() + line.size() <= RotatingLog::kRelayLimitBytes)
+        full += line;
+    ASSERT_TRUE(writeFile(log, full));
+    ASSERT_TRUE(writeFile(log + ".1", "the older log\n"));
+    auto link = makeLink();
+    link->InitStart();
+    ASSERT_TRUE(waitFor([&] { return logged("heartbeat").size() >= 2; }));
+    EXPECT_EQ(readFile(log + ".1"), full);
+    EXPECT_FALSE(readFile(log).contains(line));
+    EXPECT_LT(readFile(log).size(), 4096);
+    link->setWorkTask(false, false);
+    link->InitStart();
 }
 
 } // namespace
