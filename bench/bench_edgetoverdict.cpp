@@ -13,7 +13,9 @@
 // With 2 cameras, in the same run: idle, with the monitoring link on and its relay program
 // missing (the link retries and restarts the relay every second), and under a flood of valid
 // requests on the HTTP API and Modbus TCP; the median and the worst cycle of each. Goal: the
-// worst with the relay missing within 100 ms of the idle worst.
+// worst with the relay missing within 100 ms of the idle worst. Beside it a reading that other
+// processes on the machine disturb less: the longest stall of this process's own event loop over
+// 15 s, without the monitoring link and with it on and nothing on the relay's port.
 //
 // Needs the installed application directory: cmake --install build --prefix build/appdir. Runs in
 // network and IPC namespaces of its own (the program's ports 502, 10100 and 10431 are fixed).
@@ -27,6 +29,7 @@
 #include "cycle/simboard.h"
 #include "loaddriver.h"
 #include "netnamespace.h"
+#include "network.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
@@ -74,6 +78,7 @@ struct Spread
     QString note; // what shows that the condition held
 };
 std::map<int, Spread> gBeside; // condition -> the cycles of the 2-camera runs
+std::map<int, double> gStallMs; // link on -> longest event-loop stall
 
 // A textured moulded part all over the frame (features for the alignment), no pixel darker than
 // 90, so the spot ROI finds nothing and every check is OK.
@@ -275,8 +280,11 @@ void BM_EdgeToProductVerdictBeside(benchmark::State& state)
         flood = std::make_unique<Flood>(std::vector<Flood::Target>{
             {10100, 16, kProductInfos, httpMessageLength}, {502, 16, kReadRegisters, mbapFrameLength}});
     const auto restarts = [&] { return readFile(program.app.file("commands.log")).count("killall -9 relay_agent"); };
+    // The first detections allocate their buffers, and the first cycles after the start meet the
+    // start-up's own work (up to 0.6 s with 2 cameras here): three cycles are not counted.
+    for (int i = 0; i < 3; ++i)
+        program.cycle();
     const int restartsBefore = restarts();
-    program.cycle(); // the first detections allocate their buffers
     QElapsedTimer wall;
     wall.start();
     const std::vector<double> times = timedCycles(state, program);
@@ -302,6 +310,42 @@ BENCHMARK(BM_EdgeToProductVerdictBeside)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The longest time between two turns of this thread's event loop (a 2 ms timer) over 15 s, with
+// the monitoring link off or on; on, nothing listens on the relay's port and the relay program is
+// missing, so the link retries and restarts it every second.
+void BM_EventLoopStallWithoutRelay(benchmark::State& state)
+{
+    const bool link = state.range(0) != 0;
+    ScratchDir dir;
+    writeFile(dir.file("vez_net/config.json"), R"({"device_worknetfunc":true,"device_workvideo":false})");
+    ScopedEnv seam("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
+    std::unique_ptr<KVN_NETMN> monitor;
+    if (link) {
+        monitor = std::make_unique<KVN_NETMN>();
+        monitor->InitStart();
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        since.start();
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            worst = std::max(worst, double(since.nsecsElapsed()) / 1e6);
+            since.restart();
+        });
+        turn.start(2);
+        QEventLoop loop;
+        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(15.0);
+    }
+    gStallMs[link] = worst;
+    state.counters["worst_stall_ms"] = worst;
+    state.counters["relay_restarts"] = readFile(dir.file("commands.log")).count("killall -9 relay_agent");
+}
+
+BENCHMARK(BM_EventLoopStallWithoutRelay)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One camera's alignment as bare OpenCV calls, its template taught from the frame itself.
 struct BareAligner
@@ -439,6 +483,10 @@ int main(int argc, char** argv)
         std::printf("relay missing: worst %.1f ms over the idle worst (goal at most 100 ms): %s\n", over,
                     over <= 100.0 ? "within" : "OVER");
     }
+    if (gStallMs.count(0) && gStallMs.count(1))
+        std::printf("longest event-loop stall over 15 s: %.1f ms without the link, %.1f ms with it on and the relay "
+                    "missing\n",
+                    gStallMs[0], gStallMs[1]);
     if (gBareMs.count(1) && gBareMs.count(8) && gBareMs[1] > 0)
         std::printf("bare OpenCV alignment, median: 1 frame %.1f ms, 8 frames side by side %.1f ms, ratio %.2f\n",
                     gBareMs[1], gBareMs[8], gBareMs[8] / gBareMs[1]);
