@@ -636,6 +636,7 @@ void CammerRecong::Run(int g)
             view->roiOk[g][k] = false;
         }
         r.ok = view->cameraOk ? 1 : 0;
+        r.roiOk = ng ? 0 : 1;
         if (hooks.publish)
             hooks.publish(r);
     }

@@ -5,11 +5,14 @@
 
 #include "cammerrecongnize.h"
 #include "cammersingleton.h"
+#include "httpapiserver.h"
 #include "main.h"
+#include "network.h"
 #include "miscfunc.h"
 #include "wizardpara.h"
 #include "camera/synthimage.h"
 
+#include <QJsonArray>
 #include <QStringList>
 #include <opencv2/imgproc.hpp>
 
@@ -310,6 +313,41 @@ TEST_F(DetectionTest, ErrorsAreRecordedAndTheOtherRoisStillRun)
     EXPECT_FALSE(view.cameraOk);
     EXPECT_TRUE(view.roiOk[0][bad]) << "the failed ROI keeps its flag";
     EXPECT_TRUE(view.roiOk[0][2]);
+}
+
+// The camera's running verdict stays in `ok` (and in the view); the reports give each ROI its own
+// result, so an OK ROI after an NG one is reported OK.
+TEST_F(DetectionTest, ReportsGiveEachRoiItsOwnResult)
+{
+    const cv::Rect rois[3] = {{10, 10, 60, 60}, {10, 100, 60, 60}, {100, 100, 60, 60}};
+    for (const cv::Rect& r : rois)
+        AddRoi(0, 1, 80, 500, 12800, r);
+    Build();
+    cv::Mat frame = base.clone();
+    Fill(frame, {20, 20, 20, 15}, 0);   // 300 px: OK
+    Fill(frame, {20, 110, 30, 20}, 0);  // 600 px: NG
+    Fill(frame, {110, 110, 20, 15}, 0); // 300 px: OK
+    RunOn(frame);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_FALSE(view.cameraOk);
+    const QJsonArray sent = KVN_NETMN::detectOnceBody(false, QList<param_roi>(results.begin(), results.end()))
+                                .value("detect_detail").toArray().at(0).toObject().value("roi_detail").toArray();
+    const QJsonObject record = HttpApiServer::detectRecord(0, false, 1, "t", QList<param_roi>(results.begin(), results.end()))
+                                   .value("last_result").toArray().at(0).toObject();
+    EXPECT_EQ(record.value("camera_result"), QJsonValue(false));
+    const QJsonArray kept = record.value("rois").toArray();
+    ASSERT_EQ(sent.size(), 3);
+    ASSERT_EQ(kept.size(), 3);
+    const struct {
+        int ok;    // the camera's running verdict after the ROI
+        bool own;  // the ROI's own result: view, is_alarm, roi_result
+    } cases[] = {{1, true}, {0, false}, {0, true}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(results[size_t(k)].ok, cases[k].ok) << k;
+        EXPECT_EQ(view.roiOk[0][k], cases[k].own) << k;
+        EXPECT_EQ(sent[k].toObject().value("is_alarm").toInt(-1), cases[k].own ? 1 : 0) << k;
+        EXPECT_EQ(kept[k].toObject().value("roi_result"), QJsonValue(cases[k].own)) << k;
+    }
 }
 
 struct ErrorCase

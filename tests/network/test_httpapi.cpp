@@ -40,6 +40,7 @@ param_roi roi(int camera, int point, int index, int value, int ok, int low = 0, 
     r.high = high;
     r.extra = extra;
     r.ok = ok;
+    r.roiOk = ok;
     return r;
 }
 
