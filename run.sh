@@ -40,7 +40,9 @@ fi
 
 # Board simulator on an automatic cycle; the monitor talks to its pseudo-terminal.
 if [ -x "$BUILD/boardsim" ]; then
-  coproc SIM { "$BUILD/boardsim" --auto 4000 --log "$DEMO/boardsim.log"; }
+  # exec: the coprocess is the simulator itself, so that the clean-up ends it (a background
+  # process of a script ignores Ctrl-C).
+  coproc SIM { exec "$BUILD/boardsim" --auto 4000 --log "$DEMO/boardsim.log"; }
   pids+=("$SIM_PID")
   read -r TTY <&"${SIM[0]}"
   export MOULDMON_TTY="$TTY"

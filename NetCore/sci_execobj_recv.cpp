@@ -320,13 +320,14 @@ bool SCI_ExecObj_Recv::analysisIntegrality_multipart(const QByteArray& boundary,
         auto blk = blocks.constFind(key);
         if (blk == blocks.cend())
             continue;
-        if (c != 1 && c != 3)
+        // 8-bit pictures of one to four channels (grey, colour, colour with alpha).
+        if (c < 1 || c > 4)
             continue;
         if (w < 1 || h < 1 || w > maxSide || h > maxSide)
             continue;
         if (qint64(blk.value().size()) != w * h * c)
             continue;
-        cv::Mat img(int(h), int(w), c == 1 ? CV_8UC1 : CV_8UC3);
+        cv::Mat img(int(h), int(w), CV_8UC(int(c)));
         std::memcpy(img.data, blk.value().constData(), size_t(w * h * c));
         record.mats.insert(n, img);
     }

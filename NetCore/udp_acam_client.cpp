@@ -151,7 +151,11 @@ void UDP_ACam_Client::ActForceIP()
             QString text = c.target;
             if (!setIPLast(text, (last + i) % 253 + 1))
                 break;
-            if (used.contains(text) || !Gvcp::isHostAddress(string2nint(text), string2nint(c.netmask)))
+            const quint32 mask = string2nint(c.netmask);
+            // Inside the subnet (a subnet narrower than /24 does not hold every last octet), and
+            // neither its network nor its broadcast address.
+            if (used.contains(text) || (string2nint(text) & mask) != (string2nint(c.target) & mask) ||
+                !Gvcp::isHostAddress(string2nint(text), mask))
                 continue;
             c.target = text;
             c.gateway = text;
@@ -163,18 +167,18 @@ void UDP_ACam_Client::ActForceIP()
     if (sendList.isEmpty())
         return;
 
-    const QSet<QString> outer = forceIpIds;
+    const QMap<QString, quint32> outer = forceIpCommands;
     for (const ForceIpCandidate& c : qAsConst(sendList)) {
         qDebug().noquote() << "AppCli-Send(gvcp_cmd_forceip) by:" << c.from;
         sendFrom(c.from, gvcp_cmd_forceip(c.target.toLatin1().constData(), c.netmask.toLatin1().constData(),
                                           c.gateway.toLatin1().constData(), c.id.toLatin1().constData()));
-        forceIpIds.insert(c.id);
+        forceIpCommands.insert(c.id, string2nint(c.target));
     }
     pause(1000);
-    forceIpIds = outer;
+    forceIpCommands = outer;
 }
 
-QString UDP_ACam_Client::AnalysisRecvMessage(sockaddr_in, const QByteArray& recvbuf)
+QString UDP_ACam_Client::AnalysisRecvMessage(sockaddr_in saclient, const QByteArray& recvbuf)
 {
     Gvcp::Header header;
     if (!Gvcp::readHeader(recvbuf, header))
@@ -193,7 +197,10 @@ QString UDP_ACam_Client::AnalysisRecvMessage(sockaddr_in, const QByteArray& recv
         Gvcp::readRecord(recvbuf, ack);
         const QString key = Gvcp::fieldText(ack.deviceId);
         auto it = cameras.find(key);
-        if (forceIpIds.contains(key) && it != cameras.end()) {
+        // The device commanded, on the address commanded, answering from that address.
+        const auto commanded = forceIpCommands.constFind(key);
+        if (commanded != forceIpCommands.cend() && ack.deviceIp == commanded.value() &&
+            saclient.sin_addr.s_addr == ack.deviceIp && it != cameras.end()) {
             it->hostIp = ack.hostIp;
             it->deviceIp = ack.deviceIp;
             it->netmask = ack.netmask;

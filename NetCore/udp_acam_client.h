@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QSet>
 #include <QString>
 
 #include <string>
@@ -18,7 +17,8 @@
 // Every operation sends from each chosen local address to 255.255.255.255:3956 and then pauses
 // the calling thread in a local event loop, in which the cameras' replies are handled. Discovery
 // replies count while findCamera pauses; force-IP replies count while ActForceIP pauses, and only
-// for the cameras it commanded.
+// from a camera it commanded that reports the address commanded and answers from it. New
+// addresses stay inside the local subnet and are never its network or broadcast address.
 class UDP_ACam_Client : public UDP_Core
 {
     Q_OBJECT
@@ -54,8 +54,10 @@ private:
     }
     void pause(int ms);
 
-    int discovering = 0;     // findCamera pauses under way
-    QSet<QString> forceIpIds; // cameras commanded by the ActForceIP calls under way
+    int discovering = 0; // findCamera pauses under way
+    // Cameras commanded by the ActForceIP calls under way: device id to the address commanded
+    // (network order).
+    QMap<QString, quint32> forceIpCommands;
 };
 
 #endif // UDP_ACAM_CLIENT_H

@@ -102,8 +102,8 @@ bool isHostAddress(quint32 ip, quint32 netmask)
     const quint32 hostBits = ~qFromBigEndian(netmask);
     if (host == 0 || host == 0xFFFFFFFFu || (host & 0xF0000000u) == 0xE0000000u)
         return false;
-    // Subnets of four addresses or more have a broadcast address of their own.
-    return hostBits < 3 || (host & hostBits) != hostBits;
+    // Subnets of four addresses or more have a network and a broadcast address of their own.
+    return hostBits < 3 || ((host & hostBits) != hostBits && (host & hostBits) != 0);
 }
 
 } // namespace Gvcp

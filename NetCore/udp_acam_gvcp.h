@@ -133,7 +133,7 @@ quint32 subCommand(const gvcp_time_payload& payload);
 qint64 timeMs(const gvcp_time_payload& payload);
 
 // Whether a host may take ip (network order) with netmask: not 0.0.0.0, not 255.255.255.255,
-// not multicast, and not the broadcast address of its own subnet.
+// not multicast, and neither the network nor the broadcast address of its own subnet.
 bool isHostAddress(quint32 ip, quint32 netmask);
 
 } // namespace Gvcp

@@ -83,6 +83,11 @@ bool UDP_Core::readNetBase(const QString& name, NetBase& base)
 
 UDP_Core::~UDP_Core()
 {
+    closeListen();
+}
+
+void UDP_Core::closeListen()
+{
     // The loop stops first, so that it never polls a descriptor that is closed and reused.
     stopListen();
     QMutexLocker locker(&listenMutex);

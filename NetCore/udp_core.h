@@ -68,6 +68,8 @@ public:
     // broadcast address too; the single results are not reported.
     void addListenOnInterfaces(int port, bool withBroadcast);
     void stopListen();
+    // stopListen, then closes the listening sockets: their ports are free for another endpoint.
+    void closeListen();
 
     NetBase foundNetBaseByIP(const QString& ip);
     // The local address in the same subnet as ip (the last match in key order), or empty.

@@ -141,8 +141,10 @@ QString UDP_IO_T2v::AnalysisRecvMessage(sockaddr_in saclient, const QByteArray& 
     const QString application = QStringLiteral("A");
     const QString camera = QStringLiteral("C");
     const ZRP_Procotol_IO cell = mainCamera();
-    // A change needs the uuid that owns it, never an empty one.
+    // A change needs the uuid that owns it, never an empty one; what the main camera steers
+    // comes from its configured address as well.
     const bool fromMainCamera = !record.uuid.isEmpty() && record.uuid == cell.maincam_uuid;
+    const bool fromMainCamerasAddress = fromMainCamera && record.sender_ip == cell.maincam_ip;
 
     if (record.number == 1 && record.role == application) {
         if (!chkThroughPermit(record))
@@ -157,22 +159,25 @@ QString UDP_IO_T2v::AnalysisRecvMessage(sockaddr_in saclient, const QByteArray& 
         record.maincam_ip = fields.at(4);
         do_req_a2s02_modifycells(record);
     } else if (record.number == 3 && record.role == camera) {
-        if (!chkThroughPermit(record))
+        // Only the main camera holds the link up: answers from anyone else must not hold off
+        // the cut-off of the outputs.
+        if (!fromMainCamerasAddress)
             return Zrp::Discard;
         do_rsp_s2c03_heartbeat(record);
     } else if (record.number == 4 && record.role == camera) {
-        const bool carriesAddress = count == 4 && !fields.at(3).isEmpty();
-        if (carriesAddress ? !fromMainCamera : !chkThroughPermit(record))
+        // A repair answer moves the main camera: only the main camera's uuid, only while the
+        // link is down (that is when the box asks), and only to the address it comes from.
+        if (!fromMainCamera)
             return Zrp::Discard;
-        if (carriesAddress) {
-            if (!ZRP_Text::isIPv4(fields.at(3)))
-                return Zrp::FormatError;
-            record.maincam_uuid = fields.at(2);
-            record.maincam_ip = fields.at(3);
-        }
+        if (count != 4 || !ZRP_Text::isIPv4(fields.at(3)))
+            return Zrp::FormatError;
+        if (fields.at(3) != record.sender_ip || linkAlive())
+            return Zrp::Discard;
+        record.maincam_uuid = fields.at(2);
+        record.maincam_ip = fields.at(3);
         do_rsp_s2c04_needrepair(record);
     } else if (record.number == 6 && record.role == camera) {
-        if (!fromMainCamera || record.sender_ip != cell.maincam_ip)
+        if (!fromMainCamerasAddress)
             return Zrp::Discard;
         if (count != 4 || !ZRP_Text::isWord(fields.at(3)))
             return Zrp::FormatError;
@@ -246,13 +251,17 @@ void UDP_IO_T2v::do_req_a2s07_getallstate(ZRP_Procotol_IO Procotol)
            {"S", "7", deviceUuid, ChgIO_Int2ASCII(input_word.load()), ChgIO_Int2ASCII(output_word.load())});
 }
 
+bool UDP_IO_T2v::linkAlive() const
+{
+    return nowMs() - last_link_ms < LinkLostMs;
+}
+
 void UDP_IO_T2v::linkWatch()
 {
-    const qint64 since = nowMs() - last_link_ms;
-    const bool alive = since < LinkLostMs;
+    const bool alive = linkAlive();
     if (alive != lastcnt)
-        qInfo().noquote() << "<< --Action" << QStringLiteral("↓↓↓ 连接状态发生改变")
-                          << (since <= LinkLostMs - 1 ? "true" : "false") << ">>";
+        qInfo().noquote() << "<< --Action" << QStringLiteral("↓↓↓ 连接状态发生改变") << (alive ? "true" : "false")
+                          << ">>";
     lastcnt = alive;
     if (mainCamera().maincam_uuid.isEmpty()) {
         link_state = 0;
@@ -268,7 +277,7 @@ void UDP_IO_T2v::repair()
         link_state = 0;
         return;
     }
-    if (nowMs() - last_link_ms <= LinkLostMs - 1)
+    if (linkAlive())
         return;
     link_state = 1;
     do_snd_s2c04_needrepair();

@@ -26,11 +26,15 @@ class QTimer;
 // answer it switches every output off and broadcasts need repair (4) every second on each of
 // its networks until the main camera answers with its current address.
 //
-// Changes need the box's say: modify cells only with the box's own uuid, output orders only
-// from the configured main camera's uuid and address with an eight-character 0/1 word, a new
-// main-camera address only from a repair answer with the main camera's uuid. Modify cells is
-// answered "OK" once the new main camera is saved, an output order once sigOutputChged has
-// carried the word to the hardware; a request that is not carried out gets no answer.
+// Changes need the box's say: modify cells only with the box's own uuid; output orders and
+// heartbeat answers only from the configured main camera's uuid and address (output orders
+// with an eight-character 0/1 word); a new main-camera address only from a repair answer that
+// carries the main camera's uuid and the address it comes from, while the link is down. These
+// checks keep a careless host off the box; the uuids are no secret (the discover answer gives
+// them away), so they do not stop one that copies the main camera's uuid and address. Modify
+// cells is answered "OK" once the new main camera is saved, an output order once
+// sigOutputChged has carried the word to the hardware; a request that is not carried out gets
+// no answer.
 //
 // The hardware layer calls chgInput for every input change and drives the outputs from
 // sigOutputChged. Timers and unsolicited sends run in the object's thread, which must run an
@@ -85,6 +89,8 @@ public slots:
     void do_snd_s2c05_input();
 
 private:
+    // An answer of the main camera came less than LinkLostMs ago.
+    bool linkAlive() const;
     void linkWatch();
     void repair();
     void inputReport();

@@ -168,21 +168,24 @@ QString ZRP_Interaction_Manager::AnalysisRecvMessage(sockaddr_in saclient, const
     const ZRP_Procotol_Struct current = config();
     record.main_camera.uuid = current.main_camera.uuid;
     record.main_camera.address = current.main_camera.address;
+    // The box's words come from the configured box: its uuid, from its configured address.
+    const bool fromBox = !record.uuid.isEmpty() && record.uuid == current.io.uuid;
+    const bool fromBoxesAddress = fromBox && record.sender_ip == current.io.address;
 
     if (record.number == 3 && record.role == kBox) {
-        if (!chkThroughPermit(record))
+        if (!chkThroughPermit(record) || !fromBoxesAddress)
             return Zrp::Discard;
         return heartbeat(record, fields);
     }
     if (record.number == 4 && record.role == kBox) {
         // Need repair moves the camera's idea of its box: only the configured box may ask, and
         // only the main camera answers.
-        if (!chkThroughPermit(record) || record.uuid.isEmpty() || record.uuid != current.io.uuid || !IsMainCamera())
+        if (!chkThroughPermit(record) || !fromBox || !IsMainCamera())
             return Zrp::Discard;
-        return needRepair(record, fields);
+        return needRepair(record, fields, current);
     }
     if (record.number == 5 && record.role == kBox) {
-        if (!chkThroughPermit(record))
+        if (!chkThroughPermit(record) || !fromBoxesAddress)
             return Zrp::Discard;
         return inputState(record, fields);
     }
@@ -225,10 +228,16 @@ QString ZRP_Interaction_Manager::heartbeat(const ZRP_Procotol_Struct& record, co
     return n % 200 == 0 ? Zrp::Success : Zrp::Ignore;
 }
 
-QString ZRP_Interaction_Manager::needRepair(ZRP_Procotol_Struct record, const QStringList& fields)
+QString ZRP_Interaction_Manager::needRepair(ZRP_Procotol_Struct record, const QStringList& fields,
+                                           const ZRP_Procotol_Struct& current)
 {
     if (fields.size() != 4)
         return Zrp::FormatError;
+    // The box names the address it asks from. A box at another address than the configured one
+    // is followed only once the configured one has gone quiet (or was never known).
+    const bool elsewhere = record.sender_ip != current.io.address;
+    if (fields.at(3) != record.sender_ip || (elsewhere && !current.io.address.isEmpty() && IOIsConnected()))
+        return Zrp::Discard;
     Update_IOLastRecvMsg();
     const QString own = getSameUseNet(record.sender_ip);
     {

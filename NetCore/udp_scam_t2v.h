@@ -60,10 +60,14 @@ extern int easier_outputs;
 // once the configuration is saved, not answered when it does not parse or cannot be saved). It
 // is the main camera of its cell when the configuration names its uuid so: then it discovers
 // the cell's other cameras with its own "<A;21>" broadcast and keeps a table of them, and it
-// drives the cell's I/O box: it answers the box's heartbeats (3), need-repair broadcasts (4,
-// only with the configured box's uuid) and input reports (5), keeps its view of the box's input
-// word, and sends the output word it wants (6). I/O words are taken only as eight "0"/"1"
-// characters. Datagrams from this host's own addresses are refused.
+// drives the cell's I/O box: it answers the box's heartbeats (3) and input reports (5), which
+// it takes only with the configured box's uuid from the configured box's address, and its
+// need-repair broadcasts (4), which it takes only with the box's uuid and the address they come
+// from, from another address than the configured one only once the configured box has not been
+// heard for 5 s; it keeps its view of the box's input word, and sends the output word it wants
+// (6). I/O words are taken only as eight "0"/"1" characters. Datagrams from this host's own
+// addresses are refused. The uuids are no secret, so these checks keep a careless host off the
+// camera, not one that copies the box's uuid and address.
 //
 // The configuration lives in "./camcfg.json" (ZRP_CellCfg). The manager opens no socket itself:
 // its owner calls addListen, or listenCell() for the usual set. Requests are handled in the
@@ -150,7 +154,7 @@ public slots:
 
 private:
     QString heartbeat(const ZRP_Procotol_Struct& record, const QStringList& fields);
-    QString needRepair(ZRP_Procotol_Struct record, const QStringList& fields);
+    QString needRepair(ZRP_Procotol_Struct record, const QStringList& fields, const ZRP_Procotol_Struct& current);
     QString inputState(const ZRP_Procotol_Struct& record, const QStringList& fields);
     QString modifyCells(const ZRP_Procotol_Struct& record, const QString& body);
     QString cameraAnswer(const ZRP_Procotol_Struct& record, const QString& body);

@@ -45,8 +45,12 @@ int HandleManager::deleteHandle(int& h)
     OlmCamera* camera = it.value();
     // Out of the table first: nothing reaches the camera through the handle while it goes.
     handleMap.erase(it);
-    delete camera;
     h = -1;
+    if (camera) {
+        // The caller may free the callbacks' contexts once this returns, whoever is still inside.
+        camera->shutDown();
+        inside.release(camera);
+    }
     return 0;
 }
 

@@ -22,14 +22,26 @@ bool worthLogging(int streak)
     return streak == 1 || streak % 100 == 0;
 }
 
+qint64 systemClock()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+std::atomic<qint64 (*)()> gGateClock{&systemClock};
+
 } // namespace
+
+void setRateGateClock(qint64 (*clock)())
+{
+    gGateClock.store(clock ? clock : &systemClock);
+}
 
 bool AllowPass_byfps(int fps, qint64& last)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = gGateClock.load()();
     if (!(double(now - last) > 1000.0 / double(fps)))
         return false;
-    last = QDateTime::currentMSecsSinceEpoch();
+    last = gGateClock.load()();
     return true;
 }
 
@@ -114,9 +126,10 @@ void ImageThread::run()
         cv::Mat picture;
         if (imageClient->act_getPicture_sync(reply, kPictureMs) == 0 && !reply.mats.isEmpty())
             picture = reply.mats.first();
-        // Pictures were size-checked against their descriptions when they were read; only an
-        // 8-bit picture of one or three channels goes to the caller.
-        if (picture.empty() || (picture.type() != CV_8UC1 && picture.type() != CV_8UC3)) {
+        // Pictures were size-checked against their descriptions when they were read. Every
+        // picture goes to the caller as the camera sent it: the conversions that cannot take
+        // its type refuse it there.
+        if (picture.empty()) {
             if (worthLogging(++emptyReplies))
                 qInfo().noquote() << "(" << address << ")" << "****mat empty****"
                                   << QStringLiteral("(%1 times)").arg(emptyReplies);

@@ -13,6 +13,8 @@ class TcpManager_Client;
 // Rate gate: true (and last = now) when more than 1000 / fps ms have passed since last
 // (milliseconds since the epoch); fps 0 never passes.
 bool AllowPass_byfps(int fps, qint64& last);
+// The rate gate's clock, ms since the epoch; null restores the system clock.
+void setRateGateClock(qint64 (*clock)());
 
 // The picture pump of one networked camera: keeps a link to the camera's image port 10402,
 // asks for a picture at most 20 times a second (waiting up to 500 ms for each), hands every

@@ -22,21 +22,48 @@ HandleManager* table()
     return HandleManager::instance;
 }
 
-OlmCamera* cameraOf(int handle)
+// Calls with the handle's camera; the camera stays until the call has returned, also when the
+// handle is released from a nested wait of the call. -6 for a handle without camera.
+template <class Call>
+int withCamera(int handle, Call call)
 {
-    return table()->getCamera(handle);
+    HandleManager* cameras = table();
+    OlmCamera* camera = cameras->getCamera(handle);
+    if (!camera)
+        return OLM_SDK_BAD_HANDLE;
+    const Occupancy::Use use(cameras->inside, camera);
+    return call(camera);
+}
+
+// The discovery clients that calls are inside: one that OlmCameraSdkInit replaces while a call
+// is inside it goes once that call has left it.
+Occupancy& clients()
+{
+    static Occupancy occupancy;
+    return occupancy;
+}
+
+// Replaces the discovery client: the old one stops listening at once, so that the new one can
+// take the port, and goes once no call is inside it.
+void replaceClient(UDP_ACam_Client* client)
+{
+    UDP_ACam_Client* old = ACam_Client;
+    ACam_Client = client;
+    if (!old)
+        return;
+    old->closeListen();
+    clients().release(old);
 }
 
 // One parameter through the camera's setparams; the camera's status under its name.
 int setOne(int handle, const char* name, const QVariant& value, bool readStatus = true)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    QVariantMap values;
-    values.insert(QString::fromLatin1(name), value);
-    const QVariantMap reply = camera->requestSetParams(values);
-    return readStatus ? reply.value(QString::fromLatin1(name)).toInt() : 0;
+    return withCamera(handle, [&](OlmCamera* camera) {
+        QVariantMap values;
+        values.insert(QString::fromLatin1(name), value);
+        const QVariantMap reply = camera->requestSetParams(values);
+        return readStatus ? reply.value(QString::fromLatin1(name)).toInt() : 0;
+    });
 }
 
 } // namespace
@@ -44,9 +71,11 @@ int setOne(int handle, const char* name, const QVariant& value, bool readStatus 
 OlmCameraSdkStatus OlmCameraSdkInit(int)
 {
     qInfo("OlmCameraSdkInit sdkinit");
-    // One client listens for the replies: the previous one goes before the new one binds.
-    delete ACam_Client;
-    ACam_Client = new UDP_ACam_Client(nullptr);
+    // One client listens for the replies: the previous one stops before the new one binds.
+    replaceClient(nullptr);
+    // Its construction pauses to set the cameras' clocks: a call re-entered meanwhile finds no
+    // client, and a client made by a re-entered OlmCameraSdkInit gives way to this one.
+    replaceClient(new UDP_ACam_Client(nullptr));
     return OLM_SDK_OK;
 }
 
@@ -54,13 +83,16 @@ OlmCameraSdkStatus OlmCameraEnumerateDevice(tOlmCameraDevInfo* list, INT& count)
 {
     const INT capacity = (list && count > 0) ? count : 0;
     count = 0;
-    if (!ACam_Client) {
+    UDP_ACam_Client* client = ACam_Client;
+    if (!client) {
         qInfo("OlmCameraEnumerateDevice: OlmCameraSdkInit has not run, no camera");
         return OLM_SDK_OK;
     }
-    ACam_Client->findCamera();
-    ACam_Client->ActForceIP();
-    const QMap<QString, gvcp_discover_ack_payload> cameras = ACam_Client->cameras;
+    // The whole enumeration stays with this client, whatever a re-entered call does meanwhile.
+    const Occupancy::Use use(clients(), client);
+    client->findCamera();
+    client->ActForceIP();
+    const QMap<QString, gvcp_discover_ack_payload> cameras = client->cameras;
     INT found = 0;
     for (auto it = cameras.cbegin(); it != cameras.cend(); ++it) {
         const gvcp_discover_ack_payload& p = it.value();
@@ -103,22 +135,19 @@ OlmCameraSdkStatus OlmCameraUnInit(int handle)
 
 OlmCameraSdkStatus OlmCameraPlay(int handle)
 {
-    OlmCamera* camera = cameraOf(handle);
-    return camera ? camera->start() : OLM_SDK_BAD_HANDLE;
+    return withCamera(handle, [](OlmCamera* camera) { return camera->start(); });
 }
 
 OlmCameraSdkStatus OlmCameraStop(int handle)
 {
-    OlmCamera* camera = cameraOf(handle);
-    return camera ? camera->stop() : OLM_SDK_BAD_HANDLE;
+    return withCamera(handle, [](OlmCamera* camera) { return camera->stop(); });
 }
 
 OlmCameraSdkStatus OlmCameraGetImageBuffer(int handle, cv::Mat& image, QJsonObject& imageHead, unsigned int timeout)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    return camera->requestImage(image, imageHead, timeout > unsigned(INT_MAX) ? INT_MAX : int(timeout));
+    return withCamera(handle, [&](OlmCamera* camera) {
+        return camera->requestImage(image, imageHead, timeout > unsigned(INT_MAX) ? INT_MAX : int(timeout));
+    });
 }
 
 OlmCameraSdkStatus OlmCameraImageProcess(int, unsigned char*, unsigned char*, tOlmFrameHead*)
@@ -128,79 +157,74 @@ OlmCameraSdkStatus OlmCameraImageProcess(int, unsigned char*, unsigned char*, tO
 
 OlmCameraSdkStatus OlmCameraCommonCall(int handle, const char* command, char* reply, unsigned int value)
 {
-    OlmCamera* camera = cameraOf(handle);
-    return camera ? camera->commonCall(command, reply, value) : OLM_SDK_BAD_HANDLE;
+    return withCamera(handle, [&](OlmCamera* camera) { return camera->commonCall(command, reply, value); });
 }
 
 OlmCameraSdkStatus OlmCameraSetHDR(int handle, int on)
 {
-    OlmCamera* camera = cameraOf(handle);
-    return camera ? camera->setHDR(on != 0) : OLM_SDK_BAD_HANDLE;
+    return withCamera(handle, [&](OlmCamera* camera) { return camera->setHDR(on != 0); });
 }
 
 OlmCameraSdkStatus OlmCameraRegisterImageCallBack(int handle, void (*callback)(cv::Mat, void*), void* context)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    camera->setImageCallback(callback, context);
-    return OLM_SDK_OK;
+    return withCamera(handle, [&](OlmCamera* camera) {
+        camera->setImageCallback(callback, context);
+        return OLM_SDK_OK;
+    });
 }
 
 OlmCameraSdkStatus OlmCameraRegisterConnectionStatusCallback(int handle,
                                                              void (*callback)(unsigned int, unsigned int, void*),
                                                              void* context)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    camera->setStatusCallback(callback, context);
-    return OLM_SDK_OK;
+    return withCamera(handle, [&](OlmCamera* camera) {
+        camera->setStatusCallback(callback, context);
+        return OLM_SDK_OK;
+    });
 }
 
 OlmCameraSdkStatus OlmCameraRebootProcess(int handle)
 {
-    OlmCamera* camera = cameraOf(handle);
+    OlmCamera* camera = table()->getCamera(handle);
     if (!camera)
         return OLM_SDK_BAD_HANDLE;
     const char* id = camera->devInfo.deviceId;
     const QString text = QString::fromLatin1(id, int(strnlen(id, sizeof camera->devInfo.deviceId)));
-    if (!ACam_Client) {
+    UDP_ACam_Client* client = ACam_Client;
+    if (!client) {
         qInfo("OlmCameraRebootProcess: OlmCameraSdkInit has not run, nothing sent");
         return OLM_SDK_OK;
     }
-    ACam_Client->ActRebootDaemon(text);
+    const Occupancy::Use use(clients(), client);
+    client->ActRebootDaemon(text);
     return OLM_SDK_OK;
 }
 
 OlmCameraSdkStatus OlmCameraGetParams(int handle, QStringList names, QVariantMap& values, bool full)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    camera->requestGetParams(names, values, full);
-    return OLM_SDK_OK;
+    return withCamera(handle, [&](OlmCamera* camera) {
+        camera->requestGetParams(names, values, full);
+        return OLM_SDK_OK;
+    });
 }
 
 OlmCameraSdkStatus OlmCameraSetParams(int handle, QVariantMap values)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    camera->requestSetParams(values);
-    return OLM_SDK_OK;
+    return withCamera(handle, [&](OlmCamera* camera) {
+        camera->requestSetParams(values);
+        return OLM_SDK_OK;
+    });
 }
 
 OlmCameraSdkStatus OlmCameraGetParam(int handle, QString name, QVariant& value, bool full)
 {
-    OlmCamera* camera = cameraOf(handle);
-    if (!camera)
-        return OLM_SDK_BAD_HANDLE;
-    QVariantMap values;
-    camera->requestGetParams(QStringList{name}, values, full);
-    if (values.contains(name))
-        value = values.take(name);
-    return OLM_SDK_OK;
+    return withCamera(handle, [&](OlmCamera* camera) {
+        QVariantMap values;
+        camera->requestGetParams(QStringList{name}, values, full);
+        if (values.contains(name))
+            value = values.take(name);
+        return OLM_SDK_OK;
+    });
 }
 
 OlmCameraSdkStatus OlmCameraSetExposureTime(int handle, double value)

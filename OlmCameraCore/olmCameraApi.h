@@ -9,8 +9,10 @@
 // 10402.
 //
 // Call the functions from one thread. They wait in nested event loops of that thread
-// (discovery pauses, control requests); image callbacks run in each camera's picture thread.
-// The callbacks must not call the SDK for their own camera.
+// (discovery pauses, control requests), where the thread's timers may call the SDK again: a
+// camera closed, or a discovery client replaced, while a call is inside it goes once that call
+// has returned (a closed camera's picture stream stops at once). Image callbacks run in each
+// camera's picture thread. The callbacks must not call the SDK for their own camera.
 
 #include <QJsonObject>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <cstdint>
 
 #include <opencv2/core.hpp>
@@ -45,6 +48,8 @@ struct tOlmCameraDevInfo {
     unsigned char callerTail[4];   // the caller's
 };
 static_assert(sizeof(tOlmCameraDevInfo) == 292, "the device record is 292 bytes");
+static_assert(offsetof(tOlmCameraDevInfo, deviceId) == 224, "the device id starts at byte 224");
+static_assert(offsetof(tOlmCameraDevInfo, ipAddress) == 256, "the address starts at byte 256");
 
 // Description of a raw frame for OlmCameraImageProcess (which does nothing yet).
 struct tOlmFrameHead {

@@ -13,12 +13,6 @@ namespace {
 const quint16 kControlPort = 10401;
 const quint16 kImagePort = 10402;
 
-// A picture the callers may use: 8-bit, one or three channels, rows and columns present.
-bool usablePicture(const cv::Mat& image)
-{
-    return !image.empty() && (image.type() == CV_8UC1 || image.type() == CV_8UC3);
-}
-
 } // namespace
 
 OlmCamera::OlmCamera(tOlmCameraDevInfo* info) : QObject(nullptr)
@@ -40,17 +34,26 @@ OlmCamera::OlmCamera(tOlmCameraDevInfo* info) : QObject(nullptr)
 OlmCamera::~OlmCamera()
 {
     // The pump reads the camera's fields until its loop ends: it ends before they go.
-    imageThread->runFlag = false;
-    imageThread->wait();
+    shutDown();
     delete imageThread;
     imageThread = nullptr;
+}
+
+void OlmCamera::shutDown()
+{
+    shutDownDone = true;
+    imageThread->runFlag = false;
+    imageThread->wait();
 }
 
 int OlmCamera::start()
 {
     QVariantMap command;
     command.insert(QStringLiteral("play"), 1);
-    const QVariantMap reply = controlClient.act_Command(command);
+    const int status = controlClient.act_Command(command).value(QStringLiteral("play")).toInt();
+    // The camera may have been shut down while the command waited for its reply.
+    if (shutDownDone)
+        return status;
     // A pump told to stop may still be finishing its last pass: it ends first, so that the
     // start is not lost on a thread that is about to return.
     if (!imageThread->runFlag && imageThread->isRunning())
@@ -58,7 +61,7 @@ int OlmCamera::start()
     imageThread->runFlag = true;
     if (!imageThread->isRunning())
         imageThread->start(QThread::InheritPriority);
-    return reply.value(QStringLiteral("play")).toInt();
+    return status;
 }
 
 int OlmCamera::stop()
@@ -117,7 +120,7 @@ int OlmCamera::requestImage(cv::Mat& image, QJsonObject& imageHead, int timeout)
     const int r = pictureClient.act_getPicture(picture, head, timeout);
     if (r != 0)
         return r;
-    if (!usablePicture(picture))
+    if (picture.empty())
         return TcpManager_Client::NoReply; // a reply without a picture delivers nothing
     image = picture;
     imageHead = head;

@@ -31,7 +31,8 @@ public:
     // Stops the pump and waits for it before anything of the camera goes.
     ~OlmCamera() override;
 
-    // Command {"play": 1} and the pump runs; the reply's "play" status (0 when absent).
+    // Command {"play": 1} and the pump runs (not after shutDown); the reply's "play" status (0
+    // when absent).
     int start();
     // -2 while the pump has no image link; otherwise the pump ends after its current pass and
     // the command {"play": 0} goes out; the reply's "play" status.
@@ -53,6 +54,9 @@ public:
     bool deliverImage(const cv::Mat& image);
     // Tells the status callback that a link came up or went down.
     void reportLink(unsigned int link, unsigned int state);
+    // Ends the pump and waits for it; no start runs it again. For a camera on its way out
+    // while a call may still be inside it: neither callback is called afterwards.
+    void shutDown();
 
     // The camera's address text (at most 31 characters of the record's field).
     QString address() const { return addressText; }
@@ -78,6 +82,7 @@ public:
 
 private:
     QString addressText;
+    bool shutDownDone = false;
     QRecursiveMutex callbackLock; // the callbacks and their contexts
 };
 

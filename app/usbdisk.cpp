@@ -133,11 +133,18 @@ QString FindAU()
     return FindAUWith("/proc/mounts");
 }
 
-void ReleaseAU(const QString& mountPoint)
+bool ReleaseAU(const QString& mountPoint)
 {
-    CommandRunner::run({"sync"}, 30000);
-    if (qEnvironmentVariable("MOULDMON_USB_DIR").isEmpty())
-        CommandRunner::run({"umount", mountPoint}, kCommandTimeoutMs);
+    const CommandRunner::Result sync = CommandRunner::run({"sync"}, 30000);
+    if (!sync.ok())
+        qWarning("ReleaseAU: sync failed (exit %d): %s", sync.exitCode, sync.output.constData());
+    if (!qEnvironmentVariable("MOULDMON_USB_DIR").isEmpty())
+        return sync.ok();
+    const CommandRunner::Result umount = CommandRunner::run({"umount", mountPoint}, kCommandTimeoutMs);
+    if (!umount.ok())
+        qWarning("ReleaseAU: %s cannot be unmounted (exit %d): %s", qUtf8Printable(mountPoint), umount.exitCode,
+                 umount.output.constData());
+    return sync.ok() && umount.ok();
 }
 
 bool FindU_ByManual()

@@ -19,8 +19,10 @@ QString FindAU();
 QString FindAUWith(const QString& mountsFile);
 
 // Writes everything through to the disk found by FindAU ("sync") and unmounts it, so that it can
-// be pulled; the folder of MOULDMON_USB_DIR is only synced.
-void ReleaseAU(const QString& mountPoint);
+// be pulled; the folder of MOULDMON_USB_DIR is only synced. False when the sync or the unmount
+// failed (the files on the disk may then be incomplete); the unmount is tried after a failed
+// sync all the same.
+bool ReleaseAU(const QString& mountPoint);
 
 // The candidates of a blkid listing, in blkid's order (only plain /dev paths).
 QStringList FindAUCandidates(const QByteArray& blkidOutput);

@@ -7,6 +7,9 @@
 //   Position       ShapeMatch         pyramid search of the ring-shaped positioning ROI (masked
 //                                     correlation), shift only
 //   PositionAngle  ShapeMatch         the same with an angle range of 10 degrees, then the turn
+//   PositionEdge   ShapeMatch         a rectangular positioning ROI at the frame's right edge on
+//                                     an aligned frame whose black warp border lies in the box:
+//                                     the border left out of the score
 //   Evaluate       Run                every ROI on its usable pixels (ROI mask AND the point's
 //                                     valid mask): grey ranges, envelope compare, similarity,
 //                                     opening, blobs
@@ -71,6 +74,8 @@ const RoiSpec kRois[] = {
 };
 constexpr int kEvaluated = 10;
 constexpr int kPositioning = 11;
+// The positioning ROI of the edge stage, in place of the ring.
+const RoiSpec kEdgePositioning = {3, 10, 0, 1, {880, 312, 400, 400}, Rect};
 
 cv::Mat ShapeMask(const RoiSpec& s)
 {
@@ -117,11 +122,13 @@ struct Scene
     std::unique_ptr<CammerSingleton> model;
     std::unique_ptr<CammerRecong> engine;      // positioning by shift
     std::unique_ptr<CammerRecong> angleEngine; // positioning with an angle range
+    std::unique_ptr<CammerRecong> edgeEngine;  // positioning ROI at the right edge
     cv::Mat taught;
     cv::Mat frame;       // the grabbed frame: the template skewed, with two defects
     cv::Mat defective;   // the template with the defects, as alignment leaves it
     cv::Mat moved;       // the template moved by kShift
     cv::Mat turned;      // the template turned by kTurn about the reference point and moved
+    cv::Mat edgeAligned; // moved, grabbed and aligned back: black where the warp left it
 
     Scene()
     {
@@ -177,8 +184,22 @@ struct Scene
         para.angleRange = kAngleRange;
         angleEngine = std::make_unique<CammerRecong>(model.get(), &view);
         para.angleRange = 0;
-        for (CammerRecong* e : {engine.get(), angleEngine.get()})
+        SetPositioning(kEdgePositioning);
+        edgeEngine = std::make_unique<CammerRecong>(model.get(), &view);
+        SetPositioning(kRois[kPositioning]);
+        for (CammerRecong* e : {engine.get(), angleEngine.get(), edgeEngine.get()})
             e->hooks.publish = [](const param_roi& r) { benchmark::DoNotOptimize(r.ok); };
+        std::memcpy(view.grabBuffer, moved.data, size_t(W * H));
+        edgeEngine->HomoTransShape(0);
+        edgeAligned = view.GreyMat(view.alignedImage).clone();
+    }
+
+    void SetPositioning(const RoiSpec& s)
+    {
+        model->shapeType[kPositioning] = s.shape == Rect ? CammerSingleton::kRect : CammerSingleton::kRing;
+        model->rect[kPositioning].imageRect = QRect(s.r.x, s.r.y, s.r.width, s.r.height);
+        model->circle[kPositioning].imageRect = model->rect[kPositioning].imageRect;
+        view.activeMasks[kPositioning] = ShapeMask(s);
     }
 
     int NgRois() const
@@ -207,10 +228,17 @@ struct Bare
     float scale;
     cv::Mat featureMask;
     cv::detail::ImageFeatures templateFeatures;
-    // positioning: template and usable pixels per pyramid layer, as trained
-    std::vector<cv::Mat> shapes, shapeMasks;
-    cv::Rect box, search;
-    cv::Point ref;
+    cv::Mat homography;                  // of the last alignment
+    // positioning: template and usable pixels per pyramid layer (none when the whole box
+    // counts), as trained, and the search region
+    struct Positioner
+    {
+        std::vector<cv::Mat> shapes, shapeMasks;
+        cv::Rect box, search;
+        cv::Point ref;
+    };
+    Positioner centre, edge;
+    cv::Mat edgeHomography;              // of the frame of the edge stage
     double minScore = 0.55;
     // evaluation
     cv::Mat valid;                       // the point's usable pixels
@@ -238,22 +266,11 @@ struct Bare
         cv::resize(taught, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
         cv::detail::computeImageFeatures(sift, small, templateFeatures, featureMask);
 
-        const RoiSpec& pos = kRois[kPositioning];
-        box = pos.r;
-        search = cv::Rect(box.x - 40, box.y - 40, box.width + 80, box.height + 80) & cv::Rect(0, 0, W, H);
-        ref = cv::Point(box.x + box.width / 2, box.y + box.height / 2);
         minScore = 0.30 + 0.05 * scene.para.shapeAccuracy;
-        shapes.push_back(taught(box).clone());
-        shapeMasks.push_back(ShapeMask(pos));
-        for (int l = 1; l <= scene.para.zoomLayers; ++l) {
-            if (std::min(shapes.back().cols, shapes.back().rows) / 2 < 32)
-                break;
-            cv::Mat next, nextMask;
-            cv::pyrDown(shapes.back(), next);
-            cv::pyrDown(shapeMasks.back(), nextMask);
-            shapes.push_back(next);
-            shapeMasks.push_back(nextMask > 127);
-        }
+        centre = Train(taught, kRois[kPositioning], scene.para.zoomLayers);
+        edge = Train(taught, kEdgePositioning, scene.para.zoomLayers);
+        Align(scene.moved);
+        edgeHomography = homography.clone();
 
         valid = scene.view.GreyMat(scene.view.ignoreMask[0]).clone();
         const RoiSpec& ignoreArea = kRois[kEvaluated];
@@ -275,6 +292,30 @@ struct Bare
                 similarity[k] = Normalised(taught(s.r), usable[k]);
             }
         }
+    }
+
+    static Positioner Train(const cv::Mat& taught, const RoiSpec& pos, int layers)
+    {
+        Positioner p;
+        p.box = pos.r;
+        p.search = cv::Rect(p.box.x - 40, p.box.y - 40, p.box.width + 80, p.box.height + 80) & cv::Rect(0, 0, W, H);
+        p.ref = cv::Point(p.box.x + p.box.width / 2, p.box.y + p.box.height / 2);
+        p.shapes.push_back(taught(p.box).clone());
+        const cv::Mat mask = ShapeMask(pos);
+        p.shapeMasks.push_back(cv::countNonZero(mask) == int(mask.total()) ? cv::Mat() : mask);
+        for (int l = 1; l <= layers; ++l) {
+            if (std::min(p.shapes.back().cols, p.shapes.back().rows) / 2 < 32)
+                break;
+            cv::Mat next, nextMask;
+            cv::pyrDown(p.shapes.back(), next);
+            if (!p.shapeMasks.back().empty()) {
+                cv::pyrDown(p.shapeMasks.back(), nextMask);
+                nextMask = nextMask > 127;
+            }
+            p.shapes.push_back(next);
+            p.shapeMasks.push_back(nextMask);
+        }
+        return p;
     }
 
     static cv::Mat Normalised(const cv::Mat& img, const cv::Mat& mask)
@@ -304,18 +345,14 @@ struct Bare
             a.push_back(f.keypoints[m.queryIdx].pt / scale);
             b.push_back(templateFeatures.keypoints[m.trainIdx].pt / scale);
         }
-        const cv::Mat h = cv::findHomography(a, b, cv::RANSAC, 3.0, cv::noArray(), 2000, 0.995);
-        cv::warpPerspective(grab, aligned, h, grab.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        homography = cv::findHomography(a, b, cv::RANSAC, 3.0, cv::noArray(), 2000, 0.995);
+        cv::warpPerspective(grab, aligned, homography, grab.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                            cv::Scalar(0));
     }
 
-    // Best masked correlation of t over img turned by angle about c, in a window of size win
-    // centred on c; the reference point found, mapped back into img.
-    static double MatchAt(const cv::Mat& img, const cv::Mat& t, const cv::Mat& mask, cv::Point c, double angle,
-                          cv::Size win, cv::Point2d& found)
+    // The window of size win centred on c of img turned by angle about c (m), zero outside img.
+    static cv::Mat Window(const cv::Mat& img, const cv::Mat& m, cv::Point c, double angle, cv::Size win)
     {
-        cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(c.x), float(c.y)), angle, 1.0);
-        m.at<double>(0, 2) += win.width / 2 - c.x;
-        m.at<double>(1, 2) += win.height / 2 - c.y;
         cv::Mat w;
         if (angle == 0.0) {
             w = cv::Mat::zeros(win, CV_8UC1);
@@ -325,10 +362,106 @@ struct Bare
         } else {
             cv::warpAffine(img, w, m, win, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
         }
+        return w;
+    }
+
+    // Normalised correlation over the usable template pixels (mask, empty: all) that fall on
+    // pixels not marked in uncovered: sums over the whole window, less the uncovered pixels' share
+    // summed pixel by pixel (they are a thin border here).
+    static void UncoveredCorrelation(const cv::Mat& img, const cv::Mat& uncovered, const cv::Mat& t8,
+                                     const cv::Mat& mask, cv::Mat& res)
+    {
+        const cv::Size places(img.cols - t8.cols + 1, img.rows - t8.rows + 1);
+        cv::Mat t, i, m;
+        t8.convertTo(t, CV_32F);
+        t -= mask.empty() ? cv::mean(t8) : cv::mean(t8, mask);
+        img.convertTo(i, CV_32F);
+        i -= cv::mean(img, uncovered == 0);
+        double n0, st0, stt0;
+        cv::Mat si, sii, sit;
+        if (mask.empty()) {
+            cv::Mat sum, sqsum;
+            cv::integral(i, sum, sqsum, CV_64F, CV_64F);
+            const cv::Rect a(0, 0, places.width, places.height), b = a + cv::Point(t.cols, 0),
+                           c = a + cv::Point(0, t.rows), d = a + cv::Point(t.cols, t.rows);
+            si = sum(d) - sum(b) - sum(c) + sum(a);
+            sii = sqsum(d) - sqsum(b) - sqsum(c) + sqsum(a);
+            cv::matchTemplate(i, t, sit, cv::TM_CCORR);
+            n0 = double(t.total());
+            st0 = cv::sum(t)[0];
+            stt0 = t.dot(t);
+        } else {
+            mask.convertTo(m, CV_32F, 1.0 / 255.0);
+            const cv::Mat mt = m.mul(t);
+            cv::matchTemplate(i, m, si, cv::TM_CCORR);
+            cv::matchTemplate(i.mul(i), m, sii, cv::TM_CCORR);
+            cv::matchTemplate(i, mt, sit, cv::TM_CCORR);
+            si.convertTo(si, CV_64F);
+            sii.convertTo(sii, CV_64F);
+            n0 = cv::sum(m)[0];
+            st0 = cv::sum(mt)[0];
+            stt0 = mt.dot(t);
+        }
+        sit.convertTo(sit, CV_64F);
+        cv::Mat share[6];
+        for (cv::Mat& h : share)
+            h = cv::Mat::zeros(places, CV_64F);
+        std::vector<cv::Point> points;
+        cv::findNonZero(uncovered, points);
+        for (const cv::Point q : points) {
+            const double v = i.at<float>(q);
+            for (int y = std::max(0, q.y - t.rows + 1); y <= std::min(places.height - 1, q.y); ++y)
+                for (int x = std::max(0, q.x - t.cols + 1); x <= std::min(places.width - 1, q.x); ++x) {
+                    if (!m.empty() && m.at<float>(q.y - y, q.x - x) == 0.0f)
+                        continue;
+                    const double tv = t.at<float>(q.y - y, q.x - x);
+                    share[0].at<double>(y, x) += 1.0;
+                    share[1].at<double>(y, x) += tv;
+                    share[2].at<double>(y, x) += tv * tv;
+                    share[3].at<double>(y, x) += v;
+                    share[4].at<double>(y, x) += v * v;
+                    share[5].at<double>(y, x) += v * tv;
+                }
+        }
+        res = cv::Mat::zeros(places, CV_32F);
+        for (int y = 0; y < places.height; ++y)
+            for (int x = 0; x < places.width; ++x) {
+                const double k = n0 - share[0].at<double>(y, x);
+                const double a = si.at<double>(y, x) - share[3].at<double>(y, x), b = st0 - share[1].at<double>(y, x);
+                const double vi = sii.at<double>(y, x) - share[4].at<double>(y, x) - a * a / k;
+                const double vt = stt0 - share[2].at<double>(y, x) - b * b / k;
+                if (k >= 0.5 * n0 && vi >= 0.25 * k && vt >= 0.25 * k)
+                    res.at<float>(y, x) = float(std::clamp(
+                        (sit.at<double>(y, x) - share[5].at<double>(y, x) - a * b / k) / std::sqrt(vi * vt), -1.0, 1.0));
+            }
+    }
+
+    // Best correlation of t over img turned by angle about c, in a window of size win centred on
+    // c, over t's usable pixels (mask, empty: all) and not over img's uncovered ones (if given);
+    // the reference point found, mapped back into img.
+    static double MatchAt(const cv::Mat& img, const cv::Mat& uncovered, const cv::Mat& t, const cv::Mat& mask,
+                          cv::Point c, double angle, cv::Size win, cv::Point2d& found)
+    {
+        cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(c.x), float(c.y)), angle, 1.0);
+        m.at<double>(0, 2) += win.width / 2 - c.x;
+        m.at<double>(1, 2) += win.height / 2 - c.y;
+        const cv::Mat w = Window(img, m, c, angle, win);
+        cv::Mat wu;
+        if (!uncovered.empty()) {
+            wu = Window(uncovered, m, c, angle, win);
+            if (cv::countNonZero(wu) == 0)
+                wu.release();
+        }
         cv::Mat res;
-        cv::matchTemplate(w, t, res, cv::TM_CCOEFF_NORMED, mask);
-        cv::patchNaNs(res, 0.0);
-        res.setTo(0.0, (res > 1.001) | (res < -1.001));
+        if (!wu.empty()) {
+            UncoveredCorrelation(w, wu, t, mask, res);
+        } else if (mask.empty()) {
+            cv::matchTemplate(w, t, res, cv::TM_CCOEFF_NORMED);
+        } else {
+            cv::matchTemplate(w, t, res, cv::TM_CCOEFF_NORMED, mask);
+            cv::patchNaNs(res, 0.0);
+            res.setTo(0.0, (res > 1.001) | (res < -1.001));
+        }
         double best;
         cv::Point loc;
         cv::minMaxLoc(res, nullptr, &best, nullptr, &loc);
@@ -340,13 +473,31 @@ struct Bare
         return best;
     }
 
-    void Position(const cv::Mat& from, int range)
+    // With a homography (the frame was aligned), the pixels of the search region that the warp
+    // did not fill from inside the grabbed frame are left out of the score.
+    void Position(const cv::Mat& from, int range, const Positioner& pos, const cv::Mat& warp = cv::Mat())
     {
+        const std::vector<cv::Mat>& shapes = pos.shapes;
+        const std::vector<cv::Mat>& shapeMasks = pos.shapeMasks;
+        const cv::Rect search = pos.search;
         std::vector<cv::Mat> img(1, from(search).clone());
+        std::vector<cv::Mat> uncovered(1);
+        if (!warp.empty()) {
+            const cv::Matx33d toSearch(1, 0, -search.x, 0, 1, -search.y, 0, 0, 1);
+            cv::warpPerspective(cv::Mat(H, W, CV_8UC1, cv::Scalar(255)), uncovered[0],
+                                cv::Mat(toSearch * cv::Matx33d(warp)), search.size(), cv::INTER_LINEAR,
+                                cv::BORDER_CONSTANT, cv::Scalar(0));
+            uncovered[0] = uncovered[0] != 255;
+        }
         while (img.size() < shapes.size()) {
-            cv::Mat next;
+            cv::Mat next, nextUncovered;
             cv::pyrDown(img.back(), next);
             img.push_back(next);
+            if (!uncovered.back().empty()) {
+                cv::pyrDown(uncovered.back(), nextUncovered);
+                nextUncovered = nextUncovered != 0;
+            }
+            uncovered.push_back(nextUncovered);
         }
         const int top = int(img.size()) - 1;
         const cv::Mat& ci = img[top];
@@ -357,14 +508,15 @@ struct Bare
         double score = -2.0;
         angle = 0.0;
         if (range == 0) {
-            score = MatchAt(ci, shapes[top], shapeMasks[top], cc, 0.0, ci.size(), centre);
+            score = MatchAt(ci, uncovered[top], shapes[top], shapeMasks[top], cc, 0.0, ci.size(), centre);
         } else {
             const int side = int(std::ceil(std::hypot(ci.cols, ci.rows))) + 2;
             const int n = int(std::ceil(range / step));
             for (int i = -n; i <= n; ++i) {
                 const double a = std::clamp(i * step, -double(range), double(range));
                 cv::Point2d p;
-                const double s = MatchAt(ci, shapes[top], shapeMasks[top], cc, a, cv::Size(side, side), p);
+                const double s =
+                    MatchAt(ci, uncovered[top], shapes[top], shapeMasks[top], cc, a, cv::Size(side, side), p);
                 if (s > score) {
                     score = s;
                     centre = p;
@@ -377,12 +529,12 @@ struct Bare
             const cv::Point c(cvRound(centre.x * 2.0), cvRound(centre.y * 2.0));
             const cv::Size win(t.cols + 8, t.rows + 8);
             const double a0 = angle;
-            score = MatchAt(img[l], t, shapeMasks[l], c, a0, win, centre);
+            score = MatchAt(img[l], uncovered[l], t, shapeMasks[l], c, a0, win, centre);
             if (range > 0) {
                 step *= 0.5;
                 for (double a : {a0 - step, a0 + step}) {
                     cv::Point2d p;
-                    const double s = MatchAt(img[l], t, shapeMasks[l], c, a, win, p);
+                    const double s = MatchAt(img[l], uncovered[l], t, shapeMasks[l], c, a, win, p);
                     if (s > score) {
                         score = s;
                         centre = p;
@@ -395,10 +547,10 @@ struct Bare
             from.copyTo(work);
             return;
         }
-        dx = ref.x - int(std::lround(centre.x)) - search.x;
-        dy = ref.y - int(std::lround(centre.y)) - search.y;
+        dx = pos.ref.x - int(std::lround(centre.x)) - search.x;
+        dy = pos.ref.y - int(std::lround(centre.y)) - search.y;
         if (range > 0)
-            TransformImage(from, work, cv::Point(dx, dy), ref, angle);
+            TransformImage(from, work, cv::Point(dx, dy), pos.ref, angle);
         else
             MoveImage(from, work, dx, dy);
     }
@@ -535,24 +687,32 @@ BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Bare_Position(benchmark::State& state)
 {
-    RunBare(state, "Position", [&](Bare& b) { b.Position(TheScene().moved, 0); });
+    RunBare(state, "Position", [&](Bare& b) { b.Position(TheScene().moved, 0, b.centre); });
     state.counters["dx"] = TheBare().dx;
     state.counters["dy"] = TheBare().dy;
 }
 BENCHMARK(BM_Bare_Position)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_Position(benchmark::State& state)
+// The program's positioning by engine of frame, given as the aligned frame, timed per run.
+void RunPosition(benchmark::State& state, const std::string& stage, CammerRecong& engine, const cv::Mat& frame,
+                 int angleRange)
 {
     Scene& s = TheScene();
     gpWPara = &s.para;
-    s.para.angleRange = 0;
+    s.para.angleRange = angleRange;
     gPositioned = false;
     const double seconds = Time(state, [&] {
-        std::memcpy(s.view.alignedImage, s.moved.data, size_t(W * H));
-        s.engine->ShapeMatch(0);
+        std::memcpy(s.view.alignedImage, frame.data, size_t(W * H));
+        engine.ShapeMatch(0);
     });
-    Ratio(state, "Position", seconds);
+    s.para.angleRange = 0;
+    Ratio(state, stage, seconds);
     state.counters["positioned"] = gPositioned ? 1 : 0;
+}
+
+void BM_Position(benchmark::State& state)
+{
+    RunPosition(state, "Position", *TheScene().engine, TheScene().moved, 0);
     state.counters["dx"] = gFoundDx;
     state.counters["dy"] = gFoundDy;
 }
@@ -560,7 +720,7 @@ BENCHMARK(BM_Position)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Bare_PositionAngle(benchmark::State& state)
 {
-    RunBare(state, "PositionAngle", [&](Bare& b) { b.Position(TheScene().turned, kAngleRange); });
+    RunBare(state, "PositionAngle", [&](Bare& b) { b.Position(TheScene().turned, kAngleRange, b.centre); });
     state.counters["angle"] = TheBare().angle;
 }
 BENCHMARK(BM_Bare_PositionAngle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -568,20 +728,28 @@ BENCHMARK(BM_Bare_PositionAngle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_PositionAngle(benchmark::State& state)
 {
     Scene& s = TheScene();
-    gpWPara = &s.para;
-    s.para.angleRange = kAngleRange;
-    gPositioned = false;
-    const double seconds = Time(state, [&] {
-        std::memcpy(s.view.alignedImage, s.turned.data, size_t(W * H));
-        s.angleEngine->ShapeMatch(0);
-    });
-    s.para.angleRange = 0;
-    Ratio(state, "PositionAngle", seconds);
-    state.counters["positioned"] = gPositioned ? 1 : 0;
+    RunPosition(state, "PositionAngle", *s.angleEngine, s.turned, kAngleRange);
     const cv::Rect box = kRois[kPositioning].r;
     state.counters["restored_diff"] = MeanDiff(s.view.GreyMat(s.view.workImage), s.taught, box);
 }
 BENCHMARK(BM_PositionAngle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Bare_PositionEdge(benchmark::State& state)
+{
+    RunBare(state, "PositionEdge",
+            [&](Bare& b) { b.Position(TheScene().edgeAligned, 0, b.edge, b.edgeHomography); });
+    state.counters["dx"] = TheBare().dx;
+    state.counters["dy"] = TheBare().dy;
+}
+BENCHMARK(BM_Bare_PositionEdge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PositionEdge(benchmark::State& state)
+{
+    RunPosition(state, "PositionEdge", *TheScene().edgeEngine, TheScene().edgeAligned, 0);
+    state.counters["dx"] = gFoundDx;
+    state.counters["dy"] = gFoundDy;
+}
+BENCHMARK(BM_PositionEdge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Bare_Evaluate(benchmark::State& state)
 {
@@ -608,7 +776,7 @@ void BM_Bare_Point(benchmark::State& state)
     const cv::Mat grab = TheScene().frame.clone();
     RunBare(state, "Point", [&](Bare& b) {
         b.Align(grab);
-        b.Position(b.aligned, 0);
+        b.Position(b.aligned, 0, b.centre);
         b.Evaluate(b.work);
     });
 }

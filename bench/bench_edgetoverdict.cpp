@@ -10,8 +10,15 @@
 // one frame with OpenCV held to a single thread (how much OpenCV's own parallel loops give one
 // camera), and plain memory streams on one core and on eight at once (how far the cores share the
 // memory bandwidth that SIFT's float pyramids lean on).
+// With 2 cameras, in the same run: idle, with the monitoring link on and its relay program
+// missing (the link retries and restarts the relay every second), and under a flood of valid
+// requests on the HTTP API and Modbus TCP; the median and the worst cycle of each. Goal: the
+// worst with the relay missing within 100 ms of the idle worst. Beside it a reading that other
+// processes on the machine disturb less: the longest stall of this process's own event loop over
+// 15 s, without the monitoring link and with it on and nothing on the relay's port.
 //
-// Needs the installed application directory: cmake --install build --prefix build/appdir
+// Needs the installed application directory: cmake --install build --prefix build/appdir. Runs in
+// network and IPC namespaces of its own (the program's ports 502, 10100 and 10431 are fixed).
 
 #include "app/main.h"
 #include "app/wizardpara.h"
@@ -20,11 +27,17 @@
 
 #include "cycle/installedsetup.h"
 #include "cycle/simboard.h"
+#include "loaddriver.h"
+#include "netnamespace.h"
+#include "network/network.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
@@ -55,6 +68,18 @@ std::map<int, double> gBareMs;   // frames -> median wall time of the bare align
 double gBareOneThreadMs = 0;     // one frame, OpenCV on a single thread
 std::map<int, double> gStreamMs; // threads -> median wall time of the memory streams
 
+// What else goes on while the cycles run.
+enum Condition { Idle, RelayMissing, Flooded };
+const char* const kConditionNames[] = {"idle", "relay missing", "HTTP and Modbus flood"};
+struct Spread
+{
+    double medianMs = 0, worstMs = 0;
+    int cycles = 0;
+    QString note; // what shows that the condition held
+};
+std::map<int, Spread> gBeside; // condition -> the cycles of the 2-camera runs
+std::map<int, double> gStallMs; // link on -> longest event-loop stall
+
 // A textured moulded part all over the frame (features for the alignment), no pixel darker than
 // 90, so the spot ROI finds nothing and every check is OK.
 cv::Mat partFrame()
@@ -71,11 +96,21 @@ cv::Mat partFrame()
 class InstalledProgram
 {
 public:
-    InstalledProgram(int cameras, const cv::Mat& frame)
+    InstalledProgram(int cameras, const cv::Mat& frame, Condition condition = Idle)
     {
         if (!app.ok()) {
             error = "no installed application directory: cmake --install build --prefix build/appdir";
             return;
+        }
+        if (condition == RelayMissing) {
+            QJsonObject config = QJsonDocument::fromJson(readFile(app.file("vez_net/config.json"))).object();
+            config.insert("device_worknetfunc", true);
+            config.insert("device_workvideo", false);
+            if (!writeFile(app.file("vez_net/config.json"), QJsonDocument(config).toJson()) ||
+                !QFile::remove(app.file("vez_net/relay_agent/relay_agent"))) {
+                error = "the monitoring link cannot be switched on without its relay";
+                return;
+            }
         }
         for (int c = 1; c <= cameras; ++c) {
             const QString folder = app.file(QString("cams/BENCHCAM-%1").arg(c, 4, 10, QChar('0')));
@@ -184,6 +219,28 @@ public:
     QString error;
 };
 
+// One cycle per iteration, each its own time; sorted, in seconds. Empty when a cycle had no
+// verdict (the state then carries the error). Sets the counters median_ms and worst_ms.
+std::vector<double> timedCycles(benchmark::State& state, InstalledProgram& program)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double t = program.cycle();
+        if (t < 0) {
+            state.SkipWithError("no product verdict on the wire");
+            return {};
+        }
+        times.push_back(t);
+        state.SetIterationTime(t);
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
+        state.counters["worst_ms"] = times.back() * 1000.0;
+    }
+    return times;
+}
+
 void BM_EdgeToProductVerdict(benchmark::State& state)
 {
     const int cameras = int(state.range(0));
@@ -193,27 +250,102 @@ void BM_EdgeToProductVerdict(benchmark::State& state)
         return;
     }
     program.cycle(); // the first detections allocate their buffers
-    std::vector<double> times;
     const double cpuBefore = program.cpuSeconds();
-    for (auto _ : state) {
-        const double t = program.cycle();
-        if (t < 0) {
-            state.SkipWithError("no product verdict on the wire");
-            return;
-        }
-        times.push_back(t);
-        state.SetIterationTime(t);
-    }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2] * 1000.0;
-    gMedianMs[cameras] = median;
-    state.counters["median_ms"] = median;
-    state.counters["worst_ms"] = times.back() * 1000.0;
+    const std::vector<double> times = timedCycles(state, program);
+    if (times.empty())
+        return;
+    gMedianMs[cameras] = times[times.size() / 2] * 1000.0;
     // Processor time of a whole cycle (product and mould checks, the passes in between).
     state.counters["cpu_ms_per_cycle"] = (program.cpuSeconds() - cpuBefore) * 1000.0 / double(times.size());
 }
 
 BENCHMARK(BM_EdgeToProductVerdict)->Arg(1)->Arg(8)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One valid request of each outward service: the product information, and Modbus FC3 of the four
+// holding registers.
+const QByteArray kProductInfos = "POST /v18/http/get_product_infos HTTP/1.1\r\nUser-Agent: bench-flood\r\n"
+                                 "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+const QByteArray kReadRegisters = QByteArray::fromHex("000100000006010300000004");
+
+void BM_EdgeToProductVerdictBeside(benchmark::State& state)
+{
+    const auto condition = Condition(state.range(0));
+    InstalledProgram program(2, partFrame(), condition);
+    if (!program.error.isEmpty()) {
+        state.SkipWithError(qPrintable(program.error));
+        return;
+    }
+    std::unique_ptr<Flood> flood;
+    if (condition == Flooded)
+        flood = std::make_unique<Flood>(std::vector<Flood::Target>{
+            {10100, 16, kProductInfos, httpMessageLength}, {502, 16, kReadRegisters, mbapFrameLength}});
+    const auto restarts = [&] { return readFile(program.app.file("commands.log")).count("killall -9 relay_agent"); };
+    // The first detections allocate their buffers, and the first cycles after the start meet the
+    // start-up's own work (up to 0.6 s with 2 cameras here): three cycles are not counted.
+    for (int i = 0; i < 3; ++i)
+        program.cycle();
+    const int restartsBefore = restarts();
+    QElapsedTimer wall;
+    wall.start();
+    const std::vector<double> times = timedCycles(state, program);
+    if (times.empty())
+        return;
+    Spread& spread = gBeside[condition];
+    spread.medianMs = times[times.size() / 2] * 1000.0;
+    spread.worstMs = times.back() * 1000.0;
+    spread.cycles = int(times.size());
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    if (condition == RelayMissing)
+        spread.note = QString("%1 relay restarts").arg(restarts() - restartsBefore);
+    if (flood)
+        spread.note = QString("%1 HTTP and %2 Modbus replies a second")
+                          .arg(double(flood->replies(0)) / seconds, 0, 'f', 0)
+                          .arg(double(flood->replies(1)) / seconds, 0, 'f', 0);
+}
+
+BENCHMARK(BM_EdgeToProductVerdictBeside)
+    ->Arg(Idle)
+    ->Arg(RelayMissing)
+    ->Arg(Flooded)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The longest time between two turns of this thread's event loop (a 2 ms timer) over 15 s, with
+// the monitoring link off or on; on, nothing listens on the relay's port and the relay program is
+// missing, so the link retries and restarts it every second.
+void BM_EventLoopStallWithoutRelay(benchmark::State& state)
+{
+    const bool link = state.range(0) != 0;
+    ScratchDir dir;
+    writeFile(dir.file("vez_net/config.json"), R"({"device_worknetfunc":true,"device_workvideo":false})");
+    ScopedEnv seam("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
+    std::unique_ptr<KVN_NETMN> monitor;
+    if (link) {
+        monitor = std::make_unique<KVN_NETMN>();
+        monitor->InitStart();
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        since.start();
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            worst = std::max(worst, double(since.nsecsElapsed()) / 1e6);
+            since.restart();
+        });
+        turn.start(2);
+        QEventLoop loop;
+        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(15.0);
+    }
+    gStallMs[link] = worst;
+    state.counters["worst_stall_ms"] = worst;
+    state.counters["relay_restarts"] = readFile(dir.file("commands.log")).count("killall -9 relay_agent");
+}
+
+BENCHMARK(BM_EventLoopStallWithoutRelay)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One camera's alignment as bare OpenCV calls, its template taught from the frame itself.
 struct BareAligner
@@ -326,6 +458,7 @@ BENCHMARK(BM_MemoryStreams)->Arg(1)->Arg(8)->Iterations(10)->UseManualTime()->Un
 
 int main(int argc, char** argv)
 {
+    enterOwnNamespaces(argc, argv);
     // As the program does: OpenCV's large temporaries stay with the process between calls.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
@@ -341,6 +474,19 @@ int main(int argc, char** argv)
                     "(budget %.2f on %d cores): %s\n",
                     gMedianMs[1], gMedianMs[8], ratio, budget, cores, ratio <= budget ? "within" : "OVER");
     }
+    for (const auto& [condition, spread] : gBeside)
+        std::printf("edge to product verdict, 2 cameras, %s: median %.1f ms, worst %.1f ms of %d cycles%s%s\n",
+                    kConditionNames[condition], spread.medianMs, spread.worstMs, spread.cycles,
+                    spread.note.isEmpty() ? "" : "; ", qPrintable(spread.note));
+    if (gBeside.count(Idle) && gBeside.count(RelayMissing)) {
+        const double over = gBeside[RelayMissing].worstMs - gBeside[Idle].worstMs;
+        std::printf("relay missing: worst %.1f ms over the idle worst (goal at most 100 ms): %s\n", over,
+                    over <= 100.0 ? "within" : "OVER");
+    }
+    if (gStallMs.count(0) && gStallMs.count(1))
+        std::printf("longest event-loop stall over 15 s: %.1f ms without the link, %.1f ms with it on and the relay "
+                    "missing\n",
+                    gStallMs[0], gStallMs[1]);
     if (gBareMs.count(1) && gBareMs.count(8) && gBareMs[1] > 0)
         std::printf("bare OpenCV alignment, median: 1 frame %.1f ms, 8 frames side by side %.1f ms, ratio %.2f\n",
                     gBareMs[1], gBareMs[8], gBareMs[8] / gBareMs[1]);

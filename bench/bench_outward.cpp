@@ -51,13 +51,8 @@ QByteArray oneReply(quint16 port)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         s.waitForReadyRead(5);
         got += s.readAll();
-        const int end = got.indexOf("\r\n\r\n");
-        const int at = got.indexOf("Content-Length:");
-        if (end >= 0 && at >= 0 && at < end) {
-            const int length = got.mid(at + 15, got.indexOf("\r\n", at) - at - 15).trimmed().toInt();
-            if (got.size() >= end + 4 + length)
-                return got.left(end + 4 + length);
-        }
+        if (const int length = httpMessageLength(got))
+            return got.left(length);
     }
     return QByteArray();
 }

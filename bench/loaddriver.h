@@ -3,7 +3,8 @@
 
 // Load for the benchmarks of request/reply servers: many connections, each sending its request
 // again as soon as the whole reply is in, and a bare QTcpServer that answers HTTP-framed requests
-// with fixed bytes, to compare a server with.
+// with fixed bytes, to compare a server with. Flood keeps that load on a running program's ports
+// from a thread of its own, its replies framed as they come (their sizes may change).
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -21,8 +22,23 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
+
+// Length of the whole HTTP-framed message at the head of b (header and the body its
+// Content-Length announces), 0 while incomplete.
+inline int httpMessageLength(const QByteArray& b)
+{
+    const int end = b.indexOf("\r\n\r\n");
+    if (end < 0)
+        return 0;
+    const int at = b.indexOf("Content-Length:");
+    int length = 0;
+    if (at >= 0 && at < end)
+        length = b.mid(at + 15, b.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+    return b.size() >= end + 4 + length ? end + 4 + length : 0;
+}
 
 // A plain server: finds each request by its header end and Content-Length and
 // writes the prepared reply.
@@ -39,17 +55,8 @@ public:
                 connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
                 connect(s, &QIODevice::readyRead, s, [this, s, buffer]() {
                     buffer->append(s->readAll());
-                    for (;;) {
-                        const int end = buffer->indexOf("\r\n\r\n");
-                        if (end < 0)
-                            break;
-                        const int at = buffer->indexOf("Content-Length:");
-                        int length = 0;
-                        if (at >= 0 && at < end)
-                            length = buffer->mid(at + 15, buffer->indexOf("\r\n", at) - at - 15).trimmed().toInt();
-                        if (buffer->size() < end + 4 + length)
-                            break;
-                        buffer->remove(0, end + 4 + length);
+                    while (const int length = httpMessageLength(*buffer)) {
+                        buffer->remove(0, length);
                         s->write(reply_);
                     }
                 });
@@ -63,6 +70,24 @@ private:
     QByteArray reply_;
 };
 
+// A non-blocking TCP connection without delay to port of this computer, or -1.
+inline int connectLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
 // `conns` connections, each sending the request again as soon as the whole
 // reply is in, for `ms` milliseconds; returns the replies received.
 inline qint64 drive(quint16 port, int conns, int ms, const QByteArray& request, int replySize)
@@ -71,18 +96,9 @@ inline qint64 drive(quint16 port, int conns, int ms, const QByteArray& request, 
     std::vector<int> fds(size_t(conns), -1);
     std::vector<int> pending(size_t(conns), 0);
     for (int i = 0; i < conns; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in to {};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0) {
-            ::close(fd);
+        const int fd = connectLoopback(port);
+        if (fd < 0)
             continue;
-        }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         epoll_event ev {};
         ev.events = EPOLLIN;
         ev.data.u32 = uint32_t(i);
@@ -137,5 +153,103 @@ inline double exchangesPerSecond(quint16 port, int conns, int ms, const QByteArr
     load.join();
     return double(done.load()) * 1000.0 / ms;
 }
+
+// Length of the whole Modbus TCP frame at the head of b (by its MBAP length), 0 while incomplete.
+inline int mbapFrameLength(const QByteArray& b)
+{
+    if (b.size() < 6)
+        return 0;
+    const int length = 6 + ((uchar(b[4]) << 8) | uchar(b[5]));
+    return b.size() >= length ? length : 0;
+}
+
+// Connections to ports of this computer that each send their request again as soon as the whole
+// reply is in, from a thread of their own, until the object goes.
+class Flood
+{
+public:
+    struct Target
+    {
+        quint16 port;
+        int conns;
+        QByteArray request;
+        std::function<int(const QByteArray&)> replyLength; // see httpMessageLength
+    };
+
+    explicit Flood(std::vector<Target> targets) : targets_(std::move(targets)), replies_(targets_.size())
+    {
+        for (auto& r : replies_)
+            r = 0;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Flood()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    // Whole replies received from target i so far.
+    qint64 replies(size_t i) const { return replies_[i].load(); }
+
+private:
+    struct Conn
+    {
+        int fd = -1;
+        size_t target = 0;
+        QByteArray in;
+    };
+
+    void run()
+    {
+        const int ep = epoll_create1(EPOLL_CLOEXEC);
+        std::vector<Conn> conns;
+        for (size_t t = 0; t < targets_.size(); ++t) {
+            for (int i = 0; i < targets_[t].conns; ++i) {
+                const int fd = connectLoopback(targets_[t].port);
+                if (fd < 0)
+                    continue;
+                Conn c;
+                c.fd = fd;
+                c.target = t;
+                conns.push_back(c);
+            }
+        }
+        for (size_t i = 0; i < conns.size(); ++i) {
+            epoll_event ev {};
+            ev.events = EPOLLIN;
+            ev.data.u64 = i;
+            ::epoll_ctl(ep, EPOLL_CTL_ADD, conns[i].fd, &ev);
+            const QByteArray& request = targets_[conns[i].target].request;
+            ::send(conns[i].fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        }
+        std::vector<char> buf(1 << 16);
+        std::vector<epoll_event> evs(256);
+        while (!stop_) {
+            const int n = ::epoll_wait(ep, evs.data(), int(evs.size()), 50);
+            for (int e = 0; e < n; ++e) {
+                Conn& c = conns[size_t(evs[size_t(e)].data.u64)];
+                const Target& t = targets_[c.target];
+                for (;;) {
+                    const ssize_t k = ::recv(c.fd, buf.data(), buf.size(), 0);
+                    if (k <= 0)
+                        break;
+                    c.in.append(buf.data(), int(k));
+                }
+                while (const int length = t.replyLength(c.in)) {
+                    c.in.remove(0, length);
+                    ++replies_[c.target];
+                    ::send(c.fd, t.request.constData(), size_t(t.request.size()), MSG_NOSIGNAL);
+                }
+            }
+        }
+        for (const Conn& c : conns)
+            ::close(c.fd);
+        ::close(ep);
+    }
+
+    std::vector<Target> targets_;
+    std::vector<std::atomic<qint64>> replies_;
+    std::atomic<bool> stop_ {false};
+    std::thread thread_;
+};
 
 #endif // LOADDRIVER_H

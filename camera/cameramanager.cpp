@@ -2,6 +2,8 @@
 
 #include "app/commandrunner.h"
 #include "app/main.h"
+#include "app/paramdefaults.h"
+#include "app/sqlitefile.h"
 #include "camera/cameraservices.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@ QString CameraManager::pluginRoot;
 namespace {
 
 const char* const kConnection = "dbT";
+const char* const kFile = "SN.db";
 
 } // namespace
 
@@ -62,16 +65,21 @@ void CameraManager::loadCameraSN()
         snDatabase = QSqlDatabase::database(kConnection, false);
     } else {
         snDatabase = QSqlDatabase::addDatabase("QSQLITE", kConnection);
-        snDatabase.setDatabaseName("SN.db");
+        snDatabase.setDatabaseName(kFile);
     }
-    if (!snDatabase.isOpen() && !snDatabase.open()) {
-        qWarning() << "SN.db cannot be opened:" << snDatabase.lastError().text();
+    // A file that does not open or fails SQLite's quick check is kept beside it under a name that
+    // says so; the default copy takes its place and the machine restarts.
+    QString why;
+    const bool damaged = !snDatabase.isOpen() && QFile::exists(kFile) && !SqliteFile::readable(kFile, &why);
+    if (damaged || (!snDatabase.isOpen() && !snDatabase.open())) {
+        qWarning() << "SN.db cannot be opened:" << (damaged ? why : snDatabase.lastError().text());
+        snDatabase.close();
         CameraServices::Warn(gaLanStr[160][gLan]);
-        // Restore the default copy with Qt's file classes, then sync and restart the machine.
-        QFile::remove("./SN.db");
-        QFile::copy("./paraGroup/default/SN.db", "./SN.db");
-        CommandRunner::run({"sync"});
-        CommandRunner::run({"reboot"});
+        QString error;
+        if (QFile::exists(kFile) && SqliteFile::keepDamaged(kFile).isEmpty())
+            qWarning("SN.db cannot be set aside; the default copy is not restored");
+        else if (!restoreDefaultDb(kFile, &error))
+            qWarning("%s", qUtf8Printable(error));
     }
     snQuery = QSqlQuery(snDatabase);
     for (int k = 0; k < 8; ++k) {

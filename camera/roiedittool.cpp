@@ -1077,45 +1077,48 @@ QPoint RoiEditTool::getPointsCenter() const
 // ---------------------------------------------------------------------------------------------
 // Model and mask copies
 
-void RoiEditTool::CopyPara()
+void RoiEditTool::CopyPoints(CammerSingleton& a, int machineType, cv::Mat* masks)
 {
-    CammerSingleton* a = view ? view->activeModel : nullptr;
-    if (!a)
-        return;
     auto copyPoint = [&](int from, int to) {
-        a->count[to] = a->count[from];
-        for (int k = 0; k < a->count[from]; ++k) {
+        a.count[to] = a.count[from];
+        for (int k = 0; k < a.count[from]; ++k) {
             const int s = from * 100 + k, d = to * 100 + k;
-            switch (a->shapeType[s]) {
+            switch (a.shapeType[s]) {
             case CammerSingleton::kRect:
-                a->rect[d] = a->rect[s];
-                a->rect[d].SetSelected(false);
+                a.rect[d] = a.rect[s];
+                a.rect[d].SetSelected(false);
                 break;
             case CammerSingleton::kRing:
-                a->circle[d] = a->circle[s];
-                a->circle[d].SetSelected(false);
+                a.circle[d] = a.circle[s];
+                a.circle[d].SetSelected(false);
                 break;
             case CammerSingleton::kPolygon:
-                a->polygon[d] = a->polygon[s];
-                a->polygon[d].SetSelected(false);
+                a.polygon[d] = a.polygon[s];
+                a.polygon[d].SetSelected(false);
                 break;
             default: break;
             }
-            view->activeMasks[d] = view->activeMasks[s];
-            a->shapeType[d] = a->shapeType[s];
-            a->param3[d] = a->param3[s];
-            a->param1[d] = a->param1[s];
-            a->param2[d] = a->param2[s];
-            a->function[d] = a->function[s];
+            if (masks)
+                masks[d] = masks[s];
+            a.shapeType[d] = a.shapeType[s];
+            a.param3[d] = a.param3[s];
+            a.param1[d] = a.param1[s];
+            a.param2[d] = a.param2[s];
+            a.function[d] = a.function[s];
         }
     };
-    const int type = para().machineType;
-    if (type == 1 || type == 2) {
+    if (machineType == 1 || machineType == 2) {
         copyPoint(1, 3);
         copyPoint(0, 2);
-    } else if (type == 0) {
+    } else if (machineType == 0) {
         copyPoint(0, 1);
     }
+}
+
+void RoiEditTool::CopyPara()
+{
+    if (view && view->activeModel)
+        CopyPoints(*view->activeModel, para().machineType, view->activeMasks);
 }
 
 void RoiEditTool::BackMask()

@@ -25,6 +25,9 @@
 
 class CammerSingleton;
 class CammerViewData;
+namespace cv {
+class Mat;
+}
 
 class RoiEditTool
 {
@@ -126,6 +129,11 @@ public:
     QRect ImageExtent(int slot) const;
 
     // ---- model and mask copies ----
+    // "Two same parameters": the product point's ROIs (and their masks, when given) duplicated
+    // into the mould point on machine type 0, the left points into the right ones on types 1
+    // and 2.
+    static void CopyPoints(CammerSingleton& model, int machineType, cv::Mat* masks = nullptr);
+    // CopyPoints on the active model and masks.
     void CopyPara();
     void BackMask();
     void RestorMask();

@@ -3,6 +3,7 @@
 #include "app/commandrunner.h"
 #include "app/usbdisk.h"
 #include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
 #include "cycle/statisticsclock.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ constexpr int kExported = 147;
 constexpr int kSheetsFailed = 672;
 constexpr int kFolderFailed = 673;
 constexpr int kCopyFailed = 674;
+constexpr int kNotReleased = 730;
 constexpr int kExporterTimeoutMs = 300000;
 
 } // namespace
@@ -29,6 +31,10 @@ void ExportResultWorker::work()
     // Only this run's workbooks go to the disk.
     for (const QString& old : sheets.entryList({"*.xlsx"}, QDir::Files))
         sheets.remove(old);
+    // The exporter reads the databases as last saved: the counts of the minute so far are saved
+    // first, as the timer would have saved them.
+    if (gpResStatisticsParam)
+        gpResStatisticsParam->saveNow();
 
     int result = kExported;
     const CommandRunner::Result run = CommandRunner::run(QStringList{kExporter} + exporterArguments, kExporterTimeoutMs);
@@ -57,8 +63,8 @@ void ExportResultWorker::work()
             sheets.remove(name);
         }
     }
-    if (!usbDisk.isEmpty())
-        ReleaseAU(usbDisk);
+    if (!usbDisk.isEmpty() && !ReleaseAU(usbDisk) && result == kExported)
+        result = kNotReleased;
     qInfo("statistics export to %s/%s ended with text %d", qUtf8Printable(usbDisk), qUtf8Printable(stamp), result);
     emit finish(result);
 }

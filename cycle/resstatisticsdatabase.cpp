@@ -2,6 +2,7 @@
 
 #include "app/commandrunner.h"
 #include "app/main.h"
+#include "app/sqlitefile.h"
 #include "app/wizardpara.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/statisticsclock.h"
@@ -203,6 +204,13 @@ QList<int> ResStatisticsDatabase::parseHours(const QString& text)
 
 ResStatisticsDatabase::ResStatisticsDatabase(QObject* parent) : QObject(parent)
 {
+    // A file that cannot be read is kept beside it and the day starts again from the template,
+    // as for a missing file.
+    QString why;
+    if (QFile::exists(kDatabaseFile) && !SqliteFile::readable(kDatabaseFile, &why)) {
+        qWarning("statistics: %s cannot be read: %s", kDatabaseFile, qUtf8Printable(why));
+        damagedKeptAs = SqliteFile::keepDamaged(kDatabaseFile);
+    }
     if (!QFile::exists(kDatabaseFile)) {
         // A partly copied file never takes the name: QFile copies through a temporary file.
         if (QFile::copy(kTemplateFile, kDatabaseFile))
@@ -471,9 +479,13 @@ void ResStatisticsDatabase::checkDate()
 
 bool ResStatisticsDatabase::rollOver(const QDateTime& now)
 {
-    // The ended day's latest counts go into its file before it is stored.
-    saveCount(dayCount);
+    // The ended day's latest counts go into its file before it is stored; without them the day
+    // is not stored, and the next check tries again.
     const QString ended = currentDate();
+    if (!saveCount(dayCount)) {
+        qWarning("statistics: the last counts of %s are not saved; the day is not stored yet", qUtf8Printable(ended));
+        return false;
+    }
     if (!QDir().mkpath(kStoredFolder))
         qWarning("statistics: folder %s cannot be created", kStoredFolder);
     const QString stored = QDir(kStoredFolder).absoluteFilePath(ended + ".db");

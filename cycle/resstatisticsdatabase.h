@@ -66,6 +66,10 @@ public:
     static const char* const kDayStartFile;  // "restime.txt"
     static const char* const kStoredFolder;  // "./ResStatistics"
 
+    // Set by the construction when ResStatistics.db could not be read: the name the damaged file
+    // is kept under (the day then starts again from the template); empty otherwise.
+    QString damagedKeptAs;
+
     QSqlDatabase db;
     QSqlQuery query;
     quint32 dayStart = 0;

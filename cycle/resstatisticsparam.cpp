@@ -89,6 +89,13 @@ void ResStatisticsParam::setTimer(bool on)
         timer->stop();
 }
 
+void ResStatisticsParam::saveNow()
+{
+    // Queued behind the records already on their way, so they are in the save.
+    if (thread->isRunning() && QThread::currentThread() != thread)
+        QMetaObject::invokeMethod(database, "checkDate", Qt::BlockingQueuedConnection);
+}
+
 void ResStatisticsParam::addRecord(int detect, int hour, QList<bool> camOK)
 {
     if (detect < 0 || detect > 7 || hour < 0 || hour > 23) {

@@ -32,6 +32,10 @@ public:
     QString getCurDate() const;
     // Starts or stops the 60 s save and roll-over timer.
     void setTimer(bool on);
+    // What the timer's next run would do, done now: the database thread saves the counts sent to
+    // it so far (and rolls the day over when due); the caller, in any thread but that one, waits
+    // until it is done. Nothing happens while the database thread does not run.
+    void saveNow();
 
     void setFindCount();
     void clcCount();

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QThread>
 
@@ -56,7 +57,10 @@ StatisticsWidget::StatisticsWidget(QWidget* parent) : QWidget(parent)
 
     dateList = new QListWidget(this);
     dateList->setFixedHeight(980);
-    connect(dateList, SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(UpdateRecord(QListWidgetItem*)));
+    // The day shown is always the highlighted one: a tap, a press dragged to another row or a
+    // change by the keys all move the current row.
+    connect(dateList, SIGNAL(currentItemChanged(QListWidgetItem*,QListWidgetItem*)), this,
+            SLOT(UpdateRecord(QListWidgetItem*)));
 
     auto* returnButton = new ColorButton(gaLanStr[58][gLan], this, 3);
     returnButton->setFixedSize(300, 50);
@@ -120,13 +124,17 @@ void StatisticsWidget::showEvent(QShowEvent* event)
 
 void StatisticsWidget::updateList()
 {
-    if (dateList->count() > 0)
-        dateList->clear();
-    dateList->addItem(gpResStatisticsParam ? gpResStatisticsParam->getCurDate() : QString());
-    const QStringList names = QDir(storedFolder()).entryList({"*.db"}, QDir::Files, QDir::Name);
-    for (int i = names.size() - 1; i >= 0; --i)
-        dateList->addItem(QString(names[i]).remove(".db"));
-    dateList->setCurrentRow(0);
+    {
+        // Rebuilt quietly; today is asked for once, below.
+        const QSignalBlocker quiet(dateList);
+        if (dateList->count() > 0)
+            dateList->clear();
+        dateList->addItem(gpResStatisticsParam ? gpResStatisticsParam->getCurDate() : QString());
+        const QStringList names = QDir(storedFolder()).entryList({"*.db"}, QDir::Files, QDir::Name);
+        for (int i = names.size() - 1; i >= 0; --i)
+            dateList->addItem(QString(names[i]).remove(".db"));
+        dateList->setCurrentRow(0);
+    }
     UpdateRecord(dateList->item(0));
 }
 

@@ -249,13 +249,13 @@ QJsonObject HttpApiServer::detectRecord(int detect, bool ok, int cameras, const 
         for (const param_roi& r : g.value()) {
             QJsonObject roi;
             roi.insert(QStringLiteral("roi_index"), r.roi);
-            roi.insert(QStringLiteral("roi_result"), r.ok != 0);
+            roi.insert(QStringLiteral("roi_result"), r.roiOk != 0); // this ROI's own result
             roi.insert(QStringLiteral("roi_func"), r.func);
             roi.insert(QStringLiteral("roi_algorithm"),
                        QJsonArray{r.value, r.low & 0xFF, r.high & 0xFF, r.extra & 0xFF, (r.low >> 8) & 0xFF,
                                   (r.high >> 8) & 0xFF, (r.extra >> 8) & 0xFF});
             byIndex.insert(r.roi, roi);
-            if (r.ok == 0)
+            if (r.ok == 0) // the camera's running verdict: an ROI that could not be evaluated counts
                 allOk = false;
         }
         QJsonArray roiArray;

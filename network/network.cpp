@@ -4,16 +4,15 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include "app/commandrunner.h"
@@ -36,8 +35,9 @@ const char* yesNo(bool b)
     return b ? "true" : "false";
 }
 
-// The day this program was built, at local midnight, in ms since the epoch.
-qint64 buildDayMs()
+} // namespace
+
+qint64 KVN_NETMN::buildDayMs()
 {
     static const qint64 ms = []() {
         // __DATE__ is "Mmm dd yyyy" in the C locale.
@@ -55,8 +55,6 @@ qint64 buildDayMs()
     }();
     return ms;
 }
-
-} // namespace
 
 KVN_NETMN* KVN_NETMN::getInstance()
 {
@@ -133,9 +131,9 @@ void KVN_NETMN::setWorkTask(bool worknetfunc, bool workvideo)
 
 // ------------------------------------------------------------------ start and supervision
 
-bool KVN_NETMN::startReactor(const QHostAddress& address, quint16 port)
+std::shared_ptr<KVNC::TcpReactor> KVN_NETMN::freshReactor()
 {
-    qInfo().noquote() << "kvnbug:" << "TcpManager::startReactor reset _netcore:" << _type;
+    note(QStringLiteral("TcpManager::startReactor reset _netcore: %1").arg(_type));
     // Other threads reach the reactor only under the lock, so the old one always ends here, in
     // the GUI thread, and nobody sees a reactor that is being replaced.
     std::shared_ptr<KVNC::TcpReactor> old;
@@ -150,9 +148,85 @@ bool KVN_NETMN::startReactor(const QHostAddress& address, quint16 port)
         _netcore = fresh;
     }
     reRecvMethod(Qt::AutoConnection, Qt::AutoConnection);
-    const bool ok = fresh->reAction(address, port);
-    qInfo().noquote() << "kvnbug:" << "TcpManager::startReactor reAction:" << yesNo(ok);
+    return fresh;
+}
+
+bool KVN_NETMN::startReactor(const QHostAddress& address, quint16 port)
+{
+    const bool ok = freshReactor()->reAction(address, port);
+    note(QStringLiteral("TcpManager::startReactor reAction: %1").arg(yesNo(ok)));
     return ok;
+}
+
+void KVN_NETMN::connectRelay(ConnectFor why)
+{
+    const std::shared_ptr<KVNC::TcpReactor> reactor = freshReactor();
+    const quint64 attempt = ++m_attempt;
+    m_connecting = true;
+    m_connectFor = why;
+    connect(reactor.get(), &KVNC::TcpReactor::sigStarted, this,
+            [this, attempt](bool ok) { onConnected(attempt, ok); }, Qt::QueuedConnection);
+    if (!reactor->reActionAsync(QHostAddress::LocalHost, kRelayPort))
+        QTimer::singleShot(0, this, [this, attempt]() { onConnected(attempt, false); });
+}
+
+void KVN_NETMN::onConnected(quint64 attempt, bool ok)
+{
+    if (attempt != m_attempt)
+        return; // a later attempt or a stop has taken its place
+    m_connecting = false;
+    if (m_connectFor == ConnectFor::Start) {
+        note(QStringLiteral("TcpManager::startReactor reAction: %1").arg(yesNo(ok)));
+        // The relay needs a moment to listen: InitStart's tries go on for connectMs.
+        if (!ok && m_startClock.elapsed() < m_timing.connectMs) {
+            m_connecting = true;
+            QTimer::singleShot(50, this, [this, attempt]() {
+                if (attempt == m_attempt && __WorkNetFunc)
+                    connectRelay(ConnectFor::Start);
+                else if (attempt == m_attempt)
+                    m_connecting = false;
+            });
+            return;
+        }
+        noteRelay(ok);
+        if (ok && __WorkVideo)
+            sndVideoMeminfo();
+        return;
+    }
+    noteRelay(ok);
+    note(QStringLiteral("__TimersndHB reconnect %1 %2").arg(yesNo(ok), yesNo(getSoftCnted())));
+    if (ok) {
+        sndHeartBeat();
+        sndVideoMeminfo();
+    } else {
+        InitStart();
+    }
+}
+
+void KVN_NETMN::noteRelay(bool reached)
+{
+    if (reached) {
+        if (m_outage)
+            qInfo().noquote() << "kvnbug:" << "relay answers on port" << kRelayPort << "again after"
+                              << m_failedAttempts << "failed attempts";
+        m_outage = false;
+        m_failedAttempts = 0;
+        return;
+    }
+    ++m_failedAttempts;
+    if (m_outage)
+        return;
+    const bool present = QFileInfo(QString::fromLatin1(kRelayProgram)).isExecutable();
+    qInfo().noquote() << "kvnbug:" << "relay" << kRelayProgram << (present ? "does not answer" : "missing")
+                      << "on port" << kRelayPort
+                      << "- the link tries again every tick; noted once until the relay answers";
+    m_outage = true;
+}
+
+void KVN_NETMN::note(const QString& text) const
+{
+    if (!m_outage)
+        qInfo().noquote() << "kvnbug:" << text;
 }
 
 void KVN_NETMN::stopOutsidePrograms()
@@ -170,40 +244,45 @@ void KVN_NETMN::stopOutsidePrograms()
 
 void KVN_NETMN::startRelay()
 {
+    const QString program = QString::fromLatin1(kRelayProgram);
+    // A missing program is told once, with the outage it causes (noteRelay).
+    if (!QFileInfo(program).isExecutable())
+        return;
     const QString config = QDir::currentPath() + "/" + kConfigFile;
-    const QStringList argv = {QString::fromLatin1(kRelayProgram), config};
-    qInfo().noquote() << "kvnbug:" << "system start" << argv.join(' ');
+    const QStringList argv = {program, config};
+    note("system start " + argv.join(' '));
     m_relay = CommandRunner::startBackground(argv, this);
-    qInfo().noquote() << "kvnbug:" << "system finish" << argv.join(' ') << (m_relay ? "" : "(not started)");
+    note("system finish " + argv.join(' ') + (m_relay ? "" : " (not started)"));
 }
 
 void KVN_NETMN::InitStart()
 {
-    qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart start" << yesNo(__WorkNetFunc) << yesNo(__WorkVideo);
+    note(QStringLiteral("KVN_NETMN::InitStart start %1 %2").arg(yesNo(__WorkNetFunc), yesNo(__WorkVideo)));
     if (__WorkNetFunc) {
         stopOutsidePrograms();
         startRelay();
-        // The relay needs a moment to listen: try for up to connectMs.
-        QElapsedTimer waited;
-        waited.start();
-        while (!startReactor(QHostAddress::LocalHost, kRelayPort) && waited.elapsed() < m_timing.connectMs)
-            QThread::msleep(50);
-        qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart startReactor finish";
+        // Tried in the reactor's thread, again every 50 ms for connectMs: the GUI thread goes on.
+        m_startClock.start();
+        connectRelay(ConnectFor::Start);
+        note(QStringLiteral("KVN_NETMN::InitStart startReactor finish"));
         if (__WorkVideo) {
-            qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart __WorkVideo restart";
+            note(QStringLiteral("KVN_NETMN::InitStart __WorkVideo restart"));
             QSize screen(0, 0);
             if (QGuiApplication::primaryScreen())
                 screen = QGuiApplication::primaryScreen()->geometry().size();
             createVideoShare(0, screen.width(), screen.height());
-            startVideo(true);
-            sndVideoMeminfo();
-            qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart __WorkVideo finish";
+            startVideo(true); // the share is offered once the relay is reached (onConnected)
+            note(QStringLiteral("KVN_NETMN::InitStart __WorkVideo finish"));
         }
         __TimersndHB->start(m_timing.tickMs);
-        qInfo().noquote() << "kvnbug:" << "KVN_NETMN::InitStart finish";
+        note(QStringLiteral("KVN_NETMN::InitStart finish"));
         return;
     }
     qInfo().noquote() << "kvnbug:" << "!__WorkNetFunc start";
+    ++m_attempt; // an attempt still under way is void
+    m_connecting = false;
+    m_outage = false;
+    m_failedAttempts = 0;
     stopOutsidePrograms();
     __TimersndHB->stop();
     startVideo(false);
@@ -238,14 +317,10 @@ void KVN_NETMN::onTick()
         break;
     }
     __VezServer = false;
-    const bool ok = startReactor(QHostAddress::LocalHost, kRelayPort);
-    qInfo().noquote() << "kvnbug: __TimersndHB reconnect" << yesNo(ok) << yesNo(getSoftCnted());
-    if (ok) {
-        sndHeartBeat();
-        sndVideoMeminfo();
-    } else {
-        InitStart();
-    }
+    // A connection under way acts on its own outcome (onConnected): heartbeat and video offer, or
+    // a restart of the relay.
+    if (!m_connecting)
+        connectRelay(ConnectFor::Reconnect);
 }
 
 bool KVN_NETMN::isLive(bool hasSession, qint64 lastActivityMs, qint64 nowMs, qint64 silenceMs)
@@ -336,7 +411,7 @@ void KVN_NETMN::handle_HeartBeat(const QString& body)
 
 // ------------------------------------------------------------------ clock sync
 
-QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 nowMs)
+QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 builtMs)
 {
     const QJsonValue result = QJsonDocument::fromJson(reply).object().value(QStringLiteral("result"));
     if (!result.isObject())
@@ -345,10 +420,11 @@ QString KVN_NETMN::clockTextFromReply(const QByteArray& reply, qint64 nowMs)
     if (!time.isDouble())
         return QString();
     const double value = time.toDouble();
-    // A time before this program was built, or more than a year ahead, is a wrong answer: the
-    // clock is left alone rather than thrown back or forward.
-    const qint64 yearMs = 366LL * 24 * 3600 * 1000;
-    if (!(value >= double(buildDayMs())) || !(value <= double(nowMs + yearMs)))
+    // A time before this program was built is a wrong answer, and so is one further after it
+    // than a panel runs one program (a time in the wrong unit, say): the clock is left alone.
+    // The panel's own clock sets no bound, however far behind it fell.
+    const qint64 ceiling = QDateTime::fromMSecsSinceEpoch(builtMs).addYears(kClockYearsAfterBuild).toMSecsSinceEpoch();
+    if (!(value >= double(builtMs)) || !(value < double(ceiling)))
         return QString();
     const qint64 ms = qint64(value);
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
@@ -386,7 +462,7 @@ void KVN_NETMN::getNTP_Timing_sync()
     reply->deleteLater();
     if (data.isEmpty())
         return;
-    const QString text = clockTextFromReply(data, QDateTime::currentMSecsSinceEpoch());
+    const QString text = clockTextFromReply(data, buildDayMs());
     if (text.isEmpty()) {
         qInfo().noquote() << "kvnbug:" << "clock sync: no usable time in the answer, clock left alone";
         return;

@@ -1,6 +1,7 @@
 #ifndef NETWORK_H
 #define NETWORK_H
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -28,6 +29,10 @@ class VideoThread;
 // archiver's, the record's and the editor's reports while the relay accepts them, and offers the
 // relay a shared-memory copy of the screen. One per process, created by main; lives in the GUI
 // thread. isAllowSnd, getSoftCnted and sndAlarmPicture may also be called from other threads.
+//
+// The link never waits for the relay in the GUI thread, where the moulding cycle runs: each
+// connection is made in the new reactor's own thread and its outcome comes back as an event. While
+// the relay cannot be reached the link says so once, not at every attempt.
 class KVN_NETMN : public TcpManager
 {
     Q_OBJECT
@@ -79,6 +84,7 @@ public:
     void startVideo(bool on);
 
     // The client reactor is replaced under a lock, so that other threads never see it half made.
+    // Connects waiting for the outcome; the link itself connects without waiting (see above).
     bool startReactor(const QHostAddress& address, quint16 port) override;
 
     // Intervals of the supervision. The defaults are the program's; tests shorten them.
@@ -87,7 +93,7 @@ public:
         int heartbeatTicks = 3;    // a heartbeat every this many ticks of a live link
         quint64 restartTicks = 1200; // full restart every this many ticks
         qint64 silenceMs = 8000;   // the link is dead after this long without traffic
-        int connectMs = 500;       // how long InitStart waits for the relay to listen
+        int connectMs = 500;       // how long InitStart tries to reach the relay (every 50 ms)
     };
     void setTiming(const Timing& timing);
     Timing timing() const { return m_timing; }
@@ -98,9 +104,13 @@ public:
     // Whether a link with a session and that last activity counts as alive at now.
     static bool isLive(bool hasSession, qint64 lastActivityMs, qint64 nowMs, qint64 silenceMs);
     // The clock text ("yyyyMMdd hh:mm:ss", local time) of a time-service answer, or empty when the
-    // answer carries no numeric "result"."time" or a time before the program was built or more
-    // than a year after nowMs.
-    static QString clockTextFromReply(const QByteArray& reply, qint64 nowMs);
+    // answer carries no numeric "result"."time", or a time before builtMs (the sync passes
+    // buildDayMs()) or kClockYearsAfterBuild years or more after it. The panel's own clock plays no
+    // part: the sync exists for a panel whose clock is wrong.
+    static QString clockTextFromReply(const QByteArray& reply, qint64 builtMs);
+    static constexpr int kClockYearsAfterBuild = 50;
+    // The day this program was built, at local midnight, in ms since the epoch.
+    static qint64 buildDayMs();
     // The heartbeat's "deviceState" text for the main window's result and run states.
     static QString deviceStateText(int resultState, int runState);
     // The clear-method phrase of a method code.
@@ -133,13 +143,33 @@ public slots:
     void SlotRecvRequest(CTask_FormData req) override;
 
 private:
+    // Why a connection is made: by InitStart (tried again every 50 ms for connectMs, its outcome
+    // otherwise unused) or by a tick that found the link dead.
+    enum class ConnectFor { Start, Reconnect };
+
     void onTick();
     void stopOutsidePrograms();
     void startRelay();
     void send(const QString& name, const QJsonObject& body);
     void detachShares();
+    // A new client reactor in place of the old one, not yet started.
+    std::shared_ptr<KVNC::TcpReactor> freshReactor();
+    // Starts a connection to the relay in a fresh reactor's thread; returns at once.
+    void connectRelay(ConnectFor why);
+    // GUI thread: the outcome of connection `attempt` (older attempts are ignored).
+    void onConnected(quint64 attempt, bool ok);
+    // Notes the relay unreachable (once per outage) or reachable again.
+    void noteRelay(bool reached);
+    // A supervision line, not written while an outage has been noted.
+    void note(const QString& text) const;
 
     Timing m_timing;
+    quint64 m_attempt = 0;      // number of the latest connection attempt; a new one voids the last
+    bool m_connecting = false;  // an attempt or InitStart's next try is pending
+    ConnectFor m_connectFor = ConnectFor::Start;
+    QElapsedTimer m_startClock; // since InitStart's first try
+    bool m_outage = false;      // the relay was found unreachable and that was noted
+    int m_failedAttempts = 0;   // failed attempts of the outage
     mutable QMutex m_reactorLock; // guards _netcore against readers in other threads
     mutable QMutex m_alarmLock;   // guards __AlarmUuid against the archiver thread
     QPointer<QProcess> m_relay;

@@ -113,7 +113,7 @@ QJsonObject KVN_NETMN::detectOnceBody(bool ok, const QList<param_roi>& rois)
         o.insert(QStringLiteral("algorithm_result"), r.value);
         o.insert(QStringLiteral("algorithm_sensitivity"), r.low);
         o.insert(QStringLiteral("algorithm_areaMin"), r.high);
-        o.insert(QStringLiteral("is_alarm"), r.ok);
+        o.insert(QStringLiteral("is_alarm"), r.roiOk); // 1 for an OK ROI, however the ROIs before it went
         groups[QString::number(r.camera) + ';' + QString::number(r.detect)].append(o);
     }
     QJsonArray detail;

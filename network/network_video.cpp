@@ -79,7 +79,7 @@ void KVN_NETMN::startVideo(bool on)
 {
     if (__VideoThread)
         __VideoThread->idestory();
-    qInfo().noquote() << "kvnbug:" << "__VideoThread whill be clear!";
+    note(QStringLiteral("__VideoThread whill be clear!"));
     __VideoThread.reset();
     if (on)
         __VideoThread = std::make_shared<VideoThread>(__VideoShares, this);

@@ -44,8 +44,18 @@ VideoThread::VideoThread(QMap<int, VideoShareInfo> s, QObject* parent)
 VideoThread::~VideoThread()
 {
     // The owner stops the thread with idestory() first; this only makes sure.
-    running = false;
+    {
+        std::lock_guard<std::mutex> lock(m_pauseLock);
+        running = false;
+    }
+    m_wake.notify_all();
     wait();
+}
+
+void VideoThread::pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_pauseLock);
+    m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running; });
 }
 
 void VideoThread::setFrameSource(std::function<QImage()> source)
@@ -76,7 +86,7 @@ void VideoThread::run()
     while (running) {
         const qint64 t0 = QDateTime::currentMSecsSinceEpoch() * 1000;
         if (!m_link || m_link->isAllowSnd() < 1 || !m_link->__NeedVideo) {
-            QThread::msleep(50);
+            pause(50);
             continue;
         }
         QList<int> channels;
@@ -108,7 +118,7 @@ void VideoThread::run()
         }
         const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() * 1000 - t0;
         if (elapsed <= 79999)
-            QThread::usleep(unsigned(80000 - elapsed));
+            pause(int((80000 - elapsed) / 1000));
     }
 }
 
@@ -142,9 +152,11 @@ bool VideoThread::UpdateMemory(int channel, void* bits)
 void VideoThread::idestory()
 {
     cacheTimer->stop();
-    running = false;
-    while (!isFinished() && isRunning())
-        QThread::msleep(100);
+    {
+        std::lock_guard<std::mutex> lock(m_pauseLock);
+        running = false;
+    }
+    m_wake.notify_all();
     wait();
     qInfo().noquote() << "kvnbug:" << "VideoThread::idestory finish";
 }

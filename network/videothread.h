@@ -7,7 +7,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include <opencv2/core.hpp>
 
@@ -29,7 +31,8 @@ public:
     VideoThread(QMap<int, VideoShareInfo> shares, QObject* parent);
     ~VideoThread() override;
 
-    // Stops the grab timer and the thread and waits for it.
+    // Stops the grab timer and the thread and waits for it: a thread between two passes ends at
+    // once, one in a pass when the pass is done.
     void idestory();
     // Converts one width x height frame of 4-byte BGRA pixels to I420 and copies it into the
     // channel under its semaphore. False when nothing was copied.
@@ -48,7 +51,12 @@ protected:
     void run() override;
 
 private:
+    // Thread: sleeps ms, or less when idestory asks the thread to end.
+    void pause(int ms);
+
     std::atomic<bool> running{true};
+    std::mutex m_pauseLock;
+    std::condition_variable m_wake;
     QTimer* cacheTimer = nullptr;
     QMap<int, VideoShareInfo> shares;
     QMap<int, QImage> frameCache;

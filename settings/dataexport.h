@@ -6,20 +6,25 @@
 
 // The data export to the USB disk: the whole application directory is copied into
 // "<disk>/<yyyy-MM-dd_hh.mm.ss>/<name of the application directory>", then the raw camera
-// frames ("originalimage/cammer<i><j>") are cleared. Touches no widget: it runs on a worker
-// thread while the wait dialog shows.
+// frames ("originalimage/cammer<i><j>") that were exported are deleted. Touches no widget: it
+// runs on a worker thread while the wait dialog shows, beside the cycle, which goes on writing
+// frames and databases meanwhile.
 class DataExport
 {
 public:
     struct Result {
-        int text = 0;     // 147 exported; 673 no folder on the disk; 694 the copy failed
+        // 147 exported; 673 no folder on the disk; 694 the copy failed; 731 the copy could not be
+        // written through to the disk
+        int text = 0;
         QString folder;   // the export folder on the disk
         bool ok() const { return text == 147; }
     };
 
-    // Copies appDir to disk (every file verified) and, only when all of it was copied, clears the
-    // raw frames of the cameras 1..cameras and points 1..points and writes everything through
-    // ("sync" through the command layer). A failed copy deletes nothing.
+    // Copies appDir to disk (every file verified; SQLite databases as consistent snapshots, their
+    // journals left out) and writes everything through ("sync" through the command layer). Only
+    // when all of it was copied and written through, deletes the raw frames of the cameras
+    // 1..cameras and points 1..points that were copied whole and have not changed since; frames
+    // written during the export stay for the next one. A failed copy or sync deletes nothing.
     static Result run(const QString& appDir, const QString& disk, const QDateTime& now, int cameras, int points);
 
     static QString folderName(const QDateTime& now);

@@ -310,7 +310,12 @@ void DrawROIWidget::SlotReturn()
         }
     }
     w.setStatusPanelVisible(true);
-    SlotSaveData();
+    // Regions the parameter database refused keep the editor open with the edits, as the
+    // settings window stays open with its own.
+    if (!commitEdits()) {
+        w.setStatusPanelVisible(gSource != 0);
+        return;
+    }
     if (w.resultState == 2) {
         setSource(1);
         return;

@@ -35,6 +35,8 @@ public:
 
     // Text of a template file that cannot be written.
     static constexpr int kTemplateNotSaved = 710;
+    // Text of regions the parameter database refused (nothing was changed).
+    static constexpr int kRegionsNotSaved = 720;
     static constexpr int kWidth = 240;
     static constexpr int kControlHeight = 81;
 
@@ -131,7 +133,6 @@ public:
     bool panelLeft = false;         // the panel sits at the left screen edge
     bool refreshEditCopies = false; // the next switch to the template source copies the models again
     bool retrainPending[8] = {};    // per camera: templates changed, retrain at the next commit
-    bool unsavedModel[8] = {};      // per camera: the last commit could not store the model
 
     // Stored pictures of sources 3 and 4.
     QString pictureName;
@@ -155,6 +156,8 @@ private:
     bool ask(const QString& question) const;
     void warn(const QString& text) const;
     void repaintCurrent();
+    // SlotSaveData: false when the parameter database refused the regions (nothing changed).
+    bool commitEdits();
     // Previous or next picture of the current source.
     void browse(bool forward);
 

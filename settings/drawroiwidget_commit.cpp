@@ -1,20 +1,25 @@
 // Committing the ROI edits: the cameras whose editing model differs from the active one are
-// asked about once; each change is written to the operation record, the editing model becomes
-// the active one (with the "Two same parameters" mirroring), every changed camera's table is
-// stored in one transaction of the parameter database and the detection models that the change
-// touches are rebuilt. Template changes left pending retrain here too, whatever the answer.
+// asked about once; the new models (with the "Two same parameters" mirroring) are stored in one
+// transaction of the parameter database, and only then is each change written to the operation
+// record, the editing model made the active one and the detection models that the change touches
+// rebuilt. A refused save changes nothing and keeps the edits for the next commit. Template
+// changes left pending retrain here too, whatever the answer.
 
 #include "settings/drawroiwidget.h"
 
 #include "app/main.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
 #include "settings/roicommitrecords.h"
 #include "settings/settingshost.h"
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 
 #include <QVector>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,63 +37,70 @@ int pointsInUse()
 
 void DrawROIWidget::SlotSaveData()
 {
+    commitEdits();
+}
+
+bool DrawROIWidget::commitEdits()
+{
     SettingsHost& w = *window;
     const int type = gpWPara ? gpWPara->machineType : 0;
 
+    // A camera counts as changed when its models differ, and also when regions were deleted
+    // whose ignore points are still to be cleared (all regions deleted of a point that had none).
     QList<int> changed;
-    for (int c = 0; c < numCamera; ++c) {
+    for (int c = 0; c < numCamera && c < 8; ++c) {
         CammerWidget* v = view(c);
-        if (v && v->activeModel && v->editModel && *v->editModel != *v->activeModel)
+        if (v && v->activeModel && v->editModel
+            && (*v->editModel != *v->activeModel || v->EditTool()->PendingIgnoreClears() > 0))
             changed << c;
     }
 
-    // Cameras whose last save failed are stored again with this commit.
-    QList<int> store;
-    for (int c = 0; c < numCamera && c < 8; ++c)
-        if (unsavedModel[c] && view(c))
-            store << c;
-
+    bool saved = true;
     if (!changed.isEmpty() && ask(gaLanStr[72][gLan])) {
         const bool mirror = gpWPara && gpWPara->sameParam != 0
             && ((type == 0 && gpWPara->detectOn[0] != 0) || type == 1 || type == 2);
+        // The models as they will be in force are stored first, all in one transaction: a
+        // refused save leaves the regions in force, the record and the edits as they were.
+        std::vector<std::unique_ptr<CammerSingleton>> next;
+        QVector<CammerSingleton*> models;
         for (int c : qAsConst(changed)) {
             CammerWidget* v = view(c);
-            if (!v)
-                continue;
-            const RoiCommitRecords::Result diff =
-                RoiCommitRecords::Compare(c, *v->activeModel, *v->editModel, pointsInUse(), type);
-            for (const QString& entry : diff.entries)
-                w.InsertRecord(entry);
-            *v->activeModel = *v->editModel;
-            v->RestorMask();
-            if (mirror) {
-                v->CopyPara();
-                *v->editModel = *v->activeModel;
-                v->BackMask();
-            }
-            if (!store.contains(c))
-                store << c;
-            retrainPending[c] = true;
-            if (diff.retrainShapes && v->recong) {
-                for (int j = 0; j < pointsInUse(); ++j) {
-                    if (!pointInUse(j))
-                        continue;
-                    v->recong->CreateHomoShape(j);
-                    v->recong->CreateShape(j);
+            next.push_back(std::make_unique<CammerSingleton>(*v->activeModel));
+            *next.back() = *v->editModel;
+            if (mirror)
+                RoiEditTool::CopyPoints(*next.back(), type);
+            models << next.back().get();
+        }
+        saved = CammerSingleton::SaveAllDatatoFile(models);
+        if (!saved) {
+            qWarning("ROI editor: the regions of %d camera(s) could not be saved; nothing was changed",
+                     int(changed.size()));
+            warn(gaLanStr[kRegionsNotSaved][gLan]);
+        } else {
+            for (int c : qAsConst(changed)) {
+                CammerWidget* v = view(c);
+                const RoiCommitRecords::Result diff =
+                    RoiCommitRecords::Compare(c, *v->activeModel, *v->editModel, pointsInUse(), type);
+                for (const QString& entry : diff.entries)
+                    w.InsertRecord(entry);
+                *v->activeModel = *v->editModel;
+                v->RestorMask();
+                if (mirror) {
+                    v->CopyPara();
+                    *v->editModel = *v->activeModel;
+                    v->BackMask();
+                }
+                retrainPending[c] = true;
+                if (diff.retrainShapes && v->recong) {
+                    for (int j = 0; j < pointsInUse(); ++j) {
+                        if (!pointInUse(j))
+                            continue;
+                        v->recong->CreateHomoShape(j);
+                        v->recong->CreateShape(j);
+                    }
                 }
             }
         }
-    }
-
-    if (!store.isEmpty()) {
-        QVector<CammerSingleton*> models;
-        for (int c : qAsConst(store))
-            models << view(c)->activeModel;
-        const bool saved = CammerSingleton::SaveAllDatatoFile(models);
-        for (int c : qAsConst(store))
-            unsavedModel[c] = !saved;
-        if (!saved)
-            warn(gaLanStr[1][gLan]);
     }
 
     for (int c = 0; c < numCamera && c < 8; ++c) {
@@ -102,4 +114,5 @@ void DrawROIWidget::SlotSaveData()
             if (pointInUse(j))
                 v->recong->VarTrain(j);
     }
+    return saved;
 }

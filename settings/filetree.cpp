@@ -57,7 +57,8 @@ bool copyFile(const QString& source, const QString& target)
     return true;
 }
 
-bool copyTree(const QString& source, const QString& target, const QStringList& skip, QStringList* failed)
+bool copyTree(const QString& source, const QString& target, const QStringList& skip, QStringList* failed,
+              const FileCopier& copyOne)
 {
     bool ok = true;
     auto fail = [&](const QString& path) {
@@ -81,25 +82,13 @@ bool copyTree(const QString& source, const QString& target, const QStringList& s
         if (entry.isDir()) {
             if (entry.isSymLink())
                 continue;
-            if (!copyTree(path, to, skip, failed))
+            if (!copyTree(path, to, skip, failed, copyOne))
                 ok = false;
         } else if (entry.isFile()) {
-            if (!copyFile(path, to))
+            if (!(copyOne ? copyOne(path, to) : copyFile(path, to)))
                 fail(path);
         }
     }
-    return ok;
-}
-
-bool clearFolder(const QString& folder)
-{
-    QDir dir(folder);
-    if (!dir.exists())
-        return true;
-    bool ok = true;
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries)
-        ok = removePath(entry.absoluteFilePath()) && ok;
     return ok;
 }
 

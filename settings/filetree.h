@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Copies and removals of files and folders with Qt file classes, each copy verified: every byte
 // read from the source has been written to the target and the target holds exactly that many
 // bytes once closed. Used by the parameter groups, the software update and the data export.
@@ -14,17 +16,18 @@ namespace FileTree {
 // left as it was.
 bool copyFile(const QString& source, const QString& target);
 
+// Copies one regular file of a tree (absolute source path, target path); false when it could not
+// be copied.
+using FileCopier = std::function<bool(const QString& source, const QString& target)>;
+
 // Copies the folder source with everything below it to target (created with its parents; files
 // there are replaced). Paths in `skip` (absolute, cleaned) are left out with what lies below
 // them; links to folders are left out, so a link cannot make the copy go round in circles;
-// sockets and the like are left out. False when any folder or file could not be copied; the
-// copy goes on with the rest and *failed (when given) lists what was not copied.
+// sockets and the like are left out. Each regular file goes through copyOne, copyFile when none
+// is given. False when any folder or file could not be copied; the copy goes on with the rest and
+// *failed (when given) lists what was not copied.
 bool copyTree(const QString& source, const QString& target, const QStringList& skip = {},
-              QStringList* failed = nullptr);
-
-// Removes what the folder holds but keeps the folder. True when it is empty afterwards (also
-// when it does not exist).
-bool clearFolder(const QString& folder);
+              QStringList* failed = nullptr, const FileCopier& copyOne = {});
 
 // Removes a file or a folder with everything below it. True when nothing is left at path.
 bool removePath(const QString& path);

@@ -69,14 +69,6 @@ void IOCheckTable::Store(WizardPara& edit) const
     }
 }
 
-void IOCheckTable::StoreNames(WizardPara& edit) const
-{
-    for (int k = 0; k < 8; ++k) {
-        edit.inNameIdx[k] = inputNameIndex[k];
-        edit.outNameIdx[k] = outputNameIndex[k];
-    }
-}
-
 bool IOCheckTable::LastColumnOwned() const
 {
     return outputOwner[stepCount - 1] != -1;

@@ -48,8 +48,6 @@ public:
     // Ints 204..228 of the edit copy: step count, owners, trigger inputs and cut modes of all
     // eight rows and columns, hidden ones included.
     void Store(WizardPara& edit) const;
-    // Ints 238..253 of the edit copy from inputNameIndex and outputNameIndex.
-    void StoreNames(WizardPara& edit) const;
     // Confirmation needs an owner of the last visible column (labelled output terminal 0).
     bool LastColumnOwned() const;
 

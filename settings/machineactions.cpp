@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kCalibrationTimeoutMs = 10 * 60 * 1000;
 constexpr int kClockTimeoutMs = 3000;
+// A restore that failed and could not put back all it changed, naming what it changed.
+constexpr int kRestoreChanged = 721;
+constexpr int kDeleteFailed = 722;
+// A backup refused because the parameters could not be saved.
+constexpr int kBackupNotMade = 723;
 
 } // namespace
 
@@ -120,8 +125,11 @@ int MachineActions::backupGroup(const QString& name, const QStringList& listed)
     }
     if (!host.ask(text(283)))
         return -1;
-    // The group holds the parameters as just edited.
-    host.commitAndSave();
+    // The group holds the parameters as just edited, and only when they are stored.
+    if (!host.commitAndSave()) {
+        host.tell(text(kBackupNotMade));
+        return -1;
+    }
     if (listed.contains(name) && !host.ask(text(284)))
         return -1;
     if (!store.backup(name, numCamera, gDNum)) {
@@ -144,8 +152,10 @@ bool MachineActions::restoreGroup(const QString& name, int index)
     }
     if (!host.ask(text(285)))
         return false;
-    if (!store.restore(name, numCamera, gDNum)) {
-        host.tell(text(691));
+    QStringList changed;
+    if (!store.restore(name, numCamera, gDNum, &changed)) {
+        // A restore that could not put back everything it changed says what it changed.
+        host.tell(changed.isEmpty() ? text(691) : text(kRestoreChanged).arg(changed.join(QStringLiteral(", "))));
         return false;
     }
     gpWPara->paraGroup = index;
@@ -166,7 +176,11 @@ bool MachineActions::deleteGroup(const QString& name)
     }
     if (!host.ask(text(287)))
         return false;
-    return ParaGroupStore(appDir).remove(name);
+    if (!ParaGroupStore(appDir).remove(name)) {
+        host.tell(text(kDeleteFailed));
+        return false;
+    }
+    return true;
 }
 
 void MachineActions::restoreFactorySet()

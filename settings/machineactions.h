@@ -24,8 +24,9 @@ public:
         virtual bool ask(const QString& question) = 0;
         // The shared message box, waited for until it is confirmed.
         virtual void tell(const QString& message) = 0;
-        // Commits the settings window's pending edits and saves the live record with gLan.
-        virtual void commitAndSave() = 0;
+        // Commits the settings window's pending edits and saves the live record with gLan. False
+        // when the parameter database refused either save.
+        virtual bool commitAndSave() = 0;
         // One entry of the operation record.
         virtual void record(const QString& text) = 0;
         // Closes the main window's database connections (waits 500 ms).
@@ -60,11 +61,11 @@ public:
     // ---- parameter groups ----
     // Backs the live parameters up under name (listed: the names in the window's list). Returns
     // the position of the group among the groups after the backup, now the current group, or -1
-    // when nothing was stored.
+    // when nothing was stored (also when the parameters could not be saved first).
     int backupGroup(const QString& name, const QStringList& listed);
     // Restores group name, the index-th of the list, and restarts. False when nothing was restored.
     bool restoreGroup(const QString& name, int index);
-    // Deletes group name. True when it is gone.
+    // Deletes group name. True when it is gone; a failed delete is told.
     bool deleteGroup(const QString& name);
     void restoreFactorySet();
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 const char* const ParaGroupStore::kStore = "paraGroup";
 const char* const ParaGroupStore::kFactoryPackage = "default/20clearsh.tar.gz";
@@ -13,21 +14,13 @@ namespace {
 constexpr int kNameLimit = 64;
 const QString kDefault = QStringLiteral("default");
 
-// Moves what the folder staging holds into target, one entry at a time, each one replacing the
-// entry of that name.
-bool moveEntries(const QString& staging, const QString& target)
+const QString kParamDb = QStringLiteral("PARAM.db");
+
+// The folders a backup writes: "cammer<i><j>" with camera i and point j, 1-based.
+bool isCameraFolder(const QString& name)
 {
-    bool ok = true;
-    const QDir from(staging);
-    const QFileInfoList entries = from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QString to = target + QLatin1Char('/') + entry.fileName();
-        if (!FileTree::removePath(to) || !QDir().rename(entry.absoluteFilePath(), to)) {
-            qWarning("parameter group: %s cannot be put in place", qUtf8Printable(to));
-            ok = false;
-        }
-    }
-    return ok;
+    static const QRegularExpression pattern(QStringLiteral("^cammer[1-8][1-8]$"));
+    return pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -128,30 +121,113 @@ bool ParaGroupStore::backup(const QString& name, int cameras, int points) const
     return true;
 }
 
-bool ParaGroupStore::restore(const QString& name, int cameras, int points) const
+bool ParaGroupStore::restore(const QString& name, int cameras, int points, QStringList* changed) const
 {
+    if (changed)
+        changed->clear();
     if (checkName(name) != NameOk)
         return false;
-    const QString group = groupPath(name);
-    if (!QFileInfo(group + QStringLiteral("/PARAM.db")).isFile()) {
+    const QDir group(groupPath(name));
+    if (!QFileInfo(group.filePath(kParamDb)).isFile()) {
         qWarning("parameter group %s: no PARAM.db, nothing restored", qUtf8Printable(name));
         return false;
     }
-    // The group is copied beside the live files first; they are replaced only when that worked.
+    // What a backup writes, and nothing else of the group: PARAM.db and the camera folders.
+    QStringList restored{kParamDb};
+    for (const QString& entry : group.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        if (isCameraFolder(entry) && QFileInfo(group.filePath(entry)).isDir())
+            restored << entry;
+        else if (entry != kParamDb)
+            qInfo("parameter group %s: %s is no part of a backup and is not restored", qUtf8Printable(name),
+                  qUtf8Printable(entry));
+    }
+    // The live camera folders of the cameras and points in use give way to the group's; a group
+    // folder of another camera or point is copied over the live one of that name, as a copy into
+    // the application directory merges.
+    const QStringList inUse = cameraFolders(cameras, points);
+
+    // Everything new is made beside the live files first.
     const QString staging = app.filePath(QStringLiteral(".paraGroupRestore"));
     FileTree::removePath(staging);
-    if (!FileTree::copyTree(group, staging)) {
+    bool ok = QDir().mkpath(staging);
+    for (const QString& entry : qAsConst(restored)) {
+        if (!ok)
+            break;
+        const QString to = staging + QLatin1Char('/') + entry;
+        if (entry == kParamDb) {
+            ok = FileTree::copyFile(group.filePath(entry), to);
+            continue;
+        }
+        if (!inUse.contains(entry) && QFileInfo(app.filePath(entry)).isDir())
+            ok = FileTree::copyTree(app.filePath(entry), to);
+        ok = ok && FileTree::copyTree(group.filePath(entry), to);
+    }
+    if (!ok) {
         qWarning("parameter group %s: copy failed, nothing restored", qUtf8Printable(name));
         FileTree::removePath(staging);
         return false;
     }
-    bool ok = true;
-    for (const QString& folder : cameraFolders(cameras, points))
-        ok = FileTree::removePath(app.filePath(folder)) && ok;
-    ok = moveEntries(staging, app.absolutePath()) && ok;
+
+    // Then the live entries are moved aside and the new ones put in their place, each a rename;
+    // whatever fails puts back what was moved.
+    // (A folder an earlier failed restore left keeps the files it holds.)
+    QString aside = app.filePath(QStringLiteral(".paraGroupRestore.old"));
+    for (int n = 1; QFileInfo::exists(aside); ++n)
+        aside = app.filePath(QStringLiteral(".paraGroupRestore.old%1").arg(n));
+    QStringList replaced = restored;
+    for (const QString& folder : inUse)
+        if (!replaced.contains(folder))
+            replaced << folder;
+    QStringList movedAside;
+    QStringList placed;
+    ok = QDir().mkpath(aside);
+    for (const QString& entry : qAsConst(replaced)) {
+        if (!ok)
+            break;
+        const QFileInfo live(app.filePath(entry));
+        if (!live.exists() && !live.isSymLink())
+            continue;
+        ok = QDir().rename(live.absoluteFilePath(), aside + QLatin1Char('/') + entry);
+        if (ok)
+            movedAside << entry;
+        else
+            qWarning("parameter group %s: %s cannot be moved aside", qUtf8Printable(name), qUtf8Printable(entry));
+    }
+    for (const QString& entry : qAsConst(restored)) {
+        if (!ok)
+            break;
+        ok = QDir().rename(staging + QLatin1Char('/') + entry, app.filePath(entry));
+        if (ok)
+            placed << entry;
+        else
+            qWarning("parameter group %s: %s cannot be put in place", qUtf8Printable(name), qUtf8Printable(entry));
+    }
+    if (!ok) {
+        QStringList left;
+        for (auto it = placed.crbegin(); it != placed.crend(); ++it)
+            if (!FileTree::removePath(app.filePath(*it)))
+                left << *it;
+        for (const QString& entry : qAsConst(movedAside))
+            if (!left.contains(entry) && !QDir().rename(aside + QLatin1Char('/') + entry, app.filePath(entry)))
+                left << entry;
+        FileTree::removePath(staging);
+        if (left.isEmpty()) {
+            FileTree::removePath(aside);
+            qWarning("parameter group %s: restore failed, the live files are as they were", qUtf8Printable(name));
+        } else {
+            qWarning("parameter group %s: restore failed, changed: %s (the earlier files are in %s)",
+                     qUtf8Printable(name), qUtf8Printable(left.join(QStringLiteral(", "))), qUtf8Printable(aside));
+        }
+        if (changed)
+            *changed = left;
+        return false;
+    }
     FileTree::removePath(staging);
-    qInfo("parameter group %s restored%s", qUtf8Printable(name), ok ? "" : " in part");
-    return ok;
+    if (!FileTree::removePath(aside))
+        qWarning("parameter group %s: the replaced files in %s could not all be removed", qUtf8Printable(name),
+                 qUtf8Printable(aside));
+    qInfo("parameter group %s restored", qUtf8Printable(name));
+    return true;
 }
 
 bool ParaGroupStore::remove(const QString& name) const

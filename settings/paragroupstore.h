@@ -39,10 +39,13 @@ public:
     // Copies the camera folders that exist and PARAM.db into the group, replacing a group of that
     // name. False (the store as it was) when the name is refused or a copy failed.
     bool backup(const QString& name, int cameras, int points) const;
-    // Puts the group's PARAM.db and camera folders in place of the live ones (the live camera
-    // folders of every camera and point are removed first). False when the name is refused, the
-    // group has no PARAM.db or its copy failed; the live files are then untouched.
-    bool restore(const QString& name, int cameras, int points) const;
+    // Puts what a backup writes, the group's PARAM.db and camera folders "cammer<i><j>", in place
+    // of the live ones: the live camera folders of the cameras and points in use are replaced
+    // (or removed when the group has none of that name), a group folder of another camera or
+    // point is copied over the live one. False when the name is refused, the group has no
+    // PARAM.db or a step failed; what was changed is then put back, and `changed` lists what
+    // could not be (empty: the live files are as they were).
+    bool restore(const QString& name, int cameras, int points, QStringList* changed = nullptr) const;
     // Removes the group. False when the name is refused or the group is still there.
     bool remove(const QString& name) const;
     // Copies the factory package "paraGroup/default/20clearsh.tar.gz" to "newupdate.tar.gz" of

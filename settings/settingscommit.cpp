@@ -101,7 +101,10 @@ Differences Compare(const WizardPara& live, const WizardPara& edit)
         d.sharp[c] = live.sharp[c] != edit.sharp[c];
         d.contrast[c] = live.contrast[c] != edit.contrast[c];
         d.gamma[c] = live.gamma[c] != edit.gamma[c];
+        d.hMirror[c] = live.hMirror[c] != edit.hMirror[c];
+        d.vMirror[c] = live.vMirror[c] != edit.vMirror[c];
     }
+    d.autoShading = (live.autoShading != 0) != (edit.autoShading != 0);
     auto differs = [&](int index) { return live[index] != edit[index]; };
     d.sameParam = differs(94);
     d.prodDetect = differs(100);

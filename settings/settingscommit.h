@@ -22,6 +22,9 @@ struct Differences {
     bool sharp[8] = {};
     bool contrast[8] = {};
     bool gamma[8] = {};
+    bool hMirror[8] = {};         // 303 + c
+    bool vMirror[8] = {};         // 311 + c
+    bool autoShading = false;     // 170 switched on or off
     bool sameParam = false;       // 94  (T)
     bool prodDetect = false;      // 100 (P)
     bool templateLimits = false;  // 102, 103 or 104

@@ -35,14 +35,27 @@ VersionDownloadDialog::VersionDownloadDialog(QWidget* parent)
     exitButton->setGeometry(W - 155, 5, 150, 50);
     connect(exitButton, &QPushButton::clicked, this, &VersionDownloadDialog::acceptDialog);
 
+    // One column per folder of the server, holding the packages found below that folder under
+    // its own title (none: an empty column); packages outside every folder follow in untitled
+    // columns of their own.
+    QList<QStringList> columns;
     for (const QString& name : qAsConst(library.dirNames)) {
         columnTitles << name;
+        columns << QStringList();
         update();
     }
+    for (const stu_packageInfos& info : qAsConst(library.packageInfos)) {
+        if (info.folder >= 0 && info.folder < library.dirNames.size()) {
+            columns[info.folder] += info.names;
+        } else {
+            columnTitles << QString();
+            columns << info.names;
+        }
+    }
 
-    for (int g = 0; g < library.packageInfos.size(); ++g) {
+    for (int g = 0; g < columns.size(); ++g) {
         auto* group = new QButtonGroup(this);
-        const QStringList& names = library.packageInfos.at(g).names;
+        const QStringList& names = columns.at(g);
         for (int i = 0; i < names.size(); ++i) {
             auto* button = new ColorButton(names.at(i), this, 3);
             group->addButton(button, i);
@@ -58,7 +71,7 @@ VersionDownloadDialog::VersionDownloadDialog(QWidget* parent)
 
     lastPageGroup = new QButtonGroup(this);
     nextPageGroup = new QButtonGroup(this);
-    for (int i = 0; i < library.dirNames.size(); ++i) {
+    for (int i = 0; i < columns.size(); ++i) {
         auto* last = new ColorButton(QStringLiteral("上一页"), this, 3);
         last->setGeometry(W / 12 + i * (W / 3) - 50, H - 100, 100, 50);
         last->setStyleSheet(QStringLiteral("background:transprent;"));

@@ -44,6 +44,8 @@ public:
     // The crawl's results: reachable, currentUrl, dirNames, packageInfos.
     VersionLibrary library;
 
+    // Column g: its title (the folder's name, empty for packages outside every folder), the
+    // button group of its packages (empty for a folder without any) and its paging pair g.
     QStringList columnTitles;
     QList<QButtonGroup*> packageGroups;
     QList<int> currentPage;

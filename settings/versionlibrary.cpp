@@ -244,6 +244,14 @@ bool VersionLibrary::analysisdata(QString text)
     return true;
 }
 
+int VersionLibrary::folderOf(const QString& url) const
+{
+    for (int i = 0; i < dirNames.size(); ++i)
+        if (url.startsWith(base + dirNames.at(i) + QLatin1Char('/')))
+            return i;
+    return -1;
+}
+
 QString VersionLibrary::childUrl(const QString& parentUrl, const QString& name, bool directory) const
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -303,6 +311,7 @@ void VersionLibrary::parseTrxMembers(const QDomElement& root)
             }
         }
         if (!found.names.isEmpty()) {
+            found.folder = folderOf(currentUrl);
             packageInfos.append(found);
             return;
         }
@@ -396,9 +405,19 @@ bool VersionLibrary::downloadPackage(QString name)
                  qUtf8Printable(fetch.errorText()));
         return false;
     }
-    if (fetch.declaredLength() < 0 || fetch.received() != fetch.declaredLength()) {
-        qWarning("package %s refused: %lld bytes arrived of %lld announced", qUtf8Printable(name),
-                 static_cast<long long>(fetch.received()), static_cast<long long>(fetch.declaredLength()));
+    // A body is whole when its Content-Length arrived. A chunked body, or one that ends only with
+    // the connection, cannot tell whole from cut off (Qt also finishes a chunked reply without an
+    // error when the connection closed before the last chunk and nothing was left to read): only
+    // its checksum can.
+    if (fetch.declaredLength() >= 0) {
+        if (fetch.received() != fetch.declaredLength()) {
+            qWarning("package %s refused: %lld bytes arrived of %lld announced", qUtf8Printable(name),
+                     static_cast<long long>(fetch.received()), static_cast<long long>(fetch.declaredLength()));
+            return false;
+        }
+    } else if (expected.isEmpty()) {
+        qWarning("package %s refused: the server gave no length of it and offers no checksum beside it",
+                 qUtf8Printable(name));
         return false;
     }
     if (!part.flush() || ::fsync(part.handle()) != 0) {

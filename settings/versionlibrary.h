@@ -10,10 +10,12 @@
 class QDomElement;
 
 // The packages of one listing that holds packages: names as listed and their download URLs,
-// index-aligned.
+// index-aligned, and the folder (index in dirNames) whose tree holds the listing, -1 for a
+// listing outside every folder.
 struct stu_packageInfos {
     QStringList names;
     QStringList urls;
+    int folder = -1;
 };
 
 // The update server's package library, without any widget: crawls the server's HTML directory
@@ -25,7 +27,10 @@ struct stu_packageInfos {
 // the GUI thread (the crawl) as well as from a worker thread (the download).
 //
 // A download is kept only when it is whole and, where the listing offers "<package>.sha256"
-// beside it, when its SHA-256 matches. It goes to a temporary file in the application directory;
+// beside it, when its SHA-256 matches. Whole means: all bytes of its Content-Length. A chunked
+// reply, or one whose end only the closed connection marks, is kept only when its checksum
+// matches: Qt ends a chunked reply whose connection closed before its last chunk as complete when
+// nothing was left to read, so the chunked coding alone cannot tell whole from cut off. It goes to a temporary file in the application directory;
 // before it replaces the earlier package the application directory is archived beside itself
 // ("<parent>/bin-RUV-yyyy-MM-dd-hh:mm:ss.tar.gz"), and the earlier archives are removed only once
 // the new one exists.
@@ -82,6 +87,8 @@ public:
     QList<stu_packageInfos> packageInfos;
 
 private:
+    // The folder (index in dirNames) whose tree holds the listing at url; -1 for none.
+    int folderOf(const QString& url) const;
     // parentUrl + name (+ "/" for a directory) when that stays in the server's folder, else empty.
     QString childUrl(const QString& parentUrl, const QString& name, bool directory) const;
     void crawlDirectory(const QString& url);

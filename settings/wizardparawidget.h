@@ -63,6 +63,7 @@ public:
     int pageCamera = 0;
     int simpleDisplay = 0;
     bool wdrChanged = false;
+    bool saveRefused = false;  // the last Confirm's save was refused by the parameter database
 
     QSqlDatabase dbList;
     QDir groupDir;
@@ -139,6 +140,9 @@ private:
     void storeFields();
     // Brings cameras, region models, notices and the side bar in line after a commit.
     void applyCommit(const SettingsCommit::Differences& d);
+    // "Two same parameters": every camera's regions copied to the paired points, all stored in
+    // one transaction first; a refused save is shown and copies nothing.
+    void copyRegions(int machineType);
     void selectPage(int page, bool needsService);
     void paintHeading(class QPainter& p, int text, int x, int y, bool line = true);
     CammerWidget* pageView() const;

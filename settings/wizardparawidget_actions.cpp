@@ -59,11 +59,16 @@ public:
             gpWarnBox->exec();
         }
     }
-    void commitAndSave() override
+    bool commitAndSave() override
     {
         page.accept();
-        if (gpWPara && !gpWPara->SaveDatatoFile())
+        if (page.saveRefused)
+            return false;
+        if (gpWPara && !gpWPara->SaveDatatoFile()) {
             qWarning("settings: the system parameters could not be saved");
+            return false;
+        }
+        return true;
     }
     void record(const QString& text) override
     {
@@ -147,10 +152,9 @@ void WizardParaWidget::SlotParaGroupRestore()
 void WizardParaWidget::SlotParaGroupDelete()
 {
     WindowHost host(*this, window);
-    if (MachineActions(host).deleteGroup(groupList->currentText())) {
-        const QSignalBlocker block(groupList);
+    // The list's change of item brings the next group's name into the name entry.
+    if (MachineActions(host).deleteGroup(groupList->currentText()))
         groupList->removeItem(groupList->currentIndex());
-    }
 }
 
 void WizardParaWidget::SlotRestoreFactorySet()

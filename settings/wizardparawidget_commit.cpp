@@ -7,7 +7,9 @@
 #include "app/main.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
 #include "cycle/resstatisticsparam.h"
+#include "settings/drawroiwidget.h"
 #include "settings/settingscommit.h"
 #include "settings/settingsfields.h"
 #include "settings/settingshost.h"
@@ -22,8 +24,11 @@
 #include "widgets/warnbox.h"
 
 #include <QDialog>
+#include <QVector>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace SettingsFields;
 using namespace SettingsCommit;
@@ -104,6 +109,7 @@ void WizardParaWidget::accept()
         return;
     WizardPara& live = *gpWPara;
     WizardPara& edit = *gpWParaBak;
+    saveRefused = false;
 
     // 1. The service login ends with the visit.
     if (window->loginLevel == 2)
@@ -123,7 +129,8 @@ void WizardParaWidget::accept()
         if (wdrChanged)
             window->CameraSetSpeed();
     } else if (!ask(234)) {
-        // 6. Discarded: the cameras get the live values back.
+        // 6. Discarded: the cameras get back every live value the camera page sent them,
+        // mirrors and automatic shading included.
         edit = live;
         for (int c = 0; c < numCamera && c < 8; ++c) {
             CammerWidget* v = window->cameraViews[c];
@@ -139,6 +146,12 @@ void WizardParaWidget::accept()
                 v->SetContrast();
             if (d.gamma[c])
                 v->SetGamma();
+            if (d.hMirror[c])
+                v->SetHMirror();
+            if (d.vMirror[c])
+                v->SetVMirror();
+            if (d.autoShading)
+                v->SetWDR();
             if (wdrChanged)
                 v->SetSpeed();
         }
@@ -153,6 +166,7 @@ void WizardParaWidget::accept()
         // 9. Saved first: a record the database refuses is neither put in force nor reported as
         // saved; the window stays open with the edits.
         if (!next.SaveDatatoFile()) {
+            saveRefused = true;
             qWarning("settings: the system parameters could not be saved; nothing was changed");
             notice(kSaveFailedText);
             return;
@@ -217,15 +231,12 @@ void WizardParaWidget::applyCommit(const Differences& d)
     case CopyPass: {
         const int type = live.machineType;
         const bool copy = live.sameParam != 0 && ((live.prodDetectOn != 0 && type == 0) || type == 1 || type == 2);
+        if (copy)
+            copyRegions(type);
         for (int c = 0; c < cameras; ++c) {
             CammerWidget* v = window->cameraViews[c];
             if (!v || !v->recong)
                 continue;
-            if (copy) {
-                v->CopyPara();
-                if (v->activeModel && !v->activeModel->SaveDatatoFile())
-                    qWarning("settings: the regions of camera %d could not be saved", c + 1);
-            }
             for (int j = 0; j < points; ++j) {
                 if (live.detectOn[j] == 0)
                     continue;
@@ -250,6 +261,33 @@ void WizardParaWidget::applyCommit(const Differences& d)
     // 5.
     if (d.snapshot || d.prodDetect)
         window->foldSideBar();
+}
+
+void WizardParaWidget::copyRegions(int machineType)
+{
+    // The copied models are stored in one transaction before any camera uses them: a refused
+    // save leaves every camera's regions as they were, in the database and in force.
+    std::vector<std::unique_ptr<CammerSingleton>> next;
+    QVector<CammerSingleton*> models;
+    QList<CammerWidget*> views;
+    for (int c = 0; c < qMin(numCamera, 8); ++c) {
+        CammerWidget* v = window->cameraViews[c];
+        if (!v || !v->recong || !v->activeModel)
+            continue;
+        next.push_back(std::make_unique<CammerSingleton>(*v->activeModel));
+        RoiEditTool::CopyPoints(*next.back(), machineType);
+        models << next.back().get();
+        views << v;
+    }
+    if (models.isEmpty())
+        return;
+    if (!CammerSingleton::SaveAllDatatoFile(models)) {
+        qWarning("settings: the copied regions could not be saved; no camera's regions were copied");
+        notice(DrawROIWidget::kRegionsNotSaved);
+        return;
+    }
+    for (CammerWidget* v : qAsConst(views))
+        v->CopyPara();
 }
 
 void WizardParaWidget::ChangePwd()

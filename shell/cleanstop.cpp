@@ -3,15 +3,12 @@
 #include "app/main.h"
 #include "camera/cammerwidget.h"
 #include "cycle/controlport.h"
-#include "cycle/resstatisticsdatabase.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
 #include "shell/ravuzurovi.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <glog/logging.h>
 
@@ -97,9 +94,8 @@ void CleanStop::finish(const char* signal)
             gpWin->CountWrite();
         // The hourly statistics are saved every minute; the minute so far is saved now, after
         // the counts already on their way to the database thread.
-        ResStatisticsDatabase* statistics = gpResStatisticsParam ? gpResStatisticsParam->database : nullptr;
-        if (gStartupComplete && statistics && statistics->thread()->isRunning())
-            QMetaObject::invokeMethod(statistics, "checkDate", Qt::BlockingQueuedConnection);
+        if (gStartupComplete && gpResStatisticsParam)
+            gpResStatisticsParam->saveNow();
         for (CammerWidget* view : gpWin->cameraViews) {
             if (view) {
                 view->CameraStop();

@@ -7,11 +7,13 @@
 #include "app/devicehelpers.h"
 #include "app/main.h"
 #include "app/paramdefaults.h"
+#include "app/sqlitefile.h"
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"
 #include "camera/cammerwidget.h"
 #include "cycle/controlport.h"
+#include "cycle/resstatisticsdatabase.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
 #include "cycle/statisticsclock.h"
@@ -99,6 +101,20 @@ bool restoreFromTemplate(const QString& source, const QString& target, QString* 
     }
     CommandRunner::run({"sync"}, 30000);
     CommandRunner::run({"reboot"}, 30000);
+    return true;
+}
+
+// A database of the working directory that exists but cannot be read (it does not open, or
+// SQLite's quick check fails) is moved aside under a name that says so, so that the path of a
+// missing file replaces it. True when file was damaged; *kept is then the name it is kept under,
+// empty when it could not be moved (it is then left where it is).
+bool setAsideIfDamaged(const QString& file, QString* kept)
+{
+    QString why;
+    if (!QFile::exists(file) || SqliteFile::readable(file, &why))
+        return false;
+    qWarning("%s cannot be read: %s", qUtf8Printable(file), qUtf8Printable(why));
+    *kept = SqliteFile::keepDamaged(file);
     return true;
 }
 
@@ -266,7 +282,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     splashStep(75, "加载数据...");
     gpWarnBox = new WarnBox(nullptr);
 
-    // Parameter database: a missing one is restored from the default parameter group.
+    // Parameter database: a missing one is restored from the default parameter group, and so is
+    // one that cannot be read (kept beside it): a monitor must not run on start values and no
+    // regions as if nothing had happened.
+    QString kept;
+    if (setAsideIfDamaged(kParamDb, &kept) && kept.isEmpty())
+        showMessage(gaLanStr[160][1]);
     if (!QFile::exists(kParamDb)) {
         showMessage(gaLanStr[160][1]);
         QString error;
@@ -277,7 +298,15 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     openExisting(dbIn);
     paramQuery = QSqlQuery(dbIn);
 
-    // Record database: a missing one is restored from the empty record.
+    // Record database: a missing one is restored from the empty record. One that cannot be read
+    // is kept beside it and the record starts again from the empty one, with an entry saying so.
+    QList<QPair<QString, QString>> restarted; // database, the name its damaged file is kept under
+    if (setAsideIfDamaged(kRecordDb, &kept) && !kept.isEmpty()) {
+        if (QFile::copy(kRecordTemplate, kRecordDb))
+            restarted << qMakePair(QString(kRecordDb), QFileInfo(kept).fileName());
+        else
+            qWarning("%s cannot be copied to %s", kRecordTemplate, kRecordDb);
+    }
     if (!QFile::exists(kRecordDb)) {
         showMessage(gaLanStr[135][1]);
         QString error;
@@ -485,6 +514,9 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     connect(StatisticsWidget::instance, SIGNAL(sigUpdateRecord(int,QString)), gpResStatisticsParam,
             SLOT(slotUpdateRecord(int,QString)));
     connect(gpResStatisticsParam, SIGNAL(sigLoadFinish(bool)), StatisticsWidget::instance, SLOT(slotUpdateRecord(bool)));
+    if (!gpResStatisticsParam->database->damagedKeptAs.isEmpty())
+        restarted << qMakePair(QString(ResStatisticsDatabase::kDatabaseFile),
+                               QFileInfo(gpResStatisticsParam->database->damagedKeptAs).fileName());
 
     StartDetect();
     if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
@@ -508,6 +540,8 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     }, Qt::QueuedConnection);
     dateCheckTimer->start(60000);
 
+    for (const auto& file : qAsConst(restarted))
+        InsertRecord(gaLanStr[732][gLan].arg(file.first, file.second));
     InsertRecord(gaLanStr[150][gLan].arg(numCamera));
 
     connect(fpsTimer, SIGNAL(timeout()), this, SLOT(SlotFPS()));

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,25 @@ inline int colourSpread(const QImage& image, const QRect& region, int step = 7)
             hi = qMax(hi, v);
         }
     return hi - lo;
+}
+
+// Share of the widget's own picture (what it paints, children included) that the screen picture
+// shows at the widget's place, every step-th pixel in both directions: near 1 when the widget is
+// drawn there and nothing covers it, low when it is missing, moved or hidden behind another.
+inline double shownShare(const QImage& screen, QWidget* widget, int step = 3)
+{
+    const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    int same = 0;
+    int all = 0;
+    for (int y = 0; y < own.height(); y += step)
+        for (int x = 0; x < own.width(); x += step) {
+            const QPoint at = origin + QPoint(x, y);
+            ++all;
+            if (screen.rect().contains(at) && (screen.pixel(at) & 0xFFFFFF) == (own.pixel(x, y) & 0xFFFFFF))
+                ++same;
+        }
+    return all == 0 ? 0.0 : double(same) / all;
 }
 
 #endif // SCREENSHOTSUPPORT_H

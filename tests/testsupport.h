@@ -12,7 +12,9 @@
 #include <QMutexLocker>
 #include <QString>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -88,6 +90,62 @@ inline bool withDatabase(const QString& path, const std::function<bool(QSqlDatab
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+// Damages an SQLite file as a torn write or a bad sector does: the first 100 bytes (the file
+// header) stay, everything after them is overwritten; the size stays.
+inline bool damageDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() <= 100 || !file.seek(100))
+        return false;
+    const QByteArray junk(int(file.size() - 100), '\x5a');
+    return file.write(junk) == junk.size();
+}
+
+// SQLite's full integrity check of the file at path: "ok", or what it found. The file is opened
+// for writing, so an interrupted transaction is rolled back first, as the program's next open does.
+inline QString integrityOf(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return "missing";
+    QString answer = "does not open";
+    withDatabase(path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("PRAGMA integrity_check")) {
+            answer = q.lastError().text();
+            return false;
+        }
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString();
+        answer = lines.join("; ");
+        return true;
+    });
+    return answer;
+}
+
+// Every row of every table of the SQLite file at path, as "table|value|value|...", sorted: the
+// content, whatever the pages hold (a copy made by SQLite itself is not byte for byte the same).
+inline QStringList databaseContent(const QString& path)
+{
+    QStringList rows;
+    withDatabase(path, [&](QSqlDatabase& db) {
+        for (const QString& table : db.tables()) {
+            QSqlQuery q(db);
+            if (!q.exec(QString("SELECT * FROM \"%1\"").arg(table)))
+                return false;
+            while (q.next()) {
+                QStringList cells{table};
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                rows << cells.join('|');
+            }
+        }
+        return true;
+    });
+    rows.sort();
+    return rows;
 }
 
 // Sets an environment variable for the lifetime of the object.

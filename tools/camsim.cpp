@@ -24,10 +24,11 @@
 // (ZRP_Interaction_Manager) with the same id as uuid, in the working directory DIR (its
 // camcfg.json), listening at 10412 and 10410.
 //
-// Usage: camsim --id ID [--pictures FILE|FOLDER] [--format gray|bgr|yuv420] [--listen ADDRESS]
+// Usage: camsim --id ID [--pictures FILE|FOLDER] [--format gray|bgr|bgra|yuv420] [--listen ADDRESS]
 //               [--die-mid-frame N] [--zrp DIR]
-//   --format          what the camera sends: grey, BGR, or I420 (one channel of 3/2 the height);
-//                     without it, each file as it reads (grey files grey, others BGR)
+//   --format          what the camera sends: grey, BGR, BGRA (four channels; media type 0, none
+//                     of the named ones), or I420 (one channel of 3/2 the height); without it,
+//                     each file as it reads (grey files grey, others BGR)
 //   --listen          address of the TCP endpoints (default every address)
 //   --die-mid-frame   answers N picture requests, sends half of the next picture and ends at
 //                     once (exit code 3), as a camera that loses power while sending
@@ -177,6 +178,8 @@ bool loadPictures(const QString& path, const QString& format, QList<Picture>& ou
             cv::cvtColor(image, image, cv::COLOR_BGR2GRAY);
         else if ((format == "bgr" || format == "yuv420") && image.channels() == 1)
             cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
+        else if (format == "bgra")
+            cv::cvtColor(image, image, image.channels() == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA);
         p.width = image.cols;
         p.height = image.rows;
         if (format == "yuv420") {
@@ -188,7 +191,9 @@ bool loadPictures(const QString& path, const QString& format, QList<Picture>& ou
             p.mediaType = CameraImage::MediaYuv420;
         } else {
             p.pixels = image;
-            p.mediaType = image.channels() == 1 ? CameraImage::MediaGray : CameraImage::MediaBgr;
+            p.mediaType = image.channels() == 1 ? CameraImage::MediaGray
+                          : image.channels() == 3 ? CameraImage::MediaBgr
+                                                  : 0;
         }
         out << p;
     }
@@ -339,7 +344,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({"id", "Device id the camera reports and obeys.", "ID"});
     parser.addOption({"pictures", "Picture file, or folder of picture files, to serve.", "PATH"});
-    parser.addOption({"format", "gray, bgr or yuv420 (default: as each file reads).", "FORMAT"});
+    parser.addOption({"format", "gray, bgr, bgra or yuv420 (default: as each file reads).", "FORMAT"});
     parser.addOption({"listen", "Address of the control and image endpoints.", "ADDRESS", "0.0.0.0"});
     parser.addOption({"die-mid-frame", "Serve N pictures, then end halfway through the next.", "N"});
     parser.addOption({"zrp", "Also be a smart camera of a cell, working in DIR.", "DIR"});
@@ -350,8 +355,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString format = parser.value("format");
-    if (!format.isEmpty() && format != "gray" && format != "bgr" && format != "yuv420") {
-        std::fprintf(stderr, "camsim: --format is gray, bgr or yuv420\n");
+    if (!format.isEmpty() && format != "gray" && format != "bgr" && format != "bgra" && format != "yuv420") {
+        std::fprintf(stderr, "camsim: --format is gray, bgr, bgra or yuv420\n");
         return 2;
     }
 

@@ -7,7 +7,8 @@
 // "needvideo"), read anew for each heartbeat from "relay_agent.json" beside the program (a missing
 // file or switch: accepting and enrolled, no OK pictures, no video), and appends every request it
 // takes to "relay_agent.log" beside the program: one line of local time, url and compact JSON
-// body. It forwards nothing. With no client connected for 30 s it ends by itself, so a relay
+// body. The log is held to 4 MB: past that it becomes "relay_agent.log.1" (the older one goes)
+// and a new one is begun. It forwards nothing. With no client connected for 30 s it ends by itself, so a relay
 // whose program has gone does not stay behind.
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 
 #include <memory>
 
+#include "app/rotatinglog.h"
 #include "NetCore/ctask_formdata.h"
 #include "NetCore/tcpreactor.h"
 
@@ -56,14 +58,13 @@ int main(int argc, char** argv)
     }
     const QDir home(QCoreApplication::applicationDirPath());
     const QString switchesPath = home.filePath("relay_agent.json");
-    QFile log(home.filePath("relay_agent.log"));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    RotatingLog log(home.filePath("relay_agent.log"), RotatingLog::kRelayLimitBytes);
+    if (!log.open()) {
         QTextStream(stderr) << "relay_agent: cannot write " << log.fileName() << "\n";
         return 1;
     }
     const auto note = [&log](const QString& line) {
-        log.write(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz ").toUtf8() + line.toUtf8() + '\n');
-        log.flush();
+        log.write(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz ").toUtf8() + line.toUtf8());
     };
     if (!QFile::exists(args.at(1)))
         note("config " + args.at(1) + " missing");

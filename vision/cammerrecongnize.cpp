@@ -162,6 +162,36 @@ void MeasureBlobs(const cv::Mat& o, cv::Point origin, long& area, int& count, in
         rects[0][0] = stored;
 }
 
+// The pixels of part of an aligned frame that the alignment warp h (frame to aligned frame)
+// filled from inside the grabbed frame: 255 where every source pixel of the interpolation lay in
+// the frame, else 0 (there the warp blended in its black border). Empty when there was no warp or
+// it filled all of part: then the four corners of part come from inside the frame.
+cv::Mat CoveredPart(const cv::Mat& h, cv::Size frame, const cv::Rect& part)
+{
+    if (h.empty() || part.empty())
+        return cv::Mat();
+    const cv::Matx33d warp(h);
+    const cv::Matx33d toSource = warp.inv();
+    bool inside = true;
+    for (const cv::Point p : {part.tl(), cv::Point(part.x + part.width - 1, part.y),
+                              cv::Point(part.x, part.y + part.height - 1), part.br() - cv::Point(1, 1)}) {
+        const cv::Vec3d s = toSource * cv::Vec3d(p.x, p.y, 1.0);
+        // Beyond the horizon (s[2] <= 0) the picture is not the frame's.
+        if (s[2] <= 0.0 || s[0] < 0.0 || s[1] < 0.0 || s[0] > (frame.width - 1) * s[2] ||
+            s[1] > (frame.height - 1) * s[2]) {
+            inside = false;
+            break;
+        }
+    }
+    if (inside)
+        return cv::Mat();
+    const cv::Matx33d toPart(1, 0, -part.x, 0, 1, -part.y, 0, 0, 1);
+    cv::Mat filled;
+    cv::warpPerspective(cv::Mat(frame, CV_8UC1, cv::Scalar(255)), filled, cv::Mat(toPart * warp), part.size(),
+                        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    return filled == 255;
+}
+
 } // namespace
 
 CammerRecong::CammerRecong(CammerSingleton* m, CammerViewData* v) : model(m), view(v)
@@ -268,6 +298,7 @@ void CammerRecong::CreateHomoShape(int g)
 
 bool CammerRecong::HomoTransShape(int g)
 {
+    alignWarp.release();
     if (!view || !view->grabBuffer)
         return true;
     const Settings set = CurrentSettings();
@@ -277,7 +308,7 @@ bool CammerRecong::HomoTransShape(int g)
     }
     const cv::Mat grab = view->GreyMat(view->grabBuffer);
     cv::Mat aligned = view->GreyMat(view->alignedImage);
-    if (!homo[g].transImageHomo(grab, aligned, 0.4f))
+    if (!homo[g].transImageHomo(grab, aligned, 0.4f, &alignWarp))
         grab.copyTo(aligned);
     return true;
 }
@@ -401,7 +432,9 @@ void CammerRecong::CreateShape(int g)
         break; // only the first positioning ROI counts
     }
     if (box.empty()) {
-        box = cv::Rect(w / 4, h / 4, 3 * w / 4, 3 * h / 4) & cv::Rect(0, 0, w, h);
+        // Three quarters of the frame in its middle: the search region, the box widened by the
+        // offset, leaves room to find the target moved in any direction.
+        box = cv::Rect(w / 8, h / 8, 3 * w / 4, 3 * h / 4) & cv::Rect(0, 0, w, h);
         mask = cv::Mat(box.size(), CV_8UC1, cv::Scalar(255));
     }
     refX[g] = box.x + box.width / 2;
@@ -439,9 +472,11 @@ void CammerRecong::ShapeMatch(int g)
     cv::Mat crop = aligned(searchRect[g]).clone();
     QElapsedTimer timer;
     timer.start();
+    // Where alignment left the grabbed frame, the crop is black: that does not count.
+    const cv::Mat covered = CoveredPart(alignWarp, aligned.size(), searchRect[g]);
     int x = 0, y = 0;
     double score = 0.0, angle = 0.0;
-    const bool found = findShape[g].Find(crop, 0, &x, &y, &score, &angle);
+    const bool found = findShape[g].Find(crop, covered, &x, &y, &score, &angle);
     if (found) {
         const int dx = x - searchRect[g].x;
         const int dy = y - searchRect[g].y;
@@ -601,6 +636,7 @@ void CammerRecong::Run(int g)
             view->roiOk[g][k] = false;
         }
         r.ok = view->cameraOk ? 1 : 0;
+        r.roiOk = ng ? 0 : 1;
         if (hooks.publish)
             hooks.publish(r);
     }

@@ -71,6 +71,10 @@ public:
     cv::Rect searchRect[8];
 
 private:
+    // The homography HomoTransShape warped the view's alignedImage with; empty when the frame was
+    // copied as grabbed. Positioning leaves out what the warp did not fill.
+    cv::Mat alignWarp;
+
     void recordError(int detect, int code);
     cv::Mat sourceImage();
     cv::Mat templateImage(int detect, int index);

@@ -91,7 +91,7 @@ CammerSingleton::CammerSingleton(int cameraNo) : camera(cameraNo)
         std::fill(std::begin(row), std::end(row), 0);
 }
 
-CammerSingleton::CammerSingleton(const CammerSingleton& o)
+CammerSingleton::CammerSingleton(const CammerSingleton& o) : loaded(o.loaded)
 {
     copyContent(o);
 }

@@ -7,7 +7,8 @@
 //
 // Whole-record copy and compare: use `*edit = *active` and `*edit == *active` (never memcpy /
 // memcmp: polygons hold their points in shared vectors). Assignment copies every field; the
-// target keeps its own load state (a record that failed to load stays unsaveable).
+// target keeps its own load state (a record that failed to load stays unsaveable). A new copy
+// takes the load state of its source, so a record can be prepared and stored before it is used.
 
 #include <QList>
 #include <QSqlDatabase>

@@ -42,6 +42,12 @@ public:
     // image: the 8-bit search crop. Returns true when the target was found (x, y, angle as
     // described above; score, if given, gets the correlation 0..1). Argument 2 is unused.
     bool Find(cv::Mat& image, int reserved, int* x, int* y, double* score, double* angle);
+    // The same on a search crop of which only part holds picture: covered (8-bit, image's size)
+    // is non-zero where it does (an aligned frame is black where the warp left the source). The
+    // other pixels are left out of the score, so the target is not drawn toward or away from
+    // them; a place where less than half the template's usable pixels would lie on picture does
+    // not count. An empty or fully non-zero covered gives Find above.
+    bool Find(cv::Mat& image, const cv::Mat& covered, int* x, int* y, double* score, double* angle);
     bool IsValid() const { return valid; }
 
     // Minimum correlation for the given accuracy.

@@ -82,8 +82,10 @@ void ImgHomoTrans::findFeature(const cv::Mat& image, cv::detail::ImageFeatures& 
     f.img_idx = index;
 }
 
-bool ImgHomoTrans::transImageHomo(const cv::Mat& src, cv::Mat& dst, float matchConf)
+bool ImgHomoTrans::transImageHomo(const cv::Mat& src, cv::Mat& dst, float matchConf, cv::Mat* homography)
 {
+    if (homography)
+        homography->release();
     if (src.empty())
         return false;
     features.resize(2);
@@ -114,5 +116,7 @@ bool ImgHomoTrans::transImageHomo(const cv::Mat& src, cv::Mat& dst, float matchC
     if (h.empty())
         return false;
     cv::warpPerspective(src, dst, h, src.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    if (homography)
+        *homography = h;
     return true;
 }

@@ -20,8 +20,9 @@ public:
     // Features of one image at the working scale (inside the mask when it fits).
     void findFeature(const cv::Mat& image, cv::detail::ImageFeatures& f, int index);
     // Warps src onto the template into dst (src's size, constant border 0). False, with dst not
-    // written, when no homography was found. dst must not share memory with src.
-    bool transImageHomo(const cv::Mat& src, cv::Mat& dst, float matchConf);
+    // written, when no homography was found. dst must not share memory with src. homography, if
+    // given, receives the map from src to dst that was applied (3 x 3, double), or is emptied.
+    bool transImageHomo(const cv::Mat& src, cv::Mat& dst, float matchConf, cv::Mat* homography = nullptr);
 
     cv::Mat mask;                                      // feature mask at the working scale
     std::vector<cv::detail::ImageFeatures> features;   // [0] last frame, [1] template

@@ -3,8 +3,8 @@
 
 #include <QMetaType>
 
-// Result of one evaluated ROI as reported to the monitoring link and the HTTP API: nine signed
-// 32-bit integers in this order (the network code reads them by position).
+// Result of one evaluated ROI as reported to the monitoring link and the HTTP API: signed 32-bit
+// integers in this order (the network code reads them by position; roiOk came last).
 struct param_roi
 {
     int camera = 0;  // camera number 0..7
@@ -16,6 +16,8 @@ struct param_roi
     int high = -1;   // second limit shown with the result, else -1
     int extra = -1;  // param3 for functions 0, 9 and above 10, else -1
     int ok = 0;      // 1 while every ROI of the camera so far in this run is OK and none failed
+    int roiOk = 0;   // 1 when this ROI itself is OK, whatever the ROIs before it found: what the
+                     // reports give as the ROI's result
 };
 
 Q_DECLARE_METATYPE(param_roi)

@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "NetCore/netns.h"
 #include "NetCore/publictools_2.h"
@@ -116,18 +117,31 @@ protected:
         ASSERT_TRUE(NetNs::bindUdp(replies.fd, camCidr.section('/', 0, 0).toLatin1().constData(), 0));
     }
 
-    void reply(const QByteArray& d) { NetNs::sendUdp(replies.fd, "255.255.255.255", Gvcp::PortApplication, d); }
-
-    // Answers the first request of the given kind with the datagrams, from the camera host.
-    std::thread answer(quint16 request, QList<QByteArray> datagrams)
+    // A socket of the camera host at a further address of it (which the test adds first).
+    int socketAt(const char* ip)
     {
-        return std::thread([this, request, datagrams] {
+        sources.push_back(std::make_unique<Fd>(cameraHost->socket(SOCK_DGRAM)));
+        EXPECT_TRUE(NetNs::bindUdp(sources.back()->fd, ip, 0)) << ip;
+        return sources.back()->fd;
+    }
+
+    // Sends from the camera host's own address, or from the socket fd.
+    void reply(const QByteArray& d, int fd = -1)
+    {
+        NetNs::sendUdp(fd < 0 ? replies.fd : fd, "255.255.255.255", Gvcp::PortApplication, d);
+    }
+
+    // Answers the first request of the given kind with the datagrams, from the camera host (each
+    // from the socket at the same place in fds, when there is one).
+    std::thread answer(quint16 request, QList<QByteArray> datagrams, QList<int> fds = {})
+    {
+        return std::thread([this, request, datagrams, fds] {
             QDeadlineTimer deadline(10000);
             QByteArray d;
             while (!deadline.hasExpired()) {
                 if (NetNs::receiveUdp(requests.fd, 100, d) && valueOf(d) == request) {
-                    for (const QByteArray& r : datagrams)
-                        reply(r);
+                    for (int i = 0; i < datagrams.size(); ++i)
+                        reply(datagrams.at(i), fds.value(i, -1));
                     return;
                 }
             }
@@ -143,6 +157,7 @@ protected:
     std::unique_ptr<NetNs::PeerHost> cameraHost;
     Fd requests; // 255.255.255.255:3956 on the camera host
     Fd replies;
+    std::vector<std::unique_ptr<Fd>> sources;
 };
 
 TEST_F(ClientTest, ConstructionSetsTheCamerasClocks)
@@ -255,6 +270,10 @@ TEST_F(ClientTest, ForceIpMovesCamerasOntoFreeAddressesOfTheLocalSubnet)
         {"last octet 252 starts at 253", "10.77.0.252/24", {{"CAM-1", "10.99.0.5", "255.0.0.0"}},
          {{"CAM-1", "10.77.0.253"}}, "255.255.255.0"},
         {"no id, no command", "10.77.0.20/24", {{"", "10.99.0.5", "255.0.0.0"}}, {}, "255.255.255.0"},
+        // 10.77.0.64/26: .127 is its broadcast address, .128 to .253 and .1 to .63 lie outside,
+        // .64 is its network address.
+        {"a subnet narrower than /24", "10.77.0.126/26", {{"CAM-1", "10.99.0.5", "255.0.0.0"}},
+         {{"CAM-1", "10.77.0.65"}}, "255.255.255.192"},
     };
     for (const ForceIpCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,32 +336,44 @@ TEST_F(ClientTest, ForceIpTakesTheLastFreeCandidateOrNone)
     }
 }
 
-TEST_F(ClientTest, ForceIpRepliesCountOnlyForTheCommandedCameras)
+TEST_F(ClientTest, ForceIpRepliesCountOnlyFromTheCommandedCameraOnTheCommandedAddress)
 {
     joinCameras("10.77.0.20/24");
+    for (const char* extra : {"10.77.0.21/24", "10.77.0.66/24", "10.77.0.98/24", "10.77.0.99/24"})
+        ASSERT_TRUE(cameraHost->run({"ip", "addr", "add", extra, "dev", "mmcam0"}));
+    const int at21 = socketAt("10.77.0.21");
     UDP_ACam_Client client;
     collect(requests.fd, 1);
     client.cameras.insert("CAM-OUT", payload("CAM-OUT", "10.99.0.5", "255.0.0.0", "10.77.0.20"));
     client.cameras.insert("CAM-IN", payload("CAM-IN", "10.77.0.50", "255.255.255.0", "10.77.0.20"));
     LogCapture log;
+    // CAM-OUT is commanded to 10.77.0.21. Its reply from there counts; after it come replies
+    // that would show if they counted: another address than the one commanded, the commanded
+    // address from another source (with another host address), a camera not commanded and one
+    // not discovered.
     std::thread cameras = answer(Gvcp::ForceIpCmd,
                                  {forceIpReply("CAM-OUT", "10.77.0.21", "10.77.0.20"),
+                                  forceIpReply("CAM-OUT", "10.77.0.66", "10.77.0.20"),
+                                  forceIpReply("CAM-OUT", "10.77.0.21", "10.77.0.77"),
                                   forceIpReply("CAM-IN", "10.77.0.99", "10.77.0.20"),
-                                  forceIpReply("CAM-NEW", "10.77.0.98", "10.77.0.20")});
+                                  forceIpReply("CAM-NEW", "10.77.0.98", "10.77.0.20")},
+                                 {at21, socketAt("10.77.0.66"), -1, socketAt("10.77.0.99"), socketAt("10.77.0.98")});
     client.ActForceIP();
     cameras.join();
-    ASSERT_TRUE(handled(log, 3));
+    ASSERT_TRUE(handled(log, 5));
     EXPECT_EQ(nint2string(client.cameras.value("CAM-OUT").deviceIp), "10.77.0.21");
+    EXPECT_EQ(nint2string(client.cameras.value("CAM-OUT").hostIp), "10.77.0.20");
     EXPECT_EQ(nint2string(client.cameras.value("CAM-OUT").netmask), "255.255.255.0");
     EXPECT_EQ(Gvcp::fieldText(client.cameras.value("CAM-OUT").model), UDP_ACam_Server::Model) << "the rest stays";
     EXPECT_EQ(nint2string(client.cameras.value("CAM-IN").deviceIp), "10.77.0.50") << "not commanded";
     EXPECT_FALSE(client.cameras.contains("CAM-NEW"));
+    EXPECT_EQ(log.count("AppCli-Recv(GVCP_FORCEIP_ACK) found:"), 1);
     EXPECT_EQ(log.count("AppCli-Recv(GVCP_FORCEIP_ACK) found: CAM-OUT 10.77.0.21"), 1);
 
-    reply(forceIpReply("CAM-OUT", "10.77.0.77", "10.77.0.20"));
+    reply(forceIpReply("CAM-OUT", "10.77.0.21", "10.77.0.77"), at21);
     client.ActUpdateTime();
-    ASSERT_TRUE(handled(log, 4));
-    EXPECT_EQ(nint2string(client.cameras.value("CAM-OUT").deviceIp), "10.77.0.21") << "no force IP under way";
+    ASSERT_TRUE(handled(log, 6));
+    EXPECT_EQ(nint2string(client.cameras.value("CAM-OUT").hostIp), "10.77.0.20") << "no force IP under way";
 }
 
 TEST_F(ClientTest, RebootDaemonGoesToTheCameraThroughItsSubnet)
@@ -508,6 +539,7 @@ TEST_F(ServerTest, ForceIpRefusesEmptyIdsAndAddressesNoHostMayTake)
         {"CAM-1", "CAM-1", "255.255.255.255", "10.77.0.254"},
         {"CAM-1", "CAM-1", "224.0.0.1", "10.77.0.254"},
         {"CAM-1", "CAM-1", "10.77.0.255", "10.77.0.254"}, // the subnet's broadcast
+        {"CAM-1", "CAM-1", "10.77.0.0", "10.77.0.254"},   // the subnet's network address
         {"CAM-1", "CAM-1", "10.77.0.9", "0.0.0.0"},
         {"CAM-1", "CAM-1", "10.77.0.9", "239.1.1.1"},
     };
@@ -662,11 +694,16 @@ TEST_F(EndToEndTest, CameraOnAnotherSubnetIsCommandedIntoOurs)
     LogCapture log;
     ASSERT_EQ(client.findCamera().keys(), QStringList{"CAM-SIM"});
     EXPECT_EQ(nint2string(client.cameras.first().deviceIp), "10.88.0.2");
+    const int before = log.count(kDashes53);
     client.ActForceIP();
     const QStringList cmds = commands();
     EXPECT_TRUE(cmds.contains("ifconfig mmcam0 10.77.0.2 netmask 255.255.255.0")) << cmds.join('|').toStdString();
     EXPECT_TRUE(cmds.contains("route add default gw 10.77.0.2"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count("AppCli-Recv(GVCP_FORCEIP_ACK) found: CAM-SIM") == 1; }, 10000));
+    // The simulator only records the commands: its reply, handled within the pause, reports the
+    // address it still has, which is not the one commanded, and so the table keeps that one.
+    EXPECT_EQ(log.count(kDashes53), before + 1);
+    EXPECT_EQ(log.count("AppCli-Recv(GVCP_FORCEIP_ACK) found:"), 0);
+    EXPECT_EQ(nint2string(client.cameras.first().deviceIp), "10.88.0.2");
 }
 
 TEST_F(EndToEndTest, TwoCamerasOnOneSwitch)

@@ -477,7 +477,7 @@ TEST(NetParser, GoldenCases)
 }
 
 // Image descriptions whose sizes only match the pixel part through overflow, a
-// sign or an odd channel count never become images.
+// sign or a channel count outside 1 to 4 never become images.
 TEST(NetParser, ImageSizesAreCheckedWholly)
 {
     struct Dim {
@@ -486,7 +486,8 @@ TEST(NetParser, ImageSizesAreCheckedWholly)
         bool image;
     };
     const QList<Dim> dims = {
-        {1, 1, 1, 1, true},     {2, 2, 3, 12, true},        {-2, -2, 3, 12, false}, {2, 2, 4, 16, false},
+        {1, 1, 1, 1, true},     {2, 2, 3, 12, true},        {-2, -2, 3, 12, false}, {2, 2, 4, 16, true},
+        {2, 2, 5, 20, false},
         {65536, 65536, 1, 0, false}, {65537, 65535, 1, 1, false}, {3, 0, 1, 0, false},    {0, 0, 0, 0, false},
         {2147483647, 2, 1, 2, false},
     };

@@ -199,9 +199,14 @@ TEST(GvcpReading, HostAddresses)
         {"224.0.0.5", "255.255.255.0", false},
         {"239.255.255.250", "255.0.0.0", false},
         {"10.77.0.255", "255.255.255.0", false}, // the subnet's broadcast
-        {"10.77.0.0", "255.255.255.0", true},
+        {"10.77.0.0", "255.255.255.0", false},   // the subnet's network address
+        {"10.77.0.64", "255.255.255.192", false},
+        {"10.77.0.65", "255.255.255.192", true},
         {"10.77.0.3", "255.255.255.254", true},  // /31: both addresses are hosts
+        {"10.77.0.2", "255.255.255.254", true},
         {"10.77.0.3", "255.255.255.252", false},
+        {"10.77.0.4", "255.255.255.252", false},
+        {"10.77.0.5", "255.255.255.252", true},
     };
     for (const HostCase& c : cases)
         EXPECT_EQ(Gvcp::isHostAddress(inet_addr(c.ip), inet_addr(c.mask)), c.host) << c.ip << "/" << c.mask;

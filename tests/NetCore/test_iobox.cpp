@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 #include <arpa/inet.h>
@@ -213,12 +214,19 @@ TEST_F(IoBoxTest, ChangesNeedTheirOwnersUuidAndAWellFormedValue)
         {"10.77.0.2", "<C;6;CAM1;1111111x>", "format_error"},
         {"10.77.0.2", "<C;6;CAM1;11111112>", "format_error"},
         {"10.77.0.2", "<C;6;CAM1;11111111;1>", "format_error"},
-        // repair answers with an address: the main camera's uuid only
+        // repair answers: the main camera's uuid and the address the answer comes from
         {"10.77.0.2", "<C;4;CAM2;10.77.0.9>", "discard"},
         {"10.77.0.2", "<C;4;BOX1;10.77.0.9>", "discard"},
         {"10.77.0.2", "<C;4;;10.77.0.9>", "discard"},
+        {"10.77.0.2", "<C;4;;>", "discard"},
         {"10.77.0.2", "<C;4;CAM1;10.77.0.999>", "format_error"},
+        {"10.77.0.2", "<C;4;CAM1>", "format_error"},
+        {"10.77.0.2", "<C;4;CAM1;10.77.0.9>", "discard"},
+        {"10.77.0.3", "<C;4;CAM1;10.77.0.2>", "discard"},
+        // heartbeat answers: the main camera's uuid from its address
         {"10.77.0.2", "<C;3;CAM2>", "discard"},
+        {"10.77.0.2", "<C;3;>", "discard"},
+        {"10.77.0.3", "<C;3;CAM1>", "discard"},
     };
     for (const VerdictCase& c : cases)
         EXPECT_EQ(box->AnalysisRecvMessage(address(c.sender), c.text), c.verdict) << c.sender << " " << c.text;
@@ -329,22 +337,71 @@ TEST_F(IoBoxTest, RepairAnswerBringsTheLinkUpAndHeartbeatsEvery300msKeepIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->linkState() == 2; }, 20000));
 }
 
-TEST_F(IoBoxTest, RepairAnswerWithoutUuidOnlyRefreshesTheLink)
+TEST_F(IoBoxTest, OnlyTheMainCameraFromItsAddressHoldsTheLinkUp)
 {
     configure("BOX1", "CAM1", "10.77.0.2");
     startBox();
+    std::atomic<bool> answering{true};
+    broadcasts->setResponder([&](const Received& d) {
+        if (answering && d.data.startsWith("<S;4;BOX1;"))
+            camera->send(d.from, Zrp::PortBox, "<C;4;CAM1;10.77.0.2>");
+    });
+    camera->setResponder([&](const Received& d) {
+        if (answering && d.data.startsWith("<S;3;BOX1;"))
+            camera->send(d.from, Zrp::PortBox, "<C;3;CAM1>");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->linkState() == 2; }, 20000));
+
+    // The camera goes quiet while others answer for it, more often than the box looks: without
+    // uuid, with the camera's uuid from another host, without uuid from the camera's address.
+    answering = false;
+    QTimer forger;
+    QObject::connect(&forger, &QTimer::timeout, [&] {
+        stranger->send("10.77.0.1", Zrp::PortBox, "<C;3;>");
+        stranger->send("10.77.0.1", Zrp::PortBox, "<C;4;;>");
+        stranger->send("10.77.0.1", Zrp::PortBox, "<C;3;CAM1>");
+        camera->send("10.77.0.1", Zrp::PortBox, "<C;3;>");
+    });
+    forger.start(200);
+    outputs->clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->linkState() == 1 && outputWords().contains(0); }, 20000))
+        << "the link is seen lost and every output goes off";
+    EXPECT_EQ(box->mainCamera().maincam_ip, "10.77.0.2");
+    EXPECT_TRUE(stranger->matching(startsWith("<S;3;")).isEmpty());
+}
+
+TEST_F(IoBoxTest, RepairAnswersCountOnlyWhileTheLinkIsDownAndOnlyForTheirOwnAddress)
+{
+    configure("BOX1", "CAM1", "10.77.0.2");
+    startBox();
+    // The link is down from the start: answers that name another address than their own, or
+    // another camera, move nothing.
+    stranger->send("10.77.0.1", Zrp::PortBox, "<C;4;CAM1;10.77.0.9>");
+    stranger->send("10.77.0.1", Zrp::PortBox, "<C;4;CAM2;10.77.0.3>");
+    camera->send("10.77.0.1", Zrp::PortBox, "<C;4;CAM1;10.77.0.3>");
+    ASSERT_TRUE(handledSoFar("BOX1"));
+    EXPECT_EQ(box->mainCamera().maincam_ip, "10.77.0.2");
+
+    // The main camera brings the link up.
+    broadcasts->setResponder([&](const Received& d) {
+        if (d.data.startsWith("<S;4;BOX1;"))
+            camera->send(d.from, Zrp::PortBox, "<C;4;CAM1;10.77.0.2>");
+    });
     camera->setResponder([&](const Received& d) {
         if (d.data.startsWith("<S;3;BOX1;"))
             camera->send(d.from, Zrp::PortBox, "<C;3;CAM1>");
     });
-    camera->send("10.77.0.1", Zrp::PortBox, "<C;4;;>");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->linkState() == 2; }, 20000));
-    EXPECT_EQ(box->mainCamera().maincam_ip, "10.77.0.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->linkState() == 2; }, 20000));
 
-    camera->send("10.77.0.1", Zrp::PortBox, "<C;4;CAM1;10.77.0.6>");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return jsonFile(dir.file("iocfg.json")).value("pi_maincam_ip").toString() == "10.77.0.6"; }, 20000));
-    EXPECT_EQ(box->mainCamera().maincam_uuid, "CAM1");
+    // While it is up, a repair answer with the main camera's uuid from its own address does not
+    // take the main camera's place.
+    stranger->send("10.77.0.1", Zrp::PortBox, "<C;4;CAM1;10.77.0.3>");
+    ASSERT_TRUE(handledSoFar("BOX1"));
+    EXPECT_EQ(box->mainCamera().maincam_ip, "10.77.0.2");
+    EXPECT_EQ(jsonFile(dir.file("iocfg.json")).value("pi_maincam_ip").toString(), "10.77.0.2");
+    UdpRecorder::settle(700);
+    EXPECT_TRUE(stranger->matching(startsWith("<S;3;")).isEmpty()) << "the heartbeats stay with the camera";
+    EXPECT_EQ(box->linkState(), 2);
 }
 
 TEST_F(IoBoxTest, InputUpdatesAreReportedOnceAfterABurst)

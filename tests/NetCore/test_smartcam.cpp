@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <memory>
 
 #include "NetCore/netns.h"
@@ -59,7 +60,7 @@ struct Cell {
     QList<QPair<const char*, const char*>> subs;
 };
 
-qint64 gFakeNow = 0;
+std::atomic<qint64> gFakeNow{0};
 qint64 fakeClock()
 {
     return gFakeNow;
@@ -201,8 +202,8 @@ TEST_F(SmartCamTest, ModifyCellsIsAnsweredOnceTheConfigurationIsSaved)
     EXPECT_FALSE(QFile::exists(dir.file("camcfg.json")));
     EXPECT_TRUE(modified.values().isEmpty());
 
-    fromBox("<S;5;;10100000>");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return camera->ioInputs() == 5; }, 20000));
+    camera->chgIO_OutputState(1, true); // a sub camera keeps the word and sends nothing
+    ASSERT_EQ(camera->ioOutputs(), 2);
     app->clear();
     fromApp("<A;22;CAM1;(M8);(BOX1;10.77.0.3);(CAM1;10.77.0.40);(CAM2;10.77.0.41;CAM3;10.77.0.42)>");
     ASSERT_TRUE(app->waitFor("<C;22;CAM1;OK>"));
@@ -222,6 +223,13 @@ TEST_F(SmartCamTest, ModifyCellsIsAnsweredOnceTheConfigurationIsSaved)
     ASSERT_TRUE(appHandledSoFar());
     EXPECT_EQ(app->matching(startsWith("<C;21;")).last().data,
               "<C;21;CAM1;(M8);(BOX1;10.77.0.3);(CAM1;10.77.0.40);(CAM2;10.77.0.41;CAM3;10.77.0.42)>");
+
+    // As the main camera it takes the box's inputs; the next change of the cell resets them.
+    fromBox("<S;5;BOX1;10100000>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera->ioInputs() == 5; }, 20000));
+    fromApp("<A;22;CAM1;(M9);(BOX1;10.77.0.3);(CAM1;10.77.0.40);()>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modified.values().size() == 2; }, 20000));
+    EXPECT_EQ(camera->ioInputs(), 0);
 }
 
 TEST_F(SmartCamTest, ModifyCellsThatCannotBeSavedIsNotAnswered)
@@ -271,7 +279,7 @@ TEST_F(SmartCamTest, HeartbeatsCarryTheBoxsWordsAndAreAnswered)
 
 TEST_F(SmartCamTest, OnlyEvery200thHeartbeatAndEvery100thRepairIsLogged)
 {
-    configure({"M7", "BOX1", "", "CAM1", "", {}});
+    configure({"M7", "BOX1", "10.77.0.3", "CAM1", "", {}});
     startCamera();
     QStringList beats;
     for (int i = 1; i <= 401; ++i)
@@ -325,6 +333,7 @@ TEST_F(SmartCamTest, NeedRepairIsTakenOnlyFromTheConfiguredBoxByTheMainCamera)
     const Case cases[] = {
         {{"M7", "BOX2", "", "CAM1", "", {}}, "<S;4;BOX1;10.77.0.3>", "discard"},     // another box
         {{"M7", "BOX1", "", "CAM1", "", {}}, "<S;4;;10.77.0.3>", "discard"},         // no uuid
+        {{"M7", "BOX1", "", "CAM1", "", {}}, "<S;4;BOX1;10.77.0.9>", "discard"},     // not its own address
         {{"M7", "", "", "CAM1", "", {}}, "<S;4;;10.77.0.3>", "discard"},             // no box configured
         {{"M7", "BOX1", "", "CAM9", "", {}}, "<S;4;BOX1;10.77.0.3>", "discard"},     // a sub camera
         {{"M7", "BOX1", "", "CAM1", "", {}}, "<S;4;BOX1>", "format_error"},
@@ -340,6 +349,56 @@ TEST_F(SmartCamTest, NeedRepairIsTakenOnlyFromTheConfiguredBoxByTheMainCamera)
     }
     UdpRecorder::settle(300);
     EXPECT_TRUE(box->all().isEmpty());
+}
+
+TEST_F(SmartCamTest, TheBoxsWordsCountOnlyFromTheConfiguredBoxAtItsAddress)
+{
+    configure({"M7", "BOX1", "10.77.0.3", "CAM1", "10.77.0.40", {}});
+    startCamera();
+    // Another host, with an empty uuid or the box's, and the box's address with an empty uuid.
+    for (const QByteArray& forged : {QByteArray("<S;5;;11110000>"), QByteArray("<S;5;BOX1;11110000>"),
+                                     QByteArray("<S;3;;11110000;00000000>"), QByteArray("<S;3;BOX1;11110000;00000000>")})
+        stranger->send("10.77.0.40", Zrp::PortCamera, forged);
+    fromBox("<S;5;;11110000>");
+    fromBox("<S;3;;11110000;00000000>");
+    fromBox("<S;5;BOX1;10100000>");
+    ASSERT_TRUE(box->waitFor("<C;5;CAM1;OK>"));
+    UdpRecorder::settle(300);
+    EXPECT_EQ(inputs.values(), QList<int>{5});
+    EXPECT_EQ(camera->ioInputs(), 5);
+    EXPECT_EQ(box->all().size(), 1) << "only the box's own report is answered";
+    EXPECT_TRUE(stranger->all().isEmpty());
+}
+
+TEST_F(SmartCamTest, NeedRepairFromAnotherAddressIsFollowedOnlyOnceTheBoxHasGoneQuiet)
+{
+    configure({"M7", "BOX1", "10.77.0.3", "CAM1", "10.77.0.40", {}});
+    gFakeNow = 1700000123450;
+    ZRP_Interaction_Manager::setClock(&fakeClock);
+    startCamera();
+    const QByteArray before = readFile(dir.file("camcfg.json"));
+    // The box was heard a moment ago: a request from another address, or one that names
+    // another address than its own, moves nothing and is not answered.
+    stranger->send("10.77.0.40", Zrp::PortCamera, "<S;4;BOX1;10.77.0.4>");
+    stranger->send("10.77.0.40", Zrp::PortCamera, "<S;4;BOX1;10.77.0.3>");
+    fromBox("<S;4;BOX1;10.77.0.4>");
+    fromBox("<S;5;BOX1;10100000>");
+    ASSERT_TRUE(box->waitFor("<C;5;CAM1;OK>"));
+    EXPECT_EQ(camera->config().io.address, "10.77.0.3");
+    EXPECT_EQ(readFile(dir.file("camcfg.json")), before);
+    EXPECT_TRUE(stranger->all().isEmpty());
+    EXPECT_TRUE(box->matching(startsWith("<C;4;")).isEmpty());
+
+    // Quiet for more than 5 s: the box that now asks from 10.77.0.4 is followed there.
+    gFakeNow += 5100;
+    stranger->send("10.77.0.40", Zrp::PortCamera, "<S;4;BOX1;10.77.0.3>");
+    stranger->send("10.77.0.40", Zrp::PortCamera, "<S;4;BOX1;10.77.0.4>");
+    Received answer;
+    ASSERT_TRUE(stranger->waitFor(startsWith("<C;4;"), &answer));
+    EXPECT_EQ(answer.data, "<C;4;CAM1;10.77.0.40>");
+    EXPECT_EQ(camera->config().io.address, "10.77.0.4");
+    EXPECT_EQ(file().value("ps_io_address").toString(), "10.77.0.4");
+    EXPECT_EQ(stranger->all().size(), 1);
 }
 
 TEST_F(SmartCamTest, InputStateTakesOnlyAnEightCharacterWord)

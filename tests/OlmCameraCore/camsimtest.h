@@ -2,8 +2,8 @@
 #define CAMSIMTEST_H
 
 // The camera simulator (tools/camsim) for tests and benchmarks of the camera SDK: picture files
-// to serve, the simulator started in this network namespace or a peer's, its output lines, and
-// device records for OlmCameraInit.
+// to serve, the simulator started in this network namespace or a peer's, its output lines,
+// device records for OlmCameraInit, and calls re-entered from a nested wait.
 //
 // camsim binds the fixed ports 10401 and 10402 (and UDP 3956): the programs that use it run in
 // namespaces of their own (enterOwnNamespaces, netnamespace.h).
@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -55,6 +56,40 @@ inline cv::Mat pattern(int width, int height, int channels, int seed)
     }
     return m;
 }
+
+// A call of the SDK re-entered from the nested wait of another: run() makes outer's call, and a
+// timer that fires 100 ms into it (in the nested event loop of its wait) makes inner's call.
+// It records whether the timer did fire inside outer's call, and when the object went: during
+// inner's call, or at all.
+class Reentry
+{
+public:
+    void run(QObject* object, const std::function<void()>& outer, const std::function<void()>& inner)
+    {
+        QObject::connect(object, &QObject::destroyed, &m_context, [this] {
+            ++gone;
+            goneDuringInner = m_inner;
+        });
+        QTimer::singleShot(100, &m_context, [this, inner] {
+            firedInside = m_outer;
+            m_inner = true;
+            inner();
+            m_inner = false;
+        });
+        m_outer = true;
+        outer();
+        m_outer = false;
+    }
+
+    bool firedInside = false;
+    bool goneDuringInner = false;
+    int gone = 0;
+
+private:
+    QObject m_context; // the connections go with the object
+    bool m_outer = false;
+    bool m_inner = false;
+};
 
 // A device record naming a camera by address and id.
 inline tOlmCameraDevInfo record(const char* ip, const char* id = "CAM-SIM")

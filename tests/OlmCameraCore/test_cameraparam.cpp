@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -13,7 +12,6 @@
 #include "OlmCameraCore/cameraparam.h"
 #include "OlmCameraCore/handlemanager.h"
 #include "OlmCameraCore/imagethread.h"
-#include "OlmCameraCore/olmCameraApi.h"
 #include "testsupport.h"
 
 namespace {
@@ -89,17 +87,6 @@ TEST_F(ParamTableTest, SetValueKeepsTheLimitsAndCanBeReadBack)
     EXPECT_EQ(values.value("expose").toMap().value("max").toInt(), 200);
     EXPECT_EQ(table.params.value("plain").toInt(), 6);
     EXPECT_FALSE(table.params.contains("unknown"));
-}
-
-TEST_F(ParamTableTest, InitParamsAndCapabilityChangeNothing)
-{
-    const QJsonObject before = table.params;
-    EXPECT_TRUE(table.initParams(QJsonObject{{"x", 1}}));
-    EXPECT_EQ(table.params, before);
-    tOlmCameraCapbility cap{};
-    cap.reserved[0] = 42;
-    EXPECT_TRUE(table.getCapability(&cap));
-    EXPECT_EQ(cap.reserved[0], 42u);
 }
 
 TEST(ParamTypes, OnlyIntsDoublesAndTextsPass)
@@ -201,22 +188,35 @@ TEST(MatToQImage, OtherTypesGiveANullImage)
 
 // ---- Rate gate ----
 
-TEST(RateGate, PassesMoreThan50msAfterTheLastPassAt20PerSecond)
+qint64 gGateNow = 0;
+qint64 gateClock()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    qint64 last = now + 10000; // ahead: not 50 ms after it
-    EXPECT_FALSE(AllowPass_byfps(20, last));
-    EXPECT_EQ(last, now + 10000) << "unchanged when it does not pass";
+    return gGateNow;
+}
 
-    last = QDateTime::currentMSecsSinceEpoch() - 51;
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    EXPECT_TRUE(AllowPass_byfps(20, last));
-    EXPECT_GE(last, before);
-
-    last = 0;
+TEST(RateGate, PassesMoreThan1000OverFpsMsAfterTheLastPass)
+{
+    setRateGateClock(&gateClock);
+    const qint64 start = 1700000000000;
+    const struct {
+        int fps;
+        qint64 after;
+        bool passes;
+    } cases[] = {
+        {20, 50, false}, {20, 51, true}, {20, 0, false}, {20, -10000, false}, // last ahead of now
+        {30, 33, false}, {30, 34, true},                                      // 33.3 ms, compared as doubles
+        {0, 1000000, false},                                                  // 0 per second never passes
+    };
+    for (const auto& c : cases) {
+        qint64 last = start;
+        gGateNow = start + c.after;
+        EXPECT_EQ(AllowPass_byfps(c.fps, last), c.passes) << c.fps << " per second, " << c.after << " ms after";
+        EXPECT_EQ(last, c.passes ? gGateNow : start) << "the time of the pass, or unchanged";
+    }
+    qint64 last = 0;
+    gGateNow = start;
     EXPECT_TRUE(AllowPass_byfps(20, last)) << "the first pass";
-    last = 0;
-    EXPECT_FALSE(AllowPass_byfps(0, last)) << "0 per second never passes";
+    setRateGateClock(nullptr);
 }
 
 // ---- Handle table ----
@@ -245,13 +245,6 @@ TEST(HandleTable, HandlesCountUpAndAreNeverReused)
     table.handleMap.insert(4, nullptr);
     table.addHandle(nullptr, h);
     EXPECT_EQ(h, 5);
-}
-
-TEST(DeviceRecord, FieldsKeepTheirPlaces)
-{
-    EXPECT_EQ(sizeof(tOlmCameraDevInfo), 292u);
-    EXPECT_EQ(offsetof(tOlmCameraDevInfo, deviceId), 224u);
-    EXPECT_EQ(offsetof(tOlmCameraDevInfo, ipAddress), 256u);
 }
 
 } // namespace

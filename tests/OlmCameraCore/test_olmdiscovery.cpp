@@ -171,6 +171,29 @@ TEST_F(EnumerateTest, ClientMadeAgainAfterAProgramWasStartedStillHearsTheCamera)
     EXPECT_EQ(text(list[0].deviceId, 32), "CAM-SIM");
 }
 
+TEST_F(EnumerateTest, SdkInitFromTheWaitOfAnEnumerationReplacesTheClientOnceTheEnumerationHasLeftIt)
+{
+    CamSimTest::Sim sim;
+    ASSERT_TRUE(sim.start({"--id", "CAM-SIM"}, &host)) << sim.errors().toStdString();
+    ASSERT_EQ(OlmCameraSdkInit(0), 0);
+    tOlmCameraDevInfo list[2];
+    INT count = 2;
+    CamSimTest::Reentry reentry;
+    reentry.run(
+        ACam_Client, [&] { EXPECT_EQ(OlmCameraEnumerateDevice(list, count), 0); },
+        [&] { EXPECT_EQ(OlmCameraSdkInit(0), 0); });
+    ASSERT_TRUE(reentry.firedInside);
+    EXPECT_FALSE(reentry.goneDuringInner) << "the client went while the enumeration was still inside it";
+    EXPECT_EQ(reentry.gone, 1) << "it goes once the enumeration has left it";
+    EXPECT_NE(ACam_Client, nullptr);
+
+    // The new client has the port: it hears the camera.
+    count = 2;
+    EXPECT_EQ(OlmCameraEnumerateDevice(list, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(text(list[0].deviceId, 32), "CAM-SIM");
+}
+
 TEST_F(EnumerateTest, NoCameraAnswering)
 {
     ASSERT_EQ(OlmCameraSdkInit(0), 0);

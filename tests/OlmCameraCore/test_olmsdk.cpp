@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTcpServer>
 #include <QTest>
 
 #include <opencv2/imgproc.hpp>
@@ -18,7 +19,11 @@
 #include <functional>
 
 #include "OlmCameraCore/cameraimage.h"
+#include "OlmCameraCore/cameraimage.h"
 #include "OlmCameraCore/camsimtest.h"
+#include "OlmCameraCore/handlemanager.h"
+#include "OlmCameraCore/imagethread.h"
+#include "OlmCameraCore/olmcamera.h"
 #include "OlmCameraCore/olmCameraApi.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -375,6 +380,24 @@ TEST_F(SdkTest, ReplacedCallbackIsNotCalledAgain)
     EXPECT_EQ(second.lateCalls, 0);
 }
 
+TEST_F(SdkTest, FourChannelPicturesReachTheCallbackOverOneLink)
+{
+    ASSERT_TRUE(startSim({"--format", "bgra"}));
+    Frames frames;
+    const int h = open();
+    ASSERT_GT(h, 0);
+    OlmCameraRegisterImageCallBack(h, &Frames::callback, &frames);
+    const int connects = ImageThread::reconnect;
+    LogCapture log;
+    EXPECT_EQ(OlmCameraPlay(h), 0);
+    ASSERT_TRUE(waitFor([&] { return frames.size() >= 4; })) << frames.size();
+    for (const cv::Mat& m : frames.all())
+        EXPECT_EQ(m.type(), CV_8UC4);
+    EXPECT_EQ(log.count("****mat empty****"), 0);
+    EXPECT_EQ(ImageThread::reconnect - connects, 1) << "one link for every picture";
+    close(h); // before the callback's context goes
+}
+
 // ---- Single pictures ----
 
 TEST_F(SdkTest, GetImageBufferDeliversPicturesWithTheirHead)
@@ -410,6 +433,7 @@ TEST_F(SdkTest, GreyAndYuvPicturesAndTheirConversion)
     };
     const Case cases[] = {{"gray", CV_8UC1, 48, CameraImage::MediaGray},
                           {"bgr", CV_8UC3, 48, CameraImage::MediaBgr},
+                          {"bgra", CV_8UC4, 48, 0},
                           {"yuv420", CV_8UC1, 72, CameraImage::MediaYuv420}};
     for (const Case& c : cases) {
         ASSERT_TRUE(startSim({"--format", c.format})) << c.format;
@@ -433,6 +457,16 @@ TEST_F(SdkTest, GreyAndYuvPicturesAndTheirConversion)
             ASSERT_EQ(grey.size(), expected.size());
             EXPECT_EQ(cv::norm(grey, expected, cv::NORM_INF), 0.0) << "the luminance plane of what was sent";
         }
+        if (c.type == CV_8UC4) {
+            // Passed on as sent; the conversions that take four channels do, the others refuse.
+            cv::Mat bgra;
+            cv::cvtColor(pictures[0], bgra, cv::COLOR_BGR2BGRA);
+            EXPECT_TRUE(samePixels(image, bgra));
+            EXPECT_EQ(Mat2QImage(image).format(), QImage::Format_ARGB32);
+            cv::Mat grey;
+            converter.tranImageType(image, grey);
+            EXPECT_TRUE(grey.empty());
+        }
         close(h);
     }
 }
@@ -454,6 +488,32 @@ TEST_F(SdkTest, CameraWithoutPicturesDeliversNone)
     EXPECT_EQ(OlmCameraPlay(h), 0);
     ASSERT_TRUE(waitFor([&] { return log.count("****mat empty****") >= 1; }));
     EXPECT_EQ(frames.size(), 0);
+}
+
+// ---- Calls from a nested wait ----
+
+TEST_F(SdkTest, CloseFromTheWaitOfACallOnTheSameCameraTakesEffectWhenThatCallHasReturned)
+{
+    // A camera that takes the control link and never answers: every control call waits its
+    // whole time, in a nested event loop where the re-entered call runs.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress("127.0.0.1"), 10401)) << silent.errorString().toStdString();
+    const int h = open();
+    ASSERT_GT(h, 0);
+    QVariantMap values{{"keep", 1}};
+    CamSimTest::Reentry reentry;
+    reentry.run(
+        HandleManager::instance->getCamera(h),
+        [&] { EXPECT_EQ(OlmCameraGetParams(h, {"exposure"}, values, false), 0); },
+        [&] {
+            EXPECT_EQ(OlmCameraUnInit(h), 0);
+            EXPECT_EQ(OlmCameraPlay(h), -6) << "the handle is gone at once";
+        });
+    opened.removeAll(h);
+    ASSERT_TRUE(reentry.firedInside);
+    EXPECT_FALSE(reentry.goneDuringInner) << "the camera went while the call was still inside it";
+    EXPECT_EQ(reentry.gone, 1) << "it goes once the call has left it";
+    EXPECT_EQ(values, QVariantMap({{"keep", 1}}));
 }
 
 // ---- A camera that dies ----

@@ -142,6 +142,38 @@ TEST_F(FindAUTest, ManualVariantTriesSdb1ThenSdc1)
     EXPECT_EQ(commands(), QByteArray("umount /mnt\nmount /dev/sdb1 /mnt\n"));
 }
 
+TEST_F(FindAUTest, ReleaseReportsAFailedSyncOrUnmount)
+{
+    // Run, not recorded: sync and umount of our own with the exit codes of each case.
+    qunsetenv("MOULDMON_COMMAND_LOG");
+    const struct {
+        int sync;
+        int umount;
+        bool seamFolder;  // MOULDMON_USB_DIR names the stick: it is only synced
+        bool released;
+    } cases[] = {
+        {0, 0, false, true}, {1, 0, false, false}, {0, 32, false, false},
+        {0, 32, true, true}, {1, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        for (const char* tool : {"sync", "umount"}) {
+            write(tool, QByteArray("#!/bin/sh\necho \"$0 $*\" >> \"") + dir.filePath("ran").toLocal8Bit() + "\"\nexit "
+                            + QByteArray::number(QByteArray(tool) == "sync" ? c.sync : c.umount) + "\n");
+            QFile(dir.filePath(tool)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QFile::remove(dir.filePath("ran"));
+        const QString stick = dir.filePath("stick");
+        if (c.seamFolder)
+            qputenv("MOULDMON_USB_DIR", stick.toLocal8Bit());
+        EXPECT_EQ(ReleaseAU(stick), c.released) << c.sync << " " << c.umount << " " << c.seamFolder;
+        qunsetenv("MOULDMON_USB_DIR");
+        // The unmount is tried after a failed sync as well.
+        QFile ran(dir.filePath("ran"));
+        ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ran.readAll().count("umount " + stick.toLocal8Bit()), c.seamFolder ? 0 : 1);
+    }
+}
+
 int main(int argc, char** argv)
 {
     return runQtTests<QCoreApplication>(argc, argv);

@@ -15,6 +15,7 @@
 #include "camera/roiedittool.h"
 #include "cycle/controlport.h"
 #include "cycle/savefialimagethread.h"
+#include "cycle/statisticsclock.h"
 #include "network/httpapiserver.h"
 #include "network/modbusserver.h"
 #include "settings/customionamewidget.h"
@@ -127,9 +128,12 @@ protected:
         RaVuZurovi::httpApiPort = 0;
         // A box that waits for a confirmation is confirmed by the test.
         closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* box = qobject_cast<WarnBox*>(modal))
+                    messages << box->text();
                 modal->close();
+            }
         });
         closer.start();
     }
@@ -164,6 +168,7 @@ protected:
     ScopedEnv commandLog{"MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8()};
     ScopedEnv tty{"MOULDMON_TTY", dir.file("no-board").toUtf8()};
     QTimer closer;
+    QStringList messages; // texts of the message boxes confirmed so far
     RaVuZurovi* window = nullptr;
 };
 
@@ -277,6 +282,49 @@ TEST_F(MainWindowTest, MissingDatabaseIsRestoredThenSyncedAndRebooted)
     }
     // The restored record holds the start-up entry.
     EXPECT_EQ(recordRows(dir.file("RECORD.db")).size(), 1);
+}
+
+TEST_F(MainWindowTest, DamagedDatabaseIsKeptBesideAndStartsAgainFromItsDefault)
+{
+    // Parameters and camera order take the missing file's path (warning, default copy, restart);
+    // the record and the statistics day start again empty, with a record entry saying so.
+    const struct {
+        const char* file;
+        bool restart;
+    } cases[] = {{"PARAM.db", true}, {"SN.db", true}, {"RECORD.db", false}, {"ResStatistics.db", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        destroyWindow();
+        delete CameraManager::_instance;  // SN.db is read by a fresh manager
+        CameraManager::_instance = nullptr;
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+        QFile::remove(dir.file("commands.log"));
+        messages.clear();
+        ASSERT_TRUE(damageDatabase(dir.file(c.file)));
+        const QByteArray damaged = readFile(dir.file(c.file));
+
+        build();
+        const QStringList kept = QDir(dir.path()).entryList({QString(c.file) + ".damaged-*"}, QDir::Files);
+        EXPECT_EQ(kept.size(), 1) << "the damaged file is kept, never deleted";
+        if (kept.size() != 1)
+            continue;
+        EXPECT_EQ(readFile(dir.file(kept[0])), damaged);
+        EXPECT_EQ(integrityOf(dir.file(c.file)), "ok");
+        const QStringList log = commands();
+        const QStringList record = recordTexts(dir.file("RECORD.db"));
+        if (c.restart) {
+            EXPECT_TRUE(messages.contains(gaLanStr[160][1]) || messages.contains(gaLanStr[160][gLan]))
+                << qPrintable(messages.join(" | "));
+            EXPECT_GE(log.indexOf("sync"), 0);
+            EXPECT_GT(log.indexOf("reboot"), log.indexOf("sync"));
+        } else {
+            EXPECT_FALSE(log.contains("reboot"));
+            EXPECT_TRUE(record.contains(gaLanStr[732][gLan].arg(c.file, kept[0]))) << qPrintable(record.join(" | "));
+        }
+        QFile::remove(dir.file(kept[0]));
+    }
+    delete CameraManager::_instance;
+    CameraManager::_instance = nullptr;
 }
 
 TEST_F(MainWindowTest, FailedRestoreShowsTheErrorAndDoesNotReboot)
@@ -438,10 +486,14 @@ TEST_F(MainWindowTest, StatisticsRecordCarriesOneFlagPerCamera)
     RaVuZurovi* w = build();
     QSignalSpy spy(w, &RaVuZurovi::sendRecord);
     w->currentDetect = 1;
+    // The hour comes from the statistics clock, set apart from the wall clock's hour.
+    const int hour = (QTime::currentTime().hour() + 7) % 24;
+    StatisticsClock::set(QDateTime(QDate(2024, 5, 9), QTime(hour, 30)));
     w->AddStatistics();
+    StatisticsClock::set(QDateTime());
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 1);
-    EXPECT_EQ(spy[0][1].toInt(), QTime::currentTime().hour());
+    EXPECT_EQ(spy[0][1].toInt(), hour);
     EXPECT_EQ(spy[0][2].value<QList<bool>>().size(), numCamera);
 }
 

@@ -288,6 +288,42 @@ TEST_F(Statistics, RecordCountedWhileTheDayRollsOverStaysWithTheEndedDay)
     EXPECT_EQ(stored("2024-05-09")["C0_D0"].first, hours({{23, 2}}));
 }
 
+TEST_F(Statistics, DayRollsOverOnlyOnceTheEndedDaysLastCountsAreSaved)
+{
+    writeFile(dir.file("restime.txt"), QByteArray::number(at("2024-05-09 00:00:00").toSecsSinceEpoch()));
+    ResStatisticsParam* m = start(at("2024-05-09 23:58:00"));
+    m->addRecord(0, 23, {true, true});
+    runStatisticsTimer(m);
+    m->addRecord(0, 23, {true, false});  // counted after the last save
+
+    // For a while the file takes no save (its bytes are no database then).
+    const QString file = dir.file("ResStatistics.db");
+    const QByteArray whole = readFile(file);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(whole.size(), '\x5a')), whole.size());
+    }
+    StatisticsClock::set(at("2024-05-10 00:00:30"));
+    runStatisticsTimer(m);
+    EXPECT_TRUE(storedDays().isEmpty()) << "the day is not stored without its last counts";
+    EXPECT_EQ(m->getCurDate(), "2024-05-09");
+
+    // Writable again: the next minute saves the ended day whole and then rolls over.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(whole), whole.size());
+    }
+    StatisticsClock::set(at("2024-05-10 00:01:30"));
+    runStatisticsTimer(m);
+    ASSERT_EQ(storedDays(), QStringList{"2024-05-09.db"});
+    EXPECT_EQ(stored("2024-05-09")["C0_D0"], StatisticsRow(hours({{23, 2}}), hours()));
+    EXPECT_EQ(stored("2024-05-09")["C1_D0"], StatisticsRow(hours({{23, 1}}), hours({{23, 1}})));
+    EXPECT_EQ(m->getCurDate(), "2024-05-10");
+    EXPECT_EQ(current()["C0_D0"], StatisticsRow(hours(), hours()));
+}
+
 TEST_F(Statistics, StatisticsOffSavesNothingAndKeepsTheDay)
 {
     ResStatisticsParam* m = start(at("2024-05-09 10:00:00"));

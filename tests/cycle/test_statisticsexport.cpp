@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -176,6 +177,7 @@ protected:
     QString text(int id) const { return gaLanStr[id][gLan]; }
 
     ScopedEnv usb{"MOULDMON_USB_DIR", dir.file("usb").toUtf8()};
+    std::unique_ptr<ScopedEnv> failingCommands;
     QTimer answerer;
     QList<bool> answers;
     QStringList questions;
@@ -224,6 +226,23 @@ TEST_F(Export, WorkbooksMoveToTheUsbDiskAndReadBackRight)
     EXPECT_FALSE(model->timer->isActive());
 }
 
+TEST_F(Export, TheWorkbookHoldsTheCountsOfTheMinuteSoFar)
+{
+    // Saved by the timer a while ago, then counted on: the export saves first.
+    model->addRecord(0, 10, {true, true});
+    model->addRecord(1, 10, {true, true});
+    runStatisticsTimer(model);
+    for (int i = 0; i < 3; ++i) {
+        model->addRecord(0, 10, {true, false});
+        model->addRecord(1, 10, {true, true});
+    }
+    answers = {true};
+    EXPECT_EQ(exportAndWait(), text(147));
+    const QJsonObject today = readWorkbook(dir.file("usb/2024-05-09_10.20.00/2024-05-09.xlsx"));
+    EXPECT_EQ(row(today, "All Camera", 11), numbers({10, 1, 3, 1, 3, 4, 0}));
+    EXPECT_EQ(current()["C8_D8"], StatisticsRow(hours({{10, 1}}), hours({{10, 3}})));
+}
+
 TEST_F(Export, WithoutADiskTheQuestionChangesUntilTheAnswerIsNo)
 {
     ScopedEnv noDisk("MOULDMON_USB_DIR", dir.file("no-stick").toUtf8());
@@ -256,6 +275,10 @@ TEST_F(Export, AFailedStepIsReportedAndNeverAsSuccess)
          [&] { writeFile(dir.file("ResStatistics/2024-05-01.db"), "broken"); }, 672, 1},
         {"the folder's name is taken", [&] { writeFile(dir.file("usb/" + stamp), "a file"); }, 673, 0},
         {"a workbook's name is taken", [&] { QDir().mkpath(dir.file("usb/" + stamp + "/2024-05-09.xlsx/x")); }, 674, 0},
+        // The command layer cannot run "sync" (its record cannot be written).
+        {"the disk cannot be synced",
+         [&] { failingCommands = std::make_unique<ScopedEnv>("MOULDMON_COMMAND_LOG", dir.file("no/such/log").toUtf8()); },
+         730, 1},
     };
     for (const auto& c : cases) {
         QDir(dir.file("usb")).removeRecursively();
@@ -266,6 +289,7 @@ TEST_F(Export, AFailedStepIsReportedAndNeverAsSuccess)
         c.breakIt();
         answers = {true};
         EXPECT_EQ(exportAndWait(), text(c.text)) << c.what;
+        failingCommands.reset();
         EXPECT_EQ(onDisk(stamp).size(), c.onDisk) << c.what;
         EXPECT_TRUE(model->timer->isActive()) << c.what;
     }

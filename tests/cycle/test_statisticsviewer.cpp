@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QProcess>
 #include <QScreen>
@@ -206,6 +207,45 @@ TEST_F(Viewer, ChoosingAStoredDayShowsItAndTodayComesBack)
     v->dateList->setCurrentRow(0);
     v->UpdateRecord(v->dateList->item(0));
     EXPECT_EQ(values(machine), QStringList({"3", "0", "0", "0", "3", "0", "0%"}));
+}
+
+TEST_F(Viewer, TheDayShownFollowsTheHighlightedRowAfterAPressDraggedToAnotherRow)
+{
+    const struct {
+        const char* day;
+        int ok;
+    } days[] = {{"2024-05-08", 30}, {"2024-05-07", 70}};
+    for (const auto& d : days) {
+        const QString file = dir.file(QString("ResStatistics/%1.db").arg(d.day));
+        ASSERT_TRUE(QFile::copy(dir.file("ResStatisticsNULL.db"), file));
+        ASSERT_TRUE(setStatisticsRow(file, "C8_D8", hoursText(hours({{2, d.ok}})), ""));
+    }
+    start(at("2024-05-09 10:00:00"));
+    cycles(10, 1, 0);
+    gShowW = 1920;
+    gShowH = 1080;
+    StatisticsWidget* v = build();
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    const CameraStatisticsWidget* machine = v->cameraTabs[0]->detectWidgets[0];
+    ASSERT_EQ(machine->totalLabel->text(), "1");
+
+    // The operator's finger lands on 2024-05-07, slides up and lifts on 2024-05-08: no click,
+    // but 2024-05-08 is the highlighted row.
+    QWidget* rows = v->dateList->viewport();
+    auto centreOf = [&](int row) { return v->dateList->visualItemRect(v->dateList->item(row)).center(); };
+    const QPoint pressed = centreOf(2);
+    const QPoint lifted = centreOf(1);
+    ASSERT_EQ(QApplication::widgetAt(rows->mapToGlobal(pressed)), rows);
+    QTest::mousePress(rows, Qt::LeftButton, Qt::NoModifier, pressed);
+    QMouseEvent move(QEvent::MouseMove, lifted, rows->mapToGlobal(lifted), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+    QTest::mouseRelease(rows, Qt::LeftButton, Qt::NoModifier, lifted);
+    ASSERT_EQ(v->dateList->currentRow(), 1);
+    syncStatistics(model);
+    EXPECT_EQ(machine->totalLabel->text(), "30");
+    EXPECT_EQ(model->getCount(WholeDay, true, 8, 8), 30);
 }
 
 TEST(Chart, BarsStandSideBySideOnTheScale)

@@ -8,6 +8,7 @@
 
 #include "app/main.h"
 #include "network/httpapiserver.h"
+#include "network/network.h"
 #include "network/tcp_push2app.h"
 #include "testmain.h"
 
@@ -40,6 +41,7 @@ param_roi roi(int camera, int point, int index, int value, int ok, int low = 0, 
     r.high = high;
     r.extra = extra;
     r.ok = ok;
+    r.roiOk = ok;
     return r;
 }
 
@@ -217,6 +219,35 @@ TEST(ApiRecord, GroupsByCameraAndPointAndPacksTheLimits)
     EXPECT_EQ(packed, (QJsonArray{70000, 44, 2, 0x34, 1, 0, 0x12}));
 
     EXPECT_EQ(HttpApiServer::detectRecord(0, true, 1, "t", {}).value("last_result").toArray(), QJsonArray());
+}
+
+// The camera's running verdict (`ok`) falls with the first NG ROI; both reports give each ROI its
+// own result (`roiOk`, as the engine sets it: tests/vision/test_detection.cpp,
+// EachRoiKeepsItsOwnResultBesideTheRunningVerdict), so an OK ROI after an NG one is reported OK.
+TEST(ApiRecord, ReportsGiveEachRoiItsOwnResult)
+{
+    const struct {
+        int ok;    // the camera's running verdict after the ROI
+        bool own;  // the ROI's own result: is_alarm, roi_result
+    } cases[] = {{1, true}, {0, false}, {0, true}};
+    QList<param_roi> results;
+    for (int k = 0; k < 3; ++k) {
+        param_roi r = roi(0, 0, k, 300, cases[k].ok, 80, 500);
+        r.roiOk = cases[k].own ? 1 : 0;
+        results << r;
+    }
+    const QJsonArray sent = KVN_NETMN::detectOnceBody(false, results)
+                                .value("detect_detail").toArray().at(0).toObject().value("roi_detail").toArray();
+    const QJsonObject record = HttpApiServer::detectRecord(0, false, 1, "t", results)
+                                   .value("last_result").toArray().at(0).toObject();
+    EXPECT_EQ(record.value("camera_result"), QJsonValue(false));
+    const QJsonArray kept = record.value("rois").toArray();
+    ASSERT_EQ(sent.size(), 3);
+    ASSERT_EQ(kept.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(sent[k].toObject().value("is_alarm").toInt(-1), cases[k].own ? 1 : 0) << k;
+        EXPECT_EQ(kept[k].toObject().value("roi_result"), QJsonValue(cases[k].own)) << k;
+    }
 }
 
 TEST_F(ApiTest, SubscriptionsAreCheckedAndWrittenToTheFile)

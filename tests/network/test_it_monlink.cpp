@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QJsonArray>
 
+#include <csignal>
+
 namespace {
 
 class InstalledLink : public InstalledCycle
@@ -28,6 +30,19 @@ protected:
         ASSERT_TRUE(writeFile(app.file("vez_net/config.json"), QJsonDocument(config).toJson()));
         ASSERT_TRUE(writeFile(app.file("vez_net/relay_agent/relay_agent.json"),
                               R"({"cntserver":true,"register":true,"needokimg":true,"needvideo":true})"));
+    }
+
+    // The relay that this test's program started outlives it by up to 30 s: it is ended here, found
+    // by the configuration path it was given, so that the next test meets no relay on its port.
+    void TearDown() override
+    {
+        InstalledCycle::TearDown();
+        const QByteArray config = app.file("vez_net/config.json").toUtf8();
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+            const QByteArray command = readFile("/proc/" + pid + "/cmdline");
+            if (pid.toInt() > 0 && command.contains("relay_agent") && command.contains(config))
+                kill(pid_t(pid.toInt()), SIGKILL);
+        }
     }
 
     // Bodies of the requests of one url in the relay's log, oldest first.
@@ -111,6 +126,34 @@ TEST_F(InstalledLink, ReportsAndScreenReachTheRelay)
     const int beats = logged("heartbeat").size();
     EXPECT_TRUE(waitLogged("heartbeat", beats + 2));
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// The relay program is missing: the link keeps trying and restarting it every second, yet every
+// cycle gets its words, and the program's log names the missing relay once.
+TEST_F(InstalledLink, MissingRelayHoldsNoCycleAndIsLoggedOnce)
+{
+    ASSERT_TRUE(QFile::remove(app.file("vez_net/relay_agent/relay_agent")));
+    configure([](WizardPara&) {});
+    addRois();
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    for (int n = 1; n <= 4; ++n) {
+        const int from = board->events().size();
+        openMould();
+        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000)) << "cycle " << n;
+        EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
+        SimBoard::waitFor([] { return false; }, 300);
+    }
+    EXPECT_GE(readFile(app.file("commands.log")).count("killall -9 relay_agent"), 4);
+    QStringList naming;
+    const QDir logs(app.file("vez_net/workspace/log"));
+    for (const QString& name : logs.entryList({"LOG_*"}, QDir::Files))
+        for (const QByteArray& line : readFile(logs.filePath(name)).split('\n'))
+            if (line.contains("relay_agent"))
+                naming << QString::fromUtf8(line);
+    ASSERT_EQ(naming.size(), 1) << naming.join('\n').toStdString();
+    EXPECT_TRUE(naming[0].contains("relay ./vez_net/relay_agent/relay_agent missing on port 10431"));
 }
 
 } // namespace

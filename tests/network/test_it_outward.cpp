@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <arpa/inet.h>
@@ -159,6 +160,61 @@ TEST_F(InstalledOutward, RoutesAndPushFollowRealCycles)
     QSettings file(app.file("vez_net/workspace/subscriber.ini"), QSettings::IniFormat);
     EXPECT_TRUE(file.value("subscriber_groups").toMap().contains(QString("127.0.0.1:%1").arg(sub.port())));
     EXPECT_EQ(curl("/v18/http/nothing").value("code").toInt(-1), 404);
+}
+
+// The words of a command as a POSIX shell splits them (blanks; single and double quotes).
+QStringList shellWords(const QString& command)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    QChar quote;
+    for (const QChar ch : command) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            else
+                word += ch;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+            inWord = true;
+        } else if (ch.isSpace()) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += ch;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+// Every curl command README.md shows, run as it stands (with a time limit), is answered.
+TEST_F(InstalledOutward, ReadmeExamplesAnswer)
+{
+    ASSERT_TRUE(startWithRois());
+    const QString readme = QString::fromUtf8(readFile(MOULDMON_SOURCE_DIR "/README.md"));
+    QStringList commands;
+    const QRegularExpression shown("`(curl [^`]+)`");
+    for (auto it = shown.globalMatch(readme); it.hasNext();)
+        commands << it.next().captured(1);
+    ASSERT_FALSE(commands.isEmpty());
+    for (const QString& command : commands) {
+        QStringList args = shellWords(command).mid(1);
+        ASSERT_TRUE(SimBoard::waitFor(
+            [&] {
+                QProcess p;
+                p.start("curl", QStringList{"-s", "--noproxy", "*", "--max-time", "10"} + args);
+                p.waitForFinished(20000);
+                return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("code").toInt(-1) == 0;
+            },
+            30000))
+            << command.toStdString();
+    }
 }
 
 TEST_F(InstalledOutward, ModbusRegistersResetAndExceptions)

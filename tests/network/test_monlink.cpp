@@ -175,6 +175,7 @@ TEST(LinkRules, DetectionReportGroupsByCameraAndPoint)
         r.high = 50;
         r.extra = 99;
         r.ok = ok;
+        r.roiOk = ok;
         return r;
     };
     const QJsonObject body =
@@ -218,27 +219,36 @@ TEST_F(LinkTest, NothingIsReportedOrKeptWhileNotAllowed)
     EXPECT_EQ(link.__AlarmState, 2); // the finish goes out at the next call made while allowed
 }
 
-TEST(LinkRules, ClockTextFromTimeAnswers)
+TEST(LinkRules, ClockTextFromTimeAnswersHasTheBuildDayAsItsFloor)
 {
-    // The server's time lies ahead of the panel's: a time behind it could fall before the day this
-    // test was built, which the rules refuse.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 tenMinutesAhead = now + 600000;
-    const QString expected = QDateTime::fromMSecsSinceEpoch(tenMinutesAhead).toString("yyyyMMdd hh:mm:ss");
+    // Built on 1 March 2024: the floor is that day's local midnight, the ceiling 50 years on. The
+    // panel's own clock plays no part.
+    const QDateTime built(QDate(2024, 3, 1), QTime(0, 0));
+    const qint64 floor = built.toMSecsSinceEpoch();
+    const auto reply = [](qint64 ms) { return "{\"result\":{\"time\":" + QByteArray::number(ms) + "}}"; };
+    const auto text = [](const QDateTime& t) { return t.toString("yyyyMMdd hh:mm:ss"); };
+    const QDateTime later = built.addYears(6).addSecs(3723);
     const struct {
         QByteArray reply;
         QString text;
     } cases[] = {
-        {"{\"result\":{\"time\":" + QByteArray::number(tenMinutesAhead) + "}}", expected},
-        {"{\"result\":{\"time\":" + QByteArray::number(tenMinutesAhead) + ".75}}", expected},
-        {"{\"result\":{\"time\":\"" + QByteArray::number(tenMinutesAhead) + "\"}}", QString()},
-        {"{\"result\":{\"time\":1000}}", QString()},                                           // 1970
-        {"{\"result\":{\"time\":" + QByteArray::number(now + 400LL * 86400000) + "}}", QString()}, // > 1 year
-        {"{\"time\":" + QByteArray::number(tenMinutesAhead) + "}", QString()},
+        {reply(floor - 1), QString()},                                            // before the build day
+        {reply(floor), text(built)},                                              // the build day itself
+        {reply(later.toMSecsSinceEpoch()), text(later)},                          // years ahead of any clock
+        {reply(later.toMSecsSinceEpoch()).replace("}}", ".75}}"), text(later)},   // fraction cut off
+        {reply(built.addYears(50).toMSecsSinceEpoch() - 1000), text(built.addYears(50).addSecs(-1))},
+        {reply(built.addYears(50).toMSecsSinceEpoch()), QString()},               // the ceiling
+        {reply(later.toMSecsSinceEpoch() * 1000), QString()},                     // microseconds
+        {"{\"result\":{\"time\":1000}}", QString()},                              // 1970
+        {"{\"result\":{\"time\":\"" + QByteArray::number(floor) + "\"}}", QString()}, // a string
+        {"{\"time\":" + QByteArray::number(floor) + "}", QString()},
         {"garbage", QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KVN_NETMN::clockTextFromReply(c.reply, now), c.text) << c.reply.constData();
+        EXPECT_EQ(KVN_NETMN::clockTextFromReply(c.reply, floor), c.text) << c.reply.constData();
+    // The program's own floor is the day it was built, which lies behind the clock of this machine.
+    EXPECT_LE(KVN_NETMN::buildDayMs(), QDateTime::currentMSecsSinceEpoch());
+    EXPECT_GT(KVN_NETMN::buildDayMs(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch());
 }
 
 // A time service on an ephemeral port that answers every request with `body`.
@@ -283,10 +293,20 @@ TEST_F(LinkTest, ClockSyncSetsTheClockThroughTheCommandLayer)
     EXPECT_EQ(QString::fromUtf8(commands()), QString("date -s \"%1\"\nhwclock --systohc\n").arg(text));
 }
 
+TEST_F(LinkTest, ClockSyncTakesATimeYearsAheadOfThePanelsClock)
+{
+    // The panel's clock fell back years: the server's time is taken all the same.
+    const qint64 t = QDateTime::currentMSecsSinceEpoch() + 3LL * 365 * 86400000;
+    TimeService service("{\"result\":{\"time\":" + QByteArray::number(t) + "}}");
+    config(QString(R"({"serveraddr":"127.0.0.1","serverport":"%1"})").arg(service.port()).toUtf8());
+    KVN_NETMN::getNTP_Timing_sync();
+    const QString text = QDateTime::fromMSecsSinceEpoch(t).toString("yyyyMMdd hh:mm:ss");
+    EXPECT_EQ(QString::fromUtf8(commands()), QString("date -s \"%1\"\nhwclock --systohc\n").arg(text));
+}
+
 TEST_F(LinkTest, ClockSyncRefusesImplausibleOrUnconfiguredTimes)
 {
-    const qint64 future = QDateTime::currentMSecsSinceEpoch() + 3LL * 365 * 86400000;
-    TimeService service("{\"result\":{\"time\":" + QByteArray::number(future) + "}}");
+    TimeService service("{\"result\":{\"time\":1000}}"); // 1970: before the program was built
     for (const QString& port : {QString("\"%1\"").arg(service.port()), QString::number(service.port())}) {
         config(QString(R"({"serveraddr":"127.0.0.1","serverport":%1})").arg(port).toUtf8());
         KVN_NETMN::getNTP_Timing_sync();

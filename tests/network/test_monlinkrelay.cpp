@@ -8,6 +8,7 @@
 #include "videoreader.h"
 
 #include "app/main.h"
+#include "app/rotatinglog.h"
 #include "NetCore/tcpreactor.h"
 #include "network/network.h"
 #include "network/videothread.h"
@@ -254,6 +255,41 @@ TEST_F(RelayLink, NothingListeningRestartsTheRelayOnEveryFailedReconnect)
     EXPECT_TRUE(waitFor([&] { return commands().count("killall -9 relay_agent") >= 3; }));
 }
 
+QStringList gLog;
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    gLog << text;
+}
+
+// No relay program and nothing on port 10431: the link goes on trying and restarting the relay
+// every tick, says so once per outage, and connects as soon as a relay listens.
+TEST_F(RelayLink, AMissingRelayIsLoggedOncePerOutage)
+{
+    gLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    const auto naming = [] { return gLog.filter("relay_agent").size(); };
+    auto link = makeLink();
+    link->InitStart();
+    ASSERT_TRUE(waitFor([&] { return commands().count("killall -9 relay_agent") >= 4; }));
+    EXPECT_EQ(naming(), 1) << gLog.join('\n').toStdString();
+    EXPECT_EQ(gLog.filter("relay_agent").value(0), "kvnbug: relay ./vez_net/relay_agent/relay_agent missing on port "
+                                                    "10431 - the link tries again every tick; noted once until the "
+                                                    "relay answers");
+
+    // A relay comes: the link reconnects, reports, and says so.
+    auto relay = std::make_unique<TestRelay>();
+    ASSERT_TRUE(relay->listening);
+    ASSERT_TRUE(waitFor([&] { return link->isAllowSnd() == 1; }));
+    EXPECT_EQ(gLog.filter("relay answers on port 10431 again").size(), 1);
+
+    // It goes again: one line more for the new outage, however many attempts follow.
+    relay.reset();
+    const int kills = commands().count("killall -9 relay_agent");
+    ASSERT_TRUE(waitFor([&] { return commands().count("killall -9 relay_agent") >= kills + 4; }));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(naming(), 2) << gLog.join('\n').toStdString();
+}
+
 TEST_F(RelayLink, RequestsOfTheRelayAreNotAnswered)
 {
     TestRelay relay;
@@ -422,6 +458,26 @@ TEST_F(RelayProgram, RealTimingHeartbeatsReportsAndReconnectAfterSilence)
     link.InitStart();
     EXPECT_EQ(link.relayPid(), 0);
     EXPECT_TRUE(waitFor([&] { return kill(pid_t(relay), 0) != 0; }));
+}
+
+// The relay's log is bounded: a full log becomes relay_agent.log.1 and a new one is begun.
+TEST_F(RelayProgram, FullLogTurnsOverKeepingOneOldFile)
+{
+    const QString log = dir.file("vez_net/relay_agent/relay_agent.log");
+    const QByteArray line = QByteArray(99, 'x') + '\n';
+    QByteArray full;
+    while (full.size() + line.size() <= RotatingLog::kRelayLimitBytes)
+        full += line;
+    ASSERT_TRUE(writeFile(log, full));
+    ASSERT_TRUE(writeFile(log + ".1", "the older log\n"));
+    auto link = makeLink();
+    link->InitStart();
+    ASSERT_TRUE(waitFor([&] { return logged("heartbeat").size() >= 2; }));
+    EXPECT_EQ(readFile(log + ".1"), full);
+    EXPECT_FALSE(readFile(log).contains(line));
+    EXPECT_LT(readFile(log).size(), 4096);
+    link->setWorkTask(false, false);
+    link->InitStart();
 }
 
 } // namespace

@@ -52,8 +52,15 @@ TEST_F(NetDialogShot, CardListWithRatesAndLinkSettings)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !d->stateLabel()->text().isEmpty(); }, 10000));
     const QImage shot = shootScreen("netdialog-cards");
     EXPECT_EQ(onScreen(d), QRect(320, 60, 1280, 960));
-    for (const char* name : {"eth0", "eth1", "wlan0"})
+    // The cards one below the other in one column, each row shown whole where it belongs.
+    int top = -1;
+    for (const char* name : {"eth0", "eth1", "wlan0"}) {
         EXPECT_GT(colourSpread(shot, onScreen(host.row(name)), 3), 60) << name;
+        EXPECT_GT(shownShare(shot, host.row(name)), 0.95) << name;
+        EXPECT_EQ(onScreen(host.row(name)).left(), onScreen(host.row("eth0")).left()) << name;
+        EXPECT_GT(onScreen(host.row(name)).top(), top) << name;
+        top = onScreen(host.row(name)).bottom();
+    }
     EXPECT_GT(colourSpread(shot, onScreen(d->serverAddressEdit()), 3), 60);
     EXPECT_GT(colourSpread(shot, onScreen(d->pingButton()), 3), 60);
 }

@@ -111,23 +111,28 @@ TEST_F(HelpPagesTest, AtMostFiftyPagesInNameOrder)
 
 TEST_F(HelpPagesTest, NoPicturesOrAPageBeyondThemDrawsOnlyTheBar)
 {
+    // What the page shows below the bar when it draws no picture.
+    QColor background;
     {
         HelpWidget help(mainWindow.get());
         EXPECT_EQ(help.pageCount, 0);
         help.SlotNext();
         help.SlotLast();
         EXPECT_EQ(gHelpC, 0);
-        help.grab();
+        background = shown(help);
     }
     writePages("help-en", 5);
     ASSERT_TRUE(writeFile(dir.file("help-en/zz.png"), "not a picture"));
     HelpWidget help(mainWindow.get());
     EXPECT_EQ(help.pageCount, 6);
+    for (int page = 0; page < 5; ++page)
+        ASSERT_NE(background, pageColour(page));
+    // The alarm page lies beyond the pictures: no picture, no wrap to another page.
     help.SlotAlarm();
     EXPECT_EQ(gHelpC, 6);
-    EXPECT_NE(shown(help), pageColour(5));
+    EXPECT_EQ(shown(help), background);
     gHelpC = 5;  // the picture that cannot be decoded
-    EXPECT_NE(shown(help), pageColour(5));
+    EXPECT_EQ(shown(help), background);
     EXPECT_EQ(help.grab().toImage().pixelColor(10, 68), QColor(Qt::gray));
 }
 

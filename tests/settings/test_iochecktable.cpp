@@ -308,19 +308,3 @@ TEST(IOCheckTable, DamagedRecordIsPulledIntoRange)
     EXPECT_EQ(owners(u), (std::vector<int>{1, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(grid(u), (QStringList{"---", "X..", "-.."}));
 }
-
-TEST(IOCheckTable, NamesGoIntoTheEditCopyOnly)
-{
-    IOCheckTable t = loaded(record(8));
-    for (int k = 0; k < 8; ++k) {
-        t.inputNameIndex[k] = 15 - k;
-        t.outputNameIndex[k] = 2;  // duplicates are allowed
-    }
-    WizardPara edit = record(8);
-    t.StoreNames(edit);
-    for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(edit.inNameIdx[k], 15 - k);
-        EXPECT_EQ(edit.outNameIdx[k], 2);
-    }
-    EXPECT_EQ(edit.ioSteps, 8);
-}

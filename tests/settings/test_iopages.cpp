@@ -265,6 +265,7 @@ TEST_F(IOPages, TerminalNamesGoToTheCheckTableAndTheEditCopy)
     names.outputCombo(0)->setCurrentIndex(1);
     names.outputCombo(1)->setCurrentIndex(12);
     const WizardPara liveBefore = live;
+    const int stepsBefore = edit.ioSteps;
     touch(names.confirmButton());
 
     EXPECT_TRUE(names.isHidden());
@@ -278,6 +279,7 @@ TEST_F(IOPages, TerminalNamesGoToTheCheckTableAndTheEditCopy)
         EXPECT_EQ(page->table.outputNameIndex[k], out);
     }
     EXPECT_TRUE(live == liveBefore);
+    EXPECT_EQ(edit.ioSteps, stepsBefore) << "only the names change in the edit copy";
     // The I/O check page shows the new names at once: columns read terminals 1 and 0.
     EXPECT_EQ(page->row(0)->checkBox(0)->text(), OutputSignalName(12));
     EXPECT_EQ(page->row(0)->checkBox(1)->text(), OutputSignalName(1));

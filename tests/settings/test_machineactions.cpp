@@ -16,11 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QThread>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <deque>
+#include <thread>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +42,7 @@ public:
     QDateTime time;
     QStringList events;              // "ask <text>", "tell <text>", "commit", "record <text>", ...
     std::function<void()> onCommit;
+    bool commitSaves = true;         // what commitAndSave returns
 
     bool ask(const QString& q) override
     {
@@ -46,11 +54,12 @@ public:
         return a;
     }
     void tell(const QString& m) override { events << "tell " + m; }
-    void commitAndSave() override
+    bool commitAndSave() override
     {
         events << "commit";
         if (onCommit)
             onCommit();
+        return commitSaves;
     }
     void record(const QString& t) override { events << "record " + t; }
     void flushAll() override { events << "flush"; }
@@ -104,6 +113,46 @@ QMap<QString, QByteArray> without(QMap<QString, QByteArray> files, const QString
     for (auto it = files.begin(); it != files.end();)
         it = it.key().startsWith(prefix) ? files.erase(it) : std::next(it);
     return files;
+}
+
+// Runs work in a child process bound by the permission bits, as the program is on a machine
+// whose files it may not all change: as the user "nobody" (everything below root given to it)
+// when the tests run as root. Returns what work returned, or "<child failed>".
+QByteArray unprivileged(const QString& root, const std::function<QByteArray()>& work)
+{
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        bool given = ::lchown(QFile::encodeName(root).constData(), nobody, nobody) == 0;
+        while (it.hasNext())
+            given = ::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody) == 0 && given;
+        if (!given)
+            return "<child failed>";
+    }
+    int out[2];
+    if (::pipe(out) != 0)
+        return "<child failed>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                               ::setresuid(nobody, nobody, nobody) != 0))
+            ::_exit(2);
+        const QByteArray result = work();
+        const bool written = ::write(out[1], result.constData(), size_t(result.size())) == result.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(out[1]);
+    QByteArray result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, int(n));
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<child failed>";
+    return result;
 }
 
 class MachineActionsTest : public ::testing::Test
@@ -239,6 +288,16 @@ TEST_F(MachineActionsTest, RefusedNamesChangeNothingOutsideTheMessage)
     EXPECT_TRUE(commands().isEmpty());
 }
 
+TEST_F(MachineActionsTest, NoBackupWhenTheParametersCouldNotBeSaved)
+{
+    host.answers = {true, true};
+    host.commitSaves = false;
+    EXPECT_EQ(actions.backupGroup("beta", {"beta"}), -1);
+    EXPECT_EQ(host.events, QStringList({"ask " + T(283), "commit", "tell " + T(723)}));
+    EXPECT_FALSE(QFileInfo::exists(app.file("paraGroup/beta")));
+    EXPECT_FALSE(QFile::exists(app.file("sysadd.txt")));
+}
+
 TEST_F(MachineActionsTest, AFailedBackupKeepsTheOldGroup)
 {
     ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "old parameters"));
@@ -271,6 +330,49 @@ TEST_F(MachineActionsTest, RestorePutsTheGroupInPlaceOfTheLiveFilesAndReboots)
     EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
 }
 
+TEST_F(MachineActionsTest, RestoreTakesWhatABackupWritesAndMergesFoldersOfOtherCameras)
+{
+    // The group of a three-camera set-up, with files a backup never writes.
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer11/template0.bmp"), "group t0"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer31/template5.bmp"), "group camera 3 t5"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/notes.txt"), "notes"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/log/today.txt"), "log"));
+    ASSERT_TRUE(writeFile(app.file("log/today.txt"), "live log"));
+    host.answers = {true};
+    EXPECT_TRUE(actions.restoreGroup("alpha", 0));
+
+    const auto files = without(without(tree(app.path()), "paraGroup/"), "commands.log");
+    EXPECT_EQ(files.keys(), QStringList({"PARAM.db", "cammer11/template0.bmp", "cammer31/template0.bmp",
+                                          "cammer31/template5.bmp", "log/today.txt", "sysadd.txt"}));
+    EXPECT_EQ(files.value("PARAM.db"), "group parameters");
+    EXPECT_EQ(files.value("cammer31/template0.bmp"), "live cammer31/template0.bmp");
+    EXPECT_EQ(files.value("cammer31/template5.bmp"), "group camera 3 t5");
+    EXPECT_EQ(files.value("log/today.txt"), "live log");
+    EXPECT_EQ(commands(), QStringList({"sync", "reboot"}));
+}
+
+TEST_F(MachineActionsTest, ARestoreThatFailsPutsBackWhatItChanged)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer11/template0.bmp"), "group t0"));
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/cammer21/template3.bmp"), "group t3"));
+    // The live folder of camera 2 cannot be moved (nor emptied): the restore fails halfway.
+    ASSERT_TRUE(QFile::setPermissions(app.file("cammer21"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const auto before = tree(app.path());
+    host.answers = {true};
+    const QByteArray events = unprivileged(app.path(), [&] {
+        const bool restored = actions.restoreGroup("alpha", 0);
+        return QByteArray(restored ? "restored\n" : "refused\n") + host.events.join('\n').toUtf8();
+    });
+    EXPECT_EQ(events, ("refused\nask " + T(285) + "\ntell " + T(691)).toUtf8());
+    EXPECT_EQ(tree(app.path()), before);
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter("paraGroupRestore"),
+              QStringList());
+    EXPECT_TRUE(commands().isEmpty());
+}
+
 TEST_F(MachineActionsTest, RestoreDeclinedOrWithoutParamDbChangesNothing)
 {
     ASSERT_TRUE(writeFile(app.file("paraGroup/empty/cammer11/template0.bmp"), "group t0"));
@@ -300,6 +402,21 @@ TEST_F(MachineActionsTest, DeleteRemovesTheGroupOnlyWhenConfirmed)
     EXPECT_TRUE(QFileInfo::exists(app.file("paraGroup/default/PARAM.db")));
     EXPECT_EQ(readFile(app.file("sysadd.txt")), "3\n");
     EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineActionsTest, AFailedDeleteIsTold)
+{
+    ASSERT_TRUE(writeFile(app.file("paraGroup/alpha/PARAM.db"), "group parameters"));
+    // The store takes no removal of its folders.
+    ASSERT_TRUE(QFile::setPermissions(app.file("paraGroup"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    host.answers = {true};
+    const QByteArray events = unprivileged(app.path(), [&] {
+        const bool deleted = actions.deleteGroup("alpha");
+        return QByteArray(deleted ? "deleted\n" : "kept\n") + host.events.join('\n').toUtf8();
+    });
+    EXPECT_EQ(events, ("kept\nask " + T(287) + "\ntell " + T(722)).toUtf8());
+    EXPECT_TRUE(QFileInfo(app.file("paraGroup/alpha")).isDir());
 }
 
 TEST_F(MachineActionsTest, FactoryResetStagesTheClearingPackageAndReboots)
@@ -466,6 +583,111 @@ TEST_F(DataExportTest, ADiskFolderInsideTheApplicationDirectoryIsNotCopiedIntoIt
     EXPECT_TRUE(DataExport::run(app.path(), inner, when, numCamera, gDNum).ok());
     EXPECT_FALSE(QFileInfo::exists(inner + "/2026-03-04_05.06.07/" + name + "/usb"));
     EXPECT_TRUE(QFile::exists(inner + "/2026-03-04_05.06.07/" + name + "/PARAM.db"));
+}
+
+TEST_F(DataExportTest, FramesTheCycleWritesDuringTheExportAreExportedOrStay)
+{
+    // A large file after the frames in the copy's order keeps the copy busy while the cycle goes
+    // on saving raw frames.
+    ASSERT_TRUE(writeFile(app.file("zz-large.bin"), QByteArray(16 << 20, 'L')));
+    std::atomic<bool> exported{false};
+    QStringList written;
+    std::thread cycle([&] {
+        for (int i = 0; !exported || i < 3; ++i) {
+            const QString frame = QString("frame%1.bmp").arg(i, 5, 10, QChar('0'));
+            writeFile(app.file("originalimage/cammer11/" + frame), "frame " + QByteArray::number(i));
+            written << frame;
+            QThread::msleep(1);
+        }
+    });
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when, numCamera, gDNum);
+    exported = true;
+    cycle.join();
+    ASSERT_TRUE(r.ok());
+
+    const QString copy = usb.file("2026-03-04_05.06.07/" + name + "/originalimage/cammer11/");
+    int deleted = 0;
+    for (int i = 0; i < written.size(); ++i) {
+        const QByteArray content = "frame " + QByteArray::number(i);
+        const QString live = app.file("originalimage/cammer11/" + written[i]);
+        if (QFile::exists(live)) {
+            EXPECT_EQ(readFile(live), content) << qPrintable(written[i]);
+        } else {
+            ++deleted;
+            EXPECT_EQ(readFile(copy + written[i]), content) << qPrintable(written[i]) << " deleted but not exported";
+        }
+    }
+    EXPECT_GT(written.size() - deleted, 0) << "frames written after the copy are kept";
+}
+
+TEST_F(DataExportTest, DatabasesWrittenDuringTheCopyArriveAsOneCommittedState)
+{
+    // RECORD.db is rewritten all the time while the exports copy it; every row carries the
+    // number of the transaction that wrote it, so a copy torn between two is seen.
+    const QString record = app.file("RECORD.db");
+    ASSERT_TRUE(withDatabase(record, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("CREATE TABLE RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)") || !db.transaction())
+            return false;
+        q.prepare("INSERT INTO RECORD VALUES('00.00.00', '0', ?)");
+        for (int i = 0; i < 3000; ++i) {
+            q.addBindValue(QString(300, QChar('a' + i % 26)));
+            if (!q.exec())
+                return false;
+        }
+        return db.commit();
+    }));
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    std::thread writer([&] {
+        withDatabase(record, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.exec("PRAGMA cache_size = 8");  // pages reach the file before their commit
+            q.exec("PRAGMA synchronous = OFF");
+            for (int v = 1; !stop; ++v) {
+                db.transaction();
+                q.prepare("UPDATE RECORD SET recordpassword = ?");
+                q.addBindValue(QString::number(v));
+                q.exec();
+                if (db.commit())
+                    ++commits;
+                QThread::msleep(2);
+            }
+            return true;
+        });
+    });
+    for (int round = 0; round < 4; ++round) {
+        const QDateTime at = when.addSecs(round);
+        const DataExport::Result r = DataExport::run(app.path(), usb.path(), at, numCamera, gDNum);
+        EXPECT_EQ(r.text, 147) << round;
+        const QString copy = usb.file(DataExport::folderName(at) + "/" + name + "/RECORD.db");
+        EXPECT_FALSE(QFileInfo::exists(copy + "-journal")) << round;
+        EXPECT_EQ(integrityOf(copy), "ok") << round;
+        int rows = -1, versions = -1;
+        withDatabase(copy, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            if (q.exec("SELECT count(*), count(DISTINCT recordpassword) FROM RECORD") && q.next()) {
+                rows = q.value(0).toInt();
+                versions = q.value(1).toInt();
+            }
+            return true;
+        });
+        EXPECT_EQ(rows, 3000) << round;
+        EXPECT_EQ(versions, 1) << round;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(commits, 4);
+}
+
+TEST_F(DataExportTest, ACopyThatCannotBeWrittenThroughDeletesNothing)
+{
+    // The command layer cannot run "sync" (its record cannot be written).
+    ScopedEnv failing("MOULDMON_COMMAND_LOG", app.file("no/such/log").toUtf8());
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when, numCamera, gDNum);
+    EXPECT_EQ(r.text, 731);
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer11/1.bmp")));
+    EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer22/1.bmp")));
 }
 
 TEST_F(DataExportTest, TheActionAsksProbesCopiesBehindTheWaitDialogAndReports)

@@ -9,10 +9,17 @@
 #include "app/startup.h"
 #include "screenshotsupport.h"
 #include "settings/customionamewidget.h"
+#include "settings/customionamewidget.h"
+#include "settings/hardwareconfigurationwidget.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/iocheckcombo.h"
+#include "settings/iocheckcombo.h"
+#include "settings/iowidget.h"
 #include "settings/iowidget.h"
 #include "testsupport.h"
+#include "testsupport.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 #include "widgets/combobox.h"
 
 #include <QGuiApplication>
@@ -20,6 +27,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -130,11 +138,31 @@ TEST_F(PageShots, CheckTableRefusesAnUnownedLastColumn)
 {
     IOWidget* page = openCheckPage();
     page->reset();
-    closer.stop();  // the box stays up for the picture
-    gpWarnBox->setText(gaLanStr[512][gLan]);
-    gpWarnBox->show();
-    shoot(gpWarnBox, "io_check_table_warning");
-    gpWarnBox->hide();
+    ASSERT_FALSE(page->table.LastColumnOwned());
+    const WizardPara before = edit;
+
+    // The box the page brings up stays for the picture, then is confirmed.
+    closer.stop();
+    QString shown;
+    QTimer whileUp;
+    QObject::connect(&whileUp, &QTimer::timeout, [&] {
+        if (!gpWarnBox->isVisible())
+            return;
+        whileUp.stop();
+        shown = gpWarnBox->text();
+        shoot(gpWarnBox, "io_check_table_warning");
+        gpWarnBox->accept();
+    });
+    whileUp.start(20);
+    // Confirm, pressed where the operator presses it.
+    QWidget* confirm = page->confirmButton();
+    const QPoint centre = confirm->mapToGlobal(confirm->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(centre), confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton, Qt::NoModifier, confirm->rect().center());
+
+    EXPECT_EQ(shown, gaLanStr[512][gLan]);
+    EXPECT_TRUE(page->isVisible()) << "the page stays open";
+    EXPECT_TRUE(edit == before) << "nothing is stored";
 }
 
 TEST_F(PageShots, TerminalNames)

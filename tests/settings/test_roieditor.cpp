@@ -391,9 +391,20 @@ TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)
     EXPECT_EQ(QImage(ignoreFile).pixelIndex(5, 5), 0);
     const QString deleted = text(73).arg("1", text(263)) + text(81).arg(text(74), "1", text(15));
     EXPECT_EQ(records().mid(before), QStringList{deleted});
+
+    // All deleted on the point that has none left: the commit still takes its ignore points.
+    std::fill(v->ignoreMask[0], v->ignoreMask[0] + v->pixelCount, 255);
+    v->SaveIgnorePoint(0);
+    openAreaSetting();
+    EXPECT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
+    EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), QStringList{text(72)});
+    EXPECT_EQ(v->ignoreMask[0][0], 0);
+    EXPECT_EQ(v->ignoreMask[0][v->pixelCount - 1], 0);
+    EXPECT_EQ(QImage(ignoreFile).pixelIndex(5, 5), 0);
+    EXPECT_EQ(records().mid(before), QStringList{deleted});
 }
 
-TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndAFailedSaveIsStoredWithTheNextCommit)
+TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndARefusedSaveChangesNothingButKeepsTheEdits)
 {
     build(1, [](WizardPara& p) { p.sameParam = 1; }, true);
     DrawROIWidget* e = editor();
@@ -409,7 +420,8 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndAFailedSaveIsStoredWithT
     EXPECT_TRUE(*v->editModel == *v->activeModel);
     EXPECT_EQ(row(0, "ROI1-1"), v->activeModel->RoiRowValue(101));
 
-    // The table cannot be written: the operator is told, and the next commit stores it.
+    // The table cannot be written: the operator is told, and nothing is recorded, put in force
+    // or stored; the editor stays open with the edit, and the next End Set stores it.
     auto renameTable = [&](const char* from, const char* to) {
         const QString name = "rename-" + QUuid::createUuid().toString();
         {
@@ -425,16 +437,22 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndAFailedSaveIsStoredWithT
     openAreaSetting();
     touch(e->drawRectButton);
     drag(v, QPoint(600, 300), QPoint(700, 450));
-    EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), (QStringList{text(72), text(1)}));
-    EXPECT_EQ(v->activeModel->count[0], 3);
-    EXPECT_TRUE(e->unsavedModel[0]);
+    const int entries = records().size();
+    EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), (QStringList{text(72), text(720)}));
+    EXPECT_EQ(v->activeModel->count[0], 2);
+    EXPECT_EQ(v->activeModel->count[1], 2);
+    EXPECT_EQ(v->editModel->count[0], 3);
+    EXPECT_EQ(records().size(), entries);
+    EXPECT_TRUE(e->isVisible());
     renameTable("cammer0_away", "cammer0");
     EXPECT_TRUE(row(0, "detect0").startsWith("2 "));
-    openAreaSetting();
-    EXPECT_TRUE(answering(true, [&] { touch(e->endSetButton); }).isEmpty());
-    EXPECT_FALSE(e->unsavedModel[0]);
+    EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), QStringList{text(72)});
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(v->activeModel->count[0], 3);
+    EXPECT_EQ(v->activeModel->count[1], 3);
     EXPECT_TRUE(row(0, "detect0").startsWith("3 "));
     EXPECT_EQ(row(0, "ROI1-2"), v->activeModel->RoiRowValue(102));
+    EXPECT_EQ(records().size(), entries + 1);
 }
 
 TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainScreenBack)

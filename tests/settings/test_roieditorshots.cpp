@@ -3,7 +3,8 @@
 // template with its regions and a rectangle being added, the template-browse page, the recent
 // NG images and the stored OK and NG pictures. The pictures are kept as PNG files in the build
 // tree (tests/screenshots) to be looked at; the test checks that the panel and the camera view
-// are painted where they belong.
+// are painted where they belong and that the panel's buttons show, captions and all, where the
+// operator presses them.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
@@ -14,6 +15,7 @@
 
 #include "app/texttable.h"
 #include "shell/indexbutton.h"
+#include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 
 #include <QDateTime>
@@ -33,6 +35,12 @@ protected:
         EXPECT_EQ(panel.right(), 1919) << qPrintable(name);
         EXPECT_GT(colourSpread(image, panel.adjusted(10, 10, -10, -10)), 40) << qPrintable(name);
         EXPECT_GT(colourSpread(image, QRect(40, 120, 1500, 700)), 40) << qPrintable(name);
+        // The panel's buttons with their captions, where the operator presses them: the display
+        // switch at the top in every mode, "End Set" below it while areas are set.
+        EXPECT_GT(shownShare(image, editor()->showHideButton), 0.95) << qPrintable(name);
+        if (editor()->endSetButton->isVisible()) {
+            EXPECT_GT(shownShare(image, editor()->endSetButton), 0.95) << qPrintable(name);
+        }
     }
 
     // Stored pictures of camera 1, point 2: the frames as the archiver keeps them.

@@ -120,6 +120,19 @@ TEST_F(SettingsCommitTest, ComparisonsOfTheCommit)
     EXPECT_TRUE(d.shape);
     EXPECT_TRUE(d.machineType);
     EXPECT_FALSE(d.mouldSelection);
+    EXPECT_FALSE(d.hMirror[0]);
+    EXPECT_FALSE(d.autoShading);
+    // Mirrors and automatic shading, which the camera page sends at once; shading compared as
+    // on or off.
+    WizardPara mirrored = live;
+    mirrored.hMirror[2] = 1;
+    mirrored.vMirror[7] = 1;
+    mirrored.autoShading = live.autoShading != 0 ? 0 : 1;
+    const Differences m = Compare(live, mirrored);
+    EXPECT_TRUE(m.hMirror[2] && !m.hMirror[7] && m.vMirror[7] && !m.vMirror[2] && m.autoShading);
+    live.autoShading = 2;
+    mirrored.autoShading = 1;
+    EXPECT_FALSE(Compare(live, mirrored).autoShading);
     // A byte of the password field alone makes the records differ.
     WizardPara other = live;
     other.password[50] = 'x';

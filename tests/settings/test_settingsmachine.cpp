@@ -21,6 +21,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
+#include "widgets/editbox.h"
 #include "widgets/warnbox.h"
 
 #include <QApplication>
@@ -144,6 +145,53 @@ TEST_F(SettingsMachine, ABackupFromTheNameEntryBecomesTheSelectedCurrentGroup)
     EXPECT_EQ(s->groupList->findText("mould-7"), -1);
 }
 
+TEST_F(SettingsMachine, DeletingAGroupBringsTheNextGroupsNameIntoTheEntry)
+{
+    ASSERT_TRUE(writeFile(host.dir.file("paraGroup/alpha/PARAM.db"), "a"));
+    ASSERT_TRUE(writeFile(host.dir.file("paraGroup/beta/PARAM.db"), "b"));
+    RaVuZurovi* w = build(1);
+    WizardParaWidget* s = w->settingsPage;
+    ASSERT_EQ(s->groupList->count(), 2);
+    s->groupList->setCurrentIndex(1);
+    s->groupList->setCurrentIndex(0);
+    ASSERT_EQ(s->groupNameEdit->text(), "alpha");
+    Answers answers;
+    s->SlotParaGroupDelete();
+    EXPECT_EQ(answers.questions, QStringList{text(287)});
+    EXPECT_FALSE(QFileInfo::exists(host.dir.file("paraGroup/alpha")));
+    EXPECT_EQ(s->groupList->count(), 1);
+    EXPECT_EQ(s->groupNameEdit->text(), "beta");
+}
+
+TEST_F(SettingsMachine, NoBackupWhenTheParametersCannotBeSaved)
+{
+    RaVuZurovi* w = build(1);
+    WizardParaWidget* s = w->settingsPage;
+    ASSERT_TRUE(withDatabase(host.dir.file("PARAM.db"), [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec("CREATE TRIGGER refuse BEFORE UPDATE ON sysparam "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }));
+    // Nothing edited: the save of the live record is refused.
+    {
+        Answers answers;
+        s->groupNameEdit->setText("mould-8");
+        s->SlotParaGroupBackup();
+        EXPECT_EQ(answers.questions, QStringList{text(283)});
+        EXPECT_EQ(answers.messages, QStringList{text(723)});
+    }
+    EXPECT_FALSE(QFileInfo::exists(host.dir.file("paraGroup/mould-8")));
+    // An edit the commit cannot save.
+    s->box(161)->setValue(s->box(161)->value() + 5);
+    {
+        Answers answers;
+        s->SlotParaGroupBackup();
+        EXPECT_EQ(answers.questions, (QStringList{text(283), text(234)}));
+        EXPECT_EQ(answers.messages, (QStringList{text(676), text(723)}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(host.dir.file("paraGroup/mould-8")));
+    EXPECT_EQ(s->groupList->findText("mould-8"), -1);
+}
+
 TEST_F(SettingsMachine, ExportLandsInTheUsbFolderWhileTheWindowKeepsRunning)
 {
     ScratchDir usb;
@@ -162,7 +210,9 @@ TEST_F(SettingsMachine, ExportLandsInTheUsbFolderWhileTheWindowKeepsRunning)
     const QStringList folders = QDir(usb.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
     const QString copy = usb.file(folders.first() + "/" + QFileInfo(host.dir.path()).fileName());
-    EXPECT_EQ(readFile(copy + "/PARAM.db"), readFile(host.dir.file("PARAM.db")));
+    // The databases as SQLite copies them: the same content.
+    EXPECT_FALSE(databaseContent(host.dir.file("PARAM.db")).isEmpty());
+    EXPECT_EQ(databaseContent(copy + "/PARAM.db"), databaseContent(host.dir.file("PARAM.db")));
     EXPECT_EQ(readFile(copy + "/originalimage/cammer11/frame.bmp"), "raw");
     EXPECT_TRUE(QDir(host.dir.file("originalimage/cammer11")).isEmpty());
     // The GUI thread's timers ran while the copy was made.

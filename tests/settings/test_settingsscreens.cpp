@@ -1,7 +1,8 @@
 // Screenshots of the settings window's five pages in Chinese and in English on a real X server
 // (Xvfb at 1920 x 1080), over a main window with two file cameras, the factory parameters shown.
 // The pictures are kept as PNG files in the build tree (tests/screenshots) to be looked at; the
-// test checks that each page painted its title bar, its widgets and the page bar.
+// test checks that each page painted its title bar with the title centred in it, its widgets and
+// the page bar.
 
 #include "cycle/mainscreenhost.h"
 #include "cycle/xvfbshots.h"
@@ -102,6 +103,19 @@ TEST_P(SettingsShot, EveryPage)
         EXPECT_GT(colourSpread(shot, QRect(area.x() + 600, area.y() + 5, 600, 40), 3), 60);
         EXPECT_GT(colourSpread(shot, QRect(area.x() + 30, area.y() + 130, 800, 300), 3), 60);
         EXPECT_GT(colourSpread(shot, QRect(area.x() + 45, area.y() + 850, 1710, 80), 3), 60);
+        // The page's title, in cyan, centred in the title bar.
+        int left = area.right();
+        int right = area.left();
+        for (int y = area.y() + 2; y < area.y() + 48; ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() < 90 && c.green() > 180 && c.blue() > 180) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        ASSERT_LT(left, right) << "no title";
+        EXPECT_NEAR((left + right) / 2, area.center().x(), 3);
     }
 }
 

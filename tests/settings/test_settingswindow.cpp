@@ -19,11 +19,18 @@
 #include "shell/indexbutton.h"
 #include "shell/screenpages.h"
 #include "testmain.h"
+#include "vision/cammersingleton.h"
+#include "widgets/checkbox.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
+#include "widgets/edit.h"
 #include "widgets/editbox.h"
+#include "widgets/editbox.h"
+#include "widgets/numberinput.h"
 #include "widgets/numberinput.h"
 
 #include <QApplication>
@@ -117,10 +124,27 @@ public:
     QJsonObject getSettings(int) override { return reply; }
     void setExposure(int v) override { exposures << v; }
     void setGain(int v) override { gains << v; }
+    void setHMirror(bool on) override { hMirror = on; }
+    void setVMirror(bool on) override { vMirror = on; }
+    void setWDR(bool on) override { wdr = on; }
     QJsonObject reply;
     QList<int> exposures;
     QList<int> gains;
+    // What the camera was last told; -1 while it was told nothing.
+    int hMirror = -1;
+    int vMirror = -1;
+    int wdr = -1;
 };
+
+// Presses what an operator's finger at the centre of `target` presses; fails when something
+// else lies there.
+void pressAtCentre(QWidget* target)
+{
+    const QPoint centre = target->mapToGlobal(target->rect().center());
+    QWidget* under = QApplication::widgetAt(centre);
+    ASSERT_EQ(under, target);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(centre));
+}
 
 class SettingsWindow : public MainScreenTest<>
 {
@@ -464,6 +488,46 @@ TEST_F(SettingsWindow, AnsweringNoPutsTheLiveValuesBackIntoTheEditCopyAndTheCame
     EXPECT_EQ(paramRow(paramDb(), "exposeTime").value(0), "30");
 }
 
+TEST_F(SettingsWindow, AnsweringNoSendsTheLiveMirrorsAndShadingBackToTheCameras)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        p.hMirror[0] = p.vMirror[0] = p.hMirror[1] = 0;
+        p.vMirror[1] = 1;
+        p.autoShading = 1;
+        p.showFactory = 1;
+    });
+    WizardParaWidget* s = open(w);
+    s->pageButton(1)->click();
+    ProbeCamera probe[2];
+    CameraInterface* own[2] = {w->cameraViews[0]->cameraObject, w->cameraViews[1]->cameraObject};
+    for (int c = 0; c < 2; ++c)
+        w->cameraViews[c]->cameraObject = &probe[c];
+    // Camera 1 mirrored both ways, automatic shading off for every camera (its box lies beyond
+    // the test screen's 600 lines: switched through the box itself).
+    pressAtCentre(s->check(617));
+    pressAtCentre(s->check(618));
+    s->check(388)->setChecked(false);
+    EXPECT_EQ(probe[0].hMirror, 1);
+    EXPECT_EQ(probe[0].vMirror, 1);
+    EXPECT_EQ(probe[0].wdr, 0);
+    EXPECT_EQ(probe[1].wdr, 0);
+    EXPECT_EQ(probe[1].vMirror, -1);
+
+    Boxes boxes(false);
+    s->accept();
+    for (int c = 0; c < 2; ++c)
+        w->cameraViews[c]->cameraObject = own[c];
+    EXPECT_EQ(boxes.questions, QStringList{text(234)});
+    EXPECT_TRUE(*gpWParaBak == *gpWPara);
+    EXPECT_EQ(probe[0].hMirror, 0);
+    EXPECT_EQ(probe[0].vMirror, 0);
+    EXPECT_EQ(probe[0].wdr, 1);
+    EXPECT_EQ(probe[1].wdr, 1);
+    // Camera 2's mirrors were not changed: it is not told them again.
+    EXPECT_EQ(probe[1].hMirror, -1);
+    EXPECT_EQ(probe[1].vMirror, -1);
+}
+
 // Machine type, mould selection, "Enable detection prod" and "Semiauto" as set on the pages,
 // and what the live record and the main window hold after the commit.
 struct MachineTypeCase {
@@ -577,6 +641,73 @@ TEST_F(SettingsWindow, ASaveTheDatabaseRefusesIsReportedAndNothingIsWrittenOrPut
     EXPECT_EQ(paramRow(paramDb(), "trigInDelay").value(0), "20");
     EXPECT_EQ(paramRow(paramDb(), "system5").value(8), "1");
     EXPECT_EQ(records().size(), entries + 1);
+}
+
+TEST_F(SettingsWindow, SameParametersCopyAllCamerasRegionsInOneTransactionOrNone)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        p.machineType = p.machineTypeSet = 0;
+        p.prodDetectOn = 1;
+        p.detectOn[0] = p.detectOn[1] = 1;
+        p.sameParam = 0;
+    });
+    // One rectangle on the product point of each camera, none on the mould point.
+    for (int c = 0; c < 2; ++c) {
+        CammerSingleton* m = w->cameraViews[c]->activeModel;
+        m->count[0] = 1;
+        m->count[1] = 0;
+        m->shapeType[0] = CammerSingleton::kRect;
+        m->rect[0].displayRect = QRect(20, 20, 60, 40);
+        m->rect[0].setShowA(1.0f, 1.0f);
+        m->rect[0].setImageRect();
+        ASSERT_TRUE(m->SaveDatatoFile());
+    }
+    auto mouldRow = [&](int c) {
+        QString value = "<none>";
+        withDatabase(paramDb(), [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            if (q.exec(QString("SELECT value FROM cammer%1 WHERE name = 'ROI1-0'").arg(c)) && q.next())
+                value = q.value(0).toString();
+            return true;
+        });
+        return value;
+    };
+    // The second camera's table takes no new row.
+    ASSERT_TRUE(execOn(paramDb(), {"CREATE TRIGGER refuse BEFORE INSERT ON cammer1 "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"}));
+    WizardParaWidget* s = open(w);
+    s->check(177)->setChecked(true);
+    {
+        Boxes boxes;
+        s->accept();
+        EXPECT_EQ(boxes.messages, QStringList{text(720)});
+    }
+    EXPECT_EQ(gpWPara->sameParam, 1);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(mouldRow(c), "<none>") << c;
+        EXPECT_EQ(w->cameraViews[c]->activeModel->count[1], 0) << c;
+    }
+
+    // Taken: both cameras' mould points hold the product point's rectangle.
+    ASSERT_TRUE(execOn(paramDb(), {"DROP TRIGGER refuse"}));
+    s = open(w);
+    s->check(177)->setChecked(false);
+    {
+        Boxes boxes;
+        s->accept();
+    }
+    s = open(w);
+    s->check(177)->setChecked(true);
+    {
+        Boxes boxes;
+        s->accept();
+        EXPECT_TRUE(boxes.messages.isEmpty());
+    }
+    for (int c = 0; c < 2; ++c) {
+        const CammerSingleton* m = w->cameraViews[c]->activeModel;
+        EXPECT_EQ(m->count[1], 1) << c;
+        EXPECT_EQ(mouldRow(c), m->RoiRowValue(100)) << c;
+    }
 }
 
 TEST_F(SettingsWindow, NoticesOfChangesThatNeedARestartComeInOrder)

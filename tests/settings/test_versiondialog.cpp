@@ -116,9 +116,11 @@ TEST_F(VersionDialogTest, ColumnsShowSevenPackagesToAPage)
     VersionDownloadDialog dialog(mainWindow.get());
     EXPECT_EQ(dialog.size(), QSize(1280, 960));
     EXPECT_EQ(dialog.columnTitles, QStringList({"abc", "def", "ghi"}));
-    ASSERT_EQ(dialog.packageGroups.size(), 2);
-    EXPECT_EQ(dialog.pageCount, QList<int>({3, 1}));
-    EXPECT_EQ(dialog.currentPage, QList<int>({0, 0}));
+    // "ghi" has no packages: its column is empty.
+    ASSERT_EQ(dialog.packageGroups.size(), 3);
+    EXPECT_EQ(dialog.pageCount, QList<int>({3, 1, 0}));
+    EXPECT_EQ(dialog.currentPage, QList<int>({0, 0, 0}));
+    EXPECT_TRUE(dialog.packageGroups[2]->buttons().isEmpty());
 
     // Column g lies around W/6 + g * W/3; button k of a page 80 pixels below the one before.
     const int W = dialog.width();
@@ -164,6 +166,35 @@ TEST_F(VersionDialogTest, ColumnsShowSevenPackagesToAPage)
     v_SelectBox question(dialog.width() / 2 - 375, dialog.height() / 2 - 185, &dialog, 2);
     question.setText("是否开始下载该版本?");
     EXPECT_TRUE(question.grab().save(shots + "/version_library_question.png"));
+}
+
+TEST_F(VersionDialogTest, EachFolderKeepsItsPackagesUnderItsOwnTitle)
+{
+    // "abc" holds no packages; "def" and "ghi" do.
+    server.set("/monitor/", UpdateServer::listing("/monitor/", {"abc/", "def/", "ghi/"}));
+    server.set("/monitor/abc/", UpdateServer::listing("/monitor/abc/", {"V17/"}));
+    server.set("/monitor/abc/V17/", UpdateServer::listing("/monitor/abc/V17/", {"readme.txt"}));
+    server.set("/monitor/def/", UpdateServer::listing("/monitor/def/", {"V17/"}));
+    server.set("/monitor/def/V17/", UpdateServer::listing("/monitor/def/V17/", {"V17.1.rar"}));
+    server.set("/monitor/ghi/", UpdateServer::listing("/monitor/ghi/", {"V17/"}));
+    server.set("/monitor/ghi/V17/", UpdateServer::listing("/monitor/ghi/V17/", {"V17.2.rar", "V17.3.rar"}));
+
+    VersionDownloadDialog dialog(mainWindow.get());
+    EXPECT_EQ(dialog.columnTitles, QStringList({"abc", "def", "ghi"}));
+    const int W = dialog.width();
+    const struct {
+        const char* name;
+        int column;
+    } expected[] = {{"V17.1.rar", 1}, {"V17.2.rar", 2}, {"V17.3.rar", 2}};
+    for (const auto& e : expected) {
+        QAbstractButton* button = packageButton(dialog, e.name);
+        ASSERT_TRUE(button) << e.name;
+        EXPECT_EQ(button->geometry().x(), W / 6 + e.column * (W / 3) - 100) << e.name;
+        EXPECT_EQ(dialog.packageGroups.value(e.column)->buttons().contains(button), true) << e.name;
+    }
+    EXPECT_EQ(dialog.packageGroups.size(), 3);
+    EXPECT_TRUE(dialog.packageGroups[0]->buttons().isEmpty());
+    EXPECT_EQ(dialog.lastPageGroup->buttons().size(), 3);
 }
 
 TEST_F(VersionDialogTest, SmallScreensGetTheSmallDialogAndBoxes)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,10 @@ TEST_F(VersionLibraryTest, ColumnsAndPackagesFollowTheFoldersOfTheServer)
     EXPECT_EQ(library.checksumUrl(kBase + "abc/V17/v17.1.rar"), QString());
     EXPECT_EQ(library.packageInfos[1].names, QStringList({"V17.9.rar"}));
     EXPECT_EQ(library.packageInfos[2].names, QStringList({"V17.3.rar"}));
+    // Each group knows the folder whose tree holds it: V17.9.rar lies below abc.
+    EXPECT_EQ(library.packageInfos[0].folder, 0);
+    EXPECT_EQ(library.packageInfos[1].folder, 0);
+    EXPECT_EQ(library.packageInfos[2].folder, 1);
     EXPECT_EQ(library.currentUrl, kBase + "def/V17/");
 }
 
@@ -64,6 +70,7 @@ TEST_F(VersionLibraryTest, AListingWithPackagesIsNotCrawledFurther)
     EXPECT_TRUE(library.dirNames.isEmpty());
     ASSERT_EQ(library.packageInfos.size(), 1);
     EXPECT_EQ(library.packageInfos[0].names, QStringList{"V17.0.1.tar"});
+    EXPECT_EQ(library.packageInfos[0].folder, -1);
     EXPECT_EQ(server.requests(), QList<QByteArray>{"/monitor/"});
 }
 
@@ -191,6 +198,60 @@ TEST_F(VersionLibraryTest, RefusedDownloadsLeaveEverythingAsItWas)
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(library.downloadPackage(c.name));
         expectUntouched();
+    }
+}
+
+// The three ways a reply marks the end of its body, each whole and cut off: a length shows a
+// cut; a chunked body and one that ends only with the connection need their checksum (Qt may end
+// a chunked reply cut off by the server's close as complete).
+TEST_F(VersionLibraryTest, EachKindOfReplyIsKeptOnlyWhenItIsWhole)
+{
+    using S = UpdateServer;
+    const struct {
+        const char* what;
+        S::Framing framing;
+        bool cut;
+        bool checksum;
+        bool stored;
+    } cases[] = {
+        {"length, cut off", S::Length, true, false, false},
+        {"chunked, cut off", S::Chunked, true, false, false},
+        {"chunked, cut off, with checksum", S::Chunked, true, true, false},
+        {"close, cut off", S::Close, true, false, false},
+        {"close, cut off, with checksum", S::Close, true, true, false},
+        {"close, whole, without checksum", S::Close, false, false, false},
+        {"chunked, whole, without checksum", S::Chunked, false, false, false},
+        {"chunked, whole, with checksum", S::Chunked, false, true, true},
+        {"close, whole, with checksum", S::Close, false, true, true},
+        {"length, whole", S::Length, false, false, true},
+    };
+    QList<QByteArray> files;
+    QList<QByteArray> packages;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        const QByteArray name = "V17.2" + QByteArray::number(i) + ".rar";
+        const QByteArray package(150000 + i, char('a' + i));
+        S::Reply reply{c.cut ? package.left(70000) : package, 200, c.cut ? package.size() : -1, c.framing, c.cut};
+        if (c.framing != S::Length)
+            reply.announced = -1;
+        server.set("/monitor/abc/V17/" + name, reply);
+        files << name;
+        if (c.checksum) {
+            files << name + ".sha256";
+            server.set("/monitor/abc/V17/" + name + ".sha256", S::sha256File(package, name));
+        }
+        packages << package;
+    }
+    serveOneFolder(files);
+    VersionLibrary library = crawled();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(library.downloadPackage("V17.2" + QString::number(i) + ".rar"), c.stored);
+        if (c.stored)
+            EXPECT_EQ(readFile(appDir + "/newupdate.rar"), packages[i]);
+        else
+            expectUntouched();
     }
 }
 

@@ -3,8 +3,10 @@
 
 // The tests' own update server: HTTP/1.1 on 127.0.0.1:10440 (the port is fixed, so the test
 // programs run in network namespaces of their own, netnamespace.h), answered from a table of
-// paths by a thread of its own, one connection after the other. A path may answer with less
-// than its announced length (the connection then closes), and the whole server may stay silent:
+// paths by a thread of its own, one connection after the other. A body's end is marked by its
+// Content-Length, by the chunked coding or only by the close of the connection; a path may answer
+// with less than its announced length or without its last chunk (the connection then closes), and
+// the whole server may stay silent:
 // it takes connections and never answers. The answer to one path can be held until the test
 // releases it.
 
@@ -31,10 +33,16 @@
 class UpdateServer
 {
 public:
+    // How the end of a body is marked: its Content-Length, the chunked coding's last chunk, or
+    // only the close of the connection.
+    enum Framing { Length, Chunked, Close };
+
     struct Reply {
         QByteArray body;
         int status = 200;
         qint64 announced = -1; // Content-Length sent; -1: the body's length
+        Framing framing = Length;
+        bool cut = false;      // Chunked: the connection closes before the last chunk
     };
 
     explicit UpdateServer(quint16 port = 10440)
@@ -161,11 +169,32 @@ private:
         while (wait && !released && !stop)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const qint64 length = reply.announced >= 0 ? reply.announced : reply.body.size();
-        const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
-                                (reply.status == 200 ? " OK" : " Not Found") +
-                                "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                                QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
-        send(fd, head + reply.body);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status == 200 ? " OK" : " Not Found") +
+                          "\r\nContent-Type: application/octet-stream\r\n";
+        QByteArray body = reply.body;
+        switch (reply.framing) {
+        case Length:
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+            break;
+        case Chunked:
+            head += "Transfer-Encoding: chunked\r\n";
+            body = chunked(reply.body, reply.cut);
+            break;
+        case Close:
+            break;
+        }
+        send(fd, head + "Connection: close\r\n\r\n" + body);
+    }
+
+    // The body in chunks of at most 16 KiB, with the last (empty) chunk unless cut.
+    static QByteArray chunked(const QByteArray& data, bool cut)
+    {
+        QByteArray coded;
+        for (int at = 0; at < data.size(); at += 16384) {
+            const QByteArray part = data.mid(at, 16384);
+            coded += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+        }
+        return cut ? coded : coded + "0\r\n\r\n";
     }
 
     static void send(int fd, const QByteArray& data)

@@ -312,6 +312,33 @@ TEST_F(DetectionTest, ErrorsAreRecordedAndTheOtherRoisStillRun)
     EXPECT_TRUE(view.roiOk[0][2]);
 }
 
+// The camera's running verdict stays in `ok` (and in the view); each ROI's own result goes to
+// `roiOk`, which the reports give as the ROI's result (tests/network/test_httpapi.cpp,
+// ReportsGiveEachRoiItsOwnResult), so an OK ROI after an NG one is reported OK.
+TEST_F(DetectionTest, EachRoiKeepsItsOwnResultBesideTheRunningVerdict)
+{
+    const cv::Rect rois[3] = {{10, 10, 60, 60}, {10, 100, 60, 60}, {100, 100, 60, 60}};
+    for (const cv::Rect& r : rois)
+        AddRoi(0, 1, 80, 500, 12800, r);
+    Build();
+    cv::Mat frame = base.clone();
+    Fill(frame, {20, 20, 20, 15}, 0);   // 300 px: OK
+    Fill(frame, {20, 110, 30, 20}, 0);  // 600 px: NG
+    Fill(frame, {110, 110, 20, 15}, 0); // 300 px: OK
+    RunOn(frame);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_FALSE(view.cameraOk);
+    const struct {
+        int ok;    // the camera's running verdict after the ROI
+        bool own;  // the ROI's own result: view and roiOk (the reports' is_alarm, roi_result)
+    } cases[] = {{1, true}, {0, false}, {0, true}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(results[size_t(k)].ok, cases[k].ok) << k;
+        EXPECT_EQ(results[size_t(k)].roiOk, cases[k].own ? 1 : 0) << k;
+        EXPECT_EQ(view.roiOk[0][k], cases[k].own) << k;
+    }
+}
+
 struct ErrorCase
 {
     const char* name;
@@ -607,11 +634,14 @@ TEST_F(DetectionTest, PositioningBoxAndSearchRegion)
     engine->CreateShape(0);
     EXPECT_EQ(engine->searchRect[0], cv::Rect(0, 50, 450, 500));
 
-    model->count[0] = 0;
+    model->count[0] = 0; // the default box (160, 128, 960, 768) in the middle of the frame
     engine->CreateShape(0);
-    EXPECT_EQ(engine->refX[0], 800);
-    EXPECT_EQ(engine->refY[0], 640);
-    EXPECT_EQ(engine->searchRect[0], cv::Rect(170, 106, 1110, 918));
+    EXPECT_EQ(engine->refX[0], 640);
+    EXPECT_EQ(engine->refY[0], 512);
+    EXPECT_EQ(engine->searchRect[0], cv::Rect(10, 0, 1260, 1024));
+    para.shapeOffset = 50;
+    engine->CreateShape(0);
+    EXPECT_EQ(engine->searchRect[0], cv::Rect(110, 78, 1060, 868)) << "room on every side";
 }
 
 struct MoveCase
@@ -720,6 +750,147 @@ TEST_F(DetectionTest, PositioningOffOrNotFoundPassesTheFrame)
     EXPECT_TRUE(gLogLines.isEmpty());
     EXPECT_TRUE(engine->findShape[0].IsValid());
     qInstallMessageHandler(old);
+}
+
+// ---- shifted frames of a mould cavity --------------------------------------------------------
+
+// A machined mould cavity, kPad pixels larger than the frame on every side so that frames can be
+// cut from it at any shift up to kPad: a steel plate with a fine grain and four bolt holes, a
+// recessed cavity with a bright chamfer, two ribs, four ejector pins and the gate channel.
+constexpr int kPad = 8;
+const cv::Rect kCavity(70, 55, 180, 150);     // frame coordinates
+const cv::Rect kCavityRoi(85, 70, 150, 120);  // the defect ROI on the cavity floor
+const cv::Rect kObject(150, 112, 10, 8);      // a part left in the cavity
+
+cv::Mat CavityScene()
+{
+    cv::Mat noise(H + 2 * kPad, W + 2 * kPad, CV_32F);
+    cv::RNG(7).fill(noise, cv::RNG::NORMAL, 150.0, 14.0);
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 2.0);
+    cv::Mat scene;
+    noise.convertTo(scene, CV_8U);
+    const cv::Point o(kPad, kPad);
+    for (const cv::Point c : {cv::Point(22, 22), cv::Point(W - 23, 22), cv::Point(22, H - 23), cv::Point(W - 23, H - 23)})
+        cv::circle(scene, c + o, 10, cv::Scalar(40), cv::FILLED, cv::LINE_AA);
+    cv::rectangle(scene, cv::Rect(0, 122, kCavity.x, 12) + o, cv::Scalar(95), cv::FILLED); // gate
+    const cv::Rect cavity = kCavity + o;
+    cv::rectangle(scene, cavity, cv::Scalar(210), 3);                                      // chamfer
+    cv::rectangle(scene, cv::Rect(cavity.x + 3, cavity.y + 3, cavity.width - 6, cavity.height - 6),
+                  cv::Scalar(70), cv::FILLED);                                            // floor
+    cv::line(scene, cv::Point(120, 60) + o, cv::Point(120, 200) + o, cv::Scalar(110), 4);   // ribs
+    cv::line(scene, cv::Point(75, 160) + o, cv::Point(245, 150) + o, cv::Scalar(110), 4);
+    for (const cv::Point c : {cv::Point(95, 85), cv::Point(225, 85), cv::Point(95, 185), cv::Point(200, 180)}) {
+        cv::circle(scene, c + o, 8, cv::Scalar(185), cv::FILLED, cv::LINE_AA);             // pins
+        cv::circle(scene, c + o, 5, cv::Scalar(35), cv::FILLED, cv::LINE_AA);
+    }
+    cv::GaussianBlur(scene, scene, cv::Size(3, 3), 0.8);
+    return scene;
+}
+
+// The frame of the camera when the cavity moved by shift (right and down positive).
+cv::Mat CavityFrame(const cv::Mat& scene, cv::Point shift)
+{
+    return scene(cv::Rect(kPad - shift.x, kPad - shift.y, W, H)).clone();
+}
+
+struct ShiftCase
+{
+    const char* name;
+    cv::Point shift;
+};
+
+const ShiftCase kShifts[] = {
+    {"right", {3, 0}},       {"left", {-3, 0}},      {"down", {0, 3}},      {"up", {0, -3}},
+    {"right down", {3, 3}},  {"left up", {-3, -3}},  {"right up", {3, -3}}, {"left down", {-3, 3}},
+};
+
+class CavityTest : public DetectionTest
+{
+public:
+    void SetUp() override
+    {
+        DetectionTest::SetUp();
+        para.motionCorrect = 0;    // positioning on, shift only
+        para.angleRange = 0;
+        para.shapeOffset = 8000;   // what a new parameter record holds
+        para.minArea = 20;
+        para.filterSize = 1;
+        scene = CavityScene();
+        const cv::Mat clean = CavityFrame(scene, cv::Point(0, 0));
+        SetTemplate(0, 0, clean);
+        SetTemplate(0, 1, clean * 0.96);  // the light a little dimmer and brighter
+        SetTemplate(0, 2, clean * 1.04);
+        AddRoi(0, 0, 160, 20, 1, kCavityRoi); // sensitivity 160
+    }
+
+    // One detection run as the cycle makes it: alignment, positioning, evaluation.
+    void Detect(const cv::Mat& frame)
+    {
+        results.clear();
+        records.clear();
+        std::memcpy(view.grabBuffer, frame.data, size_t(W * H));
+        engine->HomoTransShape(0);
+        engine->ShapeMatch();
+        engine->Run(0);
+    }
+
+    // Every direction: the clean frame is OK and is evaluated put back onto the template, the
+    // frame with a part left in the cavity is NG. (The defect envelope forgives a pixel at edges,
+    // so a frame put back a pixel short would still pass; the placement shows it.)
+    void ExpectEveryShiftCorrected()
+    {
+        const QtMessageHandler old = qInstallMessageHandler(CaptureLog);
+        const cv::Mat clean = CavityFrame(scene, cv::Point(0, 0));
+        cv::Mat withObject = scene.clone();
+        withObject(kObject + cv::Point(kPad, kPad)).setTo(215);
+        for (const ShiftCase& c : kShifts) {
+            for (const bool object : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (object ? ", with the object" : ", clean"));
+                gLogLines.clear();
+                Detect(CavityFrame(object ? withObject : scene, c.shift));
+                const std::string log = gLogLines.join(" | ").toStdString(); // the shift positioning found
+                EXPECT_TRUE(records.isEmpty()) << records.join(" | ").toStdString();
+                ASSERT_EQ(results.size(), 1u) << log;
+                EXPECT_EQ(results[0].ok, object ? 0 : 1) << "area " << results[0].value << "; " << log;
+                EXPECT_EQ(view.cameraOk, !object) << log;
+                if (object) {
+                    EXPECT_GE(results[0].value, 60) << log;
+                } else {
+                    EXPECT_LT(MeanDiff(view.GreyMat(view.workImage), clean, kCavityRoi), 1.0) << log;
+                }
+            }
+        }
+        qInstallMessageHandler(old);
+    }
+
+    cv::Mat scene;
+};
+
+TEST_F(CavityTest, PositioningCorrectsAShiftInEveryDirection)
+{
+    Build();
+    ASSERT_TRUE(engine->findShape[0].IsValid());
+    EXPECT_EQ(engine->searchRect[0], cv::Rect(0, 0, W, H));
+    ExpectEveryShiftCorrected();
+}
+
+// Alignment already puts the frame back; positioning must leave it there and not be drawn by the
+// black border the warp leaves, also when the positioning box reaches the frame's edges.
+TEST_F(CavityTest, AngleCorrectionAndPositioningCorrectAShiftInEveryDirection)
+{
+    para.angleCorrect = 1;
+    for (const bool edgeBox : {false, true}) {
+        SCOPED_TRACE(edgeBox ? "positioning ROI reaching the right and bottom edges" : "default positioning box");
+        model = std::make_unique<CammerSingleton>(2);
+        AddRoi(0, 0, 160, 20, 1, kCavityRoi);
+        AddRoi(0, 10, 0, 0, 0, cv::Rect(0, 0, W, H)); // features from the whole frame
+        if (edgeBox)
+            AddRoi(0, 3, 0, 0, 0, cv::Rect(60, 48, W - 60, H - 48));
+        Build();
+        ASSERT_TRUE(engine->findShape[0].IsValid());
+        ExpectEveryShiftCorrected();
+        engine.reset();
+    }
 }
 
 } // namespace

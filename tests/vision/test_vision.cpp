@@ -343,6 +343,59 @@ INSTANTIATE_TEST_SUITE_P(
                    -9.0, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A crop of which a band holds no picture (black, as an aligned frame is where the warp left the
+// grabbed one) running through the target's place: the band is left out of the score, so the
+// target is found where it is, with the rest of it scoring as the taught picture.
+struct CoveredCase
+{
+    const char* name;
+    bool ring;
+    cv::Point move;
+    double turn;
+    int range;
+};
+
+TEST(FindShapeModel, LeavesOutWhatTheCropDoesNotShow)
+{
+    const PositionScene scene;
+    const auto& [taught, box, ref, search] = scene;
+    const CoveredCase cases[] = {{"shift", false, {3, -2}, 0.0, 0},
+                                 {"ring", true, {-4, 3}, 0.0, 0},
+                                 {"turned", false, {2, 2}, 5.0, 15}};
+    for (const CoveredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat mask;
+        if (c.ring) {
+            mask = cv::Mat::zeros(box.size(), CV_8UC1);
+            Ring(mask, 0.5);
+        }
+        FindShape f;
+        ASSERT_TRUE(f.CreateShape(taught(box), 0.0, 0, c.range, ref.x, ref.y, false, 255, mask, 5, 5));
+        cv::Mat crop = TurnAndMove(taught, ref, c.turn, c.move)(search).clone();
+        cv::Mat covered(crop.size(), CV_8UC1, cv::Scalar(255));
+        const cv::Rect band(0, 60, crop.cols, 14); // across the target
+        crop(band).setTo(0);
+        covered(band).setTo(0);
+        int x = -1, y = -1;
+        double score = 0, angle = 99;
+        ASSERT_TRUE(f.Find(crop, covered, &x, &y, &score, &angle));
+        EXPECT_EQ(x - search.x, -c.move.x);
+        EXPECT_EQ(y - search.y, -c.move.y);
+        EXPECT_NEAR(angle, -c.turn, 0.4);
+        EXPECT_GE(score, c.turn == 0.0 ? 0.99 : 0.9);
+    }
+
+    // Too little picture anywhere to tell: not found.
+    FindShape f;
+    ASSERT_TRUE(f.CreateShape(taught(box), 0.0, 0, 0, ref.x, ref.y, false, 255, cv::Mat(), 5, 5));
+    cv::Mat crop = taught(search).clone();
+    cv::Mat covered = cv::Mat::zeros(crop.size(), CV_8UC1);
+    covered(cv::Rect(40, 40, 60, 60)).setTo(255);
+    int x = 0, y = 0;
+    double s = 0, a = 0;
+    EXPECT_FALSE(f.Find(crop, covered, &x, &y, &s, &a));
+}
+
 TEST(FindShapeModel, TargetAbsentIsNotFound)
 {
     const cv::Mat part = SynthPart(cv::Size(120, 100), 5, 40);
