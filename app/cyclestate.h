@@ -14,6 +14,21 @@
 class QObject;
 class QTimer;
 
+// The cycle's run state. The numbers are those the monitoring link's heartbeat reads.
+enum class RunState : int {
+    Detecting = 1,
+    Training = 2, // reported as such by the heartbeat; the cycle does not enter it
+    Stopped = 3,
+};
+
+// What the main screen shows of the last result. The numbers are those the heartbeat reads.
+enum class ResultState : int {
+    None = 0,
+    OkShown = 1,     // an OK (or pulse-style) result, for 2 s
+    NgAlarmStop = 2, // from an alarm start until an OK result resolves it or detection restarts
+    AreaSetting = 3, // regions being edited
+};
+
 struct CycleState
 {
     // Makes the cycle's timers as children of owner (not connected): cycleTimer and
@@ -52,8 +67,8 @@ struct CycleState
     int cycleStartStamp = 0;
 
     // ---- states ----
-    int runState = 1;                      // 1 detecting, 3 stopped
-    int resultState = 0;                   // 0 none, 1 OK shown, 2 NG alarm stop, 3 area setting
+    RunState runState = RunState::Detecting;
+    ResultState resultState = ResultState::None;
     int cyclePhase = 3;                    // 1 detecting, 2 detected, 3 waiting
     int currentDetect = 1;
     int currentCamera = 0;

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include "app/cyclestate.h"
 #include "camera/roieditstate.h"
 
 class QPainter;
@@ -44,8 +45,8 @@ struct CammerPaintState
     int editedDetect = 0;
     DrawTool drawTool = DrawTool::None;
     bool drawFreehand = false;
-    int runState = 1;
-    int resultState = 0;
+    RunState runState = RunState::Detecting;
+    ResultState resultState = ResultState::None;
     int cyclePhase = 3;
     double panX = 0;
     double panY = 0;

@@ -425,7 +425,7 @@ bool CammerWidget::UpdateImage()
     const bool sourceLive = gSource == -1 || gSource == 1;
     const bool external = gpWPara && gpWPara->extTrigger != 0;
     const bool holdAlarm =
-        gpWPara && gpWPara->holdAlarmImage != 0 && CameraHost::instance && CameraHost::instance->resultState == 2;
+        gpWPara && gpWPara->holdAlarmImage != 0 && CameraHost::instance && CameraHost::instance->resultState == ResultState::NgAlarmStop;
     if (sourceLive && !external && !holdAlarm) {
         std::memcpy(displaySource, grabBuffer, size_t(frameBytes));
         update();

@@ -19,7 +19,7 @@
 #include "camera/roiparapanel.h"
 #include "vision/cammerrecongnize.h"
 
-std::function<void(int)> CammerViewHooks::sideBarPress;
+std::function<void(ResultState)> CammerViewHooks::sideBarPress;
 std::function<void(int)> CammerViewHooks::editorCameraSelect;
 std::function<void(CammerPaintState&)> CammerViewHooks::editorPictures;
 
@@ -157,13 +157,13 @@ void CammerWidget::mousePressEvent(QMouseEvent* event)
         MUpdateXYV(r.x(), r.y());
     }
     if (CammerViewHooks::sideBarPress)
-        CammerViewHooks::sideBarPress(w ? w->resultState : 0);
+        CammerViewHooks::sideBarPress(w ? w->resultState : ResultState::None);
     if (cameraNo >= viewCount(cameraNo))
         return;
     if (w && w->currentCamera == numCamera) {
         w->currentCamera = cameraNo;
         w->ChangeCammer();
-        if (w->resultState == 2 && gSource == 1 && CammerViewHooks::editorCameraSelect)
+        if (w->resultState == ResultState::NgAlarmStop && gSource == 1 && CammerViewHooks::editorCameraSelect)
             CammerViewHooks::editorCameraSelect(cameraNo);
         return;
     }

@@ -78,7 +78,7 @@ void MouldCycle::Run()
         productionAlarmPass();
         return;
     }
-    if (w.resultState == 2) {
+    if (w.resultState == ResultState::NgAlarmStop) {
         alarmStopPass();
         return;
     }
@@ -87,7 +87,7 @@ void MouldCycle::Run()
         return;
     }
     doorTriggersMould();
-    if (w.runState == 3) {
+    if (w.runState == RunState::Stopped) {
         stoppedPass();
         return;
     }
@@ -153,7 +153,7 @@ void MouldCycle::grabFrames()
     for (int c = 0; c < cameras(); ++c) {
         if (h.updateImage(c)) {
             ++w.frameCount[c];
-            if (gpWPara->extTrigger != 0 && w.resultState != 2)
+            if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop)
                 w.cTrigImage |= 1 << c;
         }
     }
@@ -232,7 +232,7 @@ void MouldCycle::reCheckPass()
 // The mould point is detected at once when the safety door closes.
 void MouldCycle::doorTriggersMould()
 {
-    if (gpWPara->doorTrigger == 0 || w.runState == 3 || !(w.latchedInputs[1] || w.forcedTrigger == 1))
+    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !(w.latchedInputs[1] || w.forcedTrigger == 1))
         return;
     w.latchedInputs[1] = false;
     w.forcedTrigger = -1;
@@ -281,7 +281,7 @@ bool MouldCycle::manualPoint()
     for (int c = 0; c < cameras(); ++c)
         w.pictureState[c][pp] = 1;
     TimerUp(pp);
-    if (w.resultState != 2)
+    if (w.resultState != ResultState::NgAlarmStop)
         return true;
     if (p.okNgPulse == 0) {
         if (pp == 1 && p.ngMoldClose == 0)
@@ -370,7 +370,7 @@ void MouldCycle::TimerUp(int v)
     h.httpDetectOnce(w.currentDetect, allOk);
     w.cyclePhase = 2;
 
-    if (w.resultState != 2 && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
+    if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
         gisReShape = true;
         for (int c = 0; c < cameras(); ++c)
             h.saveReTrainImage(c, 1);
@@ -578,12 +578,12 @@ void MouldCycle::StartDetect()
     }
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
-    w.resultState = 0;
+    w.resultState = ResultState::None;
     w.reCheckActive = 0;
     for (int& budget : w.reCheckBudget)
         budget = 0;
     ResetRun();
-    w.runState = 1;
+    w.runState = RunState::Detecting;
     w.input2SkipCount = 0;
     h.setStartStopText(mouldcycle::text(127));
 }
@@ -618,7 +618,7 @@ void MouldCycle::SetStopDetect()
             w.delayCountdown[v] = 0;
         }
     }
-    w.runState = 3;
+    w.runState = RunState::Stopped;
 }
 
 void MouldCycle::ResetRun()
@@ -634,7 +634,7 @@ void MouldCycle::SlotStartStop()
     if (h.settingsVisible() || h.editorVisible() || !gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    if (w.runState == 3) {
+    if (w.runState == RunState::Stopped) {
         StartDetect();
         if (p.cutClampTimed != 0 && p.clampPulse > 0) {
             out(0, 1);
@@ -670,14 +670,14 @@ void MouldCycle::BackTrain()
             out(1, 1);
     }
     publish();
-    w.runState = 1;
+    w.runState = RunState::Detecting;
     CheckNG(true);
     gisReTrain = true;
 }
 
 void MouldCycle::LostCamera()
 {
-    if (w.runState != 3) {
+    if (w.runState != RunState::Stopped) {
         out(0, 1);
         publish();
     }
@@ -963,7 +963,7 @@ bool MouldCycle::select(int k)
         } else {
             w.delayCountdown[v] = 0;
             TimerUp(v);
-            if (w.runState == 3)
+            if (w.runState == RunState::Stopped)
                 return true;
         }
     }

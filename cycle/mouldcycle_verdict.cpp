@@ -82,7 +82,7 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
     } else if (!ng) {
         okReleasesOutputs(r);
     } else if (r == 0 && p.ngEjectorPulse == 0) {
-        if (w.resultState == 2) {
+        if (w.resultState == ResultState::NgAlarmStop) {
         } else if (w.reCheckBudget[0] > 0) {
             w.reCheckActive = 1;
             d.reCheckRequested = true;
@@ -90,7 +90,7 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
             d.alarm = true;
         }
     } else if (r == 1) {
-        if (p.ngMoldClose != 0 || w.resultState == 2) {
+        if (p.ngMoldClose != 0 || w.resultState == ResultState::NgAlarmStop) {
         } else if (w.reCheckBudget[1] > 0) {
             w.reCheckActive = 1;
             d.reCheckRequested = true;
@@ -114,7 +114,7 @@ void MouldCycle::okReleasesOutputs(int r)
     }
     w.reCheckActive = 0;
     publish();
-    if (w.resultState != 2)
+    if (w.resultState != ResultState::NgAlarmStop)
         return;
     if (p.ngEjectorPulse == 0) {
         alarmResolved();
@@ -122,9 +122,9 @@ void MouldCycle::okReleasesOutputs(int r)
             out(2, 0);
             out(1, 0);
             publish();
-            w.resultState = 0;
+            w.resultState = ResultState::None;
             ResetRun();
-            w.runState = 1;
+            w.runState = RunState::Detecting;
             if (type() == 0 && p.semiAuto == 0) {
                 w.forcedTrigger = 1;
                 w.resetDelayPoint = 1;
@@ -153,7 +153,7 @@ void MouldCycle::startAlarm(int r)
             w.lcdTimer->start(p.screenOffTime * 1000);
     }
     SetStopDetect();
-    w.resultState = 2;
+    w.resultState = ResultState::NgAlarmStop;
     w.currentCamera = numCamera;
     h.changeCammer();
     h.hidePagesForAlarm();
@@ -180,9 +180,9 @@ void MouldCycle::startAlarm(int r)
 // are open.
 void MouldCycle::showResult(bool ng)
 {
-    if (w.resultState == 2 || w.resultState == 3 || h.settingsVisible())
+    if (w.resultState == ResultState::NgAlarmStop || w.resultState == ResultState::AreaSetting || h.settingsVisible())
         return;
-    w.resultState = 1;
+    w.resultState = ResultState::OkShown;
     w.resultShowTimer->start(2000);
     w.lastJudgedPoint = w.currentDetect;
     h.repaintWindow();
@@ -353,7 +353,7 @@ void MouldCycle::ReCheck()
 void MouldCycle::TimerShow()
 {
     w.resultShowTimer->stop();
-    if (w.resultState == 2) {
+    if (w.resultState == ResultState::NgAlarmStop) {
         w.cyclePhase = 3;
     } else {
         h.led(6, 1);
@@ -371,8 +371,8 @@ void MouldCycle::TimerShow()
             w.currentDetect = next;
         }
         w.cyclePhase = 3;
-        if (w.resultState == 1) {
-            w.resultState = 0;
+        if (w.resultState == ResultState::OkShown) {
+            w.resultState = ResultState::None;
             h.repaintWindow();
         }
     }
@@ -412,7 +412,7 @@ void MouldCycle::OutTimerNotAllowClose()
     } else if (gpWPara->ngMoldClose != 0) {
         release(0);
         release(2);
-    } else if (w.runState != 3) {
+    } else if (w.runState != RunState::Stopped) {
         out(0, 1);
     } else {
         return;
@@ -428,7 +428,7 @@ void MouldCycle::OutTimerNotAllowThimble()
     if (gpWPara->okNgPulse != 0) {
         release(0);
         release(1);
-    } else if (w.runState != 3) {
+    } else if (w.runState != RunState::Stopped) {
         out(1, 1);
     } else {
         return;
@@ -456,7 +456,7 @@ void MouldCycle::SlotClearNGAlarm()
     w.clearAlarmTimer->stop();
     // Only an alarm that is still up is cleared: a late time-out must not judge a later
     // step as OK and release its outputs.
-    if (w.resultState != 2)
+    if (w.resultState != ResultState::NgAlarmStop)
         return;
     h.editorSaveData();
     gSource = -1;

@@ -10,7 +10,8 @@ namespace {
 // The cycle adds to the counters with atomic adds; they are read the same way. The window's
 // states and the camera count are single words written by the GUI thread; the HTTP API reads
 // them from its worker thread, one word at a time.
-int load(const int& word)
+template <typename Word>
+Word load(const Word& word)
 {
     return __atomic_load_n(&word, __ATOMIC_RELAXED);
 }

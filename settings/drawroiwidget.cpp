@@ -259,11 +259,11 @@ void DrawROIWidget::Reset(bool viewTemplates)
     }
 
     editedDetect = w.currentDetect;
-    if (w.resultState != 2 && gpWPara)
+    if (w.resultState != ResultState::NgAlarmStop && gpWPara)
         editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
     detectBox->setCurrentIndex(editedDetect);
 
-    const int wanted = w.resultState == 2 ? 1 : 0;
+    const int wanted = w.resultState == ResultState::NgAlarmStop ? 1 : 0;
     if (sourceBox->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -277,7 +277,7 @@ void DrawROIWidget::Reset(bool viewTemplates)
 void DrawROIWidget::Restart()
 {
     SettingsHost& w = *window;
-    w.resultState = 0;
+    w.resultState = ResultState::None;
     for (int c = 0; c < numCamera; ++c)
         if (CammerWidget* v = view(c))
             v->DeselectROI();
@@ -316,7 +316,7 @@ void DrawROIWidget::SlotReturn()
         w.setStatusPanelVisible(gSource != 0);
         return;
     }
-    if (w.resultState == 2) {
+    if (w.resultState == ResultState::NgAlarmStop) {
         setSource(1);
         return;
     }
@@ -344,7 +344,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     SettingsHost& w = *window;
 
     // 1. The template during an NG alarm needs a login; refused, nothing changes.
-    if (source == 0 && w.resultState == 2 && w.CheckPassword() == 0) {
+    if (source == 0 && w.resultState == ResultState::NgAlarmStop && w.CheckPassword() == 0) {
         const QSignalBlocker blocker(sourceBox);
         sourceBox->setCurrentIndex(gSource >= 0 && gSource <= 4 ? gSource : 1);
         return;
@@ -354,7 +354,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     panelLeft = false;
     gSource = source;
     copyPending = false;
-    if (w.resultState == 2 && source != 1 && gpControlIO) {
+    if (w.resultState == ResultState::NgAlarmStop && source != 1 && gpControlIO) {
         gpControlIO->IOSetOut(2, 0);
         gpControlIO->IOFlashOut();
     }
@@ -401,7 +401,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate(currentView(), editedDetect, 0);
         break;
     case 1:
-        if (w.resultState == 2 && gpWPara) {
+        if (w.resultState == ResultState::NgAlarmStop && gpWPara) {
             const WizardPara& p = *gpWPara;
             const bool hold = p.holdAlarmImage != 0 && p.okNgPulse == 0
                 && ((p.ngEjectorPulse == 0 && w.currentDetect == 0) || (p.ngMoldClose == 0 && w.currentDetect == 1));
@@ -502,12 +502,12 @@ void DrawROIWidget::SlotChangePage()
         } else {
             changeOpButton->setText(text(50));
             shown << tempLastButton << tempNextButton << tempDeleteButton;
-            if (w.resultState == 2)
+            if (w.resultState == ResultState::NgAlarmStop)
                 shown << autoChangeButton;
         }
         break;
     case 1:
-        if (w.resultState == 2)
+        if (w.resultState == ResultState::NgAlarmStop)
             shown << addTempButton << noCheckButton << helpButton << autoChangeButton << reCheckButton;
         else
             shown << endSetButton;
@@ -557,7 +557,7 @@ void DrawROIWidget::SlotHelp()
 void DrawROIWidget::SlotAutoChange()
 {
     SettingsHost& w = *window;
-    if (w.resultState != 2 || !(gSource == 0 || gSource == 1) || !currentIsCamera())
+    if (w.resultState != ResultState::NgAlarmStop || !(gSource == 0 || gSource == 1) || !currentIsCamera())
         return;
     if (gSource == 1) {
         setSource(0);

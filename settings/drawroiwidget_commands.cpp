@@ -395,7 +395,7 @@ void DrawROIWidget::SlotReCheck()
     w.CheckNG(true);
 
     // 9. With the alarm still on, the next NG camera is shown.
-    if (c >= 0 && c < numCamera && w.resultState == 2 && gSource == 1) {
+    if (c >= 0 && c < numCamera && w.resultState == ResultState::NgAlarmStop && gSource == 1) {
         const int next = RoiEditorRules::NextNgCamera(c, numCamera, [this](int i) {
             const CammerWidget* v = view(i);
             return v && !v->cameraOk;
@@ -405,7 +405,7 @@ void DrawROIWidget::SlotReCheck()
         const QSignalBlocker blocker(cameraBox);
         cameraBox->setCurrentIndex(w.currentCamera);
     }
-    if (w.resultState != 2)
+    if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
 }
 

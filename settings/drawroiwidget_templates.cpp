@@ -49,7 +49,7 @@ void DrawROIWidget::SlotAddTemp()
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    const bool alarmLive = w.resultState == 2 && gSource == 1;
+    const bool alarmLive = w.resultState == ResultState::NgAlarmStop && gSource == 1;
 
     // 1. During an alarm: the alarm camera (unless every NG camera takes a template) and the
     // safety door when it lifts the alarm.
@@ -81,9 +81,9 @@ void DrawROIWidget::SlotAddTemp()
     const int c = w.currentCamera;
     if (c < 0 || c > numCamera)
         return;
-    if (w.resultState == 2 && gSource != 1 && gSource != 2)
+    if (w.resultState == ResultState::NgAlarmStop && gSource != 1 && gSource != 2)
         return;
-    if (w.resultState == 3 && gSource != 2)
+    if (w.resultState == ResultState::AreaSetting && gSource != 2)
         return;
     // 7.
     if (c == numCamera) {

@@ -81,7 +81,7 @@ IndexButton::IndexButton(RaVuZurovi* parent) : QWidget(parent), window(parent)
 
     // Presses on the camera views reach the side bar through the views' hook.
     QPointer<IndexButton> self(this);
-    CammerViewHooks::sideBarPress = [self](int resultState) {
+    CammerViewHooks::sideBarPress = [self](ResultState resultState) {
         if (self)
             self->cameraViewPressed(resultState);
     };
@@ -121,10 +121,10 @@ void IndexButton::checkShowHide()
     ShowHide(1);
 }
 
-void IndexButton::cameraViewPressed(int resultState)
+void IndexButton::cameraViewPressed(ResultState resultState)
 {
     autoHideTimer->start(kAutoHideMs);
-    if (resultState != 0 && resultState != 1)
+    if (resultState != ResultState::None && resultState != ResultState::OkShown)
         return;  // an NG alarm or the area setting holds the screen
     if (isVisible()) {
         checkShowHide();

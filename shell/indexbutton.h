@@ -1,6 +1,8 @@
 #ifndef INDEXBUTTON_H
 #define INDEXBUTTON_H
 
+#include "app/cyclestate.h"
+
 #include <QWidget>
 
 class ColorButton;
@@ -30,7 +32,7 @@ public:
     // Expands a side bar that is not expanded.
     void checkShowHide();
     // A press on a camera view, with the main window's result state at that moment.
-    void cameraViewPressed(int resultState);
+    void cameraViewPressed(ResultState resultState);
 
     static constexpr int kWidth = 240;
     static constexpr int kButtonHeight = 83;

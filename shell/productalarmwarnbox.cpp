@@ -26,7 +26,7 @@ void ProductAlarmWarnBox::releaseAlarmOutputs(ControlPort* port, bool ngStop, bo
 
 void ProductAlarmWarnBox::accept()
 {
-    releaseAlarmOutputs(gpControlIO, gpWin && gpWin->resultState == 2, gpWin && !gpWin->camerasOk);
+    releaseAlarmOutputs(gpControlIO, gpWin && gpWin->resultState == ResultState::NgAlarmStop, gpWin && !gpWin->camerasOk);
     if (gpWin) {
         gpWin->okMouldCount = 0;
         gpWin->productionAlarm = 0;

@@ -754,7 +754,7 @@ void RaVuZurovi::TimerLCD()
 void RaVuZurovi::SlotFPS()
 {
     static int toggle = 0;
-    if (runState == 3) {
+    if (runState == RunState::Stopped) {
         LEDOnOff(5, 1);
     } else if (toggle == 0) {
         toggle = 1;

@@ -227,20 +227,20 @@ void coverScreen(RaVuZurovi& w, bool panel)
 
 void RaVuZurovi::SlotShowAlarmImgae()
 {
-    if (ScreenPages::anyOpen(*this) || resultState == 2)
+    if (ScreenPages::anyOpen(*this) || resultState == ResultState::NgAlarmStop)
         return;
     if (!ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
         ScreenPages::missing(ScreenPages::RoiEditor, "alarm pictures");
         return;
     }
-    resultState = 3;
+    resultState = ResultState::AreaSetting;
     coverScreen(*this, true);
     ScreenPages::editorReset(*this, false, 4);
 }
 
 void RaVuZurovi::SlotAdjustArea()
 {
-    if (ScreenPages::anyOpen(*this) || resultState == 2)
+    if (ScreenPages::anyOpen(*this) || resultState == ResultState::NgAlarmStop)
         return;
     if (CheckPassword() == 0)
         return;
@@ -248,7 +248,7 @@ void RaVuZurovi::SlotAdjustArea()
         ScreenPages::missing(ScreenPages::RoiEditor, "area settings");
         return;
     }
-    resultState = 3;
+    resultState = ResultState::AreaSetting;
     coverScreen(*this, true);
     ScreenPages::editorReset(*this, false);
 }
@@ -259,7 +259,7 @@ void RaVuZurovi::CheckArea(bool)
         ScreenPages::hide(*this, ScreenPages::Settings);
     if (CheckPassword() != 0) {
         if (ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
-            resultState = 3;
+            resultState = ResultState::AreaSetting;
             coverScreen(*this, false);
             ScreenPages::editorReset(*this, false);
             gFromTrain = 1;
@@ -267,7 +267,7 @@ void RaVuZurovi::CheckArea(bool)
         }
         ScreenPages::missing(ScreenPages::RoiEditor, "area check after learning");
     }
-    runState = 1;  // detection goes on
+    runState = RunState::Detecting;  // detection goes on
 }
 
 void RaVuZurovi::SlotSystemPara()
@@ -277,7 +277,7 @@ void RaVuZurovi::SlotSystemPara()
     // A service login does not carry over into the next opening of the settings.
     if (loginLevel == 2)
         loginLevel = (gpWPara && gpWPara->isPswUsed != 0) ? 1 : 0;
-    if (CheckPassword() == 0 || resultState == 2)
+    if (CheckPassword() == 0 || resultState == ResultState::NgAlarmStop)
         return;
     if (!ScreenPages::exists(*this, ScreenPages::Settings)) {
         ScreenPages::missing(ScreenPages::Settings, "system parameters");
@@ -307,11 +307,11 @@ void RaVuZurovi::SlotReTrain()
     if (gpChooseBox->exec() != 1)
         return;
     if (ScreenPages::visible(*this, ScreenPages::Settings) || ScreenPages::visible(*this, ScreenPages::RoiEditor)
-        || resultState == 2)
+        || resultState == ResultState::NgAlarmStop)
         return;
 
-    const bool stopped = runState == 3;
-    resultState = 0;
+    const bool stopped = runState == RunState::Stopped;
+    resultState = ResultState::None;
     if (stopped) {
         StartDetect();
         if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0 && gpControlIO) {

@@ -257,7 +257,7 @@ TEST_F(CycleBoardTest, DefectiveProductStopsWithAlarm)
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
-    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     ASSERT_FALSE(hooks.records.isEmpty());
     // (the detection's parameter load sets the language of its database)
     EXPECT_EQ(hooks.records.last(), gaLanStr[151][gLan].arg(2).chopped(1) + gaLanStr[152][gLan]);
@@ -271,7 +271,7 @@ TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == 2; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == ResultState::NgAlarmStop; }, 10000));
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
     int mouldRuns = 0;
     for (const auto& d : hooks.detections)

@@ -339,19 +339,19 @@ TEST_F(MainScreen, SideBarShowsOnViewPressesAndHidesAfterTheTimer)
     EXPECT_FALSE(bar->expanded);
 
     // While an NG alarm or the area setting holds the screen, a press only restarts the timer.
-    for (int state : {2, 3}) {
+    for (ResultState state : {ResultState::NgAlarmStop, ResultState::AreaSetting}) {
         w->resultState = state;
         bar->autoHideTimer->stop();
         press(view);
-        EXPECT_FALSE(bar->isVisible()) << "resultState " << state;
-        EXPECT_TRUE(bar->autoHideTimer->isActive()) << "resultState " << state;
+        EXPECT_FALSE(bar->isVisible()) << "resultState " << int(state);
+        EXPECT_TRUE(bar->autoHideTimer->isActive()) << "resultState " << int(state);
     }
-    w->resultState = 1;
+    w->resultState = ResultState::OkShown;
     press(view);
     EXPECT_TRUE(bar->isVisible());
 
     // Hidden by the window (an alarm) it stays expandable and comes back with the next press.
-    w->resultState = 0;
+    w->resultState = ResultState::None;
     bar->hide();
     EXPECT_TRUE(bar->expanded);
     press(view);
@@ -382,7 +382,7 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
     w->currentDetect = 1;
     w->cameraViews[0]->cameraOk = false;
     w->CheckNG(false);
-    EXPECT_EQ(w->resultState, 2);
+    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(w->currentCamera, numCamera);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(bar->expanded);
@@ -816,7 +816,7 @@ TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
         touch(bar->startStopButton);
     }
     EXPECT_EQ(asked, QStringList{text(140)});
-    EXPECT_EQ(w->runState, 3);
+    EXPECT_EQ(w->runState, RunState::Stopped);
     EXPECT_EQ(bar->startStopButton->text(), text(136));
     EXPECT_EQ(records().last(), text(141));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 1; }, 20000));
@@ -824,7 +824,7 @@ TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
 
     // Started again: no question, its record, clamping released.
     touch(bar->startStopButton);
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_EQ(bar->startStopButton->text(), text(127));
     EXPECT_EQ(records().last(), text(142));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 0; }, 20000));

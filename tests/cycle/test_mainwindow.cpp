@@ -216,8 +216,8 @@ TEST_F(MainWindowTest, ConstructionLeavesFoldersTimersAndTheStartEntry)
         EXPECT_FALSE(t->isActive());
 
     // Start values and what the start wrote.
-    EXPECT_EQ(w->runState, 1);
-    EXPECT_EQ(w->resultState, 0);
+    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_EQ(w->resultState, ResultState::None);
     EXPECT_EQ(w->cyclePhase, 3);
     EXPECT_EQ(w->pendingPoint, gDNum);
     EXPECT_EQ(w->recordDate, today());

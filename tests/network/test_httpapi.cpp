@@ -133,8 +133,8 @@ TEST_F(ApiTest, ProductInfosFollowEveryChangeOfTheFigures)
         {"detect_ng_detail", [](ProductionStatus& s) { s.failNum[0] = 3; }, QJsonArray{3, 0}},
         {"detect_all", [](ProductionStatus& s) { s.allCycleNum[7] = 900; }, 900},
         {"detect_ng", [](ProductionStatus& s) { s.syncNgCycle = 5; }, 5},
-        {"run_status", [](ProductionStatus& s) { s.runState = 3; }, 0},
-        {"detect_status", [](ProductionStatus& s) { s.resultState = 2; }, 1},
+        {"run_status", [](ProductionStatus& s) { s.runState = RunState::Stopped; }, 0},
+        {"detect_status", [](ProductionStatus& s) { s.resultState = ResultState::NgAlarmStop; }, 1},
         {"detect_status", [](ProductionStatus& s) { s.currentDetect = 1; }, 2},
         {"camera_count", [](ProductionStatus& s) { s.cameras = 3; }, 3},
     };
@@ -155,8 +155,8 @@ TEST(ApiStatus, RunAndDetectStatusFollowTheStates)
     };
     for (const auto& c : cases) {
         ProductionStatus s;
-        s.runState = c.runState;
-        s.resultState = c.resultState;
+        s.runState = RunState(c.runState);
+        s.resultState = ResultState(c.resultState);
         s.currentDetect = c.point;
         const QJsonObject o = HttpApiServer::productInfo(s);
         EXPECT_EQ(o.value("run_status").toInt(), c.run) << c.runState << "/" << c.resultState << "/" << c.point;

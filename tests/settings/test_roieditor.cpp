@@ -82,7 +82,7 @@ protected:
         gpControlIO->IOSetOut(2, 1);
         gpControlIO->IOFlashOut();
         w->CheckNG(false);
-        ASSERT_EQ(w->resultState, 2);
+        ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     openAreaSetting();
     DrawROIWidget* e = editor();
     EXPECT_EQ(gSource, 0);
-    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
     EXPECT_EQ(w->roiEditor->editedDetect, 0);
     EXPECT_FALSE(w->sideBar->isVisible());
     EXPECT_FALSE(w->ioStatusPanel->isVisible());
@@ -130,7 +130,7 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     // Left: the main screen is back.
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(gSource, -1);
-    EXPECT_EQ(w->resultState, 0);
+    EXPECT_EQ(w->resultState, ResultState::None);
     EXPECT_TRUE(w->sideBar->isVisible());
     EXPECT_TRUE(w->ioStatusPanel->isVisible());
 
@@ -262,7 +262,7 @@ TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff
     touch(e->autoChangeButton);
     EXPECT_EQ(gSource, 1);
     EXPECT_TRUE(view(0)->blinkTimer->isActive());
-    EXPECT_EQ(w->resultState, 2);
+    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
 }
 
 TEST_F(RoiEditor, ProductPointRefusedWhileOffAndTheSameParameterNoticeShownOnce)
@@ -472,7 +472,7 @@ TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainS
     EXPECT_EQ(v->editModel->count[0], 1);
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), (QStringList{text(105).arg(1), text(72)}));
     EXPECT_EQ(v->activeModel->count[0], 1);
-    EXPECT_NE(w->resultState, 2);
+    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
     EXPECT_FALSE(e->isVisible());
 
     // An alarm cleared by its timer while the template is shown: the status panel comes back.
@@ -480,7 +480,7 @@ TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainS
     e->setSource(0);
     ASSERT_FALSE(w->ioStatusPanel->isVisible());
     w->SlotClearNGAlarm();
-    EXPECT_NE(w->resultState, 2);
+    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(gSource, -1);
     EXPECT_FALSE(e->isVisible());
     EXPECT_TRUE(w->ioStatusPanel->isVisible());
@@ -507,7 +507,7 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();
     detectPoint(1);
-    ASSERT_EQ(w->resultState, 2);
+    ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     ASSERT_FALSE(v->roiOk[1][1]);
     ASSERT_TRUE(editor()->isVisible());
     ASSERT_EQ(w->pictureState[0][1], 3);
@@ -523,8 +523,8 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     EXPECT_EQ(v->templateCount[1], 2);
     EXPECT_TRUE(records().mid(before).contains(text(109).arg(1)));
     // The camera skips this mould: the re-detection ends the alarm, its OK result is shown.
-    EXPECT_EQ(w->resultState, 1);
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->resultState, ResultState::OkShown);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(gSource, -1);
     EXPECT_EQ(gpControlIO->IOState(1, 2), 0);
@@ -659,7 +659,7 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
 
     w->SlotShowAlarmImgae();
     ASSERT_TRUE(e->isVisible());
-    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
     EXPECT_EQ(gSource, 4);
     EXPECT_EQ(e->pictureCount, 3);
     EXPECT_EQ(e->pictureOk, 0);
@@ -707,7 +707,7 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
     EXPECT_EQ(v->recentNgShown, 0);
 
     answering(true, [&] { touch(e->endSetButton); });
-    EXPECT_EQ(w->resultState, 0);
+    EXPECT_EQ(w->resultState, ResultState::None);
     EXPECT_FALSE(e->isVisible());
 }
 
@@ -717,22 +717,22 @@ TEST_F(RoiEditor, AreaCheckAfterLearningOpensTheEditorAndEndSetResumesTheCycle)
 {
     build(1, [](WizardPara& p) { p.isPswUsed = 1; });
     // Login refused: detection goes on without the editor.
-    w->runState = 3;
+    w->runState = RunState::Stopped;
     EXPECT_EQ(answering(true, [&] { w->CheckArea(false); }), QStringList{"login"});
     EXPECT_FALSE(editor()->isVisible());
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_EQ(gFromTrain, 0);
 
     gpWPara->isPswUsed = 0;
     w->CheckArea(false);
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(gFromTrain, 1);
-    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
     EXPECT_TRUE(w->ioStatusPanel->isVisible() == false);  // the template source hides it
-    w->runState = 3;
+    w->runState = RunState::Stopped;
     answering(true, [&] { touch(editor()->endSetButton); });
     EXPECT_EQ(gFromTrain, 0);
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_FALSE(editor()->isVisible());
 }
 

@@ -158,11 +158,12 @@ TEST_F(BoxWindowTest, MessageLightsADarkScreen)
 TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
 {
     struct Case {
-        int resultState;
+        ResultState resultState;
         bool camerasOk;
         int clamp, alarm;
     };
-    for (const Case& c : {Case{0, true, 0, 0}, Case{2, true, 1, 1}, Case{0, false, 1, 0}}) {
+    for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
+                          Case{ResultState::None, false, 1, 0}}) {
         window->resultState = c.resultState;
         window->camerasOk = c.camerasOk;
         window->okMouldCount = 500;
@@ -175,10 +176,10 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
         EXPECT_FALSE(gpProductAlarmWarnBox->isVisible());
         EXPECT_EQ(window->okMouldCount, 0);
         EXPECT_EQ(window->productionAlarm, 0);
-        EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << c.resultState << c.camerasOk;
-        EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << c.resultState << c.camerasOk;
+        EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << int(c.resultState) << c.camerasOk;
+        EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << int(c.resultState) << c.camerasOk;
     }
-    window->resultState = 0;
+    window->resultState = ResultState::None;
     window->camerasOk = true;
 }
 
