@@ -237,6 +237,44 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     splashStep(71, "加载界面中...");
     gpWin = this;
     wireFaces();
+    fitScreen();
+    startServers();
+    makeTimers();
+
+    splashStep(75, "加载数据...");
+    gpWarnBox = new WarnBox(nullptr);  // the start-up's messages go into it
+    StartRecords restarted;
+    openParameterDatabase();
+    openRecordDatabase(restarted);
+    loadParameters();
+    findCameras();
+    createSharedBoxes();
+    openControlPort();
+
+    splashStep(80, gaLanStr[649][gLan]);
+    buildCameraViews();
+
+    splashStep(85, gaLanStr[650][gLan]);
+    buildPages();
+    makePictureFolders();
+    connectCycleTimers();
+    startPictureArchiver();
+    connectOutputTimers();
+    openRecordDay();
+    startStatistics(restarted);
+    startCycle();
+    recordStart(restarted);
+    startCycleClock();
+    restoreCounters();
+    startScreenOffTimer();
+    adoptSharedBoxes();
+    createAlarmBoxes();
+}
+
+// Constructor step: the screen on, the window frameless and as large as the screen, dark where
+// no camera view lies.
+void RaVuZurovi::fitScreen()
+{
     LCDOnOff(1);
     setWindowFlags(Qt::CustomizeWindowHint);
 
@@ -252,7 +290,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     dark.setColor(QPalette::Window, QColor(0x1E, 0x23, 0x2B));
     setPalette(dark);
     setAutoFillBackground(true);
+}
 
+// Constructor step: the production counters' file, the Modbus TCP server (it resets the
+// counters through CountWrite) and the HTTP JSON API.
+void RaVuZurovi::startServers()
+{
     const QString workspace = QDir::currentPath() + "/vez_net/workspace/";
     if (!QDir().mkpath(workspace))
         qWarning("workspace folder %s cannot be created", qUtf8Printable(workspace));
@@ -261,7 +304,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     modbusServer = QSharedPointer<ModbusServer>::create(modbusPort, [this] { CountWrite(); });
     httpApiServer = QSharedPointer<HttpApiServer>::create();
     httpApiServer->startReactor(QHostAddress::Any, httpApiPort, Qt::AutoConnection);
+}
 
+// Constructor step: the cycle's timers, the logout and screen-off timers and the inputs'
+// debounce timers.
+void RaVuZurovi::makeTimers()
+{
     gpWPara = nullptr;
     stageCameraMask[0] = stageCameraMask[1] = 0;
 
@@ -278,11 +326,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         });
         latchedInputs[i] = false;
     }
+}
 
-    splashStep(75, "加载数据...");
-    gpWarnBox = new WarnBox(nullptr);
-
-    // Parameter database: a missing one is restored from the default parameter group, and so is
+// Constructor step: PARAM.db, restored when missing or unreadable, on the connection "dbIn".
+void RaVuZurovi::openParameterDatabase()
+{
+    // A missing parameter database is restored from the default parameter group, and so is
     // one that cannot be read (kept beside it): a monitor must not run on start values and no
     // regions as if nothing had happened.
     QString kept;
@@ -297,10 +346,15 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     dbIn = sqliteConnection("dbIn", kParamDb);
     openExisting(dbIn);
     paramQuery = QSqlQuery(dbIn);
+}
 
-    // Record database: a missing one is restored from the empty record. One that cannot be read
+// Constructor step: RECORD.db, restored when missing, started again when unreadable (added to
+// restarted), on the connection "dbRecord".
+void RaVuZurovi::openRecordDatabase(StartRecords& restarted)
+{
+    // A missing record database is restored from the empty record. One that cannot be read
     // is kept beside it and the record starts again from the empty one, with an entry saying so.
-    QList<QPair<QString, QString>> restarted; // database, the name its damaged file is kept under
+    QString kept;
     if (setAsideIfDamaged(kRecordDb, &kept) && !kept.isEmpty()) {
         if (QFile::copy(kRecordTemplate, kRecordDb))
             restarted << qMakePair(QString(kRecordDb), QFileInfo(kept).fileName());
@@ -315,7 +369,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     }
     dbRecord = sqliteConnection("dbRecord", kRecordDb);
     openExisting(dbRecord);
+}
 
+// Constructor step: the system parameters and their edit copy; the first detection point and
+// stage, and the globals taken from the parameters.
+void RaVuZurovi::loadParameters()
+{
     gpWPara = new WizardPara;
     const int firstStage = gpWPara->LoadDatafromFile();
     if (firstStage >= 0)
@@ -331,7 +390,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gisCOM = gpWPara->comPort;
     gisGrayHue = gpWPara->grayChannel;
     gisColor = gpWPara->colorCamera;
+}
 
+// Constructor step: the camera plug-ins, the stored serial numbers and the cameras found, in
+// order.
+void RaVuZurovi::findCameras()
+{
     if (!CameraManager::_instance)
         CameraManager::_instance = new CameraManager;
     CameraManager* cameras = CameraManager::_instance;
@@ -339,7 +403,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     cameras->loadCameraSN();
     cameras->findCameras();
     cameras->sortCamera();
+}
 
+// Constructor step: the shared choice box and the two keypads (a keypad that goes is made
+// anew).
+void RaVuZurovi::createSharedBoxes()
+{
     gpChooseBox = new ChooseBox(nullptr, 750, 370);
     gpNumPad = new NumberInput(nullptr);
     connect(gpNumPad, &QObject::destroyed, gpNumPad, [] { gpNumPad = new NumberInput(nullptr); },
@@ -347,12 +416,20 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     gpNumCharPad = new NumCharInput(nullptr);
     connect(gpNumCharPad, &QObject::destroyed, gpNumCharPad, [] { gpNumCharPad = new NumCharInput(nullptr); },
             Qt::DirectConnection);
+}
 
+// Constructor step: the I/O board, with clamping prohibited until detection runs.
+void RaVuZurovi::openControlPort()
+{
     gpControlIO = new ControlPort;
     gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
     gpControlIO->IOFlashOut();
+}
 
-    splashStep(80, gaLanStr[649][gLan]);
+// Constructor step: the grey colour table and one view per camera that opens (simulated
+// cameras when none does); all cameras on screen unless there is one.
+void RaVuZurovi::buildCameraViews()
+{
     greyTable = new QVector<QRgb>(256);
     for (int i = 0; i < 256; ++i)
         (*greyTable)[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
@@ -385,8 +462,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     }
     CameraManager::_instance->checkCameraCount();
     currentCamera = (numCamera == 1) ? 0 : numCamera;
+}
 
-    splashStep(85, gaLanStr[650][gLan]);
+// Constructor step: the I/O status panel, the side bar, the pages, the zoom and pan buttons
+// and the password box; the pages hidden and the cameras laid out.
+void RaVuZurovi::buildPages()
+{
     ioStatusPanel = new IOStatusWidget(this);
     sideBar = new IndexButton(this);
     // The pages of the ROI editor, the settings, help, camera renumbering and terminal names.
@@ -429,8 +510,11 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
                                    ScreenPages::CameraRenumber})
         ScreenPages::hide(*this, page);
     ChangeCammer();
+}
 
-    // Picture folders of every camera in use and detection point.
+// Constructor step: the picture folders of every camera in use and detection point.
+void RaVuZurovi::makePictureFolders()
+{
     QDir here(".");
     for (int c = 1; c <= numCamera; ++c) {
         for (int d = 1; d <= 8; ++d) {
@@ -445,7 +529,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
             }
         }
     }
+}
 
+// Constructor step: the cycle pass, the missing-input check, the drawing hint and the eight
+// delay slots.
+void RaVuZurovi::connectCycleTimers()
+{
     connect(cycleTimer, SIGNAL(timeout()), this, SLOT(Run()));
     connect(inputTimeoutTimer, SIGNAL(timeout()), this, SLOT(InCheck()));
     drawHintTimer = new QTimer(this);
@@ -454,8 +543,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
                                        SLOT(TimerUp4()), SLOT(TimerUp5()), SLOT(TimerUp6()), SLOT(TimerUp7())};
     for (int v = 0; v < 8; ++v)
         connect(delayTimers[v], SIGNAL(timeout()), this, delaySlots[v]);
+}
 
-    // Picture slots of the archiver: one NG and one OK picture per camera and detection point.
+// Constructor step: the archiver's picture slots (one NG and one OK picture per camera and
+// detection point) and its thread.
+void RaVuZurovi::startPictureArchiver()
+{
     for (int c = 0; c < numCamera; ++c) {
         frameCount[c] = 0;
         for (int d = 0; d < 8; ++d) {
@@ -471,13 +564,25 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
         gpSaveFialImageThread->setFrameSize(MainWindowFrameSize);
         gpSaveFialImageThread->start(QThread::InheritPriority);
     }
+}
 
+// Constructor step: the end of the result display and the output timers.
+void RaVuZurovi::connectOutputTimers()
+{
     connect(resultShowTimer, SIGNAL(timeout()), this, SLOT(TimerShow()));
     connect(ngOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerOutNG()));
     connect(clampLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowClose()));
     connect(reserveOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerReserveOutput()));
     connect(ejectLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowThimble()));
+    connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
+    connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
+}
 
+// Constructor step: the record and statistics folders, the day check, and the day the current
+// record file belongs to.
+void RaVuZurovi::openRecordDay()
+{
+    QDir here(".");
     recordFolder = QDir("./RECORD");
     if (!here.mkpath("./RECORD"))
         qWarning("folder ./RECORD cannot be created");
@@ -504,8 +609,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
             qWarning("time.txt cannot be written");
     }
     SlotCheckDate();
+}
 
-    // Per-hour statistics: the model with its database thread, fed by sendRecord, and the viewer.
+// Constructor step: the per-hour statistics, the model with its database thread, fed by
+// sendRecord, and the viewer; a damaged statistics database started again is added to restarted.
+void RaVuZurovi::startStatistics(StartRecords& restarted)
+{
     gpResStatisticsParam = new ResStatisticsParam;
     gpResStatisticsParam->setTimer(gpWPara->useStatistics != 0);
     connect(this, SIGNAL(sendRecord(int,int,QList<bool>)), gpResStatisticsParam, SLOT(addRecord(int,int,QList<bool>)));
@@ -517,7 +626,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     if (!gpResStatisticsParam->database->damagedKeptAs.isEmpty())
         restarted << qMakePair(QString(ResStatisticsDatabase::kDatabaseFile),
                                QFileInfo(gpResStatisticsParam->database->damagedKeptAs).fileName());
+}
 
+// Constructor step: detection on, the window's touch filter, the cycle pass and the day check
+// running; an input change runs a pass at once.
+void RaVuZurovi::startCycle()
+{
     StartDetect();
     if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
         gpControlIO->IOSetOut(0, 1);
@@ -539,22 +653,43 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
             ioStatusPanel->update();
     }, Qt::QueuedConnection);
     dateCheckTimer->start(60000);
+}
 
+// Constructor step: the operation record says which databases started again and how many
+// cameras there are.
+void RaVuZurovi::recordStart(const StartRecords& restarted)
+{
     for (const auto& file : qAsConst(restarted))
         InsertRecord(gaLanStr[732][gLan].arg(file.first, file.second));
     InsertRecord(gaLanStr[150][gLan].arg(numCamera));
+}
 
+// Constructor step: the frame rate count and the cycle time from now.
+void RaVuZurovi::startCycleClock()
+{
     connect(fpsTimer, SIGNAL(timeout()), this, SLOT(SlotFPS()));
     fpsTimer->start(1000);
     cycleTime = 0;
     cycleStartStamp = tenthsNow();
+}
 
+// Constructor step: the production counters from their file, also in the Modbus registers.
+void RaVuZurovi::restoreCounters()
+{
     CountRead();
     modbusServer->getData();
+}
 
+// Constructor step: the screen goes off after the set idle time.
+void RaVuZurovi::startScreenOffTimer()
+{
     if (gpWPara->screenOffTime > 0)
         lcdTimer->start(gpWPara->screenOffTime * 1000);
+}
 
+// Constructor step: the shared boxes and keypads become the window's.
+void RaVuZurovi::adoptSharedBoxes()
+{
     // From here on the shared boxes and keypads live inside the window.
     gpWarnBox->setParent(this);
     gpChooseBox->setParent(this);
@@ -567,13 +702,14 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
                             static_cast<QWidget*>(gpNumPad), static_cast<QWidget*>(gpNumCharPad),
                             static_cast<QWidget*>(gpPasswordBox)})
         shared->hide();
+}
 
+// Constructor step: the lost-camera and production-alarm boxes.
+void RaVuZurovi::createAlarmBoxes()
+{
     gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
     gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);
     gpProductAlarmWarnBox->hide();
-
-    connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
-    connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
 }
 
 RaVuZurovi* gpWin = nullptr;

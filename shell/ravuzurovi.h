@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QPair>
 #include <QRgb>
 #include <QSharedPointer>
 #include <QSqlDatabase>
@@ -159,9 +160,38 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Constructor step: the window becomes the host of the faces the parts below reach it
-    // through, and hands the outward services its state, counter store and grab.
+    // Databases started again at this start: the database and the name its damaged file is kept
+    // under (the operation record says so once the window stands).
+    using StartRecords = QList<QPair<QString, QString>>;
+
+    // Constructor steps, in their order (ravuzurovi.cpp says what each does).
+    // The window becomes the host of the faces the parts below reach it through, and hands the
+    // outward services its state, counter store and grab.
     void wireFaces();
+    void fitScreen();
+    void startServers();
+    void makeTimers();
+    void openParameterDatabase();
+    void openRecordDatabase(StartRecords& restarted);
+    void loadParameters();
+    void findCameras();
+    void createSharedBoxes();
+    void openControlPort();
+    void buildCameraViews();
+    void buildPages();
+    void makePictureFolders();
+    void connectCycleTimers();
+    void startPictureArchiver();
+    void connectOutputTimers();
+    void openRecordDay();
+    void startStatistics(StartRecords& restarted);
+    void startCycle();
+    void recordStart(const StartRecords& restarted);
+    void startCycleClock();
+    void restoreCounters();
+    void startScreenOffTimer();
+    void adoptSharedBoxes();
+    void createAlarmBoxes();
 
 public:
     DrawROIWidget* roiEditor = nullptr;
