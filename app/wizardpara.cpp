@@ -457,7 +457,7 @@ int WizardPara::ApplyMachineType(bool setDNum)
 
 int WizardPara::LoadDatafromFile()
 {
-    // 1. The current parameter group.
+    // The current parameter group.
     paraGroup = 0;
     QFile add("sysadd.txt");
     if (add.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -473,19 +473,19 @@ int WizardPara::LoadDatafromFile()
         qWarning("system parameters: sysadd.txt cannot be created");
     }
 
-    // 2. and 3. The rows of PARAM.db.
+    // The rows of PARAM.db.
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     if (db.isOpen())
         LoadFromDatabase(db);
     else
         qWarning("system parameters: the parameter database is not open; start values are used");
 
-    // 4. to 6.
+    // Ranges, the detection function rule and the fields that follow the machine type.
     RangeCheck();
     DetectionFunctionRule();
     const int stage = ApplyMachineType(true);
 
-    // 7. Names of the I/O signals.
+    // Names of the I/O signals.
     QFile names("name.txt");
     if (names.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&names);

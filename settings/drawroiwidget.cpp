@@ -343,14 +343,15 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     SettingsHost& w = *window;
 
-    // 1. The template during an NG alarm needs a login; refused, nothing changes.
+    // The template during an NG alarm needs a login; refused, nothing changes.
     if (source == 0 && w.resultState == ResultState::NgAlarmStop && w.CheckPassword() == 0) {
         const QSignalBlocker blocker(sourceBox);
         sourceBox->setCurrentIndex(gSource >= 0 && gSource <= 4 ? gSource : 1);
         return;
     }
 
-    // 2.-4.
+    // The source is taken; leaving the alarm's live picture drops the alarm output; the views
+    // forget their selection.
     panelLeft = false;
     gSource = source;
     copyPending = false;
@@ -366,7 +367,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         }
     }
 
-    // 5. Only the live source shows the grid.
+    // Only the live source shows the grid.
     const bool cameraAllowed = source == 1 ? (w.currentCamera >= 0 && w.currentCamera <= numCamera) : currentIsCamera();
     if (!cameraAllowed) {
         w.currentCamera = 0;
@@ -377,12 +378,12 @@ void DrawROIWidget::SlotChangeSource(int source)
         cameraBox->setCurrentIndex(w.currentCamera);
     }
 
-    // 6., 7.
+    // The status panel and the browse captions of the source.
     w.setStatusPanelVisible(source != 0);
     tempLastButton->setText(text(59));
     tempNextButton->setText(text(62));
 
-    // 8.
+    // What the source shows.
     switch (source) {
     case 0:
         drawRectButton->setText(text(49));
@@ -433,7 +434,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         break;
     }
 
-    // 9.
+    // The controls of the source.
     SlotChangePage();
 }
 

@@ -357,11 +357,11 @@ void DrawROIWidget::SlotReCheck()
     if (d < 0 || d >= CammerSingleton::kPoints)
         return;
 
-    // 2., 3.
+    // The edits are committed and the cycle starts the point again.
     SlotSaveData();
     w.ResetRun();
 
-    // 4., 5. The interlock of the re-detected role holds while it runs.
+    // The interlock of the re-detected role holds while it runs.
     const int s = std::min(std::max(RoiEditorRules::Stage(p.machineType, d), 0), 1);
     w.stageCameraMask[s] = 0;
     if (gpControlIO) {
@@ -374,7 +374,7 @@ void DrawROIWidget::SlotReCheck()
         gpControlIO->IOFlashOut();
     }
 
-    // 6., 7. Every camera that judges the point detects it again on its current frame.
+    // Every camera that judges the point detects it again on its current frame.
     QList<int> again;
     if (p.detectOn[d] != 0) {
         for (int i = 0; i < numCamera; ++i) {
@@ -390,11 +390,11 @@ void DrawROIWidget::SlotReCheck()
     for (int i : qAsConst(again))
         w.RunAlgorithm(i, d);
 
-    // 8. The verdict; an OK one ends the alarm and closes the editor view.
+    // The verdict; an OK one ends the alarm and closes the editor view.
     w.noCheckCurrent = true;
     w.CheckNG(true);
 
-    // 9. With the alarm still on, the next NG camera is shown.
+    // With the alarm still on, the next NG camera is shown.
     if (c >= 0 && c < numCamera && w.resultState == ResultState::NgAlarmStop && gSource == 1) {
         const int next = RoiEditorRules::NextNgCamera(c, numCamera, [this](int i) {
             const CammerWidget* v = view(i);

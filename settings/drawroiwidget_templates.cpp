@@ -51,7 +51,7 @@ void DrawROIWidget::SlotAddTemp()
     const WizardPara& p = *gpWPara;
     const bool alarmLive = w.resultState == ResultState::NgAlarmStop && gSource == 1;
 
-    // 1. During an alarm: the alarm camera (unless every NG camera takes a template) and the
+    // During an alarm: the alarm camera (unless every NG camera takes a template) and the
     // safety door when it lifts the alarm.
     if (alarmLive) {
         if (p.addAllTemplates == 0) {
@@ -66,18 +66,18 @@ void DrawROIWidget::SlotAddTemp()
             return;
         }
     }
-    // 2., 3.
+    // Templates must be allowed (more than one), and the login asked for when it is set.
     if (gTempNum <= 1) {
         warn(text(258));
         return;
     }
     if (p.pswAddTemp != 0 && w.CheckPassword() == 0)
         return;
-    // 4., 5.
+    // The point the template is for, after the operator's yes.
     const int d = alarmLive ? w.currentDetect : editedDetect;
     if (!ask(text(108)))
         return;
-    // 6. The boxes ran an event loop: the state is looked at again.
+    // The boxes ran an event loop: the state is looked at again.
     const int c = w.currentCamera;
     if (c < 0 || c > numCamera)
         return;
@@ -85,14 +85,14 @@ void DrawROIWidget::SlotAddTemp()
         return;
     if (w.resultState == ResultState::AreaSetting && gSource != 2)
         return;
-    // 7.
+    // The template of the shown camera, or of every camera on the grid.
     if (c == numCamera) {
         for (int i = 0; i < numCamera; ++i)
             AddTemp(i, d);
     } else {
         AddTemp(c, d);
     }
-    // 8. The point is judged again; the cameras that took a template skip this mould.
+    // The point is judged again; the cameras that took a template skip this mould.
     if (gSource != 2)
         SlotReCheck();
 }
@@ -116,7 +116,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
     if (!image)
         return;
 
-    // 2. A free slot while the point is not full, else the oldest template but the base one.
+    // A free slot while the point is not full, else the oldest template but the base one.
     int k = -1;
     if (v->templateCount[detect] < gTempNum) {
         for (int i = 0; i < slotCount; ++i) {
@@ -140,7 +140,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
     if (k < 0)
         return;
 
-    // 3., 4. The file first: a template that is not on disk does not count.
+    // The file first: a template that is not on disk does not count.
     const QString path = CammerFrames::TemplatePath(v->cameraNo, detect, k);
     if (!CammerFrames::SaveFrameBitmap(path, image, v->imageWidth, v->imageHeight, v->colour, greyTableOf(&w))) {
         qWarning("template %s cannot be written", qUtf8Printable(path));
@@ -153,7 +153,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         ++v->templateCount[detect];
     }
 
-    // 5.
+    // A recent NG picture retrains at the next commit; a live frame retrains the point now.
     if (recent) {
         retrainPending[camera] = true;
         return;
