@@ -6,7 +6,7 @@
 // drags on the camera views and the stored ROI rows.
 
 #include "cycle/defectscene.h"
-#include "cycle/mainscreenhost.h"
+#include "shell/mainscreenhost.h"
 
 #include "app/main.h"
 #include "app/startup.h"

@@ -3,8 +3,8 @@
 // from the name entry, the data export behind the wait dialog into the MOULDMON_USB_DIR folder,
 // the simple display and the camera renumbering that ends in the power-off question.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/modalanswers.h"
+#include "shell/mainscreenhost.h"
 #include "testmain.h"
 
 #include "app/main.h"

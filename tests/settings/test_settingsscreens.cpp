@@ -4,8 +4,8 @@
 // test checks that each page painted its title bar with the title centred in it, its widgets and
 // the page bar.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/xvfbshots.h"
+#include "shell/mainscreenhost.h"
 #include "testmain.h"
 
 #include "app/main.h"

@@ -3,8 +3,8 @@
 // machine-type derivation, refusals and a save the database refuses), the password, the counter
 // reset, the camera page's live adjustments and the operation-record page.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/modalanswers.h"
+#include "shell/mainscreenhost.h"
 
 #include "app/main.h"
 #include "app/servicecode.h"

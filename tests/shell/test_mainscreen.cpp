@@ -4,9 +4,9 @@
 // simulator, the logout press), the login checks of the setup actions, start/stop and the
 // snapshot buttons.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/modalanswers.h"
 #include "cycle/simboard.h"
+#include "shell/mainscreenhost.h"
 
 #include "app/main.h"
 #include "app/servicecode.h"

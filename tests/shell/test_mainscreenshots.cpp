@@ -5,8 +5,8 @@
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/xvfbshots.h"
+#include "shell/mainscreenhost.h"
 #include "testmain.h"
 
 #include "app/main.h"

@@ -5,8 +5,8 @@
 // screen: n cameras FILECAM-0001.. with a frame each (a grey picture with the camera's number),
 // the command layer in record mode and, unless a board path is given, no I/O board.
 
+#include "cycle/modalanswers.h"
 #include "mainwindowsupport.h"
-#include "modalanswers.h"
 #include "testsupport.h"
 
 #include "app/appdefaults.h"

@@ -3,7 +3,7 @@
 // start entry into RECORD.db and the I/O board's first set-outputs command carries the output word
 // of the detection start.
 
-#include "simboard.h"
+#include "cycle/simboard.h"
 #include "testsupport.h"
 
 #include "app/main.h"
