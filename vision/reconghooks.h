@@ -17,7 +17,7 @@ struct RecongHooks
     std::function<void(const param_roi&)> publish;    // one ROI result for the network lists
     std::function<void()> repaint;                    // repaint of the camera view
 
-    // currentDetect and insertRecord through the main window (gpWin), publish into the monitoring
+    // currentDetect and insertRecord through the main window, publish into the monitoring
     // link's and the HTTP API's result lists; repaint is left to the caller (the view). Defined
     // by the shell, the only caller.
     static RecongHooks ForMainWindow();
