@@ -386,6 +386,18 @@ TEST_F(NetDialogTest, PingIsNeverGivenAnOption)
     EXPECT_FALSE(QFile::exists(host.net.toolsDir() + "/ping.ran"));
 }
 
+TEST_F(NetDialogTest, APingThatCannotStartSaysSoInThePanel)
+{
+    const QString tool = host.net.toolsDir() + "/ping";
+    writeFile(tool, "#!/nonexistent/interpreter\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    NetworkSettingDialog* d = host.open();
+    NetDialogHost::touch(d->pingButton());
+    EXPECT_TRUE(d->pingPanel()->isVisible());
+    EXPECT_EQ(d->pingPanel()->textBrowser->toPlainText(), "The ping program cannot be started");
+    EXPECT_EQ(d->pingRunner()->state(), QProcess::NotRunning);
+}
+
 TEST_F(NetDialogTest, MissingWiredFileRunsTheScriptBeforeTheDialogShows)
 {
     QFile::remove(host.net.wiredFile());
