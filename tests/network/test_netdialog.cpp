@@ -7,6 +7,7 @@
 // restarts never meets another relay on this computer.
 
 #include "netdialoghost.h"
+#include "xvfbrun.h"
 #include "netnamespace.h"
 
 #include "edit.h"
@@ -413,6 +414,9 @@ TEST_F(NetDialogTest, MissingWiredFileRunsTheScriptBeforeTheDialogShows)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
+    // An X server of its own at the panel's size: the dialog and its boxes lie where gShowW x
+    // gShowH puts them, and the boxes are answered where the screen shows them.
+    runUnderXvfb(argc, argv);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

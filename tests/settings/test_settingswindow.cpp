@@ -49,16 +49,7 @@ QString text(int id)
 // The values of a row of sysparam in a PARAM.db.
 QStringList paramRow(const QString& file, const QString& name)
 {
-    QStringList values;
-    withDatabase(file, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare("SELECT value FROM sysparam WHERE name = ?");
-        q.addBindValue(name);
-        if (q.exec() && q.next())
-            values = q.value(0).toString().split(' ');
-        return true;
-    });
-    return values;
+    return nameValueRow(file, "sysparam", name);
 }
 
 // Runs statements on a database file.
@@ -74,40 +65,20 @@ bool execOn(const QString& file, const QStringList& statements)
 }
 
 // Answers the boxes of the settings: questions by yes (or no), messages by their confirm button,
-// the login box with the service code; keeps every text shown.
-class Boxes
+// the login box with the service code (or cancelled); keeps every text shown.
+class Boxes : public BoxAnswers
 {
 public:
     explicit Boxes(bool yes = true, bool serviceLogin = true)
-        : answers([this, yes, serviceLogin](QWidget* modal) {
-              if (modal == gpChooseBox) {
-                  questions << gpChooseBox->text();
-                  (yes ? gpChooseBox->yesButton() : gpChooseBox->noButton())->click();
-              } else if (modal == gpWarnBox) {
-                  messages << gpWarnBox->text();
-                  gpWarnBox->confirmButton()->click();
-              } else if (modal == gpPasswordBox) {
-                  ++logins;
-                  if (!serviceLogin) {
-                      gpPasswordBox->cancelButton()->click();
-                      return;
-                  }
-                  const QDateTime now(QDate(2025, 3, 4), QTime(10, 0));
-                  gpPasswordBox->setClock([now] { return now; });
-                  gpPasswordBox->passwordField()->setText(serviceCode(gpWPara->isPswUsed, now));
-                  gpPasswordBox->confirmButton()->click();
-              } else {
-                  modal->close();
-              }
+        : BoxAnswers(yes, [serviceLogin](PasswordBox* box) {
+              if (!serviceLogin)
+                  return QString();
+              const QDateTime now(QDate(2025, 3, 4), QTime(10, 0));
+              box->setClock([now] { return now; });
+              return serviceCode(gpWPara->isPswUsed, now);
           })
     {
     }
-    QStringList questions;
-    QStringList messages;
-    int logins = 0;
-
-private:
-    ModalAnswers answers;
 };
 
 // A camera object that answers the settings query with fixed values and counts what it is sent.
@@ -164,6 +135,17 @@ protected:
         EXPECT_TRUE(records().contains(m->data(m->index(0, 2)).toString()));
     }
     QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
+
+    // Confirm on a window where nothing changed: no question, no entry, and the window closes.
+    void expectQuietConfirm(WizardParaWidget* s)
+    {
+        const int entries = records().size();
+        Boxes boxes;
+        s->pageButton(5)->click();
+        EXPECT_TRUE(boxes.questions.isEmpty());
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_EQ(records().size(), entries);
+    }
 };
 
 // ---------------------------------------------------------------- window and pages
@@ -246,14 +228,7 @@ TEST_F(SettingsWindow, ServicePagesAskForTheServiceLoginAndARefusalKeepsThePage)
 
     // Confirm with nothing changed: no question, no entry; the service login ends; the next
     // opening starts on the system page and asks no login.
-    const int entries = records().size();
-    {
-        Boxes boxes;
-        s->pageButton(5)->click();
-        EXPECT_TRUE(boxes.questions.isEmpty());
-    }
-    EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(records().size(), entries);
+    expectQuietConfirm(s);
     EXPECT_EQ(w->loginLevel, 1);
     {
         Boxes boxes;
