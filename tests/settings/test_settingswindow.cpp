@@ -285,7 +285,8 @@ TEST_F(SettingsWindow, FieldsShowTheEditCopyWithinTheirRangesAndByTheirShowCondi
     EXPECT_EQ(s->box(161)->value(), 15);
     EXPECT_EQ(s->box(243)->value(), 30);
     EXPECT_EQ(s->box(165)->value(), 64);
-    EXPECT_EQ(gpWParaBak->adjustPlus[0], 64);  // the gain setter took the clamped value
+    // Filling is no change: the box shows the gain clamped, the edit copy keeps the stored one.
+    EXPECT_EQ(gpWParaBak->adjustPlus[0], 80);
     EXPECT_EQ(s->box(336)->value(), 0);
     EXPECT_TRUE(s->check(176)->isChecked());
     // Screen-off 0 (never) stays 0.
@@ -328,13 +329,13 @@ TEST_F(SettingsWindow, FieldsShowTheEditCopyWithinTheirRangesAndByTheirShowCondi
     type->setCurrentIndex(0);
     EXPECT_FALSE(mould->isVisible());
 
-    // Confirm stores the clamped values and "Motion correcte" as 0.
+    // Confirm stores the value set and "Motion correcte" as 0; the untouched gain stays.
     {
         Boxes boxes;
         s->accept();
     }
     EXPECT_EQ(gpWPara->screenOffTime, 0);
-    EXPECT_EQ(gpWPara->adjustPlus[0], 64);
+    EXPECT_EQ(gpWPara->adjustPlus[0], 80);
     EXPECT_EQ(gpWPara->motionCorrect, 0);
 }
 
@@ -437,6 +438,28 @@ TEST_F(SettingsWindow, AnsweringNoPutsTheLiveValuesBackIntoTheEditCopyAndTheCame
     EXPECT_EQ(camera0->getSettings(0).value("ExposureTime").toDouble(), 30.0);
     EXPECT_EQ(records().size(), entries);
     EXPECT_EQ(paramRow(paramDb(), "exposeTime").value(0), "30");
+}
+
+// A fresh installation stores exposure 0, below the box's range 1..100: the box shows 1, but
+// opening the window, going through the camera page of each camera and confirming changes
+// nothing, records nothing and asks nothing; the stored 0 stays.
+TEST_F(SettingsWindow, AnUntouchedWindowConfirmsWithoutAQuestionAndKeepsTheStoredExposure)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        for (int c = 0; c < 8; ++c)
+            p.exposeTime[c] = 0;
+    });
+    WizardParaWidget* s = open(w);
+    s->pageButton(1)->click();
+    EXPECT_EQ(s->box(164)->value(), 1);
+    s->button(163)->click();  // the next camera
+    EXPECT_EQ(s->pageCamera, 1);
+    EXPECT_EQ(s->box(164)->value(), 1);
+    EXPECT_EQ(gpWParaBak->exposeTime[0], 0);
+    EXPECT_EQ(gpWParaBak->exposeTime[1], 0);
+    expectQuietConfirm(s);
+    EXPECT_EQ(gpWPara->exposeTime[0], 0);
+    EXPECT_EQ(paramRow(paramDb(), "exposeTime").mid(0, 2), (QStringList{"0", "0"}));
 }
 
 // Machine type, mould selection, "Enable detection prod" and "Semiauto" as set on the pages,
