@@ -2,8 +2,10 @@
 
 #include "network.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
@@ -20,9 +22,7 @@ std::atomic<quint64> gCopied{0};
 
 std::function<QImage()>& frameSource()
 {
-    static std::function<QImage()> source = []() {
-        return gpWin ? gpWin->grab().toImage() : QImage();
-    };
+    static std::function<QImage()> source = &VideoThread::mainWindowFrame;
     return source;
 }
 
@@ -59,6 +59,18 @@ void VideoThread::pause(int ms)
 {
     std::unique_lock<std::mutex> lock(m_pauseLock);
     m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running; });
+}
+
+QImage VideoThread::mainWindowFrame()
+{
+    if (!gpWin)
+        return QImage();
+    QImage frame = gpWin->grab().toImage();
+    QPainter painter(&frame);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != gpWin && w->isVisible() && w->windowType() == Qt::Dialog)
+            painter.drawPixmap(gpWin->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+    return frame;
 }
 
 void VideoThread::setFrameSource(std::function<QImage()> source)

@@ -38,8 +38,11 @@ public:
     // channel under its semaphore. False when nothing was copied.
     bool UpdateMemory(int channel, void* bits);
 
-    // Where channel 0's frames come from: the main window by default.
+    // Where channel 0's frames come from: mainWindowFrame by default.
     static void setFrameSource(std::function<QImage()> source);
+    // The main window as the screen shows it: the window, and over it the dialog windows that show
+    // (the message, question and login boxes are windows of their own). Null without a window.
+    static QImage mainWindowFrame();
     // Frames copied into shared memory since the program started.
     static quint64 copiedFrames();
 

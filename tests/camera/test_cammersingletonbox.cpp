@@ -14,6 +14,7 @@
 
 #include "cammersingleton.h"
 #include "main.h"
+#include "screenpress.h"
 #include "testmain.h"
 #include "warnbox.h"
 
@@ -39,9 +40,9 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     QStringList shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (gpWarnBox->isVisible()) {
+        if (shownOnScreen(gpWarnBox)) {
             shown << gpWarnBox->text();
-            gpWarnBox->accept();
+            EXPECT_TRUE(answerOnScreen(gpWarnBox, true));
         }
     });
     closer.start(10);
