@@ -7,7 +7,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite
   libopencv-dev libgoogle-glog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei xvfb xauth x11-apps
+  fonts-wqy-microhei xvfb xauth x11-apps xdotool
   curl clang iproute2
   libxlsxwriter-dev python3-openpyxl python3-pymodbus python3-serial-asyncio
 )

@@ -78,7 +78,11 @@ QImage arrow(int angle)
     return image;
 }
 
-QImage magnifier(bool plus)
+// The zoom buttons' magnifier: a plus in the lens to enlarge, a minus to reduce and a small
+// square (the picture at its own size) to go back to the unzoomed picture.
+enum class Lens { Enlarge, Reduce, Origin };
+
+QImage magnifier(Lens lens)
 {
     QImage image = canvas(64, 64);
     QPainter p(&image);
@@ -86,8 +90,13 @@ QImage magnifier(bool plus)
     p.setPen(QPen(QColor("#E0E0E0"), 5));
     p.drawEllipse(QPointF(26, 26), 17, 17);
     p.drawLine(QPointF(39, 39), QPointF(58, 58));
+    if (lens == Lens::Origin) {
+        p.setPen(QPen(QColor("#E0E0E0"), 3));
+        p.drawRect(QRectF(19, 19, 14, 14));
+        return image;
+    }
     p.drawLine(QPointF(17, 26), QPointF(35, 26));
-    if (plus)
+    if (lens == Lens::Enlarge)
         p.drawLine(QPointF(26, 17), QPointF(26, 35));
     return image;
 }
@@ -326,13 +335,13 @@ bool writeSkinPictures(const QString& imagesDir, QString* error)
         {"OUT1.png", lamp(QColor("#5D6D7E"))},
         {"OUT0.png", lamp(QColor("#27AE60"))},
         {"check.png", tick()},
-        {"Origin.png", magnifier(false)},
+        {"Origin.png", magnifier(Lens::Origin)},
         {"MoveUp.png", arrow(0)},
         {"MoveDown.png", arrow(180)},
         {"MoveLeft.png", arrow(270)},
         {"MoveRight.png", arrow(90)},
-        {"EnlargeScale.png", magnifier(true)},
-        {"ReductionScale.png", magnifier(false)},
+        {"EnlargeScale.png", magnifier(Lens::Enlarge)},
+        {"ReductionScale.png", magnifier(Lens::Reduce)},
         // pictures the toolkit's widgets name in their style sheets and icons
         {"check.png", checkMark()},
         {"CheckBox1.png", checkBox(false)},

@@ -520,11 +520,14 @@ void MouldCycle::endRun(int camera, int point)
     const int r = point % 2;
     const bool ng = !h.viewOk(camera);
     // Which image the view shows: the NG picture that raises the alarm stays on screen
-    // with "Suppress image refresh after alarm".
+    // with "Suppress image refresh after alarm". While the ROI editor shows a template or a
+    // stored picture (any source but the live one) the view keeps showing it, as grabbing does.
+    const bool live = gSource == -1 || gSource == 1;
     const bool keepEvaluated = h.simulatedCameras()
-        || (ng && (gSource == -1 || gSource == 1) && p.holdAlarmImage != 0 && p.okNgPulse == 0
+        || (ng && live && p.holdAlarmImage != 0 && p.okNgPulse == 0
             && ((r == 0 && p.ngEjectorPulse == 0) || (r == 1 && p.ngMoldClose == 0)));
-    h.showEvaluatedImage(camera, keepEvaluated);
+    if (live)
+        h.showEvaluatedImage(camera, keepEvaluated);
 
     // Interlocks of an NG camera (level style).
     if (ng && p.okNgPulse == 0) {

@@ -344,7 +344,10 @@ void NetworkSettingDialog::startPing()
         pingOutput->textBrowser->append(gaLanStr[705][gLan]);
         return;
     }
-    CommandRunner::start(pingProcess, {QStringLiteral("ping"), target}, 30000);
+    if (!CommandRunner::start(pingProcess, {QStringLiteral("ping"), target}, 30000)) {
+        pingOutput->textBrowser->append(gaLanStr[706][gLan]);
+        return;
+    }
     pingTimer->start(100);
     repaint();
 }

@@ -2,10 +2,13 @@
 
 #include "network/network.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 #include <opencv2/imgproc.hpp>
 
@@ -58,6 +61,23 @@ void VideoThread::pause(int ms)
     m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running; });
 }
 
+QImage VideoThread::windowFrame(QWidget* window)
+{
+    if (!window)
+        return QImage();
+    QImage frame = window->grab().toImage();
+    QPainter painter(&frame);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && w->windowType() == Qt::Dialog)
+            painter.drawPixmap(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+    return frame;
+}
+
+QImage VideoThread::sourceFrame()
+{
+    return frameSource() ? frameSource()() : QImage();
+}
+
 void VideoThread::setFrameSource(std::function<QImage()> source)
 {
     frameSource() = std::move(source);
@@ -73,7 +93,7 @@ void VideoThread::updateData_main2cache()
     for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
         if (it.key() != 0)
             continue; // only the main window has a source
-        const QImage frame = frameSource() ? frameSource()() : QImage();
+        const QImage frame = sourceFrame();
         if (frame.isNull())
             continue;
         QMutexLocker lock(&cacheMutex);

@@ -354,7 +354,7 @@ void WizardParaWidget::WizardParaInit()
         switch (f.kind) {
         case Box:
         case CompactBox:
-            static_cast<EditBox*>(fields[i])->setValue(p[index]);
+            fillBox(static_cast<EditBox*>(fields[i]), index);
             break;
         case Check: {
             CheckBox* c = static_cast<CheckBox*>(fields[i]);
@@ -393,6 +393,14 @@ void WizardParaWidget::WizardParaInit()
         groupList->setCurrentIndex(gpWPara->paraGroup);
     // The current page shows.
     DoChangePage();
+}
+
+void WizardParaWidget::fillBox(EditBox* box, int index)
+{
+    WizardPara& p = *gpWParaBak;
+    const int stored = p[index];
+    box->setValue(stored);
+    p[index] = stored;
 }
 
 // ---- pages ----

@@ -136,6 +136,10 @@ private:
     bool fieldShown(int index) const;
     // The per-camera value boxes and mirror boxes from the edit copy (setters run for the boxes).
     void loadCameraBoxes(bool mirrors);
+    // Shows the edit copy's value at record position index in a value box. Filling is no change
+    // of the operator's: a value outside the box's range is shown clamped (and a camera box sends
+    // the shown value to its camera), but the edit copy keeps the stored value.
+    void fillBox(EditBox* box, int index);
     // Copies the page widgets into the edit copy (Confirm, step 2).
     void storeFields();
     // Brings cameras, region models, notices and the side bar in line after a commit.

@@ -96,7 +96,7 @@ void WizardParaWidget::loadCameraBoxes(bool mirrors)
         return;
     const WizardPara& p = *gpWParaBak;
     for (int k = 0; k < 5; ++k)
-        box(kCameraBoxes[k])->setValue(p[8 * k + pageCamera]);
+        fillBox(box(kCameraBoxes[k]), 8 * k + pageCamera);
     if (mirrors) {
         check(617)->setValue(p.hMirror[pageCamera]);
         check(618)->setValue(p.vMirror[pageCamera]);

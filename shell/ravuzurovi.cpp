@@ -690,9 +690,13 @@ void RaVuZurovi::startScreenOffTimer()
 // Constructor step: the shared boxes and keypads become the window's.
 void RaVuZurovi::adoptSharedBoxes()
 {
-    // From here on the shared boxes and keypads live inside the window.
-    gpWarnBox->setParent(this);
-    gpChooseBox->setParent(this);
+    // From here on the shared boxes and keypads belong to the window. The boxes stay dialog
+    // windows over it, modal while they wait (a bare setParent would make them plain children of
+    // the window, stacked under any page it shows and taking no input first); the keypads go
+    // into the page of the field that opens them.
+    for (QDialog* box : {static_cast<QDialog*>(gpWarnBox), static_cast<QDialog*>(gpChooseBox),
+                         static_cast<QDialog*>(gpPasswordBox)})
+        box->setParent(this, box->windowFlags());
     gpChooseBox->setWindowFlags(gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     gpNumPad->setParent(this);
     gpNumCharPad->setParent(this);
@@ -723,7 +727,7 @@ void RaVuZurovi::wireFaces()
     ControlPort::cycleOwner = this;
     ControlPort::cyclePass = [this] { Run(); };
     StatisticsWidget::storedDays = &statisticsFolder;
-    VideoThread::setFrameSource([] { return gpWin ? gpWin->grab().toImage() : QImage(); });
+    VideoThread::setFrameSource([] { return VideoThread::windowFrame(gpWin); });
     CameraServices::WireEngine();
 }
 

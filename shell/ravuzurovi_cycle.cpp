@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstring>
@@ -39,6 +40,11 @@
 #include <utility>
 
 namespace {
+
+// The box the cycle's last warning went into, and the cycle's own box for warnings that come
+// while the shared one waits for a confirmation.
+QPointer<WarnBox> cycleWarningBox;
+QPointer<WarnBox> ownWarningBox;
 
 // The cycle's view of the window.
 class WindowCycleHooks : public CycleHooks
@@ -235,10 +241,22 @@ public:
     void showWarning(const QString& text) override
     {
         qInfo("%s", qUtf8Printable(text));
-        if (gpWarnBox) {
-            gpWarnBox->setText(text);
-            gpWarnBox->show();
+        // The cycle's warnings wait for nobody. They go into the shared box unless that waits
+        // for an operator's confirmation: then into a box of the cycle's own.
+        WarnBox* box = gpWarnBox;
+        if (box && box->isVisible() && box->isModal()) {
+            if (!ownWarningBox)
+                ownWarningBox = new WarnBox(w);
+            box = ownWarningBox;
         }
+        if (!box)
+            return;
+        // A box that shows is relabelled by showing it anew.
+        if (box->isVisible() && box->text() != text)
+            box->hide();
+        box->setText(text);
+        box->show();
+        cycleWarningBox = box;
     }
     void execWarning(const QString& text) override
     {
@@ -250,8 +268,9 @@ public:
     }
     void hideWarning() override
     {
-        if (gpWarnBox)
-            gpWarnBox->hide();
+        // Only the cycle's own warning: a box that waits for a confirmation is not the cycle's.
+        if (cycleWarningBox && !cycleWarningBox->isModal())
+            cycleWarningBox->hide();
     }
     void showLostCameraBox() override
     {

@@ -303,4 +303,20 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// The values (split at blanks) of row name of a name/value table (sysparam, cammer0, ...) in a
+// SQLite file; empty when there is none.
+inline QStringList nameValueRow(const QString& path, const QString& table, const QString& name)
+{
+    QStringList values;
+    withDatabase(path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QString("SELECT value FROM %1 WHERE name = ?").arg(table));
+        q.addBindValue(name);
+        if (q.exec() && q.next())
+            values = q.value(0).toString().split(' ');
+        return true;
+    });
+    return values;
+}
+
 #endif // TESTSUPPORT_H

@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -22,4 +23,12 @@ void paintBoxFrame(QPainter& painter, const QWidget* box)
     painter.setPen(QPen(Qt::white, 5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(0, 0, box->width() - 2, box->height() - 2);
+}
+
+void bringBoxUp(QWidget* box)
+{
+    box->raise();
+    QWidget* waiting = QApplication::activeModalWidget();
+    if (waiting && waiting != box && !box->isModal())
+        waiting->raise();
 }

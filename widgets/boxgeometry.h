@@ -14,4 +14,8 @@ void paintBoxBackground(QPainter& painter, const QWidget* box);
 // The white 5-pixel frame along (0, 0) .. (w - 2, h - 2).
 void paintBoxFrame(QPainter& painter, const QWidget* box);
 
+// Puts a box that is coming up over everything else of the program. A box that is only shown
+// (a message of the cycle) goes under a box that waits for its answer: that one keeps the input.
+void bringBoxUp(QWidget* box);
+
 #endif // BOXGEOMETRY_H

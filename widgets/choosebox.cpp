@@ -33,8 +33,30 @@ ChooseBox::~ChooseBox() = default;
 
 void ChooseBox::setText(const QString& text)
 {
-    question = text;
-    update();
+    nextQuestion = text;
+    if (!isVisible()) {
+        question = text;
+        update();
+    }
+}
+
+int ChooseBox::exec()
+{
+    if (isVisible()) {
+        ChooseBox second(parentWidget(), boxWidth, boxHeight);
+        second.setWindowFlags(windowFlags());
+        second.setText(nextQuestion);
+        return second.exec();
+    }
+    return QDialog::exec();
+}
+
+void ChooseBox::showEvent(QShowEvent* e)
+{
+    question = nextQuestion;
+    setGeometry(centredBoxRect(boxWidth, boxHeight));
+    bringBoxUp(this);
+    QDialog::showEvent(e);
 }
 
 void ChooseBox::paintEvent(QPaintEvent*)

@@ -7,6 +7,10 @@ class ColorButton;
 
 // The shared yes/no box: the question in red above a YES and a NO button. exec() returns
 // QDialog::Accepted for YES and QDialog::Rejected for NO.
+//
+// A question always gets its own answer: while the box shows a question, setText only keeps the
+// next question and exec() asks it in a second box of the same look over the first one, so a
+// question asked meanwhile (by a timer or the cycle) never relabels or answers the waiting one.
 class ChooseBox : public QDialog
 {
     Q_OBJECT
@@ -15,18 +19,26 @@ public:
     ~ChooseBox() override;
 
     void setText(const QString& text);
+    // The question the box shows (or shows next, while it is hidden).
     QString text() const { return question; }
     ColorButton* yesButton() const { return yes; }
     ColorButton* noButton() const { return no; }
 
+public slots:
+    int exec() override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
     ColorButton* yes;
     ColorButton* no;
     QString question;
     int boxWidth;
     int boxHeight;
+
+private:
+    QString nextQuestion;
 };
 
 extern ChooseBox* gpChooseBox;

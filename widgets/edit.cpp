@@ -230,6 +230,8 @@ void Edit::openKeypad()
         keypad->setParent(keypadParent);
     keypad->move(x, top);
     keypad->show();
+    // Over whatever the parent has shown since the keypad was last there.
+    keypad->raise();
     keypad->activateWindow();
 }
 

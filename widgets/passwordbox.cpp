@@ -4,6 +4,7 @@
 #include "app/panelstate.h"
 #include "app/servicecode.h"
 #include "app/wizardpara.h"
+#include "widgets/boxgeometry.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
 #include "widgets/numberinput.h"
@@ -20,16 +21,11 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
-QRect centred(int w, int h)
-{
-    return QRect(gShowW / 2 - w / 2, gShowH / 2 - h / 2, w, h);
-}
-
 } // namespace
 
 PasswordBox::PasswordBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint), wrongEntry(0)
 {
-    setGeometry(centred(750, 370));
+    setGeometry(centredBoxRect(750, 370));
 
     confirm = new ColorButton(text(121), this, 3);
     confirm->setGeometry(100, height() - 150, 220, 100);
@@ -66,6 +62,15 @@ int PasswordBox::levelFor(const QString& entry, const QDateTime& now)
     return 0;
 }
 
+int PasswordBox::exec()
+{
+    if (isVisible()) {
+        qWarning("a login was asked while the login box waits for one: refused");
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
 void PasswordBox::accept()
 {
     const int level = levelFor(field->text(), clock ? clock() : QDateTime::currentDateTime());
@@ -96,10 +101,11 @@ void PasswordBox::SlotTextChanged(const QString& t)
 
 void PasswordBox::showEvent(QShowEvent* e)
 {
-    setGeometry(centred(750, 370));
+    setGeometry(centredBoxRect(750, 370));
     field->setText(QString());
     field->setPlaceholderText(text(125));
     connectKeypad();
+    bringBoxUp(this);
     QDialog::showEvent(e);
 }
 

@@ -12,7 +12,8 @@ class Edit;
 // The login box (750 x 370, centred): a password field filled from the shuffled numeric keypad.
 // accept() sets loginLevel of the panel state (the main window's): 2 for the service code, 1 for the operator password
 // of the live parameter record, 0 (box stays open) for anything else. A touch on the free area
-// of the box only puts the keypad away.
+// of the box only puts the keypad away. A login asked while the box already waits for one is
+// refused: exec() returns QDialog::Rejected at once and the waiting login goes on.
 class PasswordBox : public QDialog
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     ColorButton* cancelButton() const { return cancel; }
 
 public slots:
+    int exec() override;
     void accept() override;
     void SlotTextChanged(const QString& text);
 

@@ -33,8 +33,21 @@ WarnBox::~WarnBox() = default;
 
 void WarnBox::setText(const QString& text)
 {
-    message = text;
-    update();
+    nextMessage = text;
+    if (!isVisible()) {
+        message = text;
+        update();
+    }
+}
+
+int WarnBox::exec()
+{
+    if (isVisible()) {
+        WarnBox second(parentWidget());
+        second.setText(nextMessage);
+        return second.exec();
+    }
+    return QDialog::exec();
 }
 
 void WarnBox::paintEvent(QPaintEvent*)
@@ -49,7 +62,9 @@ void WarnBox::paintEvent(QPaintEvent*)
 
 void WarnBox::showEvent(QShowEvent* e)
 {
+    message = nextMessage;
     setGeometry(centredBoxRect(750, 370));
+    bringBoxUp(this);
     const PanelState& panel = PanelState::current();
     if (panel.lcdOff) {
         LCDOnOff(1);

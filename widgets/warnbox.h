@@ -7,6 +7,10 @@ class ColorButton;
 
 // The shared message box (750 x 370, centred): the message in red over the background skin and
 // one confirm button near the bottom. Showing it lights a dark screen.
+//
+// While the box shows a message, setText only keeps the next message (shown at the next
+// showing), and exec() shows it in a second box of the same look over the first one: a message
+// waiting for its confirmation is never relabelled or confirmed by another.
 class WarnBox : public QDialog
 {
     Q_OBJECT
@@ -15,8 +19,12 @@ public:
     ~WarnBox() override;
 
     void setText(const QString& text);
+    // The message the box shows (or shows next, while it is hidden).
     QString text() const { return message; }
     ColorButton* confirmButton() const { return confirm; }
+
+public slots:
+    int exec() override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -27,6 +35,7 @@ protected:
 
 private:
     QString message;
+    QString nextMessage;
 };
 
 extern WarnBox* gpWarnBox;

@@ -15,7 +15,9 @@
 
 #include "app/main.h"
 #include "camera/cameraservices.h"
+#include "screenpress.h"
 #include "testmain.h"
+#include "vision/cammersingleton.h"
 #include "vision/cammersingleton.h"
 #include "vision/paramdb.h"
 #include "widgets/warnbox.h"
@@ -33,9 +35,9 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     QStringList shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (gpWarnBox->isVisible()) {
+        if (shownOnScreen(gpWarnBox)) {
             shown << gpWarnBox->text();
-            gpWarnBox->accept();
+            EXPECT_TRUE(answerOnScreen(gpWarnBox, true));
         }
     });
     closer.start(10);

@@ -46,6 +46,7 @@ struct RecordingHooks : CycleHooks
     QVector<QPair<int, int>> clearMethods;      // (camera, method)
     QVector<QPair<int, int>> retrained;         // (camera, point)
     QVector<QPair<int, int>> reTrainImages;     // (camera, point)
+    QVector<QPair<int, bool>> shownImages;      // (camera, evaluated image rather than the frame)
     QStringList records;
     QStringList warnings;
     bool warningVisible = false;
@@ -94,7 +95,7 @@ struct RecordingHooks : CycleHooks
     int cameraNumber(int c) override { return c; }
     const unsigned char* rawFrame(int, int*, int*) override { return nullptr; }
     void saveReTrainImage(int c, int p) override { reTrainImages.append({c, p}); }
-    void showEvaluatedImage(int, bool) override {}
+    void showEvaluatedImage(int c, bool evaluated) override { shownImages.append({c, evaluated}); }
     int roiCount(int, int) override { return rois; }
     bool roiOk(int c, int, int r) override { return roiResult[c][r]; }
     int roiAttribute(int c, int r) override { return roiAttr[c][r]; }

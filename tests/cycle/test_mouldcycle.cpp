@@ -773,6 +773,20 @@ TEST_F(CycleTest, PendingLearningStartsDetectionWhenEveryCameraLearnt)
     EXPECT_TRUE(hooks.detections.isEmpty());
 }
 
+// A detection run puts its image into the view only while the view shows live pictures: the
+// template or stored picture that the ROI editor shows stays.
+TEST_F(CycleTest, DetectionRunsShowTheirImageOnlyOnTheLiveSource)
+{
+    for (int source : {-1, 0, 1, 2, 3, 4}) {
+        gSource = source;
+        hooks.shownImages.clear();
+        cycle.RunAlgorithm(0, 0);
+        const bool live = source == -1 || source == 1;
+        EXPECT_EQ(hooks.shownImages.size(), live ? 1 : 0) << "source " << source;
+    }
+    gSource = -1;
+}
+
 TEST_F(CycleTest, TimerShowAdvancesToTheNextExpectedPoint)
 {
     host.currentDetect = 0;

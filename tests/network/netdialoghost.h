@@ -8,6 +8,7 @@
 // polling timers (whenShown).
 
 #include "netcardfixture.h"
+#include "screenpress.h"
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
@@ -124,21 +125,23 @@ public:
         whenShown<Network_CardItem_SetDia>([d] { return d->findChild<Network_CardItem_SetDia*>(); }, act);
     }
 
-    // Confirms the next message box, handing its text to seen.
+    // The message box the screen shows, or null.
+    static WarnBox* shownWarnBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<WarnBox*>(w))
+                if (shownOnScreen(box))
+                    return box;
+        return nullptr;
+    }
+
+    // Confirms the next message box on the screen, handing its text to seen.
     static void whenWarned(std::function<void(const QString&)> seen)
     {
-        whenShown<WarnBox>(
-            [] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<WarnBox*>(w))
-                        if (box->isVisible())
-                            return box;
-                return static_cast<WarnBox*>(nullptr);
-            },
-            [seen](WarnBox* box) {
-                seen(box->text());
-                box->accept();
-            });
+        whenShown<WarnBox>(&NetDialogHost::shownWarnBox, [seen](WarnBox* box) {
+            seen(box->text());
+            EXPECT_TRUE(answerOnScreen(box, true));
+        });
     }
 
     static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }

@@ -234,9 +234,11 @@ TEST_F(ModbusTest, BeyondTheLimitTheQuietestConnectionGoes)
         ASSERT_EQ(receive(*clients[i], 11).size(), 11) << i;
     auto newest = connectClient();
     EXPECT_TRUE(waitFor([&] { return clients[0]->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(server->connectionCount(), ModbusServer::kMaxConnections);
     newest->write(hex("0001 0000 0006 01 03 0000 0001"));
     EXPECT_EQ(receive(*newest, 11).size(), 11);
+    // Counted once the newest has been answered: the quiet one may be closed before the newest is
+    // taken in.
+    EXPECT_EQ(server->connectionCount(), ModbusServer::kMaxConnections);
     EXPECT_EQ(clients[1]->state(), QAbstractSocket::ConnectedState);
 }
 

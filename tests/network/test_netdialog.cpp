@@ -7,6 +7,7 @@
 // restarts never meets another relay on this computer.
 
 #include "netdialoghost.h"
+#include "xvfbrun.h"
 #include "netnamespace.h"
 
 #include "network/network.h"
@@ -387,6 +388,18 @@ TEST_F(NetDialogTest, PingIsNeverGivenAnOption)
     EXPECT_FALSE(QFile::exists(host.net.toolsDir() + "/ping.ran"));
 }
 
+TEST_F(NetDialogTest, APingThatCannotStartSaysSoInThePanel)
+{
+    const QString tool = host.net.toolsDir() + "/ping";
+    writeFile(tool, "#!/nonexistent/interpreter\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    NetworkSettingDialog* d = host.open();
+    NetDialogHost::touch(d->pingButton());
+    EXPECT_TRUE(d->pingPanel()->isVisible());
+    EXPECT_EQ(d->pingPanel()->textBrowser->toPlainText(), "The ping program cannot be started");
+    EXPECT_EQ(d->pingRunner()->state(), QProcess::NotRunning);
+}
+
 TEST_F(NetDialogTest, MissingWiredFileRunsTheScriptBeforeTheDialogShows)
 {
     QFile::remove(host.net.wiredFile());
@@ -402,5 +415,8 @@ TEST_F(NetDialogTest, MissingWiredFileRunsTheScriptBeforeTheDialogShows)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
+    // An X server of its own at the panel's size: the dialog and its boxes lie where gShowW x
+    // gShowH puts them, and the boxes are answered where the screen shows them.
+    runUnderXvfb(argc, argv);
     return runQtTests<QApplication>(argc, argv);
 }

@@ -109,20 +109,13 @@ TEST_F(NetDialogShot, RefusedAddress)
     bool done = false;
     host.whenPanelShown([&](Network_CardItem_SetDia* panel) {
         panel->findChild<EditIP*>("IPAddressEdite_Mask")->setAddress("255.0.255.0");
-        NetDialogHost::whenShown<WarnBox>(
-            [] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<WarnBox*>(w))
-                        return box;
-                return static_cast<WarnBox*>(nullptr);
-            },
-            [&](WarnBox* box) {
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
-                const QImage shot = shootScreen("netdialog-badaddress");
-                EXPECT_EQ(box->text(), "Invalid subnet mask");
-                EXPECT_GT(colourSpread(shot, onScreen(box), 3), 60);
-                box->accept();
-            });
+        NetDialogHost::whenShown<WarnBox>(&NetDialogHost::shownWarnBox, [&](WarnBox* box) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 10000));
+            const QImage shot = shootScreen("netdialog-badaddress");
+            EXPECT_EQ(box->text(), "Invalid subnet mask");
+            EXPECT_GT(colourSpread(shot, onScreen(box), 3), 60);
+            EXPECT_TRUE(answerOnScreen(box, true));
+        });
         NetDialogHost::touch(panel->okButton());
         panel->reject();
         done = true;

@@ -126,28 +126,9 @@ protected:
     // as "login".
     QStringList answering(bool yes, const std::function<void()>& act, const QString& code = QString())
     {
-        QStringList asked;
-        ModalAnswers answers([&](QWidget* modal) {
-            if (modal == gpChooseBox) {
-                asked << gpChooseBox->text();
-                (yes ? gpChooseBox->yesButton() : gpChooseBox->noButton())->click();
-            } else if (modal == gpWarnBox) {
-                asked << gpWarnBox->text();
-                gpWarnBox->confirmButton()->click();
-            } else if (modal == gpPasswordBox) {
-                asked << "login";
-                if (code.isEmpty()) {
-                    gpPasswordBox->cancelButton()->click();
-                } else {
-                    gpPasswordBox->passwordField()->setText(code);
-                    gpPasswordBox->confirmButton()->click();
-                }
-            } else {
-                modal->close();
-            }
-        });
+        BoxAnswers answers(yes, [&](PasswordBox*) { return code; });
         act();
-        return asked;
+        return answers.asked;
     }
 
     // Touches on a camera view in its own coordinates.

@@ -8,12 +8,15 @@
 #include "app/main.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
+#include "screenpress.h"
+#include "xvfbrun.h"
 #include "testmain.h"
 #include "testsupport.h"
 #include "widgets/toolkitfont.h"
 #include "widgets/warnbox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
@@ -30,6 +33,7 @@ protected:
     {
         static const int filled = FillTextTable();
         ASSERT_GT(filled, 600);
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "no X server: xvfb-run (deps.sh) is missing";
         installToolkitFont();
         gLan = 1;
         gShowW = 1920;
@@ -50,12 +54,12 @@ protected:
             gpPixmapBG->fill(QColor(20, 40, 70));
         }
         gpWarnBox = new WarnBox(nullptr);
-        // The message box is confirmed by the test as soon as it is up; its texts are kept.
+        // The message box is confirmed by the test as soon as the screen shows it; its texts are kept.
         closer.setInterval(20);
         QObject::connect(&closer, &QTimer::timeout, [this] {
-            if (gpWarnBox && gpWarnBox->isVisible()) {
+            if (gpWarnBox && shownOnScreen(gpWarnBox)) {
                 warnings << gpWarnBox->text();
-                gpWarnBox->accept();
+                EXPECT_TRUE(answerOnScreen(gpWarnBox, true));
             }
         });
         closer.start();
@@ -81,9 +85,12 @@ protected:
     std::unique_ptr<QWidget> mainWindow;
 };
 
-// main() of a settings-page test program.
+// main() of a settings-page test program: on an X server of its own at the panel's size
+// (xvfb-run), where the pages and their boxes lie where gShowW x gShowH puts them and the boxes
+// are found and answered where the screen shows them.
 inline int runSettingsPageTests(int argc, char** argv)
 {
+    runUnderXvfb(argc, argv);
     return runQtTests<QApplication>(argc, argv);
 }
 

@@ -38,29 +38,7 @@ QString text(int id)
 }
 
 // Answers every question with yes (or no) and confirms every message; keeps their texts.
-class Answers
-{
-public:
-    explicit Answers(bool yes = true)
-        : answers([this, yes](QWidget* modal) {
-              if (modal == gpChooseBox) {
-                  questions << gpChooseBox->text();
-                  (yes ? gpChooseBox->yesButton() : gpChooseBox->noButton())->click();
-              } else if (modal == gpWarnBox) {
-                  messages << gpWarnBox->text();
-                  gpWarnBox->confirmButton()->click();
-              } else {
-                  modal->close();
-              }
-          })
-    {
-    }
-    QStringList questions;
-    QStringList messages;
-
-private:
-    ModalAnswers answers;
-};
+using Answers = BoxAnswers;
 
 class SettingsMachine : public MainScreenTest<>
 {
@@ -237,8 +215,8 @@ TEST_F(SettingsMachine, NetworkParamRunsTheNetworkDialogAndRereadsTheDeviceName)
             ++dialogs;
             keypadParent = gpNetDialog == dialog;
             dialog->reject();
-        } else if (modal == gpWarnBox) {
-            gpWarnBox->confirmButton()->click();
+        } else if (qobject_cast<WarnBox*>(modal)) {
+            EXPECT_TRUE(answerOnScreen(modal, true));
         }
     });
     QTest::mouseClick(w->settingsPage->pageButton(2), Qt::LeftButton);

@@ -56,16 +56,7 @@ QString text(int id)
 // The values of a row of sysparam in a PARAM.db.
 QStringList paramRow(const QString& file, const QString& name)
 {
-    QStringList values;
-    withDatabase(file, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare("SELECT value FROM sysparam WHERE name = ?");
-        q.addBindValue(name);
-        if (q.exec() && q.next())
-            values = q.value(0).toString().split(' ');
-        return true;
-    });
-    return values;
+    return nameValueRow(file, "sysparam", name);
 }
 
 // Runs statements on a database file.
@@ -81,40 +72,20 @@ bool execOn(const QString& file, const QStringList& statements)
 }
 
 // Answers the boxes of the settings: questions by yes (or no), messages by their confirm button,
-// the login box with the service code; keeps every text shown.
-class Boxes
+// the login box with the service code (or cancelled); keeps every text shown.
+class Boxes : public BoxAnswers
 {
 public:
     explicit Boxes(bool yes = true, bool serviceLogin = true)
-        : answers([this, yes, serviceLogin](QWidget* modal) {
-              if (modal == gpChooseBox) {
-                  questions << gpChooseBox->text();
-                  (yes ? gpChooseBox->yesButton() : gpChooseBox->noButton())->click();
-              } else if (modal == gpWarnBox) {
-                  messages << gpWarnBox->text();
-                  gpWarnBox->confirmButton()->click();
-              } else if (modal == gpPasswordBox) {
-                  ++logins;
-                  if (!serviceLogin) {
-                      gpPasswordBox->cancelButton()->click();
-                      return;
-                  }
-                  const QDateTime now(QDate(2025, 3, 4), QTime(10, 0));
-                  gpPasswordBox->setClock([now] { return now; });
-                  gpPasswordBox->passwordField()->setText(serviceCode(gpWPara->isPswUsed, now));
-                  gpPasswordBox->confirmButton()->click();
-              } else {
-                  modal->close();
-              }
+        : BoxAnswers(yes, [serviceLogin](PasswordBox* box) {
+              if (!serviceLogin)
+                  return QString();
+              const QDateTime now(QDate(2025, 3, 4), QTime(10, 0));
+              box->setClock([now] { return now; });
+              return serviceCode(gpWPara->isPswUsed, now);
           })
     {
     }
-    QStringList questions;
-    QStringList messages;
-    int logins = 0;
-
-private:
-    ModalAnswers answers;
 };
 
 // A camera object that answers the settings query with fixed values and counts what it is sent.
@@ -188,6 +159,17 @@ protected:
         EXPECT_TRUE(records().contains(m->data(m->index(0, 2)).toString()));
     }
     QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
+
+    // Confirm on a window where nothing changed: no question, no entry, and the window closes.
+    void expectQuietConfirm(WizardParaWidget* s)
+    {
+        const int entries = records().size();
+        Boxes boxes;
+        s->pageButton(5)->click();
+        EXPECT_TRUE(boxes.questions.isEmpty());
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_EQ(records().size(), entries);
+    }
 };
 
 // ---------------------------------------------------------------- window and pages
@@ -270,14 +252,7 @@ TEST_F(SettingsWindow, ServicePagesAskForTheServiceLoginAndARefusalKeepsThePage)
 
     // Confirm with nothing changed: no question, no entry; the service login ends; the next
     // opening starts on the system page and asks no login.
-    const int entries = records().size();
-    {
-        Boxes boxes;
-        s->pageButton(5)->click();
-        EXPECT_TRUE(boxes.questions.isEmpty());
-    }
-    EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(records().size(), entries);
+    expectQuietConfirm(s);
     EXPECT_EQ(w->loginLevel, 1);
     {
         Boxes boxes;
@@ -334,7 +309,8 @@ TEST_F(SettingsWindow, FieldsShowTheEditCopyWithinTheirRangesAndByTheirShowCondi
     EXPECT_EQ(s->box(161)->value(), 15);
     EXPECT_EQ(s->box(243)->value(), 30);
     EXPECT_EQ(s->box(165)->value(), 64);
-    EXPECT_EQ(gpWParaBak->adjustPlus[0], 64);  // the gain setter took the clamped value
+    // Filling is no change: the box shows the gain clamped, the edit copy keeps the stored one.
+    EXPECT_EQ(gpWParaBak->adjustPlus[0], 80);
     EXPECT_EQ(s->box(336)->value(), 0);
     EXPECT_TRUE(s->check(176)->isChecked());
     // Screen-off 0 (never) stays 0.
@@ -377,13 +353,13 @@ TEST_F(SettingsWindow, FieldsShowTheEditCopyWithinTheirRangesAndByTheirShowCondi
     type->setCurrentIndex(0);
     EXPECT_FALSE(mould->isVisible());
 
-    // Confirm stores the clamped values and "Motion correcte" as 0.
+    // Confirm stores the value set and "Motion correcte" as 0; the untouched gain stays.
     {
         Boxes boxes;
         s->accept();
     }
     EXPECT_EQ(gpWPara->screenOffTime, 0);
-    EXPECT_EQ(gpWPara->adjustPlus[0], 64);
+    EXPECT_EQ(gpWPara->adjustPlus[0], 80);
     EXPECT_EQ(gpWPara->motionCorrect, 0);
 }
 
@@ -526,6 +502,28 @@ TEST_F(SettingsWindow, AnsweringNoSendsTheLiveMirrorsAndShadingBackToTheCameras)
     // Camera 2's mirrors were not changed: it is not told them again.
     EXPECT_EQ(probe[1].hMirror, -1);
     EXPECT_EQ(probe[1].vMirror, -1);
+}
+
+// A fresh installation stores exposure 0, below the box's range 1..100: the box shows 1, but
+// opening the window, going through the camera page of each camera and confirming changes
+// nothing, records nothing and asks nothing; the stored 0 stays.
+TEST_F(SettingsWindow, AnUntouchedWindowConfirmsWithoutAQuestionAndKeepsTheStoredExposure)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        for (int c = 0; c < 8; ++c)
+            p.exposeTime[c] = 0;
+    });
+    WizardParaWidget* s = open(w);
+    s->pageButton(1)->click();
+    EXPECT_EQ(s->box(164)->value(), 1);
+    s->button(163)->click();  // the next camera
+    EXPECT_EQ(s->pageCamera, 1);
+    EXPECT_EQ(s->box(164)->value(), 1);
+    EXPECT_EQ(gpWParaBak->exposeTime[0], 0);
+    EXPECT_EQ(gpWParaBak->exposeTime[1], 0);
+    expectQuietConfirm(s);
+    EXPECT_EQ(gpWPara->exposeTime[0], 0);
+    EXPECT_EQ(paramRow(paramDb(), "exposeTime").mid(0, 2), (QStringList{"0", "0"}));
 }
 
 // Machine type, mould selection, "Enable detection prod" and "Semiauto" as set on the pages,

@@ -40,22 +40,24 @@ protected:
         QObject::connect(&answerer, &QTimer::timeout, [this] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* dialog = qobject_cast<VersionDownloadDialog*>(widget)) {
-                    if (dialog->isVisible() && closeDialog)
-                        dialog->exitButton->click();
+                    if (closeDialog && shownOnScreen(dialog->exitButton)) {
+                        EXPECT_TRUE(pressOnScreen(dialog->exitButton));
+                    }
                     continue;
                 }
                 auto* box = qobject_cast<v_SelectBox*>(widget);
-                if (!box || !box->isVisible() || box->property("answered").toBool())
+                if (!box || !shownOnScreen(box) || box->property("answered").toBool())
                     continue;
                 box->setProperty("answered", true);
                 auto* owner = qobject_cast<VersionDownloadDialog*>(box->parentWidget());
                 seen.append({box->kind(), box->text(), owner && owner->exitButton->isEnabled()});
-                if (box->kind() == 0)
+                if (box->kind() == 0) {
                     server.release(); // the package comes only once the note is up
-                else if (box->kind() == 2)
-                    (answerYes ? box->acceptButton() : box->rejectButton())->click();
-                else if (box->kind() == 1)
-                    box->acceptButton()->click();
+                } else if (box->kind() == 2) {
+                    EXPECT_TRUE(pressOnScreen(answerYes ? box->acceptButton() : box->rejectButton()));
+                } else if (box->kind() == 1) {
+                    EXPECT_TRUE(pressOnScreen(box->acceptButton()));
+                }
             }
         });
         answerer.start();

@@ -557,10 +557,9 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     {
         ModalAnswers answers([&](QWidget* modal) {
             ASSERT_EQ(modal, gpPasswordBox);
-            gpPasswordBox->passwordField()->setText("1111");
-            gpPasswordBox->confirmButton()->click();
-            wrongStayedOpen = gpPasswordBox->isVisible() && w->loginLevel == 0;
-            gpPasswordBox->cancelButton()->click();
+            EXPECT_TRUE(logInOnScreen(modal, "1111"));
+            wrongStayedOpen = shownOnScreen(gpPasswordBox) && w->loginLevel == 0;
+            EXPECT_TRUE(answerOnScreen(modal, false));
         });
         touch(w->sideBar->reTrainButton);
         EXPECT_EQ(answers.count, 1);  // the login only: the confirmation never came
@@ -576,11 +575,10 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
         ModalAnswers answers([&](QWidget* modal) {
             if (modal == gpPasswordBox) {
                 asked << "login";
-                gpPasswordBox->passwordField()->setText(serviceCode(1, now));
-                gpPasswordBox->confirmButton()->click();
+                EXPECT_TRUE(logInOnScreen(modal, serviceCode(1, now)));
             } else if (modal == gpChooseBox) {
                 asked << gpChooseBox->text();
-                gpChooseBox->yesButton()->click();
+                EXPECT_TRUE(answerOnScreen(modal, true));
             }
         });
         w->currentCamera = numCamera;
@@ -607,7 +605,7 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     {
         ModalAnswers answers([&](QWidget* modal) {
             EXPECT_EQ(modal, gpChooseBox);  // already logged in: no login box
-            gpChooseBox->yesButton()->click();
+            EXPECT_TRUE(answerOnScreen(modal, true));
         });
         w->SlotReTrain();
         EXPECT_EQ(answers.count, 1);
@@ -619,7 +617,7 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     // Answered no: nothing is relearnt.
     w->retrainState = 0;
     {
-        ModalAnswers answers([&](QWidget*) { gpChooseBox->noButton()->click(); });
+        ModalAnswers answers([&](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
         const int n = records().size();
         w->SlotReTrain();
         EXPECT_EQ(records().size(), n);
@@ -642,10 +640,7 @@ TEST_F(MainScreen, PermissionChecks)
     }
     // CheckRoot asks whatever the protection says; the operator password is not enough.
     {
-        ModalAnswers answers([](QWidget*) {
-            gpPasswordBox->passwordField()->setText("2468");
-            gpPasswordBox->confirmButton()->click();
-        });
+        ModalAnswers answers([](QWidget* modal) { EXPECT_TRUE(logInOnScreen(modal, "2468")); });
         EXPECT_EQ(w->CheckRoot(), 0);
         EXPECT_EQ(answers.count, 1);
         EXPECT_EQ(w->loginLevel, 1);
@@ -656,7 +651,7 @@ TEST_F(MainScreen, PermissionChecks)
     EXPECT_EQ(w->CheckPassword(), 1);
     w->loginLevel = 0;
     {
-        ModalAnswers answers([](QWidget*) { gpPasswordBox->cancelButton()->click(); });
+        ModalAnswers answers([](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
         EXPECT_EQ(w->CheckPassword(), 0);
         EXPECT_EQ(answers.count, 1);
     }
@@ -811,7 +806,7 @@ TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
         ModalAnswers answers([&](QWidget* modal) {
             ASSERT_EQ(modal, gpChooseBox);
             asked << gpChooseBox->text();
-            gpChooseBox->yesButton()->click();
+            EXPECT_TRUE(answerOnScreen(modal, true));
         });
         touch(bar->startStopButton);
     }

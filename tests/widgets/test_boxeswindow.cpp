@@ -13,6 +13,8 @@
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
 #include "cycle/savefialimagethread.h"
+#include "network/videothread.h"
+#include "screenpress.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
 #include "shell/ravuzurovi.h"
@@ -58,7 +60,7 @@ protected:
         window = new RaVuZurovi(nullptr);
         answer.stop();
         ASSERT_EQ(gpWin, window);
-        // The boxes live inside the window from construction on: it must be up for them to show.
+        // The boxes are dialog windows over the window: it is up before them, as in the program.
         window->show();
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(gpPasswordBox && gpWarnBox && gpNumPad);
@@ -69,7 +71,7 @@ protected:
         destroyMainWindow(window);
     }
 
-    static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+    static void touch(QWidget* w) { EXPECT_TRUE(pressOnScreen(w)); }
 
     void typeDigits(const QString& digits)
     {
@@ -153,6 +155,20 @@ TEST_F(BoxWindowTest, MessageLightsADarkScreen)
     gpChooseBox->show();
     EXPECT_EQ(window->lcdOff, 1);
     gpChooseBox->hide();
+}
+
+// The screen video share shows a box where the screen shows it, over the main window.
+TEST_F(BoxWindowTest, TheVideoShareShowsABoxOverTheWindow)
+{
+    gpWarnBox->setText("camera disconnect");
+    gpWarnBox->show();
+    QApplication::processEvents();
+    const QImage frame = VideoThread::sourceFrame(); // what the window hands the video share
+    const QRect box(window->mapFromGlobal(gpWarnBox->mapToGlobal(QPoint(0, 0))), gpWarnBox->size());
+    EXPECT_EQ(frame.size(), window->size());
+    EXPECT_EQ(frame.pixelColor(box.left() + 1, box.center().y()), QColor(Qt::white)) << "the box's white frame";
+    EXPECT_EQ(frame.pixelColor(box.center().x(), box.top() + 1), QColor(Qt::white));
+    gpWarnBox->hide();
 }
 
 TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)

@@ -19,7 +19,9 @@
 #include <QImage>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimeEdit>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,21 @@ TEST_F(SkinPictures, AreWrittenWithTheOtherSkins)
         EXPECT_FALSE(picture.isNull()) << name;
         EXPECT_TRUE(picture.hasAlphaChannel()) << name << " is drawn on a transparent ground";
     }
+}
+
+// The three zoom buttons of the main screen (enlarge, back to the unzoomed picture, reduce) each
+// have a picture of their own.
+TEST_F(SkinPictures, EveryZoomButtonHasItsOwnPicture)
+{
+    const QStringList names = {"EnlargeScale.png", "Origin.png", "ReductionScale.png"};
+    QVector<QImage> pictures;
+    for (const QString& name : names) {
+        pictures << QImage(dir.file("images/" + name)).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_FALSE(pictures.last().isNull()) << qPrintable(name);
+    }
+    for (int a = 0; a < pictures.size(); ++a)
+        for (int b = a + 1; b < pictures.size(); ++b)
+            EXPECT_NE(pictures[a], pictures[b]) << qPrintable(names[a]) << " and " << qPrintable(names[b]);
 }
 
 TEST_F(SkinPictures, CheckedSettingsBoxShowsTheCheck)

@@ -1,0 +1,129 @@
+#ifndef SCREENPRESS_H
+#define SCREENPRESS_H
+
+// Pressing what an operator can press: the widget the screen shows at a point
+// (QApplication::widgetAt), pressed at its centre through the window system, so a press lands on
+// whatever the screen shows there and a window that a waiting box blocks takes none. Also the
+// toolkit's boxes answered that way.
+
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+// The widget the screen shows at the centre of w, or null.
+inline QWidget* widgetOnScreenAt(QWidget* w)
+{
+    return QApplication::widgetAt(w->mapToGlobal(w->rect().center()));
+}
+
+// True when the screen shows w (or one of its children) at w's centre.
+inline bool shownOnScreen(QWidget* w)
+{
+    QWidget* hit = w && w->isVisible() ? widgetOnScreenAt(w) : nullptr;
+    return hit && (hit == w || w->isAncestorOf(hit));
+}
+
+// Presses (and releases) the left button at point (in target's coordinates; its centre when
+// not given), on the window the screen shows there. True when the press landed on target or one
+// of its children.
+inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1))
+{
+    if (!target || !target->isVisible()) {
+        ADD_FAILURE() << "nothing to press: " << (target ? qPrintable(target->objectName()) : "no widget");
+        return false;
+    }
+    const QPoint global = target->mapToGlobal(point == QPoint(-1, -1) ? target->rect().center() : point);
+    QWidget* hit = QApplication::widgetAt(global);
+    if (!hit) {
+        ADD_FAILURE() << "the screen shows nothing at " << global.x() << "," << global.y();
+        return false;
+    }
+    const bool onTarget = hit == target || target->isAncestorOf(hit);
+    QWindow* window = hit->window()->windowHandle();
+    if (!window)
+        return false;
+    // A touch makes its window the active one, as the panel's window system does; a window that a
+    // waiting box blocks stays as it is.
+    QWidget* touched = hit->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (QApplication::activeWindow() != touched && (!modal || modal == touched))
+        QApplication::setActiveWindow(touched);
+    const QPoint local = window->mapFromGlobal(global);
+    // Press and release come one after the other, each handled as the event loop handles it.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, local);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, local);
+    QCoreApplication::processEvents();
+    return onTarget;
+}
+
+// Enters digits on the numeric keypad that is up, key by key at the keys' places on the screen.
+inline bool typeOnKeypad(const QString& digits)
+{
+    if (!gpNumPad || !shownOnScreen(gpNumPad)) {
+        ADD_FAILURE() << "no numeric keypad on the screen";
+        return false;
+    }
+    for (const QChar digit : digits) {
+        ColorButton* key = nullptr;
+        for (int id = 0; id < 10 && !key; ++id)
+            if (gpNumPad->digitKey(id)->text() == QString(digit))
+                key = gpNumPad->digitKey(id);
+        if (!key || !pressOnScreen(key))
+            return false;
+    }
+    return true;
+}
+
+// Logs in on a login box: touches the password field, enters code on the keypad that opens over
+// the box and presses the box's Confirm.
+inline bool logInOnScreen(QWidget* box, const QString& code)
+{
+    auto* login = qobject_cast<PasswordBox*>(box);
+    if (!login) {
+        ADD_FAILURE() << "no login box";
+        return false;
+    }
+    return pressOnScreen(login->passwordField()) && typeOnKeypad(code) && pressOnScreen(login->confirmButton());
+}
+
+// Answers a box: YES or NO of a question, Confirm of a message (whatever yes says), Cancel of a
+// login when yes is false.
+inline bool answerOnScreen(QWidget* box, bool yes)
+{
+    if (auto* question = qobject_cast<ChooseBox*>(box))
+        return pressOnScreen(yes ? question->yesButton() : question->noButton());
+    if (auto* message = qobject_cast<WarnBox*>(box))
+        return pressOnScreen(message->confirmButton());
+    if (auto* login = qobject_cast<PasswordBox*>(box); login && !yes) {
+        // A keypad left open over Cancel is put away by a touch on the box's free corner first.
+        if (!shownOnScreen(login->cancelButton()))
+            pressOnScreen(login, QPoint(20, 20));
+        return pressOnScreen(login->cancelButton());
+    }
+    ADD_FAILURE() << "no answer for this box";
+    return false;
+}
+
+// The text a question or message box shows; empty for any other box.
+inline QString boxText(QWidget* box)
+{
+    if (auto* question = qobject_cast<ChooseBox*>(box))
+        return question->text();
+    if (auto* message = qobject_cast<WarnBox*>(box))
+        return message->text();
+    return QString();
+}
+
+#endif // SCREENPRESS_H
