@@ -1,11 +1,8 @@
 // Message, confirmation and login boxes, the dialog frame and wait dialog, the address, date-time
-// and stepping editors: geometry on two screens, login levels, outputs released by the
-// production-alarm box, commands recorded instead of run.
+// and stepping editors: geometry on two screens, login levels, commands recorded instead of run.
+// (The main window's production-alarm and lost-camera boxes: tests/shell/test_alarmboxes.cpp.)
 
 #include "app/wizardpara.h"
-#include "cycle/controlport.h"
-#include "shell/lostcamerawarnbox.h"
-#include "shell/productalarmwarnbox.h"
 #include "testmain.h"
 #include "testsupport.h"
 #include "touchenv.h"
@@ -27,7 +24,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -106,11 +102,10 @@ TEST_P(BoxGeometry, BoxesAreCentred)
     WarnBox warn(nullptr);
     ChooseBox choose(nullptr, 750, 370);
     PasswordBox password(nullptr);
-    ProductAlarmWarnBox product(nullptr);
-    LostCameraWarnBox lost(nullptr);
     ModifyTimeWidget time(nullptr);
     ChooseCaliNumWidget cali(nullptr);
-    for (QWidget* box : std::initializer_list<QWidget*>{&warn, &choose, &password, &product, &lost, &time, &cali}) {
+    // (The main window's production-alarm and lost-camera boxes: tests/shell/test_alarmboxes.cpp.)
+    for (QWidget* box : std::initializer_list<QWidget*>{&warn, &choose, &password, &time, &cali}) {
         box->show();
         EXPECT_EQ(box->geometry(), expected) << box->metaObject()->className();
         box->hide();
@@ -150,12 +145,6 @@ TEST_F(BoxTest, ButtonsAndFieldsOfTheBoxes)
     PasswordBox japanese(nullptr);
     EXPECT_EQ(japanese.passwordField()->geometry(), QRect(245, 70, 420, 50));
     gLan = 1;
-
-    LostCameraWarnBox lost(nullptr);
-    EXPECT_EQ(lost.confirmButton()->text(), gaLanStr[209][1]);
-    EXPECT_EQ(lost.text(), gaLanStr[657][1]);
-    ProductAlarmWarnBox product(nullptr);
-    EXPECT_EQ(product.text(), QString::fromUtf8("生产已达设定次数，请确认后复位"));
 
     ModifyTimeWidget time(nullptr);
     EXPECT_EQ(time.yesButton()->text(), "Confirm");
@@ -299,45 +288,6 @@ TEST_F(BoxTest, LoginBoxFollowsAReplacedKeypad)
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), int(QDialog::Accepted));
     gpPasswordBox = nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Production-count alarm and lost camera
-
-TEST_F(BoxTest, ProductionAlarmReleasesOnlyWhatNothingElseHolds)
-{
-    if (!pMutexIO)
-        pMutexIO = new QMutex;
-    ScopedEnv tty("MOULDMON_TTY", "/nonexistent/boardsim-tty");
-    struct Case {
-        bool ngStop, cameraLost;
-        int clamp, alarm;
-    };
-    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 1, 1}, Case{false, true, 1, 0},
-                          Case{true, true, 1, 1}}) {
-        ControlPort port;
-        port.IOSetOut(0, 1);
-        port.IOSetOut(2, 1);
-        port.IOSetOut(1, 1);
-        port.IOFlashOut();
-        ProductAlarmWarnBox::releaseAlarmOutputs(&port, c.ngStop, c.cameraLost);
-        EXPECT_EQ(port.IOState(1, 0), c.clamp) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port.IOState(1, 2), c.alarm) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port.IOState(1, 1), 1); // the ejector is not the alarm's
-        QMutexLocker lock(pMutexIO);
-        EXPECT_EQ(gDataOut, port.outputWord); // published
-    }
-}
-
-TEST_F(BoxTest, LostCameraButtonPowersOffThroughTheCommandLayer)
-{
-    ScratchDir dir;
-    ScopedEnv log("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
-    LostCameraWarnBox box(nullptr);
-    box.show();
-    touch(box.confirmButton());
-    EXPECT_EQ(box.result(), int(QDialog::Accepted));
-    EXPECT_EQ(QString::fromUtf8(readFile(dir.file("commands.log"))), "init 0\n");
 }
 
 // ---------------------------------------------------------------------------------------------

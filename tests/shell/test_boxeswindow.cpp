@@ -178,6 +178,9 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
         bool camerasOk;
         int clamp, alarm;
     };
+    // The cycle stays still: with no camera configured its next pass would find the cameras back
+    // and put its own message over the box before the press (the outputs set below wake it).
+    QObject::disconnect(window->cycleTimer, nullptr, window, nullptr);
     for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
                           Case{ResultState::None, false, 1, 0}}) {
         window->resultState = c.resultState;
