@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QMutex>
 
-#include <initializer_list>
 
 int main(int argc, char** argv)
 {
@@ -41,31 +40,18 @@ protected:
     WizardPara para;
 };
 
-struct Screen {
-    int w, h;
-    QPoint corner; // top-left corner of every 750 x 370 box
-};
-
-class AlarmBoxGeometry : public AlarmBoxTest, public ::testing::WithParamInterface<Screen>
+class AlarmBoxGeometry : public AlarmBoxTest, public ::testing::WithParamInterface<BoxScreen>
 {};
 
 TEST_P(AlarmBoxGeometry, BoxesAreCentred)
 {
-    const Screen& s = GetParam();
-    setScreen(s.w, s.h);
-    const QRect expected(s.corner, QSize(750, 370));
-
+    setScreen(GetParam().w, GetParam().h);
     ProductAlarmWarnBox product(nullptr);
     LostCameraWarnBox lost(nullptr);
-    for (QWidget* box : std::initializer_list<QWidget*>{&product, &lost}) {
-        box->show();
-        EXPECT_EQ(box->geometry(), expected) << box->metaObject()->className();
-        box->hide();
-    }
+    expectCentredBoxes(GetParam(), {&product, &lost});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, AlarmBoxGeometry,
-                         ::testing::Values(Screen{1920, 1080, QPoint(585, 355)}, Screen{1280, 800, QPoint(265, 215)}));
+INSTANTIATE_TEST_SUITE_P(Screens, AlarmBoxGeometry, boxScreens());
 
 TEST_F(AlarmBoxTest, ButtonsAndTextsOfTheBoxes)
 {

@@ -85,39 +85,27 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-struct Screen {
-    int w, h;
-    QPoint corner; // top-left corner of every 750 x 370 box
-};
-
-class BoxGeometry : public BoxTest, public ::testing::WithParamInterface<Screen>
+class BoxGeometry : public BoxTest, public ::testing::WithParamInterface<BoxScreen>
 {};
 
 TEST_P(BoxGeometry, BoxesAreCentred)
 {
-    const Screen& s = GetParam();
+    const BoxScreen& s = GetParam();
     setScreen(s.w, s.h);
-    const QRect expected(s.corner, QSize(750, 370));
-
     WarnBox warn(nullptr);
     ChooseBox choose(nullptr, 750, 370);
     PasswordBox password(nullptr);
     ModifyTimeWidget time(nullptr);
     ChooseCaliNumWidget cali(nullptr);
     // (The main window's production-alarm and lost-camera boxes: tests/shell/test_alarmboxes.cpp.)
-    for (QWidget* box : std::initializer_list<QWidget*>{&warn, &choose, &password, &time, &cali}) {
-        box->show();
-        EXPECT_EQ(box->geometry(), expected) << box->metaObject()->className();
-        box->hide();
-    }
+    expectCentredBoxes(s, {&warn, &choose, &password, &time, &cali});
 
     // A box of its own size is centred the same way.
     ChooseBox screenSized(nullptr, s.w, s.h);
     EXPECT_EQ(screenSized.geometry(), QRect(0, 0, s.w, s.h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BoxGeometry,
-                         ::testing::Values(Screen{1920, 1080, QPoint(585, 355)}, Screen{1280, 800, QPoint(265, 215)}));
+INSTANTIATE_TEST_SUITE_P(Screens, BoxGeometry, boxScreens());
 
 TEST_F(BoxTest, ButtonsAndFieldsOfTheBoxes)
 {

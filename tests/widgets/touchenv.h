@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 // One test's world: keypads and a top-level page of the screen's size.
@@ -61,5 +62,28 @@ protected:
 
     std::unique_ptr<QWidget> page;
 };
+
+// The two screens the boxes are placed for, and the top-left corner of a 750 x 370 box centred on
+// each.
+struct BoxScreen {
+    int w, h;
+    QPoint corner;
+};
+
+inline auto boxScreens()
+{
+    return ::testing::Values(BoxScreen{1920, 1080, QPoint(585, 355)}, BoxScreen{1280, 800, QPoint(265, 215)});
+}
+
+// Shows each box in turn and expects it at the centred place of a 750 x 370 box.
+inline void expectCentredBoxes(const BoxScreen& screen, std::initializer_list<QWidget*> boxes)
+{
+    const QRect expected(screen.corner, QSize(750, 370));
+    for (QWidget* box : boxes) {
+        box->show();
+        EXPECT_EQ(box->geometry(), expected) << box->metaObject()->className();
+        box->hide();
+    }
+}
 
 #endif // TOUCHENV_H
