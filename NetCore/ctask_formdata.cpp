@@ -1,4 +1,4 @@
-#include "ctask_formdata.h"
+#include "NetCore/ctask_formdata.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

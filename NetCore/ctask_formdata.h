@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "tcptsk_info.h"
+#include "NetCore/tcptsk_info.h"
 
 // One request or response of the TCP framing, as the program holds it.
 // A plain value type: copied into queued signals, task lists and writers.

@@ -1,4 +1,4 @@
-#include "httpmanager.h"
+#include "NetCore/httpmanager.h"
 
 #include <QDebug>
 #include <QJsonObject>

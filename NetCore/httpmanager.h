@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "tcpreactor.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/tcpreactor.h"
 
 // Base of the HTTP-style services and clients: owns one reactor, receives its
 // requests in its own thread and dispatches each by exact url to a route; a

@@ -1,6 +1,6 @@
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 
-#include "sysroot.h"
+#include "app/sysroot.h"
 
 #include <QDateTime>
 #include <QFile>

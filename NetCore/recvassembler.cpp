@@ -1,6 +1,6 @@
-#include "recvassembler.h"
+#include "NetCore/recvassembler.h"
 
-#include "sci_execobj_recv.h"
+#include "NetCore/sci_execobj_recv.h"
 
 namespace {
 const QByteArray kHeadEnd("\r\n\r\n");

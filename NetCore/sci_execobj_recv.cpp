@@ -1,4 +1,4 @@
-#include "sci_execobj_recv.h"
+#include "NetCore/sci_execobj_recv.h"
 
 #include <QAtomicInt>
 #include <QJsonDocument>

@@ -5,8 +5,8 @@
 #include <QHostAddress>
 #include <QString>
 
-#include "ctask_formdata.h"
-#include "sci_execobj_recv_base.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/sci_execobj_recv_base.h"
 
 // Parser of one received message: built from the header block (start line to
 // the last header line), fed the body bytes, then asked whether the message is

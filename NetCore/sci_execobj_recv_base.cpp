@@ -1,4 +1,4 @@
-#include "sci_execobj_recv_base.h"
+#include "NetCore/sci_execobj_recv_base.h"
 
 SCI_ExecObj_Recv_Base::~SCI_ExecObj_Recv_Base() = default;
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "ctask_formdata.h"
+#include "NetCore/ctask_formdata.h"
 
 // Base of a received message: the header text, the body bytes received so far,
 // and the operations a session needs to finish the message.

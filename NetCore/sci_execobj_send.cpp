@@ -1,4 +1,4 @@
-#include "sci_execobj_send.h"
+#include "NetCore/sci_execobj_send.h"
 
 #include <QDateTime>
 #include <QDebug>

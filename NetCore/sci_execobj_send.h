@@ -6,7 +6,7 @@
 #include <QMetaType>
 #include <QString>
 
-#include "ctask_formdata.h"
+#include "NetCore/ctask_formdata.h"
 
 class QTcpSocket;
 

@@ -1,11 +1,11 @@
-#include "session.h"
+#include "NetCore/session.h"
 
 #include <QDebug>
 #include <QMetaType>
 #include <QMutexLocker>
 #include <QTimer>
 
-#include "tcpreactor.h"
+#include "NetCore/tcpreactor.h"
 
 namespace {
 

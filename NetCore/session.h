@@ -11,10 +11,10 @@
 #include <atomic>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "recvassembler.h"
-#include "sci_execobj_recv.h"
-#include "sci_execobj_send.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/recvassembler.h"
+#include "NetCore/sci_execobj_recv.h"
+#include "NetCore/sci_execobj_send.h"
 
 namespace KVNC {
 class TcpReactor;

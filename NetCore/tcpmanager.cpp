@@ -1,4 +1,4 @@
-#include "tcpmanager.h"
+#include "NetCore/tcpmanager.h"
 
 #include <QDebug>
 

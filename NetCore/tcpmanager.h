@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "tcpreactor.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/tcpreactor.h"
 
 // Base of the message-level TCP clients (monitoring link, camera control
 // client): owns one reactor, (re)creates and starts it on demand, and receives

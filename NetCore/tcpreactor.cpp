@@ -1,4 +1,4 @@
-#include "tcpreactor.h"
+#include "NetCore/tcpreactor.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -22,9 +22,9 @@
 #include <functional>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "session.h"
-#include "tcptsk_info.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/session.h"
+#include "NetCore/tcptsk_info.h"
 
 // Kind of reactor an owner makes: 0 server, 1 client.
 typedef int KVNT_TYPE;

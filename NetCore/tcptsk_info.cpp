@@ -1,4 +1,4 @@
-#include "tcptsk_info.h"
+#include "NetCore/tcptsk_info.h"
 
 #include <QDateTime>
 

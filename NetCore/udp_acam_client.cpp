@@ -1,4 +1,4 @@
-#include "udp_acam_client.h"
+#include "NetCore/udp_acam_client.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -8,7 +8,7 @@
 
 #include <arpa/inet.h>
 
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 
 namespace {
 

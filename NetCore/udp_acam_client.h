@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "udp_acam_gvcp.h"
-#include "udp_core.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "NetCore/udp_core.h"
 
 // The application's end of the camera discovery protocol: finds the networked cameras on every
 // local network, moves cameras outside the local subnet (or on an address already in use) onto

@@ -1,4 +1,4 @@
-#include "udp_acam_gvcp.h"
+#include "NetCore/udp_acam_gvcp.h"
 
 #include <QtEndian>
 

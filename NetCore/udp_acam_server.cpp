@@ -1,4 +1,4 @@
-#include "udp_acam_server.h"
+#include "NetCore/udp_acam_server.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -6,8 +6,8 @@
 
 #include <arpa/inet.h>
 
-#include "commandrunner.h"
-#include "publictools_2.h"
+#include "app/commandrunner.h"
+#include "NetCore/publictools_2.h"
 
 namespace {
 

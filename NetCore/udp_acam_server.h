@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "udp_acam_gvcp.h"
-#include "udp_core.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "NetCore/udp_core.h"
 
 // A networked camera's end of the discovery protocol, for the camera's own software: answers a
 // discover once per local interface, takes a new IPv4 address when a force-IP request names its

@@ -1,4 +1,4 @@
-#include "udp_core.h"
+#include "NetCore/udp_core.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "publictools_2.h"
-#include "zrp_broadcastsocket.h"
+#include "NetCore/publictools_2.h"
+#include "NetCore/zrp_broadcastsocket.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "udp_io_t2v.h"
+#include "NetCore/udp_io_t2v.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QUuid>
 
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-#include "udp_core.h"
-#include "zrp_text.h"
+#include "NetCore/udp_core.h"
+#include "NetCore/zrp_text.h"
 
 class QTimer;
 

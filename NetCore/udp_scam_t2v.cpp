@@ -1,4 +1,4 @@
-#include "udp_scam_t2v.h"
+#include "NetCore/udp_scam_t2v.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "publictools_2.h"
-#include "zrp_cellcfg.h"
+#include "NetCore/publictools_2.h"
+#include "NetCore/zrp_cellcfg.h"
 
 int easier_inputs = 0;
 int easier_outputs = 0;

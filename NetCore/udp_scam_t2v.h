@@ -12,8 +12,8 @@
 #include <atomic>
 #include <functional>
 
-#include "udp_core.h"
-#include "zrp_text.h"
+#include "NetCore/udp_core.h"
+#include "NetCore/zrp_text.h"
 
 class QTimer;
 

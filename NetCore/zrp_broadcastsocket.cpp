@@ -1,10 +1,10 @@
-#include "zrp_broadcastsocket.h"
+#include "NetCore/zrp_broadcastsocket.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "udp_core.h"
+#include "NetCore/udp_core.h"
 
 // A one-shot sending socket of one send_core: broadcast allowed, non-blocking, bound to
 // cond.srcIp on a random port (RandPort), aimed at cond.dstIp:cond.dstPort. It owns the

@@ -1,4 +1,4 @@
-#include "zrp_cellcfg.h"
+#include "NetCore/zrp_cellcfg.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

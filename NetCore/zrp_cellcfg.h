@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "zrp_text.h"
+#include "NetCore/zrp_text.h"
 
 // A camera's cell configuration: which machine the cell belongs to, its I/O box, its main camera
 // and its cameras. It travels as one line of text in the camera discover and modify-cells

@@ -1,6 +1,6 @@
-#include "zrp_text.h"
+#include "NetCore/zrp_text.h"
 
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,7 +11,7 @@
 
 #include <arpa/inet.h>
 
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 
 bool ZRP_Text::parse(const QByteArray& datagram, QString& body, QStringList& fields)
 {

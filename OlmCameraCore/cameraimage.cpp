@@ -1,4 +1,4 @@
-#include "cameraimage.h"
+#include "OlmCameraCore/cameraimage.h"
 
 #include <QDebug>
 #include <QJsonValue>

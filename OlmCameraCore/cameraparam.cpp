@@ -1,4 +1,4 @@
-#include "cameraparam.h"
+#include "OlmCameraCore/cameraparam.h"
 
 #include <QJsonValue>
 

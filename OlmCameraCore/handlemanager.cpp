@@ -1,6 +1,6 @@
-#include "handlemanager.h"
+#include "OlmCameraCore/handlemanager.h"
 
-#include "olmcamera.h"
+#include "OlmCameraCore/olmcamera.h"
 
 HandleManager* HandleManager::instance = nullptr;
 int HandleManager::handle = 0;

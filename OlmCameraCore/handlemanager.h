@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QObject>
 
-#include "occupancy.h"
+#include "OlmCameraCore/occupancy.h"
 
 class OlmCamera;
 

@@ -1,12 +1,12 @@
-#include "imagethread.h"
+#include "OlmCameraCore/imagethread.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QHostAddress>
 #include <QList>
 
-#include "olmcamera.h"
-#include "tcpmanager_client.h"
+#include "OlmCameraCore/olmcamera.h"
+#include "OlmCameraCore/tcpmanager_client.h"
 
 std::atomic<int> ImageThread::nullimg{0};
 std::atomic<int> ImageThread::reconnect{0};

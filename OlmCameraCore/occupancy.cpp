@@ -1,4 +1,4 @@
-#include "occupancy.h"
+#include "OlmCameraCore/occupancy.h"
 
 #include <QObject>
 

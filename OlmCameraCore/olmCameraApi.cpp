@@ -1,15 +1,15 @@
-#include "olmCameraApi.h"
+#include "OlmCameraCore/olmCameraApi.h"
 
 #include <QDebug>
 
 #include <climits>
 #include <cstring>
 
-#include "handlemanager.h"
-#include "olmcamera.h"
-#include "publictools_2.h"
-#include "udp_acam_client.h"
-#include "udp_acam_gvcp.h"
+#include "NetCore/publictools_2.h"
+#include "NetCore/udp_acam_client.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "OlmCameraCore/handlemanager.h"
+#include "OlmCameraCore/olmcamera.h"
 
 UDP_ACam_Client* ACam_Client = nullptr;
 

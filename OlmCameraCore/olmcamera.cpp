@@ -1,4 +1,4 @@
-#include "olmcamera.h"
+#include "OlmCameraCore/olmcamera.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "imagethread.h"
+#include "OlmCameraCore/imagethread.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "cameraimage.h"
-#include "cameraparam.h"
-#include "olmCameraApi.h"
-#include "tcpmanager_client.h"
+#include "OlmCameraCore/cameraimage.h"
+#include "OlmCameraCore/cameraparam.h"
+#include "OlmCameraCore/olmCameraApi.h"
+#include "OlmCameraCore/tcpmanager_client.h"
 
 class ImageThread;
 

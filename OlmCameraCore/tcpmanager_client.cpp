@@ -1,4 +1,4 @@
-#include "tcpmanager_client.h"
+#include "OlmCameraCore/tcpmanager_client.h"
 
 #include <QDebug>
 #include <QJsonValue>

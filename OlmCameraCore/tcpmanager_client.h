@@ -9,8 +9,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "ctask_formdata.h"
-#include "tcpmanager.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/tcpmanager.h"
 
 Q_DECLARE_METATYPE(cv::Mat)
 

@@ -1,6 +1,6 @@
-#include "appdefaults.h"
+#include "app/appdefaults.h"
 
-#include "paramdefaults.h"
+#include "app/paramdefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "commandrunner.h"
+#include "app/commandrunner.h"
 
 #include <QFile>
 #include <QFileInfo>

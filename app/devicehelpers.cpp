@@ -1,8 +1,8 @@
-#include "devicehelpers.h"
+#include "app/devicehelpers.h"
 
-#include "main.h"
-#include "ravuzurovi.h"
-#include "sysroot.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/sysroot.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -59,8 +59,7 @@ void LCDOnOff(int on)
     } else if (gfLED > 0) {
         ::ioctl(gfLED, on ? kLedBacklightOn : kLedBacklightOff);
     }
-    if (gpWin)
-        gpWin->lcdOff = on ? 0 : 1;
+    PanelState::current().lcdOff = on ? 0 : 1;
 }
 
 void LEDOnOff(int bit, int on)

@@ -9,7 +9,7 @@
 // and the pause before exits and reboots. The serial link is in serialcom.h.
 
 // Backlight on (non-zero) or off (0). On a version-6 generic kernel through the backlight file
-// of the Intel panel, otherwise through /dev/led when it is open. Sets the main window's lcdOff
+// of the Intel panel, otherwise through /dev/led when it is open. Sets lcdOff of the panel state
 // (1 off, 0 on) in every case. A backlight file that cannot be written is logged once.
 void LCDOnOff(int on);
 

@@ -1,4 +1,4 @@
-#include "main.h"
+#include "app/main.h"
 
 QString linux_kernel_proc_version;
 int gfLED = 0;
@@ -21,7 +21,6 @@ QPixmap* gpPixmapButton[2] = {};
 QPixmap* gpPixmapOUT[2] = {};
 QPixmap* gpPixmapMove[7] = {};
 QString gAppDirPath;
-RaVuZurovi* gpWin = nullptr;
 QWidget* gpNetDialog = nullptr;
 
 int gLan = 0;

@@ -1,4 +1,4 @@
-#include "logmanager.h"
+#include "app/logmanager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -9,7 +9,6 @@
 class QMutex;
 class QPixmap;
 class SplashFrame;
-class RaVuZurovi;
 class QWidget;
 class Posix_QextSerialPort;
 
@@ -35,7 +34,6 @@ extern QPixmap* gpPixmapButton[2];
 extern QPixmap* gpPixmapOUT[2];
 extern QPixmap* gpPixmapMove[7];
 extern QString gAppDirPath;
-extern RaVuZurovi* gpWin;
 // The network settings dialog while it exists (set by the system settings page); touch fields
 // with keypad flag 0x20 open their keypad inside it.
 extern QWidget* gpNetDialog;

@@ -1,7 +1,7 @@
-#include "paramdefaults.h"
+#include "app/paramdefaults.h"
 
-#include "commandrunner.h"
-#include "wizardpara.h"
+#include "app/commandrunner.h"
+#include "app/wizardpara.h"
 
 #include <QAtomicInt>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "posix_qextserialport.h"
+#include "app/posix_qextserialport.h"
 
 #include <QFile>
 #include <QtGlobal>

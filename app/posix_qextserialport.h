@@ -1,7 +1,7 @@
 #ifndef POSIX_QEXTSERIALPORT_H
 #define POSIX_QEXTSERIALPORT_H
 
-#include "qextserialbase.h"
+#include "app/qextserialbase.h"
 
 // Serial port over the POSIX terminal interface. The device is opened non-blocking and in
 // raw mode; reads and writes return at once.

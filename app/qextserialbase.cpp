@@ -1,4 +1,4 @@
-#include "qextserialbase.h"
+#include "app/qextserialbase.h"
 
 QextSerialBase::QextSerialBase(const QString& name, QueryMode mode)
     : m_portName(name), m_queryMode(mode)

@@ -1,7 +1,7 @@
-#include "serialcom.h"
+#include "app/serialcom.h"
 
-#include "main.h"
-#include "posix_qextserialport.h"
+#include "app/main.h"
+#include "app/posix_qextserialport.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "servicecode.h"
+#include "app/servicecode.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "sqlitefile.h"
+#include "app/sqlitefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "commandrunner.h"
-#include "main.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
 
 #include <QFile>
 #include <QJsonDocument>

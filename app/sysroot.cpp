@@ -1,4 +1,4 @@
-#include "sysroot.h"
+#include "app/sysroot.h"
 
 #include <QtGlobal>
 

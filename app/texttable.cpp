@@ -1,6 +1,6 @@
-#include "texttable.h"
+#include "app/texttable.h"
 
-#include "main.h"
+#include "app/main.h"
 
 #include <QDebug>
 #include <QFile>

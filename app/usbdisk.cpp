@@ -1,6 +1,6 @@
-#include "usbdisk.h"
+#include "app/usbdisk.h"
 
-#include "commandrunner.h"
+#include "app/commandrunner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
-#include "wizardpara.h"
+#include "app/wizardpara.h"
 
-#include "main.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -447,19 +446,18 @@ int WizardPara::DeriveMachineType(int* firstStageOut)
     return dNum;
 }
 
-void WizardPara::ApplyMachineType(bool setDNum)
+int WizardPara::ApplyMachineType(bool setDNum)
 {
     int stage = -1;
     const int dNum = DeriveMachineType(&stage);
     if (setDNum)
         gDNum = dNum;
-    if (stage >= 0 && gpWin)
-        gpWin->stageFlag = stage;
+    return stage;
 }
 
-void WizardPara::LoadDatafromFile()
+int WizardPara::LoadDatafromFile()
 {
-    // 1. The current parameter group.
+    // The current parameter group.
     paraGroup = 0;
     QFile add("sysadd.txt");
     if (add.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -475,19 +473,19 @@ void WizardPara::LoadDatafromFile()
         qWarning("system parameters: sysadd.txt cannot be created");
     }
 
-    // 2. and 3. The rows of PARAM.db.
+    // The rows of PARAM.db.
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     if (db.isOpen())
         LoadFromDatabase(db);
     else
         qWarning("system parameters: the parameter database is not open; start values are used");
 
-    // 4. to 6.
+    // Ranges, the detection function rule and the fields that follow the machine type.
     RangeCheck();
     DetectionFunctionRule();
-    ApplyMachineType(true);
+    const int stage = ApplyMachineType(true);
 
-    // 7. Names of the I/O signals.
+    // Names of the I/O signals.
     QFile names("name.txt");
     if (names.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&names);
@@ -506,6 +504,7 @@ void WizardPara::LoadDatafromFile()
         for (int i = 0; i < 8; ++i)
             gaName[i] = gaLanStr[kTexts[type][i]][lan];
     }
+    return stage;
 }
 
 bool WizardPara::SaveDatatoFile()

@@ -22,8 +22,10 @@ public:
 
     // Loads the record from the connection "dbIn" (PARAM.db), sysadd.txt and name.txt, then
     // applies the range check, the detection-function rule and the machine-type derivation
-    // (which sets gDNum and the main window's stageFlag) and fills gaName[0..7].
-    void LoadDatafromFile();
+    // (which sets gDNum) and fills gaName[0..7].
+    // Returns the first stage of the two-stage machine types (1 or 0), -1 when the machine type
+    // leaves the stage as it is; the caller applies it to the cycle's stageFlag.
+    int LoadDatafromFile();
     // Writes the whole record (and gLan) to the connection "dbIn" in one transaction; a
     // missing row is inserted. Returns false (and changes nothing) when the save failed.
     bool SaveDatatoFile();
@@ -43,9 +45,9 @@ public:
     // belongs to it (2 or 4) and, through firstStageOut, the first stage (1 or 0), or -1 when
     // the type leaves the stage as it is.
     int DeriveMachineType(int* firstStageOut);
-    // DeriveMachineType applied to the program: writes the main window's stageFlag and, when
-    // setDNum is true, gDNum.
-    void ApplyMachineType(bool setDNum);
+    // DeriveMachineType applied to the program: writes gDNum when setDNum is true and returns
+    // the first stage (1 or 0, -1 unchanged) for the caller to put into the cycle's stageFlag.
+    int ApplyMachineType(bool setDNum);
 
     // Operator password as text. setPasswordText refuses (returns false) a text whose Latin-1
     // form does not fit the 100-byte field with its terminating NUL.

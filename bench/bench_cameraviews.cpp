@@ -18,12 +18,12 @@
 #include <memory>
 #include <vector>
 
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "cammerframes.h"
-#include "cammerwidget.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerwidget.h"
+#include "vision/cammerframes.h"
 
 namespace {
 

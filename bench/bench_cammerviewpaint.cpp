@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "cammerviewpaint.h"
-#include "../tests/camera/roiedithost.h"
+#include "camera/cammerviewpaint.h"
+#include "camera/roiedithost.h"
 
 namespace {
 

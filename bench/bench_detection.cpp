@@ -21,14 +21,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "graymatch.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "wizardpara.h"
-#include "../tests/camera/synthimage.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/graymatch.h"
+#include "vision/miscfunc.h"
+#include "vision/synthimage.h"
 
 #include <QtGlobal>
 #include <opencv2/calib3d.hpp>

@@ -20,16 +20,16 @@
 // Needs the installed application directory: cmake --install build --prefix build/appdir. Runs in
 // network and IPC namespaces of its own (the program's ports 502, 10100 and 10431 are fixed).
 
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
 
-#include "detectpool.h"
+#include "vision/detectpool.h"
 
 #include "cycle/installedsetup.h"
 #include "cycle/simboard.h"
 #include "loaddriver.h"
 #include "netnamespace.h"
-#include "network.h"
+#include "network/network.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

@@ -20,10 +20,10 @@
 
 #include <cstdio>
 
-#include "httpmanager.h"
 #include "loaddriver.h"
-#include "sci_execobj_send.h"
-#include "tcpreactor.h"
+#include "NetCore/httpmanager.h"
+#include "NetCore/sci_execobj_send.h"
+#include "NetCore/tcpreactor.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // status reply. Both ends are time-stamped by the board simulator on the machine's monotonic clock.
 // Budget: under 20 ms.
 
-#include "controlport.h"
-#include "iothread.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
 
-#include "../tests/cycle/simboard.h"
+#include "cycle/simboard.h"
 
 #include <QCoreApplication>
 #include <QMutex>

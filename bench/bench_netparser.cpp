@@ -10,11 +10,11 @@
 #include <malloc.h>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "recvassembler.h"
-#include "sci_execobj_recv.h"
-#include "session.h"
-#include "tcpreactor.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/recvassembler.h"
+#include "NetCore/sci_execobj_recv.h"
+#include "NetCore/session.h"
+#include "NetCore/tcpreactor.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "OlmCameraCore/camsimtest.h"
 #include "netnamespace.h"
-#include "olmCameraApi.h"
+#include "OlmCameraCore/camsimtest.h"
+#include "OlmCameraCore/olmCameraApi.h"
 
 // ---- Counting large allocations ----
 

@@ -10,9 +10,9 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
-#include "httpapiserver.h"
 #include "loaddriver.h"
-#include "modbusserver.h"
+#include "network/httpapiserver.h"
+#include "network/modbusserver.h"
 
 namespace {
 

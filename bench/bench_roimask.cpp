@@ -7,8 +7,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "main.h"
-#include "repolygon.h"
+#include "app/main.h"
+#include "vision/repolygon.h"
 
 namespace {
 

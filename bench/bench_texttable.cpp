@@ -1,6 +1,6 @@
 // Start-up cost of filling the text table from the compiled-in file.
 
-#include "texttable.h"
+#include "app/texttable.h"
 
 #include <benchmark/benchmark.h>
 

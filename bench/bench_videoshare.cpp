@@ -5,8 +5,8 @@
 
 #include "netnamespace.h"
 
-#include "network.h"
-#include "videothread.h"
+#include "network/network.h"
+#include "network/videothread.h"
 
 #include <QApplication>
 #include <QGridLayout>

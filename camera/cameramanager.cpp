@@ -1,10 +1,10 @@
-#include "cameramanager.h"
+#include "camera/cameramanager.h"
 
-#include "cameraservices.h"
-#include "commandrunner.h"
-#include "main.h"
-#include "paramdefaults.h"
-#include "sqlitefile.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "app/paramdefaults.h"
+#include "app/sqlitefile.h"
+#include "camera/cameraservices.h"
 
 #include <QCoreApplication>
 #include <QDir>

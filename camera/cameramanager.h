@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVector>
 
-#include "camerainterface.h"
+#include "camera/camerainterface.h"
 
 class QPluginLoader;
 

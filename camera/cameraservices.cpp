@@ -1,9 +1,10 @@
-#include "cameraservices.h"
+#include "camera/cameraservices.h"
 
-#include "choosebox.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "warnbox.h"
+#include "app/main.h"
+#include "camera/camerahost.h"
+#include "vision/cammersingleton.h"
+#include "widgets/choosebox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QtDebug>
@@ -54,8 +55,8 @@ void CameraServices::Record(const QString& text)
 {
     if (record)
         record(text);
-    else if (gpWin)
-        gpWin->InsertRecord(text);
+    else if (CameraHost::instance)
+        CameraHost::instance->InsertRecord(text);
     else
         qInfo().noquote() << "record:" << text;
 }
@@ -64,19 +65,24 @@ void CameraServices::LostCamera()
 {
     if (lostCamera)
         lostCamera();
-    else if (gpWin)
-        gpWin->LostCamera();
+    else if (CameraHost::instance)
+        CameraHost::instance->LostCamera();
 }
 
 void CameraServices::FlushAll()
 {
     if (flushAll)
         flushAll();
-    else if (gpWin)
-        gpWin->FLushAll();
+    else if (CameraHost::instance)
+        CameraHost::instance->FLushAll();
 }
 
 bool CameraServices::SettingsPageVisible()
 {
     return settingsPageVisible ? settingsPageVisible() : false;
+}
+
+void CameraServices::WireEngine()
+{
+    CammerSingleton::warn = [](const QString& text) { Warn(text); };
 }

@@ -4,8 +4,8 @@
 // What the camera manager and the camera views need of the rest of the program, as replaceable
 // calls: the shared message and confirmation boxes, the operation record, the main window's
 // camera-loss handling and database flush, and whether the settings pages are shown. Each call
-// has a default that goes through the main window (gpWin) when there is one; tests and the
-// owners of those screens replace them.
+// has a default that goes through the main window's face (CameraHost) when there is one; tests
+// and the owners of those screens replace them.
 
 #include <QString>
 
@@ -20,9 +20,9 @@ struct CameraServices
     static std::function<bool(const QString& text)> ask;
     // Operation-record entry (default: the main window's InsertRecord, else the log).
     static std::function<void(const QString& text)> record;
-    // The main window's reaction to a lost camera (default: RaVuZurovi::LostCamera).
+    // The main window's reaction to a lost camera (default: CameraHost::LostCamera).
     static std::function<void()> lostCamera;
-    // Closes the databases before a reboot (default: RaVuZurovi::FLushAll).
+    // Closes the databases before a reboot (default: CameraHost::FLushAll).
     static std::function<void()> flushAll;
     // True while the settings pages are shown: the camera setters then take their values from
     // the edit copy of the system parameters. Filled in by the settings pages; false without.
@@ -34,6 +34,10 @@ struct CameraServices
     static void LostCamera();
     static void FlushAll();
     static bool SettingsPageVisible();
+
+    // Lets the detection engine's ROI model report through Warn (CammerSingleton::warn); the
+    // main window calls it when it is built.
+    static void WireEngine();
 };
 
 #endif // CAMERASERVICES_H

@@ -1,4 +1,4 @@
-#include "cameraspare.h"
+#include "camera/cameraspare.h"
 
 #include <cstdio>
 

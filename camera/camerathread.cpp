@@ -1,6 +1,6 @@
-#include "camerathread.h"
+#include "camera/camerathread.h"
 
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
 CameraThread::CameraThread(CammerWidget* view) : QThread(view), cameraView(view) {}
 

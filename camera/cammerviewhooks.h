@@ -5,6 +5,8 @@
 // as replaceable calls. Their owners install them when they are built; while they are empty
 // the view does without (no side bar to re-show, no stored pictures to paint).
 
+#include "app/cyclestate.h"
+
 #include <functional>
 
 struct CammerPaintState;
@@ -14,7 +16,7 @@ struct CammerViewHooks
     // A press on a camera view: restart the side bar's collapse timer (120000 ms) and, while
     // resultState is 0 or 1, re-expand a visible side bar, or show a hidden one (and put the
     // number keypad away) unless the settings pages are shown.
-    static std::function<void(int resultState)> sideBarPress;
+    static std::function<void(ResultState resultState)> sideBarPress;
     // The ROI editor's camera selector: setCurrentIndex(camera).
     static std::function<void(int camera)> editorCameraSelect;
     // The ROI editor's stored OK/NG picture (alarmPicCount, alarmPicIndex, alarmPicCamera,

@@ -1,4 +1,4 @@
-#include "cammerviewpaint.h"
+#include "camera/cammerviewpaint.h"
 
 #include <QFont>
 #include <QPolygon>
@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "roiedittool.h"
-#include "viewcontext.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/roiedittool.h"
+#include "camera/viewcontext.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/miscfunc.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ void paintRecentNg(QPainter& p, CammerPaintState& st)
         drawScaledImage(p, *st.displayImage, st.viewSize);
         p.restore();
     }
-    const bool stopped = st.runState == 3;
+    const bool stopped = st.runState == RunState::Stopped;
     p.setPen(stopped ? Qt::red : Qt::green);
     p.setFont(font(45));
     const int d = std::min(std::max(st.editedDetect, 0), 7);
@@ -199,12 +199,12 @@ void paintLive(QPainter& p, CammerPaintState& st)
         const quint32 red = pixelOf(img, qRgb(255, 0, 0));
         const quint32 cyan = pixelOf(img, qRgb(0, 255, 255));
         const int n = std::min(m->count[d], int(CammerSingleton::kRois));
-        if (st.resultState == 2 && st.source == 1 && st.blinkState == 1)
+        if (st.resultState == ResultState::NgAlarmStop && st.source == 1 && st.blinkState == 1)
             for (int k = 0; k < n; ++k)
                 if (!v->roiOk[d][k])
                     markPixels(img, v->alarmMap, v->imageWidth, v->imageHeight,
                                frameBounds(m, d * 100 + k), red);
-        if (tmpl || (st.resultState == 2 && st.source == 1 && st.blinkState == 2))
+        if (tmpl || (st.resultState == ResultState::NgAlarmStop && st.source == 1 && st.blinkState == 2))
             for (int k = 0; k < n; ++k)
                 markPixels(img, v->ignoreMask[d], v->imageWidth, v->imageHeight,
                            frameBounds(m, d * 100 + k), cyan);
@@ -216,13 +216,13 @@ void paintLive(QPainter& p, CammerPaintState& st)
         drawScaledImage(p, *st.displayImage, st.viewSize);
 
     QString keptText;
-    const bool overlay = (st.resultState == 0 && (w.liveRoi || tmpl)) || st.resultState == 1 || tmpl
-        || (st.source == 1 && st.resultState == 2);
+    const bool overlay = (st.resultState == ResultState::None && (w.liveRoi || tmpl)) || st.resultState == ResultState::OkShown || tmpl
+        || (st.source == 1 && st.resultState == ResultState::NgAlarmStop);
     if (overlay && m) {
         p.setFont(font(45));
-        if (st.resultState == 0)
+        if (st.resultState == ResultState::None)
             p.setPen(Qt::darkBlue);
-        if (st.resultState == 1 || st.source == 1) {
+        if (st.resultState == ResultState::OkShown || st.source == 1) {
             p.setPen(v->cameraOk ? Qt::green : Qt::red);
             p.drawText(5, 85, v->cameraOk ? QStringLiteral("OK") : QStringLiteral("NG"));
             p.drawText(1450, 40, text(367).arg(st.averageValue));
@@ -276,8 +276,8 @@ void paintLive(QPainter& p, CammerPaintState& st)
                         p.fillRect(QRect(xc - s2 / 2, yc - s2 / 2, s2, s2), QColor("#E9967A"));
                     }
                     if (w.continueArea && k == sel
-                        && (st.drawTool == 1 || st.drawTool == 4
-                            || (st.drawTool == 2 && st.drawFreehand))) {
+                        && (st.drawTool == DrawTool::Rectangle || st.drawTool == DrawTool::Ring
+                            || (st.drawTool == DrawTool::Polygon && st.drawFreehand))) {
                         p.setPen(Qt::green);
                         const QPoint c(static_cast<int>((fb.left() + fb.right()) / 2.0 * st.roiScale.x()),
                                        static_cast<int>((fb.top() + fb.bottom()) / 2.0 * st.roiScale.y()));
@@ -287,7 +287,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
                 }
             }
             const bool roiOk = v->roiOk[d][k];
-            if (st.resultState == 2 && st.source == 1 && !v->cameraOk && !roiOk) {
+            if (st.resultState == ResultState::NgAlarmStop && st.source == 1 && !v->cameraOk && !roiOk) {
                 p.save();
                 p.scale(st.showScale.x(), st.showScale.y());
                 p.setPen(Qt::red);
@@ -300,7 +300,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
             }
             p.save();
             p.scale(st.winScale.x(), st.winScale.y());
-            QColor pen = st.resultState == 0 ? QColor(Qt::darkBlue)
+            QColor pen = st.resultState == ResultState::None ? QColor(Qt::darkBlue)
                                              : ((v->cameraOk || roiOk) ? QColor(Qt::green)
                                                                         : QColor(Qt::red));
             p.setPen(pen);
@@ -357,7 +357,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
     if (st.retrainPending[d]) {
         status = Qt::cyan;
         statusText = text(310);
-    } else if (st.runState == 3) {
+    } else if (st.runState == RunState::Stopped) {
         status = Qt::red;
         statusText = text(311);
     } else if (st.cyclePhase == 1) {
@@ -394,7 +394,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
         if (v->cameraNo == st.currentCamera)
             zoomTransform(p, st);
         p.setPen(Qt::green);
-        if (st.drawTool == 2 && ed->pointCount > 0) {
+        if (st.drawTool == DrawTool::Polygon && ed->pointCount > 0) {
             const int cnt = std::min(ed->pointCount, ed->points.size());
             const QPoint first = ed->points[0];
             if (!w.continueArea) {
@@ -413,9 +413,9 @@ void paintLive(QPainter& p, CammerPaintState& st)
             p.setPen(QPen(Qt::cyan, 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QRect(first.x() - 5, first.y() - 5, 10, 10));
-        } else if (st.drawTool == 4) {
+        } else if (st.drawTool == DrawTool::Ring) {
             ed->newCircle.Draw(p);
-        } else if (st.drawTool == 1) {
+        } else if (st.drawTool == DrawTool::Rectangle) {
             ed->newRect.Draw(p);
         }
         p.restore();

@@ -12,6 +12,9 @@
 #include <QSize>
 #include <QString>
 
+#include "app/cyclestate.h"
+#include "camera/roieditstate.h"
+
 class QPainter;
 class CammerViewData;
 class RoiEditTool;
@@ -40,10 +43,10 @@ struct CammerPaintState
     int currentCamera = 0;
     int currentDetect = 1;
     int editedDetect = 0;
-    int drawTool = 0;
+    DrawTool drawTool = DrawTool::None;
     bool drawFreehand = false;
-    int runState = 1;
-    int resultState = 0;
+    RunState runState = RunState::Detecting;
+    ResultState resultState = ResultState::None;
     int cyclePhase = 3;
     double panX = 0;
     double panY = 0;

@@ -1,13 +1,13 @@
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
-#include "camerainterface.h"
-#include "cameraservices.h"
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "reconghooks.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/camerahost.h"
+#include "camera/camerainterface.h"
+#include "camera/cameraservices.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/reconghooks.h"
 
 #include <QFont>
 #include <QJsonObject>
@@ -24,14 +24,15 @@ namespace {
 const QVector<QRgb>& greyColorTable()
 {
     static const QVector<QRgb> fallback = CammerFrames::GreyTable();
-    return (gpWin && gpWin->greyTable) ? *gpWin->greyTable : fallback;
+    const CameraHost* host = CameraHost::instance;
+    return (host && host->greyTable) ? *host->greyTable : fallback;
 }
 
 } // namespace
 
-CammerWidget::CammerWidget(RaVuZurovi* parent, int camera, _cameraInfo info) : QWidget(parent)
+CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWidget(parent)
 {
-    // 1. identity and start values
+    // Identity and start values.
     cameraNo = camera;
     pluginName = info.pluginName;
     std::memcpy(serialNo, info.block, sizeof(serialNo));
@@ -40,37 +41,38 @@ CammerWidget::CammerWidget(RaVuZurovi* parent, int camera, _cameraInfo info) : Q
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hide();
 
-    // 2. the camera object through the camera manager
+    // The camera object through the camera manager.
     if (!CameraManager::_instance)
         CameraManager::_instance = new CameraManager;
     cameraObject = CameraManager::_instance->createCamera(info);
     if (cameraObject)
         CameraOpen();
-    // 3. a camera that did not open leaves an empty view; the main window drops it
+    // A camera that did not open leaves an empty view; the main window drops it
     if (!cameraOpened)
         return;
 
-    // 4. loss signal by its signature (the plug-in carries its own copy of the interface)
+    // Loss signal by its signature (the plug-in carries its own copy of the interface)
     connect(cameraObject, SIGNAL(sigCameraLost()), this, SLOT(SlotLoss()));
-    // 5.
+    // Snapshots for cameras without special type flags.
     snapshotAllowed = cameraObject->typeFlags() == 0;
-    // 6.-9. buffers, templates, recent NG frames
+    // Buffers, templates, recent NG frames.
     allocate();
     loadTemplates();
-    // 10.
+    // Ignore points.
     LoadIgnorePoint();
-    // 11. models and the detection engine
+    // Models and the detection engine.
     activeModel = new CammerSingleton(cameraNo);
     activeModel->LoadDatafromFile(roiScale.x, roiScale.y, activeMasks);
     editModel = new CammerSingleton(cameraNo);
     recong = new CammerRecong(activeModel, this);
-    recong->hooks = RecongHooks::ForMainWindow();
+    if (CameraHost::instance)
+        recong->hooks = CameraHost::instance->recongHooks();
     recong->hooks.repaint = [this] { update(); };
-    // 12.
+    // ROI masks, grabbing, camera settings.
     HotCameraUpdateROI();
     CameraStart();
     initSetting();
-    // 13. timers
+    // Timers.
     blinkTimer = new QTimer(this);
     connect(blinkTimer, &QTimer::timeout, this, &CammerWidget::TimerShowAlarm);
     fpsTimer = new QTimer(this);
@@ -422,7 +424,8 @@ bool CammerWidget::UpdateImage()
     const bool fresh = cameraObject->grab(grabBuffer);
     const bool sourceLive = gSource == -1 || gSource == 1;
     const bool external = gpWPara && gpWPara->extTrigger != 0;
-    const bool holdAlarm = gpWPara && gpWPara->holdAlarmImage != 0 && gpWin && gpWin->resultState == 2;
+    const bool holdAlarm =
+        gpWPara && gpWPara->holdAlarmImage != 0 && CameraHost::instance && CameraHost::instance->resultState == ResultState::NgAlarmStop;
     if (sourceLive && !external && !holdAlarm) {
         std::memcpy(displaySource, grabBuffer, size_t(frameBytes));
         update();
@@ -478,7 +481,8 @@ void CammerWidget::SaveFailImage(int detect, int ok)
     QImage picture(displayRgb, imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
     {
         QPainter p(&picture);
-        const QString label = (gpWin && gpWin->doorTriggerFlag != 0) ? gaLanStr[265][gLan] : QString();
+        const QString label =
+            (CameraHost::instance && CameraHost::instance->doorTriggerFlag != 0) ? gaLanStr[265][gLan] : QString();
         QFont big("wqy-microhei");
         big.setPixelSize(26);
         p.setFont(big);
@@ -588,7 +592,7 @@ void CammerWidget::UpdateFailImage(int detect, int slot)
     if (detect < 0 || detect >= kPoints)
         return;
     int none = 0;
-    int& state = gpWin ? gpWin->pictureState[cameraNo][detect] : none;
+    int& state = CameraHost::instance ? CameraHost::instance->pictureState[cameraNo][detect] : none;
     StampFailImage(detect, slot, state);
 }
 

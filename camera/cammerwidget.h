@@ -13,16 +13,15 @@
 #include <QString>
 #include <QWidget>
 
-#include "cameramanager.h"
-#include "cammerframes.h"
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
+#include "camera/cameramanager.h"
+#include "vision/cammerframes.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
 
 class CameraInterface;
 class CammerRecong;
 
 class QTimer;
-class RaVuZurovi;
 class RoiEditTool;
 class RoiParaPanel;
 class WizardPara;
@@ -41,7 +40,7 @@ public:
         float y = 1.0f;
     };
 
-    CammerWidget(RaVuZurovi* parent, int camera, _cameraInfo info);
+    CammerWidget(QWidget* parent, int camera, _cameraInfo info);
     ~CammerWidget() override;
 
     // ---- camera control ----
@@ -87,6 +86,9 @@ public:
     // The editing state machine and the parameter panel, built on first use.
     RoiEditTool* EditTool();
     RoiParaPanel* ParaPanel();
+    // Points the editing tool at the ROI editor's edit state (CameraHost::editState) once there
+    // is one; the main window calls it when it has built the editor.
+    void WireEditState();
     void DeselectROI();
     bool PtInRegion(QPoint p);
     bool PtInRect(QPoint p);

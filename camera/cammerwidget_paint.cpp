@@ -1,18 +1,19 @@
 // Painting of the camera view: gathers the view's, the main window's and the ROI editor's state
 // and paints it with PaintCammerView.
 
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 
-#include "cammerviewhooks.h"
-#include "cammerviewpaint.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "roiedittool.h"
+#include "app/main.h"
+#include "camera/camerahost.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/cammerviewpaint.h"
+#include "camera/roieditstate.h"
+#include "camera/roiedittool.h"
 
 void CammerWidget::paintEvent(QPaintEvent*)
 {
@@ -38,19 +39,21 @@ void CammerWidget::paintEvent(QPaintEvent*)
     std::copy(recentNgCount, recentNgCount + kPoints, st.recentNgCount);
     std::copy(retrainPending, retrainPending + kPoints, st.retrainPending);
     // The main window counts the views; a view without one stands alone.
-    st.numCamera = gpWin ? numCamera : std::max(numCamera, cameraNo + 1);
+    st.numCamera = CameraHost::instance ? numCamera : std::max(numCamera, cameraNo + 1);
     st.source = gSource;
     st.tempTime = gTempTime;
     if (cameraNo >= 0 && cameraNo < 8) {
         st.allCycleNum = gAllCycleNum[cameraNo];
         st.failCycleNum = gFailCycleNum[cameraNo];
     }
-    if (RaVuZurovi* w = gpWin) {
+    if (CameraHost* w = CameraHost::instance) {
+        // The editor's edit state, or the tool's own while there is no editor.
+        const RoiEditState* es = w->editState();
         st.currentCamera = w->currentCamera;
         st.currentDetect = w->currentDetect;
-        st.editedDetect = w->editedDetect;
-        st.drawTool = w->drawTool;
-        st.drawFreehand = w->freehandDraw;
+        st.editedDetect = es ? es->editedDetect : *st.edit->editedDetect;
+        st.drawTool = es ? es->drawTool : *st.edit->drawTool;
+        st.drawFreehand = es ? es->freehandDraw : *st.edit->drawFreehand;
         st.runState = w->runState;
         st.resultState = w->resultState;
         st.cyclePhase = w->cyclePhase;

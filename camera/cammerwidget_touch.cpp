@@ -1,7 +1,7 @@
 // Touch handling of the camera view and its ROI editing operations. The state machine itself is
 // RoiEditTool; the parameter panel is RoiParaPanel.
 
-#include "cammerwidget.h"
+#include "camera/cammerwidget.h"
 
 #include <QDateTime>
 #include <QMouseEvent>
@@ -9,16 +9,17 @@
 
 #include <algorithm>
 
-#include "cameraservices.h"
-#include "cammerrecongnize.h"
-#include "cammerviewhooks.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "roiedittool.h"
-#include "roiparapanel.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/camerahost.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/roieditstate.h"
+#include "camera/roiedittool.h"
+#include "camera/roiparapanel.h"
+#include "vision/cammerrecongnize.h"
 
-std::function<void(int)> CammerViewHooks::sideBarPress;
+std::function<void(ResultState)> CammerViewHooks::sideBarPress;
 std::function<void(int)> CammerViewHooks::editorCameraSelect;
 std::function<void(CammerPaintState&)> CammerViewHooks::editorPictures;
 
@@ -32,7 +33,7 @@ bool continuationMode()
 // The main window counts the views; a view without one stands alone.
 int viewCount(int cameraNo)
 {
-    return gpWin ? numCamera : std::max(numCamera, cameraNo + 1);
+    return CameraHost::instance ? numCamera : std::max(numCamera, cameraNo + 1);
 }
 
 } // namespace
@@ -46,12 +47,6 @@ RoiParaPanel* CammerWidget::ParaPanel()
 {
     if (!roiPanel) {
         auto* tool = new RoiEditTool(this);
-        if (gpWin) {
-            tool->drawTool = &gpWin->drawTool;
-            tool->drawFreehand = &gpWin->freehandDraw;
-            tool->copyPending = &gpWin->copyPending;
-            tool->editedDetect = &gpWin->editedDetect;
-        }
         tool->warn = [](const QString& text) { CameraServices::Warn(text); };
         tool->ask = [](const QString& text) { return CameraServices::Ask(text); };
         tool->repaint = [this] { update(); };
@@ -66,11 +61,24 @@ RoiParaPanel* CammerWidget::ParaPanel()
                 recong->RunTest(point, roi);
         };
         connect(this, &CammerWidget::clicked, this, &CammerWidget::SlotCheckDoubleClicked);
+        WireEditState();
     }
     RoiEditTool* tool = roiPanel->Tool();
     tool->roiScaleX = roiScale.x;
     tool->roiScaleY = roiScale.y;
     return roiPanel;
+}
+
+void CammerWidget::WireEditState()
+{
+    RoiEditState* state = CameraHost::instance ? CameraHost::instance->editState() : nullptr;
+    if (!roiPanel || !state)
+        return;
+    RoiEditTool* tool = roiPanel->Tool();
+    tool->drawTool = &state->drawTool;
+    tool->drawFreehand = &state->freehandDraw;
+    tool->copyPending = &state->copyPending;
+    tool->editedDetect = &state->editedDetect;
 }
 
 // ---------------------------------------------------------------- operations
@@ -119,10 +127,11 @@ void CammerWidget::setShowSH()
 
 void CammerWidget::MUpdateXYV(int x, int y)
 {
-    if (!gpWin || gShowW <= 0 || gShowH <= 0 || gpWin->zoom == 0.0)
+    CameraHost* w = CameraHost::instance;
+    if (!w || gShowW <= 0 || gShowH <= 0 || w->zoom == 0.0)
         return;
-    gpWin->zoomCentreX = int((x - gpWin->panX) * imageWidth / (gShowW * gpWin->zoom));
-    gpWin->zoomCentreY = int((y - gpWin->panY) * imageHeight / (gShowH * gpWin->zoom));
+    w->zoomCentreX = int((x - w->panX) * imageWidth / (gShowW * w->zoom));
+    w->zoomCentreY = int((y - w->panY) * imageHeight / (gShowH * w->zoom));
 }
 
 // ---------------------------------------------------------------- touch
@@ -130,9 +139,10 @@ void CammerWidget::MUpdateXYV(int x, int y)
 QPoint CammerWidget::viewPoint(const QMouseEvent* event) const
 {
     const QPoint r = event->localPos().toPoint();
-    if (!gpWin || gpWin->zoom == 0.0)
+    const CameraHost* w = CameraHost::instance;
+    if (!w || w->zoom == 0.0)
         return r;
-    return QPoint(int((r.x() - gpWin->panX) / gpWin->zoom), int((r.y() - gpWin->panY) / gpWin->zoom));
+    return QPoint(int((r.x() - w->panX) / w->zoom), int((r.y() - w->panY) / w->zoom));
 }
 
 void CammerWidget::mousePressEvent(QMouseEvent* event)
@@ -140,20 +150,20 @@ void CammerWidget::mousePressEvent(QMouseEvent* event)
     RoiEditTool* tool = EditTool();
     const QPoint r = event->localPos().toPoint();
     emit clicked(r);
-    RaVuZurovi* w = gpWin;
+    CameraHost* w = CameraHost::instance;
     if (w && cameraNo == w->currentCamera) {
         w->lastTouchX = r.x();
         w->lastTouchY = r.y();
         MUpdateXYV(r.x(), r.y());
     }
     if (CammerViewHooks::sideBarPress)
-        CammerViewHooks::sideBarPress(w ? w->resultState : 0);
+        CammerViewHooks::sideBarPress(w ? w->resultState : ResultState::None);
     if (cameraNo >= viewCount(cameraNo))
         return;
     if (w && w->currentCamera == numCamera) {
         w->currentCamera = cameraNo;
         w->ChangeCammer();
-        if (w->resultState == 2 && gSource == 1 && CammerViewHooks::editorCameraSelect)
+        if (w->resultState == ResultState::NgAlarmStop && gSource == 1 && CammerViewHooks::editorCameraSelect)
             CammerViewHooks::editorCameraSelect(cameraNo);
         return;
     }
@@ -170,7 +180,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent* event)
 {
     RoiEditTool* tool = EditTool();
     const QPoint r = event->localPos().toPoint();
-    RaVuZurovi* w = gpWin;
+    CameraHost* w = CameraHost::instance;
     if (w && cameraNo == w->currentCamera)
         MUpdateXYV(r.x(), r.y());
     if (cameraNo >= viewCount(cameraNo)) {

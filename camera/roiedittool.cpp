@@ -1,4 +1,4 @@
-#include "roiedittool.h"
+#include "camera/roiedittool.h"
 
 #include <QDateTime>
 #include <QPolygon>
@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "repolygon.h"
-#include "viewcontext.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/viewcontext.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/miscfunc.h"
+#include "vision/repolygon.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ void RoiEditTool::DeselectROI()
     operation = Idle;
     started = false;
     if (!continuation()) {
-        *drawTool = 0;
+        *drawTool = DrawTool::None;
         pointCount = 0;
     }
     if (selected >= 0) {
@@ -235,14 +235,14 @@ void RoiEditTool::Press(QPoint p)
         CopyArea(p);
         return;
     }
-    if (*drawTool != 0) {
+    if (*drawTool != DrawTool::None) {
         if (continuation())
             DeselectROI();
         cursor(Qt::CrossCursor);
         currentPoint = lastPoint = p;
-        if (*drawTool == 1 || *drawTool == 4) {
-            newShapeType = *drawTool;
-            if (*drawTool == 1) {
+        if (*drawTool == DrawTool::Rectangle || *drawTool == DrawTool::Ring) {
+            newShapeType = static_cast<int>(*drawTool);
+            if (*drawTool == DrawTool::Rectangle) {
                 newRect = ClustomRect();
                 newRect.displayRect = QRect(p, p);
             } else {
@@ -474,14 +474,14 @@ void RoiEditTool::Release()
                     newRoiDefaults(g, n);
                 }
                 if (!continuation())
-                    *drawTool = 0;
+                    *drawTool = DrawTool::None;
                 operation = Idle;
                 shapeDrag = false;
             }
         } else if (operation == NewPressed) {
             handled = true;
             if (!continuation())
-                *drawTool = 0;
+                *drawTool = DrawTool::None;
             operation = Idle;
             shapeDrag = false;
         } else {
@@ -518,7 +518,7 @@ void RoiEditTool::Release()
                 started = false;
                 operation = Idle;
                 if (!continuation())
-                    *drawTool = 0;
+                    *drawTool = DrawTool::None;
                 pointCount = 0;
             }
         }
@@ -540,20 +540,20 @@ bool RoiEditTool::CheckDoubleClicked(QPoint p, qint64 nowMs, bool act)
     gPrevTap = p;
     if (!doubleTap || !act)
         return doubleTap;
-    const int tool = *drawTool;
-    if (tool == 2 && *drawFreehand) {
+    const DrawTool tool = *drawTool;
+    if (tool == DrawTool::Polygon && *drawFreehand) {
         if (editorDrawHand)
             editorDrawHand();
-    } else if (tool == 2) {
+    } else if (tool == DrawTool::Polygon) {
         if (pointCount > 0)
             --pointCount;
         polygonClosed = true;
         if (editorDrawPolygon)
             editorDrawPolygon();
-    } else if (tool == 4) {
+    } else if (tool == DrawTool::Ring) {
         if (editorDrawCircle)
             editorDrawCircle();
-    } else if (tool == 1) {
+    } else if (tool == DrawTool::Rectangle) {
         if (editorDrawRect)
             editorDrawRect();
     }
@@ -640,7 +640,7 @@ void RoiEditTool::RebuildMask(int s)
 void RoiEditTool::SavePolygon()
 {
     CammerSingleton* m = edit();
-    if (!m || operation != Drawing || *drawTool != 2)
+    if (!m || operation != Drawing || *drawTool != DrawTool::Polygon)
         return;
     const int g = point();
     if (m->count[g] >= CammerSingleton::kRois) {
@@ -666,7 +666,7 @@ void RoiEditTool::SavePolygon()
     started = false;
     operation = Idle;
     if (!(continuation() && *drawFreehand))
-        *drawTool = 0;
+        *drawTool = DrawTool::None;
     pointCount = 0;
     refreshPanel();
     redraw();
@@ -694,38 +694,29 @@ void RoiEditTool::CopyArea(QPoint p)
     selected = src;
     const int S = Slot(src);
     const int s = Slot(n);
+    // A rectangle or ring copies with its centre on p, kept on the screen (settle: what the
+    // shape derives from its moved rectangle), selected in place of its source.
+    auto copyShape = [&](auto* shapes, int type, auto settle) {
+        auto shape = shapes[S];
+        const QRect d = shape.displayRect;
+        shape.displayRect.translate(p.x() - (d.left() + d.right()) / 2, p.y() - (d.top() + d.bottom()) / 2);
+        CheckInRange(&shape.displayRect, true);
+        settle(shape);
+        shape.SetSelected(true);
+        shape.setShowA(roiScaleX, roiScaleY);
+        shape.setImageRect();
+        shapes[s] = shape;
+        m->shapeType[s] = type;
+        RebuildMask(s);
+        shapes[S].SetSelected(false);
+    };
     switch (m->shapeType[S]) {
-    case CammerSingleton::kRect: {
-        ClustomRect r = m->rect[S];
-        const QRect d = r.displayRect;
-        r.displayRect.translate(p.x() - (d.left() + d.right()) / 2,
-                                p.y() - (d.top() + d.bottom()) / 2);
-        CheckInRange(&r.displayRect, true);
-        r.SetSelected(true);
-        r.setShowA(roiScaleX, roiScaleY);
-        r.setImageRect();
-        m->rect[s] = r;
-        m->shapeType[s] = CammerSingleton::kRect;
-        RebuildMask(s);
-        m->rect[S].SetSelected(false);
+    case CammerSingleton::kRect:
+        copyShape(m->rect, CammerSingleton::kRect, [](ClustomRect&) {});
         break;
-    }
-    case CammerSingleton::kRing: {
-        Circle c = m->circle[S];
-        const QRect d = c.displayRect;
-        c.displayRect.translate(p.x() - (d.left() + d.right()) / 2,
-                                p.y() - (d.top() + d.bottom()) / 2);
-        CheckInRange(&c.displayRect, true);
-        c.UpdateAll();
-        c.SetSelected(true);
-        c.setShowA(roiScaleX, roiScaleY);
-        c.setImageRect();
-        m->circle[s] = c;
-        m->shapeType[s] = CammerSingleton::kRing;
-        RebuildMask(s);
-        m->circle[S].SetSelected(false);
+    case CammerSingleton::kRing:
+        copyShape(m->circle, CammerSingleton::kRing, [](Circle& c) { c.UpdateAll(); });
         break;
-    }
     case CammerSingleton::kPolygon: {
         const RePolygon& from = m->polygon[S];
         QVector<QPoint> pts = from.displayPoints;

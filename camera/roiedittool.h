@@ -19,8 +19,9 @@
 
 #include <functional>
 
-#include "circle.h"
-#include "clustomrect.h"
+#include "camera/roieditstate.h"
+#include "vision/circle.h"
+#include "vision/clustomrect.h"
 
 class CammerSingleton;
 class CammerViewData;
@@ -44,8 +45,8 @@ public:
 
     explicit RoiEditTool(CammerViewData* view);
 
-    // ---- bindings (the camera view points them at the main window's members) ----
-    int* drawTool;          // 0 none, 1 rectangle, 2 polygon, 4 ring
+    // ---- bindings (the camera view points them at the ROI editor's RoiEditState) ----
+    DrawTool* drawTool;
     bool* drawFreehand;     // the polygon tool draws freehand
     bool* copyPending;      // the next editing press copies the selected ROI there
     int* editedDetect;      // detection point being edited
@@ -178,7 +179,7 @@ private:
     bool polygonMovable(int slot, int dx, int dy) const;
     void clampScreen(QPoint& p) const;
 
-    int ownDrawTool = 0;
+    DrawTool ownDrawTool = DrawTool::None;
     bool ownFreehand = false;
     bool ownCopyPending = false;
     int ownEditedDetect = 0;

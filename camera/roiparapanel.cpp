@@ -1,19 +1,20 @@
-#include "roiparapanel.h"
+#include "camera/roiparapanel.h"
 
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "slider.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/roiedittool.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/slider.h"
 
 namespace {
 
@@ -31,6 +32,53 @@ QString text(int id)
 QRect span(int x1, int y1, int x2, int y2)
 {
     return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+// One of the three parameter sliders for a detection function: range, caption (text id) and
+// the bits of the stored parameter it shows.
+struct SliderSpec
+{
+    int minimum;
+    int maximum;
+    int caption;
+    int mask;
+};
+
+// What the panel offers for a detection function (the ROI's function code): the caption of the
+// function button, the three sliders and which of them show (the second and third of function
+// 0 only with "show all parameters"), and whether the parameter switch shows.
+struct FunctionPanel
+{
+    int function;       // -1: every function not listed
+    int buttonText;
+    SliderSpec sliders[3];
+    bool shown[3];
+    bool allParamOnly;
+    bool paraSwitch;
+};
+
+constexpr int kAll = -1;
+
+const FunctionPanel kFunctionPanels[] = {
+    {0, 25, {{0, 255, 23, kAll}, {0, 1000, 24, kAll}, {1, 10, 22, kAll}}, {true, true, true}, true, false},
+    {1, 15, {{0, 99999, 13, kAll}, {0, 99999, 14, kAll}, {0, 255, 10, 0xFF}}, {true, true, true}, false, true},
+    {2, 17, {{0, 255, 16, kAll}, {0, 255, 16, kAll}, {0, 255, 16, kAll}}, {false, false, false}, false, false},
+    {3, 21, {{0, 100, 16, kAll}, {0, 10, 16, kAll}, {0, 10, 16, kAll}}, {false, false, false}, false, false},
+    {4, 392, {{0, 255, 11, kAll}, {0, 50000, 24, kAll}, {0, 255, 16, kAll}}, {true, true, false}, false, false},
+    {5, 393, {{0, 255, 10, kAll}, {0, 50000, 24, kAll}, {0, 255, 16, kAll}}, {true, true, false}, false, false},
+    {6, 398, {{0, 100, 362, kAll}, {0, 50000, 24, kAll}, {0, 255, 16, kAll}}, {true, false, false}, false, false},
+    {7, 521, {{0, 255, 10, kAll}, {0, 100, 627, 0xFFFF}, {1, 100, 22, kAll}}, {true, true, true}, false, true},
+    {8, 626, {{0, 255, 11, kAll}, {0, 100, 627, 0xFFFF}, {1, 100, 22, kAll}}, {true, true, true}, false, true},
+    {10, 583, {{1, 2, 16, kAll}, {1, 2, 16, kAll}, {1, 2, 16, kAll}}, {true, true, true}, false, false},
+    {-1, 25, {{0, 255, 23, kAll}, {0, 1000, 24, kAll}, {1, 10, 22, kAll}}, {true, true, true}, false, false},
+};
+
+const FunctionPanel& functionPanel(int function)
+{
+    for (const FunctionPanel& p : kFunctionPanels)
+        if (p.function == function)
+            return p;
+    return kFunctionPanels[std::size(kFunctionPanels) - 1];
 }
 
 } // namespace
@@ -184,7 +232,9 @@ void RoiParaPanel::ShowHideROIPara()
     const int g = tool->point();
     const int s = slot();
     const int f = m->function[s];
+    const FunctionPanel& fp = functionPanel(f);
     const int type = m->shapeType[s];
+    Slider* const sliders[3] = {param1Slider, param2Slider, param3Slider};
 
     // Image extent of the ROI.
     int top = 0, bottom = 0;
@@ -195,9 +245,8 @@ void RoiParaPanel::ShowHideROIPara()
     }
 
     if (tool->panelMode == 0) {
-        param1Slider->setVisible(!(f == 2 || f == 3));
-        param2Slider->setVisible(!(f == 2 || f == 3 || f == 6) && (f != 0 || w.showAllParam));
-        param3Slider->setVisible(!(f >= 2 && f <= 6) && (f != 0 || w.showAllParam));
+        for (int i = 0; i < 3; ++i)
+            sliders[i]->setVisible(fp.shown[i] && (i == 0 || !fp.allParamOnly || w.showAllParam));
         if (w.spotOn || w.ignoreAreaOn || w.manualLocateOn || w.angleCorrect || w.blackAreaOn
             || w.whiteAreaOn || w.whiteNumOn || w.blackNumOn || w.similarityOn) {
             functionButton->show();
@@ -276,64 +325,14 @@ void RoiParaPanel::ShowHideROIPara()
 
     // Sliders by function.
     tool->secondValue = false;
-    const int p1 = m->param1[s], p2 = m->param2[s], p3 = m->param3[s];
-    int buttonText = 25;
-    auto p1Store = &RoiParaPanel::SlotSensitivity;
-    auto p2Store = &RoiParaPanel::SlotArea;
-    auto p3Store = &RoiParaPanel::SlotMinWH;
-    switch (f) {
-    case 1:
-        buttonText = 15;
-        resetSlider(param1Slider, 0, 99999, p1, 13, p1Store);
-        resetSlider(param2Slider, 0, 99999, p2, 14, p2Store);
-        resetSlider(param3Slider, 0, 255, p3 & 0xFF, 10, p3Store);
-        break;
-    case 2:
-        buttonText = 17;
-        resetSlider(param1Slider, 0, 255, p1, 16, p1Store);
-        resetSlider(param2Slider, 0, 255, p2, 16, p2Store);
-        resetSlider(param3Slider, 0, 255, p3, 16, p3Store);
-        break;
-    case 3:
-        buttonText = 21;
-        resetSlider(param1Slider, 0, 100, p1, 16, p1Store);
-        resetSlider(param2Slider, 0, 10, p2, 16, p2Store);
-        resetSlider(param3Slider, 0, 10, p3, 16, p3Store);
-        break;
-    case 4:
-    case 5:
-        buttonText = f == 4 ? 392 : 393;
-        resetSlider(param1Slider, 0, 255, p1, f == 4 ? 11 : 10, p1Store);
-        resetSlider(param2Slider, 0, 50000, p2, 24, p2Store);
-        resetSlider(param3Slider, 0, 255, p3, 16, p3Store);
-        break;
-    case 6:
-        buttonText = 398;
-        resetSlider(param1Slider, 0, 100, p1, 362, p1Store);
-        resetSlider(param2Slider, 0, 50000, p2, 24, p2Store);
-        resetSlider(param3Slider, 0, 255, p3, 16, p3Store);
-        break;
-    case 7:
-    case 8:
-        buttonText = f == 7 ? 521 : 626;
-        resetSlider(param1Slider, 0, 255, p1, f == 7 ? 10 : 11, p1Store);
-        resetSlider(param2Slider, 0, 100, p2 & 0xFFFF, 627, p2Store);
-        resetSlider(param3Slider, 1, 100, p3, 22, p3Store);
-        break;
-    case 10:
-        buttonText = 583;
-        resetSlider(param1Slider, 1, 2, p1, 16, p1Store);
-        resetSlider(param2Slider, 1, 2, p2, 16, p2Store);
-        resetSlider(param3Slider, 1, 2, p3, 16, p3Store);
-        break;
-    default:
-        buttonText = 25;
-        resetSlider(param1Slider, 0, 255, p1, 23, p1Store);
-        resetSlider(param2Slider, 0, 1000, p2, 24, p2Store);
-        resetSlider(param3Slider, 1, 10, p3, 22, p3Store);
-        break;
+    const int values[3] = {m->param1[s], m->param2[s], m->param3[s]};
+    void (RoiParaPanel::*const stores[3])(int) = {&RoiParaPanel::SlotSensitivity, &RoiParaPanel::SlotArea,
+                                                  &RoiParaPanel::SlotMinWH};
+    for (int i = 0; i < 3; ++i) {
+        const SliderSpec& spec = fp.sliders[i];
+        resetSlider(sliders[i], spec.minimum, spec.maximum, values[i] & spec.mask, spec.caption, stores[i]);
     }
-    functionButton->setText(text(buttonText));
+    functionButton->setText(text(fp.buttonText));
 
     // Fine-tune row.
     fineTuneButton->show();
@@ -344,7 +343,7 @@ void RoiParaPanel::ShowHideROIPara()
                        static_cast<QWidget*>(modeButton)})
         b->setVisible(fine);
 
-    paraSwitchButton->setVisible(tool->panelMode == 0 && (f == 1 || f == 7 || f == 8));
+    paraSwitchButton->setVisible(tool->panelMode == 0 && fp.paraSwitch);
 
     const bool radius = type == CammerSingleton::kRing && tool->subObject <= 1;
     static const char* const radiusTexts[4] = {"+10", "+1", "-1", "-10"};

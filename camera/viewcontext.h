@@ -5,8 +5,8 @@
 // parameter record (or a record of start values when none is loaded, as in tools) and the
 // texts of the current language.
 
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "autoregion.h"
+#include "cycle/autoregion.h"
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "roigeometry.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
+#include "vision/miscfunc.h"
+#include "vision/roigeometry.h"
 
 #include <QPoint>
 #include <QVector>

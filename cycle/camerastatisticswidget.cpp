@@ -1,8 +1,8 @@
-#include "camerastatisticswidget.h"
+#include "cycle/camerastatisticswidget.h"
 
-#include "histogram.h"
-#include "main.h"
-#include "resstatisticsparam.h"
+#include "app/main.h"
+#include "cycle/histogram.h"
+#include "cycle/resstatisticsparam.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "camereatabwidget.h"
+#include "cycle/camereatabwidget.h"
 
-#include "camerastatisticswidget.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/camerastatisticswidget.h"
 
 QString CamereaTabWidget::detectTitle(int detect, int machineType, int language)
 {

@@ -1,14 +1,15 @@
-#include "controlport.h"
+#include "cycle/controlport.h"
 
-#include "iothread.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "serialcom.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/serialcom.h"
+#include "app/wizardpara.h"
+#include "cycle/iothread.h"
 
 #include <QMutexLocker>
 
 ControlPort* gpControlIO = nullptr;
+std::function<void()> ControlPort::cyclePass;
+QObject* ControlPort::cycleOwner = nullptr;
 
 namespace {
 
@@ -49,8 +50,8 @@ void ControlPort::InitIOThread()
     if (pollThread)
         return;  // one polling thread per port
     pollThread = new IOThread();
-    if (gpWin)
-        connect(pollThread, &IOThread::sigIOChange, gpWin, &RaVuZurovi::Run);
+    if (cycleOwner && cyclePass)
+        connect(pollThread, &IOThread::sigIOChange, cycleOwner, cyclePass);
     pollThread->start(QThread::InheritPriority);
 }
 

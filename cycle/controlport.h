@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class IOThread;
 
 // Front end of the serial I/O board, used in the GUI thread. It keeps the wanted output word (with the
@@ -20,9 +22,14 @@ public:
     explicit ControlPort(QObject* parent = nullptr);
     ~ControlPort() override;
 
-    // Creates and starts the polling thread; its input-change signal runs the main window's cycle pass.
-    // Called once, after the main window exists.
+    // Creates and starts the polling thread; its input-change signal runs cyclePass in the thread
+    // of cycleOwner (the main window's cycle pass). Called once, after the main window exists.
     void InitIOThread();
+
+    // The cycle pass that an input change runs and the object it runs in; the main window sets
+    // both while it exists. Without them the polling thread runs unconnected.
+    static std::function<void()> cyclePass;
+    static QObject* cycleOwner;
 
     // Sets output index (0..8) active (flag non-zero) or inactive in the wanted word; the board sees
     // it after IOFlashOut.

@@ -1,4 +1,4 @@
-#include "cyclehooks.h"
+#include "cycle/cyclehooks.h"
 
 CycleHooks::~CycleHooks() = default;
 

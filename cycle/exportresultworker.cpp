@@ -1,10 +1,10 @@
-#include "exportresultworker.h"
+#include "cycle/exportresultworker.h"
 
-#include "commandrunner.h"
-#include "resstatisticsdatabase.h"
-#include "resstatisticsparam.h"
-#include "statisticsclock.h"
-#include "usbdisk.h"
+#include "app/commandrunner.h"
+#include "app/usbdisk.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/statisticsclock.h"
 
 #include <QDir>
 #include <QFile>

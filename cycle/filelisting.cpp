@@ -1,4 +1,4 @@
-#include "filelisting.h"
+#include "cycle/filelisting.h"
 
 #include <QDateTime>
 #include <QDir>

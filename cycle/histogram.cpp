@@ -1,6 +1,6 @@
-#include "histogram.h"
+#include "cycle/histogram.h"
 
-#include "main.h"
+#include "app/main.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ioreplyparser.h"
+#include "cycle/ioreplyparser.h"
 
-#include "serialcom.h"
+#include "app/serialcom.h"
 
 #include <cstring>
 

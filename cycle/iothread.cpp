@@ -1,9 +1,9 @@
-#include "iothread.h"
+#include "cycle/iothread.h"
 
-#include "ioreplyparser.h"
-#include "main.h"
-#include "posix_qextserialport.h"
-#include "serialcom.h"
+#include "app/main.h"
+#include "app/posix_qextserialport.h"
+#include "app/serialcom.h"
+#include "cycle/ioreplyparser.h"
 
 #include <QDateTime>
 #include <QMutexLocker>

@@ -1,9 +1,9 @@
-#include "mouldcycle.h"
+#include "cycle/mouldcycle.h"
 
-#include "controlport.h"
-#include "detectpool.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "vision/detectpool.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -66,30 +66,71 @@ void MouldCycle::Run()
 {
     if (!gpWPara || !gpControlIO)
         return;
-    const WizardPara& p = *gpWPara;
-    ControlPort* io = gpControlIO;
+    whiteBalanceOnce();
+    const bool busy = delayRunning();
+    if (!latchTriggerEdges(busy))
+        return;
+    grabFrames();
+    if (!camerasPresent())
+        return;
+    camerasBack();
+    if (w.productionAlarm) {
+        productionAlarmPass();
+        return;
+    }
+    if (w.resultState == ResultState::NgAlarmStop) {
+        alarmStopPass();
+        return;
+    }
+    if (w.reCheckActive) {
+        reCheckPass();
+        return;
+    }
+    doorTriggersMould();
+    if (w.runState == RunState::Stopped) {
+        stoppedPass();
+        return;
+    }
+    if (!manualPoint())
+        return;
+    externalTrigger();
+    if (!busy)
+        dispatchTriggers();
+    normalEnd();
+}
 
-    // 1. White balance once, 50 passes after start-up or after the cameras came back.
+// White balance once, 50 passes after start-up or after the cameras came back.
+void MouldCycle::whiteBalanceOnce()
+{
     if (++w.tR == 50)
         for (int c = 0; c < cameras(); ++c)
             h.setWhiteBalance(c);
+}
 
-    // 2. While a delay runs, new trigger edges are not taken.
+// While a delay runs, new trigger edges are not taken.
+bool MouldCycle::delayRunning()
+{
     bool busy = false;
     for (int v = 0; v < points(); ++v)
         busy = busy || w.delayTimers[v]->isActive();
     if (busy)
         w.forcedTrigger = -1;
+    return busy;
+}
 
-    // 3. Trigger edges: every input on every pass, so edges seen while busy are consumed.
+// Trigger edges: every input on every pass, so edges seen while busy are consumed. False when
+// the production count ended the pass.
+bool MouldCycle::latchTriggerEdges(bool busy)
+{
+    const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
-        if (!io->IOInTrigger(j) || busy)
+        if (!gpControlIO->IOInTrigger(j) || busy)
             continue;
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled.
             productionAlarmPass();
-            return;
+            return false;
         }
         if (p.shieldPin != 0 && j == 2) {
             const int before = w.input2SkipCount++;
@@ -103,165 +144,179 @@ void MouldCycle::Run()
             w.debounceTimers[j]->start(p.debounceTime * 100);
         }
     }
+    return true;
+}
 
-    // 4. One frame per camera.
+// One frame per camera.
+void MouldCycle::grabFrames()
+{
     for (int c = 0; c < cameras(); ++c) {
         if (h.updateImage(c)) {
             ++w.frameCount[c];
-            if (p.extTrigger != 0 && w.resultState != 2)
+            if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop)
                 w.cTrigImage |= 1 << c;
         }
     }
+}
 
-    // 5. Camera lost: clamping prohibited, checked again every second.
-    if (!CameraCheck()) {
-        w.tR = 0;
-        out(0, 1);
-        publish();
-        h.showWarning(mouldcycle::text(39));
-        w.inputTimeoutTimer->stop();
-        w.cycleTimer->start(1000);
-        w.camerasOk = false;
+// Camera lost: clamping prohibited, checked again every second. False when a camera is lost.
+bool MouldCycle::camerasPresent()
+{
+    if (CameraCheck())
+        return true;
+    w.tR = 0;
+    out(0, 1);
+    publish();
+    h.showWarning(mouldcycle::text(39));
+    w.inputTimeoutTimer->stop();
+    w.cycleTimer->start(1000);
+    w.camerasOk = false;
+    return false;
+}
+
+// The cameras are back.
+void MouldCycle::camerasBack()
+{
+    if (w.camerasOk)
         return;
-    }
+    w.camerasOk = true;
+    if (gpWPara->cameraLostBox != 0)
+        h.hideLostCameraBox();
+    h.showWarning(mouldcycle::text(656));
+    h.insertRecord(mouldcycle::text(656));
+}
 
-    // 6. The cameras are back.
-    if (!w.camerasOk) {
-        w.camerasOk = true;
-        if (p.cameraLostBox != 0)
-            h.hideLostCameraBox();
-        h.showWarning(mouldcycle::text(656));
-        h.insertRecord(mouldcycle::text(656));
-    }
-
-    // 7. Production count reached.
-    if (w.productionAlarm) {
-        productionAlarmPass();
-        return;
-    }
-
-    // 8. NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
-    if (w.resultState == 2) {
-        const bool in1 = w.latchedInputs[1];
-        const bool in2 = w.latchedInputs[2];
-        const int in0Active = io->IOState(0, 0);
-        const int in3Active = io->IOState(0, 3);
-        if (in1) {
-            w.latchedInputs[1] = false;
-            if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
-                h.editorNotCheckCurrent();
-                w.forcedTrigger = 2;
-            } else {
-                clearSkipFlags();
-                if (type() == 2) {
-                    if (in0Active && !in3Active)
-                        w.stageFlag = 1;
-                    else if (!in0Active && in3Active)
-                        w.stageFlag = 0;
-                }
-                h.editorReCheck();
-            }
-        }
-        if (in2 && w.currentDetect == 0)
-            w.forcedTrigger = 2;
-        w.inputTimeoutTimer->stop();
-        normalEnd();
-        return;
-    }
-
-    // 9. Re-detection while the budget lasts.
-    if (w.reCheckActive) {
-        const int idx = role(w.currentDetect);
-        if (w.reCheckBudget[idx] > 0) {
-            --w.reCheckBudget[idx];
-            ReCheck();
-        }
-        w.inputTimeoutTimer->stop();
-        normalEnd();
-        return;
-    }
-
-    // 10. The mould point is detected at once when the safety door closes.
-    if (p.doorTrigger != 0 && w.runState != 3 && (w.latchedInputs[1] || w.forcedTrigger == 1)) {
+// NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
+void MouldCycle::alarmStopPass()
+{
+    const WizardPara& p = *gpWPara;
+    ControlPort* io = gpControlIO;
+    const bool in1 = w.latchedInputs[1];
+    const bool in2 = w.latchedInputs[2];
+    const int in0Active = io->IOState(0, 0);
+    const int in3Active = io->IOState(0, 3);
+    if (in1) {
         w.latchedInputs[1] = false;
-        w.forcedTrigger = -1;
-        for (int c = 0; c < cameras(); ++c) {
-            h.setSkipPoint(c, 1, false);
-            w.pictureState[c][1] = 1;
-            if (twoStage()) {
-                h.setSkipPoint(c, 3, false);
-                w.pictureState[c][3] = 1;
+        if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
+            h.editorNotCheckCurrent();
+            w.forcedTrigger = 2;
+        } else {
+            clearSkipFlags();
+            if (type() == 2) {
+                if (in0Active && !in3Active)
+                    w.stageFlag = 1;
+                else if (!in0Active && in3Active)
+                    w.stageFlag = 0;
             }
-        }
-        w.doorTriggerFlag = 1;
-        TimerUp(1);
-        w.doorTriggerFlag = 0;
-    }
-
-    // 11. Stopped: only the stage selection of the two-colour machine follows the inputs.
-    if (w.runState == 3) {
-        if (type() == 1) {
-            if (w.latchedInputs[2] && p.moldSelect != 1)
-                w.stageFlag = 1;
-            if (w.latchedInputs[3] && p.moldSelect != 0)
-                w.stageFlag = 0;
-        }
-        w.inputTimeoutTimer->stop();
-        normalEnd();
-        return;
-    }
-
-    // 12. A manually triggered point runs at once.
-    if (w.pendingPoint != gDNum) {
-        const int pp = w.pendingPoint;
-        w.pendingPoint = gDNum;
-        const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
-        if (pp >= 0 && pp < 8 && enabled) {
-            w.retrainState = 2;
-            stampCycle();
-            if (pp == 0)
-                clearNgOutputFlags();
-            w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
-            for (int c = 0; c < cameras(); ++c)
-                w.pictureState[c][pp] = 1;
-            TimerUp(pp);
-            if (w.resultState == 2) {
-                if (p.okNgPulse == 0) {
-                    if (pp == 1 && p.ngMoldClose == 0)
-                        out(0, 1);
-                    if (pp == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
-                        out(1, 1);
-                }
-                publish();
-                normalEnd();
-                return;
-            }
+            h.editorReCheck();
         }
     }
-
-    // 13. External trigger: a cycle starts when every camera delivered a new frame.
-    if (p.extTrigger != 0) {
-        const int all = allCameras();
-        if (numCamera == 0 || (w.cTrigImage & all) == all) {
-            w.cTrigImage = 0;
-            w.forcedTrigger = 0;
-        }
-    }
-
-    // 14, 15. Trigger dispatch in input order.
-    if (!busy) {
-        for (int k = 0; k < 8; ++k) {
-            if (!(w.latchedInputs[k] || k == w.forcedTrigger))
-                continue;
-            w.latchedInputs[k] = false;
-            w.forcedTrigger = -1;
-            if (dispatch(k))
-                break;  // detection stopped inside the pass
-        }
-    }
-
-    // 16.
+    if (in2 && w.currentDetect == 0)
+        w.forcedTrigger = 2;
+    w.inputTimeoutTimer->stop();
     normalEnd();
+}
+
+// Re-detection while the budget lasts.
+void MouldCycle::reCheckPass()
+{
+    const int idx = role(w.currentDetect);
+    if (w.reCheckBudget[idx] > 0) {
+        --w.reCheckBudget[idx];
+        ReCheck();
+    }
+    w.inputTimeoutTimer->stop();
+    normalEnd();
+}
+
+// The mould point is detected at once when the safety door closes.
+void MouldCycle::doorTriggersMould()
+{
+    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !(w.latchedInputs[1] || w.forcedTrigger == 1))
+        return;
+    w.latchedInputs[1] = false;
+    w.forcedTrigger = -1;
+    for (int c = 0; c < cameras(); ++c) {
+        h.setSkipPoint(c, 1, false);
+        w.pictureState[c][1] = 1;
+        if (twoStage()) {
+            h.setSkipPoint(c, 3, false);
+            w.pictureState[c][3] = 1;
+        }
+    }
+    w.doorTriggerFlag = 1;
+    TimerUp(1);
+    w.doorTriggerFlag = 0;
+}
+
+// Stopped: only the stage selection of the two-colour machine follows the inputs.
+void MouldCycle::stoppedPass()
+{
+    if (type() == 1) {
+        if (w.latchedInputs[2] && gpWPara->moldSelect != 1)
+            w.stageFlag = 1;
+        if (w.latchedInputs[3] && gpWPara->moldSelect != 0)
+            w.stageFlag = 0;
+    }
+    w.inputTimeoutTimer->stop();
+    normalEnd();
+}
+
+// A manually triggered point runs at once. False when it ended the pass (an NG alarm stop).
+bool MouldCycle::manualPoint()
+{
+    if (w.pendingPoint == gDNum)
+        return true;
+    const WizardPara& p = *gpWPara;
+    const int pp = w.pendingPoint;
+    w.pendingPoint = gDNum;
+    const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
+    if (pp < 0 || pp >= 8 || !enabled)
+        return true;
+    w.retrainState = 2;
+    stampCycle();
+    if (pp == 0)
+        clearNgOutputFlags();
+    w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
+    for (int c = 0; c < cameras(); ++c)
+        w.pictureState[c][pp] = 1;
+    TimerUp(pp);
+    if (w.resultState != ResultState::NgAlarmStop)
+        return true;
+    if (p.okNgPulse == 0) {
+        if (pp == 1 && p.ngMoldClose == 0)
+            out(0, 1);
+        if (pp == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
+            out(1, 1);
+    }
+    publish();
+    normalEnd();
+    return false;
+}
+
+// External trigger: a cycle starts when every camera delivered a new frame.
+void MouldCycle::externalTrigger()
+{
+    if (gpWPara->extTrigger == 0)
+        return;
+    const int all = allCameras();
+    if (numCamera == 0 || (w.cTrigImage & all) == all) {
+        w.cTrigImage = 0;
+        w.forcedTrigger = 0;
+    }
+}
+
+// Trigger dispatch in input order, until detection stops inside a dispatch.
+void MouldCycle::dispatchTriggers()
+{
+    for (int k = 0; k < 8; ++k) {
+        if (!(w.latchedInputs[k] || k == w.forcedTrigger))
+            continue;
+        w.latchedInputs[k] = false;
+        w.forcedTrigger = -1;
+        if (dispatch(k))
+            break;
+    }
 }
 
 void MouldCycle::CheckInput(int input)
@@ -315,7 +370,7 @@ void MouldCycle::TimerUp(int v)
     h.httpDetectOnce(w.currentDetect, allOk);
     w.cyclePhase = 2;
 
-    if (w.resultState != 2 && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
+    if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
         gisReShape = true;
         for (int c = 0; c < cameras(); ++c)
             h.saveReTrainImage(c, 1);
@@ -361,7 +416,7 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
         learn(camera, point);
         return;
     }
-    // 5.
+    // Detection of the point, then what follows it.
     h.detect(camera, point);
     endRun(camera, point);
 }
@@ -407,7 +462,7 @@ void MouldCycle::RunAlgorithms(int detect)
 
 int MouldCycle::pointOfSlot(int detect) const
 {
-    // 1. Slot to point of the running stage.
+    // Slot to point of the running stage.
     if (!twoStage())
         return detect;
     return detect % 2 + (w.stageFlag == 0 ? 2 : 0);
@@ -415,11 +470,11 @@ int MouldCycle::pointOfSlot(int detect) const
 
 void MouldCycle::beginRun(int camera, int point)
 {
-    // 2.
+    // The point runs; the camera is done with its stage role.
     w.currentDetect = point;
     w.stageCameraMask[point % 2] &= ~(1 << camera);
 
-    // 3. Raw frames kept as test images.
+    // Raw frames kept as test images.
     if (w.saveRawFrames) {
         int width = 0;
         int height = 0;
@@ -435,7 +490,7 @@ void MouldCycle::beginRun(int camera, int point)
 
 void MouldCycle::learn(int camera, int point)
 {
-    // 4. A pending learning takes the frame as template instead of a detection.
+    // A pending learning takes the frame as template instead of a detection.
     if (pointEnabled(point)) {
         h.saveReTrainImage(camera, point);
         h.syncTempList(h.cameraNumber(camera), point);
@@ -464,7 +519,7 @@ void MouldCycle::endRun(int camera, int point)
     const WizardPara& p = *gpWPara;
     const int r = point % 2;
     const bool ng = !h.viewOk(camera);
-    // 6. Which image the view shows: the NG picture that raises the alarm stays on screen
+    // Which image the view shows: the NG picture that raises the alarm stays on screen
     // with "Suppress image refresh after alarm". While the ROI editor shows a template or a
     // stored picture (any source but the live one) the view keeps showing it, as grabbing does.
     const bool live = gSource == -1 || gSource == 1;
@@ -474,7 +529,7 @@ void MouldCycle::endRun(int camera, int point)
     if (live)
         h.showEvaluatedImage(camera, keepEvaluated);
 
-    // 7. Interlocks of an NG camera (level style).
+    // Interlocks of an NG camera (level style).
     if (ng && p.okNgPulse == 0) {
         if (r == 0) {
             if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
@@ -492,7 +547,7 @@ void MouldCycle::endRun(int camera, int point)
         }
     }
 
-    // 8. Failed product ROIs ask for their extra NG outputs.
+    // Failed product ROIs ask for their extra NG outputs.
     if (ng && r == 0 && p.ngEjectorPulse != 0) {
         const int n = h.roiCount(camera, 0);
         for (int i = 0; i < n; ++i) {
@@ -504,11 +559,11 @@ void MouldCycle::endRun(int camera, int point)
         }
     }
 
-    // 9. Recent NG pictures of the point.
+    // Recent NG pictures of the point.
     if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0)
         h.storeRecentNg(camera, point);
 
-    // 10.
+    // The outputs go to the board, the view shows the result.
     publish();
     if (gSource == -1 || gSource == 1)
         h.repaintView(camera);
@@ -526,12 +581,12 @@ void MouldCycle::StartDetect()
     }
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
-    w.resultState = 0;
+    w.resultState = ResultState::None;
     w.reCheckActive = 0;
     for (int& budget : w.reCheckBudget)
         budget = 0;
     ResetRun();
-    w.runState = 1;
+    w.runState = RunState::Detecting;
     w.input2SkipCount = 0;
     h.setStartStopText(mouldcycle::text(127));
 }
@@ -566,7 +621,7 @@ void MouldCycle::SetStopDetect()
             w.delayCountdown[v] = 0;
         }
     }
-    w.runState = 3;
+    w.runState = RunState::Stopped;
 }
 
 void MouldCycle::ResetRun()
@@ -582,7 +637,7 @@ void MouldCycle::SlotStartStop()
     if (h.settingsVisible() || h.editorVisible() || !gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    if (w.runState == 3) {
+    if (w.runState == RunState::Stopped) {
         StartDetect();
         if (p.cutClampTimed != 0 && p.clampPulse > 0) {
             out(0, 1);
@@ -618,14 +673,14 @@ void MouldCycle::BackTrain()
             out(1, 1);
     }
     publish();
-    w.runState = 1;
+    w.runState = RunState::Detecting;
     CheckNG(true);
     gisReTrain = true;
 }
 
 void MouldCycle::LostCamera()
 {
-    if (w.runState != 3) {
+    if (w.runState != RunState::Stopped) {
         out(0, 1);
         publish();
     }
@@ -741,7 +796,7 @@ void MouldCycle::stampCycle()
     w.cycleStartStamp = now;
 }
 
-// 16. Normal end of a pass.
+// Normal end of a pass.
 void MouldCycle::normalEnd()
 {
     publish();
@@ -813,26 +868,26 @@ bool MouldCycle::dispatch(int k)
 void MouldCycle::cycleStart(int k)
 {
     const WizardPara& p = *gpWPara;
-    // 1.
+    // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;
         w.cameraNgInCycle[i] = false;
     }
     stampCycle();
-    // 2.
+    // The missing-input watch starts again.
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
         h.hideWarning();
     } else if (p.inputTimeout > 0) {
         w.inputTimeoutTimer->start(p.inputTimeout * 1000);
     }
-    // 3.
+    // Stage masks, re-detection budgets and NG outputs of the new cycle.
     w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
     w.reCheckBudget[0] = 0;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
     w.reCheckBudget[1] = (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0;
-    // 4.
+    // Every enabled point of every camera is to be detected and pictured.
     for (int c = 0; c < cameras(); ++c) {
         for (int v = 0; v < points(); ++v) {
             if (pointEnabled(v))
@@ -841,7 +896,7 @@ void MouldCycle::cycleStart(int k)
             w.pictureState[c][v] = 1;
         }
     }
-    // 5. Clamping and ejection prohibited for the new cycle.
+    // Clamping and ejection prohibited for the new cycle.
     if (p.okNgPulse == 0) {
         bool clamp = p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
         if (type() == 0)
@@ -911,7 +966,7 @@ bool MouldCycle::select(int k)
         } else {
             w.delayCountdown[v] = 0;
             TimerUp(v);
-            if (w.runState == 3)
+            if (w.runState == RunState::Stopped)
                 return true;
         }
     }

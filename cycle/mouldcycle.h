@@ -10,8 +10,8 @@
 // in the GUI thread. The pass, the delays, the detection run and the run state are in
 // mouldcycle.cpp; the verdict, the re-detection and the output timers in mouldcycle_verdict.cpp.
 
-#include "cyclehooks.h"
-#include "cyclestate.h"
+#include "app/cyclestate.h"
+#include "cycle/cyclehooks.h"
 
 #include <QRgb>
 #include <QString>
@@ -113,7 +113,7 @@ private:
     void clearNgOutputFlags();
     void stampCycle();
     void alarmResolved();
-    // 16. Normal end of a pass.
+    // Normal end of a pass.
     void normalEnd();
     void productionAlarmPass();
     void handOffPictures();
@@ -123,6 +123,39 @@ private:
     bool mouldStageEntry(int k);
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
+
+    // The steps of the verdict of a point (CheckNG), in order.
+    struct Decision
+    {
+        bool alarm = false;             // an NG alarm stop starts
+        bool reCheckRequested = false;  // the point is detected again
+    };
+    bool blinkNgViews();
+    void noteResult(int r, bool ng);
+    Decision verdictOutputs(int r, bool ng);
+    void okReleasesOutputs(int r);
+    void startAlarm(int r);
+    void showResult(bool ng);
+    void ejectorAfterOkMould(int r, bool ng);
+    bool countPoint(int r, bool ng, bool reCheckPending);
+    void followUpOutputs(int r, bool ng);
+    void productionCount(int r, bool ng);
+    void storePictures(int r, bool reCheckPending);
+
+    // The steps of a cycle pass (Run), in order; those returning bool end the pass on false.
+    void whiteBalanceOnce();
+    bool delayRunning();
+    bool latchTriggerEdges(bool busy);
+    void grabFrames();
+    bool camerasPresent();
+    void camerasBack();
+    void alarmStopPass();
+    void reCheckPass();
+    void doorTriggersMould();
+    void stoppedPass();
+    bool manualPoint();
+    void externalTrigger();
+    void dispatchTriggers();
 
     CycleState& w;
     CycleHooks& h;

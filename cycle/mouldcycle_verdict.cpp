@@ -1,11 +1,12 @@
 // The verdict of a detection step, the re-detection, the end of the result display, the output
 // pulse timers and the automatic clearing of an NG alarm.
 
-#include "mouldcycle.h"
+#include "cycle/mouldcycle.h"
 
-#include "controlport.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -15,11 +16,38 @@ void MouldCycle::CheckNG(bool fromEditor)
 {
     if (gFromTrain || !gpWPara)
         return;
-    const WizardPara& p = *gpWPara;
     const int r = role(w.currentDetect);
-    const bool pulse = p.okNgPulse != 0;
+    const bool ng = blinkNgViews();
+    const bool reCheckPending = ng && w.reCheckBudget[r] != 0;
+    if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0)
+        h.addStatistics();
+    noteResult(r, ng);
+    const Decision decision = verdictOutputs(r, ng);
+    if (decision.alarm)
+        startAlarm(r);
+    if (!decision.alarm && !decision.reCheckRequested)
+        showResult(ng);
+    ejectorAfterOkMould(r, ng);
+    const bool cycleCounted = countPoint(r, ng, reCheckPending);
+    followUpOutputs(r, ng);
+    productionCount(r, ng);
+    // The counters go to disk after the outputs of the follow-up and the production count are
+    // on their way: the write waits for the flash, the machine must not.
+    if (cycleCounted)
+        h.countWrite();
+    storePictures(r, reCheckPending);
+    // Hand-off to the archiver; the NG picture of an alarm stays in its slot until the alarm is
+    // handled.
+    const WizardPara& p = *gpWPara;
+    if (!(ng && p.okNgPulse == 0 && p.ngEjectorPulse == 0 && p.ngMoldClose == 0))
+        handOffPictures();
+    w.retrainState = 0;
+    h.alarmFinish();
+}
 
-    // 1.
+// Blinks every view whose detection was NG; true when one was.
+bool MouldCycle::blinkNgViews()
+{
     bool ng = false;
     for (int c = 0; c < cameras(); ++c) {
         if (!h.viewOk(c)) {
@@ -27,22 +55,24 @@ void MouldCycle::CheckNG(bool fromEditor)
             h.startAlarmBlink(c);
         }
     }
-    const bool reCheckPending = ng && w.reCheckBudget[r] != 0;
+    return ng;
+}
 
-    // 2.
-    if (p.useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0)
-        h.addStatistics();
-
-    // 3.
+// The verdict for the editor and the shield pin's count.
+void MouldCycle::noteResult(int r, bool ng)
+{
     w.noCheckResult = ng;
-    if (r == 1 && p.shieldPin != 0 && !ng)
+    if (r == 1 && gpWPara->shieldPin != 0 && !ng)
         w.input2SkipCount = 0;
     w.noCheckCurrent = false;
+}
 
-    // 4. Outputs and alarm.
-    bool alarm = false;
-    bool reCheckRequested = false;
-    if (pulse) {
+// Outputs of the verdict and what follows it: an alarm to start or a re-detection to run.
+MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
+{
+    const WizardPara& p = *gpWPara;
+    Decision d;
+    if (p.okNgPulse != 0) {
         out(0, ng ? 1 : 0);
         out(1, ng ? 0 : 1);
         out(2, ng ? 1 : 0);
@@ -50,141 +80,166 @@ void MouldCycle::CheckNG(bool fromEditor)
         if (p.clampPulse > 0)
             w.clampLockTimer->start(p.clampPulse * 100);
     } else if (!ng) {
-        if (r == 0) {
-            if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
-                out(1, 0);
-        } else if (p.ngMoldClose == 0 && !gisReTrain) {
-            out(0, 0);
-        }
-        w.reCheckActive = 0;
-        publish();
-        if (w.resultState == 2) {
-            if (p.ngEjectorPulse == 0) {
-                alarmResolved();
-                if (r == 0) {
-                    out(2, 0);
-                    out(1, 0);
-                    publish();
-                    w.resultState = 0;
-                    ResetRun();
-                    w.runState = 1;
-                    if (type() == 0 && p.semiAuto == 0) {
-                        w.forcedTrigger = 1;
-                        w.resetDelayPoint = 1;
-                    }
-                } else {
-                    StartDetect();
-                }
-            } else if (r == 1) {
-                alarmResolved();
-                StartDetect();
-            }
-        }
+        okReleasesOutputs(r);
     } else if (r == 0 && p.ngEjectorPulse == 0) {
-        if (w.resultState == 2) {
+        if (w.resultState == ResultState::NgAlarmStop) {
         } else if (w.reCheckBudget[0] > 0) {
             w.reCheckActive = 1;
-            reCheckRequested = true;
+            d.reCheckRequested = true;
         } else {
-            alarm = true;
+            d.alarm = true;
         }
     } else if (r == 1) {
-        if (p.ngMoldClose != 0 || w.resultState == 2) {
+        if (p.ngMoldClose != 0 || w.resultState == ResultState::NgAlarmStop) {
         } else if (w.reCheckBudget[1] > 0) {
             w.reCheckActive = 1;
-            reCheckRequested = true;
+            d.reCheckRequested = true;
         } else {
-            alarm = true;
+            d.alarm = true;
         }
     }
+    return d;
+}
 
-    // 5. Alarm start.
-    if (alarm) {
-        h.alarmStart(w.currentDetect);
-        if (w.doorTriggerFlag) {
-            out(0, 1);
+// An OK verdict with level outputs: the point's prohibition goes, and an alarm it ends is
+// resolved (detection restarts).
+void MouldCycle::okReleasesOutputs(int r)
+{
+    const WizardPara& p = *gpWPara;
+    if (r == 0) {
+        if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
+            out(1, 0);
+    } else if (p.ngMoldClose == 0 && !gisReTrain) {
+        out(0, 0);
+    }
+    w.reCheckActive = 0;
+    publish();
+    if (w.resultState != ResultState::NgAlarmStop)
+        return;
+    if (p.ngEjectorPulse == 0) {
+        alarmResolved();
+        if (r == 0) {
+            out(2, 0);
+            out(1, 0);
             publish();
+            w.resultState = ResultState::None;
+            ResetRun();
+            w.runState = RunState::Detecting;
+            if (type() == 0 && p.semiAuto == 0) {
+                w.forcedTrigger = 1;
+                w.resetDelayPoint = 1;
+            }
+        } else {
+            StartDetect();
         }
-        if (w.lcdOff) {
-            h.lcdOn();
-            if (p.screenOffTime > 0)
-                w.lcdTimer->start(p.screenOffTime * 1000);
-        }
-        SetStopDetect();
-        w.resultState = 2;
-        w.currentCamera = numCamera;
-        h.changeCammer();
-        h.hidePagesForAlarm();
-        h.editorReset();
-        w.reCheckActive = 0;
+    } else if (r == 1) {
+        alarmResolved();
+        StartDetect();
+    }
+}
+
+// Alarm start: detection stops, the screen goes to the alarm, the record names the NG cameras.
+void MouldCycle::startAlarm(int r)
+{
+    const WizardPara& p = *gpWPara;
+    h.alarmStart(w.currentDetect);
+    if (w.doorTriggerFlag) {
+        out(0, 1);
+        publish();
+    }
+    if (PanelState::current().lcdOff) {
+        h.lcdOn();
+        if (p.screenOffTime > 0)
+            w.lcdTimer->start(p.screenOffTime * 1000);
+    }
+    SetStopDetect();
+    w.resultState = ResultState::NgAlarmStop;
+    w.currentCamera = numCamera;
+    h.changeCammer();
+    h.hidePagesForAlarm();
+    h.editorReset();
+    w.reCheckActive = 0;
+    h.led(6, 0);
+    h.led(7, 1);
+    if (r == 1 && p.ngReleaseOut != 0) {
+        out(3, 1);
+        // A zero time means the alarm waits for the operator.
+        if (p.out4Pulse > 0)
+            w.clearAlarmTimer->start(p.out4Pulse * 100);
+    }
+    QString record;
+    for (int c = 0; c < cameras(); ++c)
+        if (!h.viewOk(c))
+            record += mouldcycle::text(151).arg(c + 1);
+    record.chop(1);
+    record += mouldcycle::text(152);
+    h.insertRecord(record);
+}
+
+// Result display for 2 s, unless an alarm or the area setting holds the screen or the settings
+// are open.
+void MouldCycle::showResult(bool ng)
+{
+    if (w.resultState == ResultState::NgAlarmStop || w.resultState == ResultState::AreaSetting || h.settingsVisible())
+        return;
+    w.resultState = ResultState::OkShown;
+    w.resultShowTimer->start(2000);
+    w.lastJudgedPoint = w.currentDetect;
+    h.repaintWindow();
+    if (ng && gpWPara->okNgPulse != 0) {
         h.led(6, 0);
         h.led(7, 1);
-        if (r == 1 && p.ngReleaseOut != 0) {
-            out(3, 1);
-            // A zero time means the alarm waits for the operator.
-            if (p.out4Pulse > 0)
-                w.clearAlarmTimer->start(p.out4Pulse * 100);
-        }
-        QString record;
-        for (int c = 0; c < cameras(); ++c)
-            if (!h.viewOk(c))
-                record += mouldcycle::text(151).arg(c + 1);
-        record.chop(1);
-        record += mouldcycle::text(152);
-        h.insertRecord(record);
+    } else {
+        h.led(6, 1);
+        h.led(7, 0);
     }
+}
 
-    // 6. Result display.
-    if (!alarm && !reCheckRequested && w.resultState != 2 && w.resultState != 3 && !h.settingsVisible()) {
-        w.resultState = 1;
-        w.resultShowTimer->start(2000);
-        w.lastJudgedPoint = w.currentDetect;
-        h.repaintWindow();
-        if (ng && pulse) {
-            h.led(6, 0);
-            h.led(7, 1);
-        } else {
-            h.led(6, 1);
-            h.led(7, 0);
-        }
-    }
-
-    // 7. An OK mould prohibits the ejector again while clamping.
+// An OK mould prohibits the ejector again while clamping.
+void MouldCycle::ejectorAfterOkMould(int r, bool ng)
+{
+    const WizardPara& p = *gpWPara;
     if (r == 1 && !ng && pointEnabled(0) && p.cutEjectorOnClamp != 0 && p.noEjectorCtrl == 0
         && p.ngEjectorPulse == 0) {
         out(1, 1);
         publish();
     }
+}
 
-    // 8. Counting, once per point and cycle.
-    bool cycleCounted = false;
-    if (!w.pointCounted[r] && !reCheckPending) {
-        w.pointCounted[r] = true;
-        for (int c = 0; c < cameras(); ++c) {
-            mouldcycle::countUp(gAllNum[c]);
-            if (!h.viewOk(c)) {
-                mouldcycle::countUp(gFailNum[c]);
-                w.cameraNgInCycle[c] = true;
-            }
-        }
-        if (ng)
-            mouldcycle::countUp(gSyncNGNum);
-        if (r == 1) {
-            bool anyNg = false;
-            for (int c = 0; c < cameras(); ++c) {
-                mouldcycle::countUp(gAllCycleNum[c]);
-                if (w.cameraNgInCycle[c]) {
-                    mouldcycle::countUp(gFailCycleNum[c]);
-                    anyNg = true;
-                }
-            }
-            if (anyNg)
-                mouldcycle::countUp(gSyncNGCycleNum);
-            cycleCounted = true;
+// Counting, once per point and cycle; true when the mould point counted the cycle.
+bool MouldCycle::countPoint(int r, bool ng, bool reCheckPending)
+{
+    if (w.pointCounted[r] || reCheckPending)
+        return false;
+    w.pointCounted[r] = true;
+    for (int c = 0; c < cameras(); ++c) {
+        mouldcycle::countUp(gAllNum[c]);
+        if (!h.viewOk(c)) {
+            mouldcycle::countUp(gFailNum[c]);
+            w.cameraNgInCycle[c] = true;
         }
     }
+    if (ng)
+        mouldcycle::countUp(gSyncNGNum);
+    if (r != 1)
+        return false;
+    bool anyNg = false;
+    for (int c = 0; c < cameras(); ++c) {
+        mouldcycle::countUp(gAllCycleNum[c]);
+        if (w.cameraNgInCycle[c]) {
+            mouldcycle::countUp(gFailCycleNum[c]);
+            anyNg = true;
+        }
+    }
+    if (anyNg)
+        mouldcycle::countUp(gSyncNGCycleNum);
+    return true;
+}
 
-    // 9. Follow-up outputs.
+// Follow-up outputs: the pulses of an NG without alarm and the timed cuts after an OK.
+void MouldCycle::followUpOutputs(int r, bool ng)
+{
+    const WizardPara& p = *gpWPara;
     if (r == 0 && ng && p.ngEjectorPulse != 0) {
         for (int a = 0; a < 4; ++a)
             if (w.ngOutputFlags[a])
@@ -206,8 +261,12 @@ void MouldCycle::CheckNG(bool fromEditor)
         w.ejectLockTimer->start(p.ejectorPulse * 100);
     if (r == 1 && !ng && p.cutClampTimed != 0 && p.clampPulse > 0)
         w.clampLockTimer->start(p.clampPulse * 100);
+}
 
-    // 10. Production count.
+// Production count: the limit of OK moulds stops the machine until the operator confirms.
+void MouldCycle::productionCount(int r, bool ng)
+{
+    const WizardPara& p = *gpWPara;
     if (r == 1 && !ng && p.okMoldLimit > 0) {
         if (w.retrainState == 1) {
             w.okMouldCount = 0;
@@ -222,13 +281,14 @@ void MouldCycle::CheckNG(bool fromEditor)
             }
         }
     }
+}
 
-    // The counters go to disk after the outputs of steps 9 and 10 are on their way: the
-    // write waits for the flash, the machine must not.
-    if (cycleCounted)
-        h.countWrite();
-
-    // 11. Pictures of the point.
+// Pictures of the point: OK and NG pictures into their slots, the alarm's picture states
+// resolved.
+void MouldCycle::storePictures(int r, bool reCheckPending)
+{
+    const WizardPara& p = *gpWPara;
+    const bool pulse = p.okNgPulse != 0;
     const int point = w.currentDetect;
     const bool ngWithoutAlarm = (r == 0 && p.ngEjectorPulse != 0) || (r == 1 && p.ngMoldClose != 0) || pulse;
     for (int c = 0; c < cameras(); ++c) {
@@ -263,15 +323,6 @@ void MouldCycle::CheckNG(bool fromEditor)
             }
         }
     }
-
-    // 12. Hand-off to the archiver; the NG picture of an alarm stays in its slot until the
-    // alarm is handled.
-    if (!(ng && !pulse && p.ngEjectorPulse == 0 && p.ngMoldClose == 0))
-        handOffPictures();
-
-    // 13.
-    w.retrainState = 0;
-    h.alarmFinish();
 }
 
 void MouldCycle::ReCheck()
@@ -302,7 +353,7 @@ void MouldCycle::ReCheck()
 void MouldCycle::TimerShow()
 {
     w.resultShowTimer->stop();
-    if (w.resultState == 2) {
+    if (w.resultState == ResultState::NgAlarmStop) {
         w.cyclePhase = 3;
     } else {
         h.led(6, 1);
@@ -320,8 +371,8 @@ void MouldCycle::TimerShow()
             w.currentDetect = next;
         }
         w.cyclePhase = 3;
-        if (w.resultState == 1) {
-            w.resultState = 0;
+        if (w.resultState == ResultState::OkShown) {
+            w.resultState = ResultState::None;
             h.repaintWindow();
         }
     }
@@ -361,7 +412,7 @@ void MouldCycle::OutTimerNotAllowClose()
     } else if (gpWPara->ngMoldClose != 0) {
         release(0);
         release(2);
-    } else if (w.runState != 3) {
+    } else if (w.runState != RunState::Stopped) {
         out(0, 1);
     } else {
         return;
@@ -377,7 +428,7 @@ void MouldCycle::OutTimerNotAllowThimble()
     if (gpWPara->okNgPulse != 0) {
         release(0);
         release(1);
-    } else if (w.runState != 3) {
+    } else if (w.runState != RunState::Stopped) {
         out(1, 1);
     } else {
         return;
@@ -405,7 +456,7 @@ void MouldCycle::SlotClearNGAlarm()
     w.clearAlarmTimer->stop();
     // Only an alarm that is still up is cleared: a late time-out must not judge a later
     // step as OK and release its outputs.
-    if (w.resultState != 2)
+    if (w.resultState != ResultState::NgAlarmStop)
         return;
     h.editorSaveData();
     gSource = -1;

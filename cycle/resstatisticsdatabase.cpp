@@ -1,12 +1,12 @@
-#include "resstatisticsdatabase.h"
+#include "cycle/resstatisticsdatabase.h"
 
-#include "commandrunner.h"
-#include "main.h"
-#include "resstatisticsparam.h"
-#include "sqlitefile.h"
-#include "statisticsclock.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "app/sqlitefile.h"
+#include "app/wizardpara.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/statisticsclock.h"
+#include "widgets/warnbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #ifndef RESSTATISTICSDATABASE_H
 #define RESSTATISTICSDATABASE_H
 
-#include "countallcamera.h"
+#include "cycle/countallcamera.h"
 
 #include <QMutex>
 #include <QObject>

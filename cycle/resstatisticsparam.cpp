@@ -1,8 +1,8 @@
-#include "resstatisticsparam.h"
+#include "cycle/resstatisticsparam.h"
 
-#include "main.h"
-#include "resstatisticsdatabase.h"
-#include "statisticswidget.h"
+#include "app/main.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/statisticswidget.h"
 
 #include <QThread>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #ifndef RESSTATISTICSPARAM_H
 #define RESSTATISTICSPARAM_H
 
-#include "countallcamera.h"
+#include "cycle/countallcamera.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "savefialimagethread.h"
+#include "cycle/savefialimagethread.h"
 
-#include "main.h"
-#include "network.h"
+#include "app/main.h"
+#include "network/network.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +14,6 @@ SaveFialImageThread* gpSaveFialImageThread = nullptr;
 
 SaveFialImageThread::SaveFialImageThread(QObject* parent)
     : QThread(parent),
-      m_frameSize(MainWindowFrameSize),
       m_reporter([](const QJsonObject& info, const QString& path) {
           KVN_NETMN::getInstance()->sndAlarmPicture(info, path);
       })

@@ -24,8 +24,8 @@ public:
     // Called where the thread pauses: after each picture and after each scan.
     using Pause = std::function<void(int milliseconds)>;
 
-    // By default the frame sizes come from the main window's camera views and the reports go to
-    // the monitoring link.
+    // By default the frame sizes are empty (the main window hands in its views' sizes) and the
+    // reports go to the monitoring link.
     explicit SaveFialImageThread(QObject* parent = nullptr);
     // Asks the loop to end and waits for it.
     ~SaveFialImageThread() override;
@@ -49,9 +49,6 @@ private:
     FrameSize m_frameSize;
     Reporter m_reporter;
 };
-
-// Frame size of a camera view of the main window; an empty size when there is none.
-QSize MainWindowFrameSize(int camera);
 
 extern SaveFialImageThread* gpSaveFialImageThread;
 

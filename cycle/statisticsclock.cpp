@@ -1,4 +1,4 @@
-#include "statisticsclock.h"
+#include "cycle/statisticsclock.h"
 
 #include <atomic>
 #include <limits>

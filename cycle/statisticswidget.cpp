@@ -1,17 +1,17 @@
-#include "statisticswidget.h"
+#include "cycle/statisticswidget.h"
 
-#include "camereatabwidget.h"
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "exportresultworker.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "resstatisticsdatabase.h"
-#include "resstatisticsparam.h"
-#include "usbdisk.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/usbdisk.h"
+#include "app/wizardpara.h"
+#include "cycle/camereatabwidget.h"
+#include "cycle/exportresultworker.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/warnbox.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -19,6 +19,7 @@
 #include <QThread>
 
 StatisticsWidget* StatisticsWidget::instance = nullptr;
+const QDir* StatisticsWidget::storedDays = nullptr;
 
 namespace {
 
@@ -111,7 +112,7 @@ StatisticsWidget::~StatisticsWidget()
 
 QString StatisticsWidget::storedFolder() const
 {
-    return gpWin ? gpWin->statisticsFolder.absolutePath() : QDir(ResStatisticsDatabase::kStoredFolder).absolutePath();
+    return storedDays ? storedDays->absolutePath() : QDir(ResStatisticsDatabase::kStoredFolder).absolutePath();
 }
 
 void StatisticsWidget::showEvent(QShowEvent* event)

@@ -7,12 +7,13 @@
 class CamereaTabWidget;
 class ExportResultWorker;
 class QListWidget;
+class QDir;
 class QListWidgetItem;
 class QTabWidget;
 class QThread;
 
 // The statistics viewer, a 1920 x 1080 page over the main window (one, StatisticsWidget::instance,
-// a child of gpWin): the day list (today, then the stored days newest first), camera tabs (all
+// a child of the main window): the day list (today, then the stored days newest first), camera tabs (all
 // cameras, then each camera) each with detection-point tabs, the export and the Return button.
 // It shows the record that the statistics model holds (gpResStatisticsParam).
 class StatisticsWidget : public QWidget
@@ -23,6 +24,9 @@ public:
     ~StatisticsWidget() override;
 
     static StatisticsWidget* instance;
+    // The folder of the stored days as the main window keeps it (its statisticsFolder); the
+    // statistics database's folder while it is null.
+    static const QDir* storedDays;
 
     // Rebuilds the day list, selects today and shows it.
     void updateList();

@@ -1,7 +1,7 @@
-#include "temperaturestatisticswidget.h"
+#include "cycle/temperaturestatisticswidget.h"
 
-#include "edittempbox.h"
-#include "wizardpara.h"
+#include "app/wizardpara.h"
+#include "widgets/edittempbox.h"
 
 #include <QGridLayout>
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "fuzzsupport.h"
-#include "publictools_2.h"
-#include "udp_acam_gvcp.h"
+#include "NetCore/publictools_2.h"
+#include "NetCore/udp_acam_gvcp.h"
 
 namespace {
 

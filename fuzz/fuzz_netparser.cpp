@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "recvassembler.h"
-#include "sci_execobj_recv.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/recvassembler.h"
+#include "NetCore/sci_execobj_recv.h"
 
 namespace {
 

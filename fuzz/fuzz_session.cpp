@@ -18,10 +18,10 @@
 #include <cstring>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "sci_execobj_send.h"
-#include "session.h"
-#include "tcpreactor.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/sci_execobj_send.h"
+#include "NetCore/session.h"
+#include "NetCore/tcpreactor.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "fuzzsupport.h"
-#include "zrp_cellcfg.h"
-#include "zrp_text.h"
+#include "NetCore/zrp_cellcfg.h"
+#include "NetCore/zrp_text.h"
 
 namespace {
 

@@ -36,7 +36,7 @@ done
 # stops the run like a memory error does. Each source is compiled once, three
 # at a time, for all targets.
 flags="-std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
-cflags="$(pkg-config --cflags Qt5Core Qt5Network opencv4) -I$root/NetCore -I$root/app"
+cflags="$(pkg-config --cflags Qt5Core Qt5Network opencv4) -I$root"
 common="recvassembler sci_execobj_recv sci_execobj_recv_base ctask_formdata tcptsk_info"
 reactor="session tcpreactor sci_execobj_send"
 {

@@ -1,6 +1,6 @@
-#include "httpapiserver.h"
+#include "network/httpapiserver.h"
 
-#include "tcp_push2app.h"
+#include "network/tcp_push2app.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -12,9 +12,9 @@
 
 #include <functional>
 
-#include "httpmanager.h"
-#include "param_roi.h"
-#include "productionstatus.h"
+#include "NetCore/httpmanager.h"
+#include "network/productionstatus.h"
+#include "vision/param_roi.h"
 
 class QSettings;
 class Tcp_Push2APP;

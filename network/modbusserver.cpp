@@ -1,8 +1,7 @@
-#include "modbusserver.h"
+#include "network/modbusserver.h"
 
-#include "main.h"
-#include "productionstatus.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
+#include "network/productionstatus.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -210,16 +209,17 @@ struct ModbusServer::Private
     std::atomic<int> connections{0};
 };
 
-ModbusServer::ModbusServer(quint16 port, QObject* parent) : QObject(parent), d(new Private)
+ModbusServer::ModbusServer(quint16 port, std::function<void()> saveCounters, QObject* parent)
+    : QObject(parent), d(new Private)
 {
     d->pool->setMaxThreadCount(1);
-    counterReset = [this] {
+    counterReset = [this, saveCounters] {
         for (int i = 0; i < 8; ++i) {
             __atomic_store_n(&gAllNum[i], 0, __ATOMIC_RELAXED);
             __atomic_store_n(&gFailNum[i], 0, __ATOMIC_RELAXED);
         }
-        if (gpWin)
-            gpWin->CountWrite();
+        if (saveCounters)
+            saveCounters();
         getData();
     };
     connect(this, &ModbusServer::modifyData, this, &ModbusServer::resetCounters, Qt::QueuedConnection);

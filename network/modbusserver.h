@@ -31,7 +31,10 @@ public:
     // Starts listening on all addresses at port (0: any free port) and returns when the worker
     // listens or has failed to. A port that cannot be bound is logged once and leaves the server
     // idle.
-    explicit ModbusServer(quint16 port = kDefaultPort, QObject* parent = nullptr);
+    // saveCounters stores the production counters after a reset (the main window's CountWrite);
+    // empty, the reset only zeroes them.
+    explicit ModbusServer(quint16 port = kDefaultPort, std::function<void()> saveCounters = {},
+                          QObject* parent = nullptr);
     ~ModbusServer() override;
 
     // Stops the worker, then listens on address and port; false when that fails.
@@ -45,14 +48,14 @@ public:
     // Connections open now.
     int connectionCount() const;
 
-    // GUI thread: publishes holding registers 0..3 from the main window and the counters.
+    // GUI thread: publishes holding registers 0..3 from the cycle's state and the counters.
     void getData();
     // Publishes the holding registers 0..3 that reads answer from now on (any thread).
     void setRegisters(const std::array<quint16, 4>& values);
     std::array<quint16, 4> registers() const;
 
     // The reset of a write of 1 to holding register 4, run in the GUI thread; by default it zeroes
-    // gAllNum and gFailNum of the eight cameras and saves the counters through the main window.
+    // gAllNum and gFailNum of the eight cameras and saves the counters (saveCounters).
     std::function<void()> counterReset;
 
     // What one request frame gets: the reply (empty: none) and whether the counters are to be

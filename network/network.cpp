@@ -1,4 +1,4 @@
-#include "network.h"
+#include "network/network.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "commandrunner.h"
-#include "videothread.h"
+#include "app/commandrunner.h"
+#include "network/videothread.h"
 
 KVN_NETMN* KVN_NETMN::__instance = nullptr;
 

@@ -15,9 +15,10 @@
 #include <functional>
 #include <memory>
 
-#include "param_roi.h"
-#include "tcpmanager.h"
-#include "videoshareinfo.h"
+#include "app/cyclestate.h"
+#include "NetCore/tcpmanager.h"
+#include "network/videoshareinfo.h"
+#include "vision/param_roi.h"
 
 class QTimer;
 class VideoThread;
@@ -112,7 +113,7 @@ public:
     // The day this program was built, at local midnight, in ms since the epoch.
     static qint64 buildDayMs();
     // The heartbeat's "deviceState" text for the main window's result and run states.
-    static QString deviceStateText(int resultState, int runState);
+    static QString deviceStateText(ResultState resultState, RunState runState);
     // The clear-method phrase of a method code.
     static QString clearMethodPhrase(int method);
     // Builds the detection report body from collected ROI results.

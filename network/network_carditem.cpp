@@ -1,10 +1,10 @@
-#include "network_carditem.h"
+#include "network/network_carditem.h"
 
-#include "ccomp_dialogframe.h"
-#include "main.h"
-#include "mapplication.h"
-#include "network_carditem_setdia.h"
-#include "numberinput.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "network/network_carditem_setdia.h"
+#include "widgets/ccomp_dialogframe.h"
+#include "widgets/numberinput.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -203,6 +203,6 @@ void Network_CardItem::slotChgCardInfo()
     if (cardInfo.ispriority)
         NetworkManager::getInstance()->priorityCard = cardInfo.name;
     QTimer::singleShot(100, this, &Network_CardItem::sigUpdateAll);
-    if (MApplication::_instance)
-        MApplication::_instance->manualStopTscTimeup();
+    if (PanelState::stopLongPress)
+        PanelState::stopLongPress();
 }

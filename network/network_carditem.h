@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "networkmanager.h"
+#include "network/networkmanager.h"
 
 class QLabel;
 class QPushButton;

@@ -1,10 +1,10 @@
-#include "network_carditem_setdia.h"
+#include "network/network_carditem_setdia.h"
 
-#include "edit.h"
-#include "editip.h"
-#include "main.h"
-#include "networkchecks.h"
-#include "networksettingdialog.h"
+#include "app/main.h"
+#include "network/networkchecks.h"
+#include "network/networksettingdialog.h"
+#include "widgets/edit.h"
+#include "widgets/editip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

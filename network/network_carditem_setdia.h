@@ -1,8 +1,8 @@
 #ifndef NETWORK_CARDITEM_SETDIA_H
 #define NETWORK_CARDITEM_SETDIA_H
 
-#include "ccomp_dialogframe.h"
-#include "networkmanager.h"
+#include "network/networkmanager.h"
+#include "widgets/ccomp_dialogframe.h"
 
 // The card setting dialog: addressing (static or automatic), address, mask, gateway, DNS server
 // and priority of one card, and for a wireless card whether it is used, the Wi-Fi network (from

@@ -1,7 +1,7 @@
 // The monitoring link's messages to the relay: heartbeat, video offer, detection report, alarm
 // start, finish and pictures, operation-record entries and the template-list notice.
 
-#include "network.h"
+#include "network/network.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,8 +9,9 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
-#include "main.h"
-#include "ravuzurovi.h"
+#include "app/cyclestate.h"
+#include "app/main.h"
+#include "network/productionstatus.h"
 
 namespace {
 
@@ -23,19 +24,19 @@ QJsonValue copied(const QJsonObject& from, const char* key)
 
 } // namespace
 
-QString KVN_NETMN::deviceStateText(int resultState, int runState)
+QString KVN_NETMN::deviceStateText(ResultState resultState, RunState runState)
 {
-    if (resultState == 2)
+    if (resultState == ResultState::NgAlarmStop)
         return QStringLiteral("检测完毕NG");
-    if (resultState == 3)
+    if (resultState == ResultState::AreaSetting)
         return QStringLiteral("设置区域中");
-    if (resultState == 1)
+    if (resultState == ResultState::OkShown)
         return QStringLiteral("检测完毕OK");
-    if (runState == 2)
+    if (runState == RunState::Training)
         return QStringLiteral("模板训练中");
-    if (runState == 1)
+    if (runState == RunState::Detecting)
         return QStringLiteral("运行中");
-    if (runState == 3)
+    if (runState == RunState::Stopped)
         return QStringLiteral("停止检测");
     return QStringLiteral("UNKNOW");
 }
@@ -71,8 +72,10 @@ void KVN_NETMN::send(const QString& name, const QJsonObject& body)
 
 void KVN_NETMN::sndHeartBeat()
 {
-    const int result = gpWin ? gpWin->resultState : 0;
-    const int run = gpWin ? gpWin->runState : 0;
+    const CycleState* state = ProductionStatus::cycleState();
+    // Without the cycle's state (no main window) neither state is known: "UNKNOW".
+    const ResultState result = state ? state->resultState : ResultState::None;
+    const RunState run = state ? state->runState : RunState{};
     QJsonObject body;
     body.insert(QStringLiteral("deviceBaseinfo"), QStringLiteral("cpu：10%，memory：10%，disk：10%"));
     body.insert(QStringLiteral("deviceState"), deviceStateText(result, run));

@@ -1,6 +1,6 @@
 // The monitoring link's screen video share: one System V segment and semaphore per channel.
 
-#include "network.h"
+#include "network/network.h"
 
 #include <QDebug>
 
@@ -8,7 +8,7 @@
 #include <sys/sem.h>
 #include <sys/shm.h>
 
-#include "videothread.h"
+#include "network/videothread.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "networkchecks.h"
+#include "network/networkchecks.h"
 
-#include "main.h"
-#include "networkmanager.h"
-#include "publictools_2.h"
+#include "app/main.h"
+#include "NetCore/publictools_2.h"
+#include "network/networkmanager.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
-#include "networkmanager.h"
+#include "network/networkmanager.h"
 
-#include "ccomp_diawait.h"
-#include "commandrunner.h"
-#include "networkchecks.h"
-#include "sysroot.h"
+#include "app/commandrunner.h"
+#include "app/sysroot.h"
+#include "network/networkchecks.h"
+#include "widgets/ccomp_diawait.h"
 
 #include <QApplication>
 #include <QDebug>

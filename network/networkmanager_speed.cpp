@@ -1,10 +1,10 @@
 // Receive-rate sampling and the Wi-Fi scan of the network-card model.
 
-#include "networkmanager.h"
+#include "network/networkmanager.h"
 
-#include "commandrunner.h"
-#include "networkchecks.h"
-#include "sysroot.h"
+#include "app/commandrunner.h"
+#include "app/sysroot.h"
+#include "network/networkchecks.h"
 
 #include <QDebug>
 #include <QDir>

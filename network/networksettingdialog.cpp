@@ -1,16 +1,16 @@
-#include "networksettingdialog.h"
+#include "network/networksettingdialog.h"
 
-#include "c_type_com.h"
-#include "commandrunner.h"
-#include "edit.h"
-#include "editip.h"
-#include "main.h"
-#include "network.h"
-#include "network_carditem.h"
-#include "networkchecks.h"
-#include "networkmanager.h"
-#include "textshowwidget.h"
-#include "warnbox.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "network/network.h"
+#include "network/network_carditem.h"
+#include "network/networkchecks.h"
+#include "network/networkmanager.h"
+#include "widgets/c_type_com.h"
+#include "widgets/edit.h"
+#include "widgets/editip.h"
+#include "widgets/textshowwidget.h"
+#include "widgets/warnbox.h"
 
 #include <QCheckBox>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #ifndef NETWORKSETTINGDIALOG_H
 #define NETWORKSETTINGDIALOG_H
 
-#include "ccomp_dialogframe.h"
+#include "widgets/ccomp_dialogframe.h"
 
 #include <QMap>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "productionstatus.h"
+#include "network/productionstatus.h"
 
-#include "main.h"
-#include "ravuzurovi.h"
+#include "app/cyclestate.h"
+#include "app/main.h"
 
 #include <algorithm>
 
@@ -10,17 +10,30 @@ namespace {
 // The cycle adds to the counters with atomic adds; they are read the same way. The window's
 // states and the camera count are single words written by the GUI thread; the HTTP API reads
 // them from its worker thread, one word at a time.
-int load(const int& word)
+template <typename Word>
+Word load(const Word& word)
 {
     return __atomic_load_n(&word, __ATOMIC_RELAXED);
 }
 
+const CycleState* gCycleState = nullptr;
+
 } // namespace
+
+void ProductionStatus::setCycleState(const CycleState* state)
+{
+    __atomic_store_n(&gCycleState, state, __ATOMIC_RELEASE);
+}
+
+const CycleState* ProductionStatus::cycleState()
+{
+    return __atomic_load_n(&gCycleState, __ATOMIC_ACQUIRE);
+}
 
 ProductionStatus ProductionStatus::current()
 {
     ProductionStatus s;
-    if (const RaVuZurovi* w = __atomic_load_n(&gpWin, __ATOMIC_ACQUIRE)) {
+    if (const CycleState* w = cycleState()) {
         s.runState = load(w->runState);
         s.resultState = load(w->resultState);
         s.currentDetect = load(w->currentDetect);

@@ -5,14 +5,16 @@
 // the Modbus holding registers): run and result state, the current detection point, the camera
 // count and the production counters.
 
+#include "app/cyclestate.h"
+
 #include <QtGlobal>
 
 #include <array>
 
 struct ProductionStatus
 {
-    int runState = 1;      // 1 detecting, 3 stopped
-    int resultState = 0;   // 2 NG alarm stop
+    RunState runState = RunState::Detecting;
+    ResultState resultState = ResultState::None;
     int currentDetect = 0;
     int cameras = 0;       // cameras in use, 0..8
     int allNum[8] = {};
@@ -21,14 +23,18 @@ struct ProductionStatus
     int syncNg = 0;
     int syncNgCycle = 0;
 
-    // Any thread: the main window's states (the defaults without a window) and the counters,
-    // each word read whole.
+    // Any thread: the states of the cycle handed in by setCycleState (the defaults without
+    // one) and the counters, each word read whole.
     static ProductionStatus current();
+    // The cycle's state record the outward services report; the main window hands in its own
+    // when it is built and takes it back when it goes (null).
+    static void setCycleState(const CycleState* state);
+    static const CycleState* cycleState();
 
     // 1 while detection runs, 0 when it is stopped.
-    int runStatus() const { return runState == 3 ? 0 : 1; }
+    int runStatus() const { return runState == RunState::Stopped ? 0 : 1; }
     // 0 unless in an NG alarm stop; then 1 at point 0, 2 at any other point.
-    int detectStatus() const { return resultState != 2 ? 0 : (currentDetect == 0 ? 1 : 2); }
+    int detectStatus() const { return resultState != ResultState::NgAlarmStop ? 0 : (currentDetect == 0 ? 1 : 2); }
     // The largest of the eight entries, whatever the camera count.
     int maxAllNum() const;
     int maxAllCycleNum() const;

@@ -1,4 +1,4 @@
-#include "tcp_push2app.h"
+#include "network/tcp_push2app.h"
 
 #include <QDateTime>
 #include <QDebug>

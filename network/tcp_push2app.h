@@ -3,7 +3,7 @@
 
 #include <QHostAddress>
 
-#include "httpmanager.h"
+#include "NetCore/httpmanager.h"
 
 class QTimer;
 

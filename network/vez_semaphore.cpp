@@ -1,4 +1,4 @@
-#include "vez_semaphore.h"
+#include "network/vez_semaphore.h"
 
 #include <sys/sem.h>
 #include <sys/types.h>

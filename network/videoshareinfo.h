@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "vez_semaphore.h"
+#include "network/vez_semaphore.h"
 
 // One channel of the screen video share: a System V segment holding one I420 frame and the
 // semaphore that guards it. Copies share the semaphore object.

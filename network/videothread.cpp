@@ -1,6 +1,6 @@
-#include "videothread.h"
+#include "network/videothread.h"
 
-#include "network.h"
+#include "network/network.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
 
-#include "main.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::atomic<quint64> gCopied{0};
 
 std::function<QImage()>& frameSource()
 {
-    static std::function<QImage()> source = &VideoThread::mainWindowFrame;
+    static std::function<QImage()> source;
     return source;
 }
 
@@ -61,16 +61,21 @@ void VideoThread::pause(int ms)
     m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running; });
 }
 
-QImage VideoThread::mainWindowFrame()
+QImage VideoThread::windowFrame(QWidget* window)
 {
-    if (!gpWin)
+    if (!window)
         return QImage();
-    QImage frame = gpWin->grab().toImage();
+    QImage frame = window->grab().toImage();
     QPainter painter(&frame);
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != gpWin && w->isVisible() && w->windowType() == Qt::Dialog)
-            painter.drawPixmap(gpWin->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+        if (w != window && w->isVisible() && w->windowType() == Qt::Dialog)
+            painter.drawPixmap(window->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
     return frame;
+}
+
+QImage VideoThread::sourceFrame()
+{
+    return frameSource() ? frameSource()() : QImage();
 }
 
 void VideoThread::setFrameSource(std::function<QImage()> source)
@@ -88,7 +93,7 @@ void VideoThread::updateData_main2cache()
     for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
         if (it.key() != 0)
             continue; // only the main window has a source
-        const QImage frame = frameSource() ? frameSource()() : QImage();
+        const QImage frame = sourceFrame();
         if (frame.isNull())
             continue;
         QMutexLocker lock(&cacheMutex);

@@ -13,9 +13,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "videoshareinfo.h"
+#include "network/videoshareinfo.h"
 
 class QTimer;
+class QWidget;
 class KVN_NETMN;
 
 // Keeps the screen video share fresh: every 80 ms the GUI thread grabs the main window into a
@@ -38,11 +39,14 @@ public:
     // channel under its semaphore. False when nothing was copied.
     bool UpdateMemory(int channel, void* bits);
 
-    // Where channel 0's frames come from: mainWindowFrame by default.
+    // Where channel 0's frames come from (the main window hands in windowFrame of itself when it
+    // is built); without a source channel 0 gets no frames.
     static void setFrameSource(std::function<QImage()> source);
-    // The main window as the screen shows it: the window, and over it the dialog windows that show
-    // (the message, question and login boxes are windows of their own). Null without a window.
-    static QImage mainWindowFrame();
+    // Channel 0's next frame from the source; null without one.
+    static QImage sourceFrame();
+    // window as the screen shows it: the window, and over it the dialog windows that show (the
+    // message, question and login boxes are windows of their own). Null without a window.
+    static QImage windowFrame(QWidget* window);
     // Frames copied into shared memory since the program started.
     static quint64 copiedFrames();
 

@@ -1,13 +1,13 @@
-#include "customionamewidget.h"
+#include "settings/customionamewidget.h"
 
-#include "colorbutton.h"
-#include "combobox.h"
-#include "iochecktable.h"
-#include "iowidget.h"
-#include "main.h"
-#include "terminalnames.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "settings/iochecktable.h"
+#include "settings/iowidget.h"
+#include "settings/terminalnames.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/toolkitfont.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "dataexport.h"
+#include "settings/dataexport.h"
 
-#include "commandrunner.h"
-#include "filetree.h"
-#include "paragroupstore.h"
-#include "sqlitefile.h"
+#include "app/commandrunner.h"
+#include "app/sqlitefile.h"
+#include "settings/filetree.h"
+#include "settings/paragroupstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,27 +1,24 @@
 // The ROI editor panel: its controls, the image sources, camera and detection-point choice,
 // the pages, opening and leaving, browsing the recent NG images and the stored pictures.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerviewhooks.h"
-#include "cammerviewpaint.h"
-#include "cammerwidget.h"
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "controlport.h"
-#include "indexbutton.h"
-#include "iostatus.h"
-#include "main.h"
-#include "miscfunc.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "ravuzurovi.h"
-#include "roiedittool.h"
-#include "roieditorrules.h"
-#include "screenpages.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/cammerviewpaint.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/controlport.h"
+#include "settings/roieditorrules.h"
+#include "settings/settingshost.h"
+#include "vision/miscfunc.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/warnbox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +48,7 @@ const char* const kComboQss =
 
 } // namespace
 
-DrawROIWidget::DrawROIWidget(RaVuZurovi* parent) : QWidget(parent), window(parent)
+DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(parent), window(host)
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("DrawROIWidget{background-color:#1e232b;}"));
@@ -251,7 +248,7 @@ void DrawROIWidget::showTemplate(CammerWidget* v, int detect, int slot)
 
 void DrawROIWidget::Reset(bool viewTemplates)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     panelLeft = false;
     templatePage = 0;
     // An alarm that comes while regions are being edited keeps the edits: they are committed (or
@@ -261,12 +258,12 @@ void DrawROIWidget::Reset(bool viewTemplates)
         copyEditModels();
     }
 
-    w.editedDetect = w.currentDetect;
-    if (w.resultState != 2 && gpWPara)
-        w.editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
-    detectBox->setCurrentIndex(w.editedDetect);
+    editedDetect = w.currentDetect;
+    if (w.resultState != ResultState::NgAlarmStop && gpWPara)
+        editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
+    detectBox->setCurrentIndex(editedDetect);
 
-    const int wanted = w.resultState == 2 ? 1 : 0;
+    const int wanted = w.resultState == ResultState::NgAlarmStop ? 1 : 0;
     if (sourceBox->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -279,16 +276,14 @@ void DrawROIWidget::Reset(bool viewTemplates)
 
 void DrawROIWidget::Restart()
 {
-    RaVuZurovi& w = *window;
-    w.resultState = 0;
+    SettingsHost& w = *window;
+    w.resultState = ResultState::None;
     for (int c = 0; c < numCamera; ++c)
         if (CammerWidget* v = view(c))
             v->DeselectROI();
-    if (w.sideBar)
-        w.sideBar->show();
+    w.showSideBar();
     // The template source hid the status panel; the main screen has it again.
-    if (w.ioStatusPanel)
-        w.ioStatusPanel->show();
+    w.setStatusPanelVisible(true);
     hide();
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
@@ -300,12 +295,12 @@ void DrawROIWidget::Restart()
 
 void DrawROIWidget::SlotReturn()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (gpNumPad)
         gpNumPad->HideUpdate();
     if (gpNumCharPad)
         gpNumCharPad->HideUpdate();
-    w.drawTool = 0;
+    drawTool = DrawTool::None;
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
             v->templateShown = 0;
@@ -314,21 +309,19 @@ void DrawROIWidget::SlotReturn()
             v->HotCameraUpdateROI();
         }
     }
-    if (w.ioStatusPanel)
-        w.ioStatusPanel->show();
+    w.setStatusPanelVisible(true);
     // Regions the parameter database refused keep the editor open with the edits, as the
     // settings window stays open with its own.
     if (!commitEdits()) {
-        if (w.ioStatusPanel)
-            w.ioStatusPanel->setVisible(gSource != 0);
+        w.setStatusPanelVisible(gSource != 0);
         return;
     }
-    if (w.resultState == 2) {
+    if (w.resultState == ResultState::NgAlarmStop) {
         setSource(1);
         return;
     }
     panelLeft = false;
-    w.copyPending = false;
+    copyPending = false;
     gSource = -1;
     Restart();
     if (gFromTrain) {
@@ -348,20 +341,21 @@ void DrawROIWidget::SlotChangeSource(int source)
 {
     if (source < 0 || source > 4)
         return;
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
 
-    // 1. The template during an NG alarm needs a login; refused, nothing changes.
-    if (source == 0 && w.resultState == 2 && w.CheckPassword() == 0) {
+    // The template during an NG alarm needs a login; refused, nothing changes.
+    if (source == 0 && w.resultState == ResultState::NgAlarmStop && w.CheckPassword() == 0) {
         const QSignalBlocker blocker(sourceBox);
         sourceBox->setCurrentIndex(gSource >= 0 && gSource <= 4 ? gSource : 1);
         return;
     }
 
-    // 2.-4.
+    // The source is taken; leaving the alarm's live picture drops the alarm output; the views
+    // forget their selection.
     panelLeft = false;
     gSource = source;
-    w.copyPending = false;
-    if (w.resultState == 2 && source != 1 && gpControlIO) {
+    copyPending = false;
+    if (w.resultState == ResultState::NgAlarmStop && source != 1 && gpControlIO) {
         gpControlIO->IOSetOut(2, 0);
         gpControlIO->IOFlashOut();
     }
@@ -373,7 +367,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         }
     }
 
-    // 5. Only the live source shows the grid.
+    // Only the live source shows the grid.
     const bool cameraAllowed = source == 1 ? (w.currentCamera >= 0 && w.currentCamera <= numCamera) : currentIsCamera();
     if (!cameraAllowed) {
         w.currentCamera = 0;
@@ -384,13 +378,12 @@ void DrawROIWidget::SlotChangeSource(int source)
         cameraBox->setCurrentIndex(w.currentCamera);
     }
 
-    // 6., 7.
-    if (w.ioStatusPanel)
-        w.ioStatusPanel->setVisible(source != 0);
+    // The status panel and the browse captions of the source.
+    w.setStatusPanelVisible(source != 0);
     tempLastButton->setText(text(59));
     tempNextButton->setText(text(62));
 
-    // 8.
+    // What the source shows.
     switch (source) {
     case 0:
         drawRectButton->setText(text(49));
@@ -400,16 +393,16 @@ void DrawROIWidget::SlotChangeSource(int source)
         tempLastButton->setText(text(559));
         tempNextButton->setText(text(560));
         // The tool is put down before the buttons take its state, so none stays disabled.
-        w.drawTool = 0;
+        drawTool = DrawTool::None;
         setCheckable();
         if (refreshEditCopies) {
             refreshEditCopies = false;
             copyEditModels();
         }
-        showTemplate(currentView(), w.editedDetect, 0);
+        showTemplate(currentView(), editedDetect, 0);
         break;
     case 1:
-        if (w.resultState == 2 && gpWPara) {
+        if (w.resultState == ResultState::NgAlarmStop && gpWPara) {
             const WizardPara& p = *gpWPara;
             const bool hold = p.holdAlarmImage != 0 && p.okNgPulse == 0
                 && ((p.ngEjectorPulse == 0 && w.currentDetect == 0) || (p.ngMoldClose == 0 && w.currentDetect == 1));
@@ -426,7 +419,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         break;
     case 2:
         if (CammerWidget* v = currentView()) {
-            const int d = w.editedDetect;
+            const int d = editedDetect;
             v->recentNgShown = 0;
             if (d >= 0 && d < 8 && v->recentNg[d][0] && v->displaySource)
                 std::memcpy(v->displaySource, v->recentNg[d][0], size_t(v->frameBytes));
@@ -441,7 +434,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         break;
     }
 
-    // 9.
+    // The controls of the source.
     SlotChangePage();
 }
 
@@ -449,7 +442,7 @@ void DrawROIWidget::SlotChangeCamera(int index)
 {
     if (index < 0)
         return;
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (index >= numCamera)
         index = gSource == 1 ? numCamera : numCamera - 1;
     w.currentCamera = std::max(index, 0);
@@ -459,12 +452,11 @@ void DrawROIWidget::SlotChangeCamera(int index)
 
 void DrawROIWidget::SlotChangeDetect(int index)
 {
-    RaVuZurovi& w = *window;
     CammerWidget* v = currentView();
     if (!v || index < 0 || !(gSource == 0 || (gSource >= 2 && gSource <= 4)) || !gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    w.copyPending = false;
+    copyPending = false;
 
     if (RoiEditorRules::IsProductPoint(p.machineType, index) && p.prodDetectOn == 0) {
         warn(text(118));
@@ -484,7 +476,7 @@ void DrawROIWidget::SlotChangeDetect(int index)
     }
 
     v->DeselectROI();
-    w.editedDetect = index;
+    editedDetect = index;
     SlotChangeSource(gSource);
 }
 
@@ -492,7 +484,7 @@ void DrawROIWidget::SlotChangeDetect(int index)
 
 void DrawROIWidget::SlotChangePage()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     for (QObject* child : children())
         if (QWidget* control = qobject_cast<QWidget*>(child); control && control != showHideButton)
             control->hide();
@@ -511,12 +503,12 @@ void DrawROIWidget::SlotChangePage()
         } else {
             changeOpButton->setText(text(50));
             shown << tempLastButton << tempNextButton << tempDeleteButton;
-            if (w.resultState == 2)
+            if (w.resultState == ResultState::NgAlarmStop)
                 shown << autoChangeButton;
         }
         break;
     case 1:
-        if (w.resultState == 2)
+        if (w.resultState == ResultState::NgAlarmStop)
             shown << addTempButton << noCheckButton << helpButton << autoChangeButton << reCheckButton;
         else
             shown << endSetButton;
@@ -535,7 +527,7 @@ void DrawROIWidget::SlotChangePage()
         control->show();
 
     if (gSource == 0 && continuation()) {
-        w.drawTool = 0;
+        drawTool = DrawTool::None;
         setCheckable();
     }
     if (QLayout* l = layout())
@@ -560,13 +552,13 @@ void DrawROIWidget::SlotHelp()
 {
     gHelpC = 6;
     if (window)
-        ScreenPages::show(*window, ScreenPages::Help, "help");
+        window->showPage(SettingsHost::Page::Help, "help");
 }
 
 void DrawROIWidget::SlotAutoChange()
 {
-    RaVuZurovi& w = *window;
-    if (w.resultState != 2 || !(gSource == 0 || gSource == 1) || !currentIsCamera())
+    SettingsHost& w = *window;
+    if (w.resultState != ResultState::NgAlarmStop || !(gSource == 0 || gSource == 1) || !currentIsCamera())
         return;
     if (gSource == 1) {
         setSource(0);
@@ -596,9 +588,8 @@ void DrawROIWidget::SlotTempNext()
 
 void DrawROIWidget::browse(bool forward)
 {
-    RaVuZurovi& w = *window;
     CammerWidget* v = currentView();
-    const int d = w.editedDetect;
+    const int d = editedDetect;
     if (!v || v->templateShown < 0 || v->templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
         return;
     switch (gSource) {

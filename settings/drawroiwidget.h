@@ -5,8 +5,9 @@
 // lays over the camera views while regions are edited, templates are managed, stored pictures
 // are looked at or an NG alarm is handled. It decides what the camera views show (gSource),
 // which camera and detection point are edited and which commands are offered; the ROI models,
-// templates, masks and pictures belong to the camera views, the editing state that the views
-// read (drawTool, copyPending, editedDetect, ...) to the main window.
+// templates, masks and pictures belong to the camera views; the editor owns the editing state
+// that the views share (RoiEditState: drawTool, copyPending, editedDetect, freehandDraw). It
+// reaches the main window through SettingsHost.
 //
 // The work is spread over four sources: drawroiwidget.cpp (panel, image sources, pages,
 // opening and leaving, stored pictures), drawroiwidget_commands.cpp (drawing tools, copy and
@@ -18,16 +19,18 @@
 #include <QString>
 #include <QWidget>
 
+#include "camera/roieditstate.h"
+
 class CammerWidget;
 class ColorButton;
 class ComboBox;
-class RaVuZurovi;
+class SettingsHost;
 
-class DrawROIWidget : public QWidget
+class DrawROIWidget : public QWidget, public RoiEditState
 {
     Q_OBJECT
 public:
-    explicit DrawROIWidget(RaVuZurovi* parent);
+    DrawROIWidget(SettingsHost* host, QWidget* parent);
     ~DrawROIWidget() override;
 
     // Text of a template file that cannot be written.
@@ -147,8 +150,8 @@ private:
     void showTemplate(CammerWidget* v, int detect, int slot);
     void copyEditModels();
     void allCamerasNoCheck();
-    void armTool(int tool);
-    void drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
+    void armTool(DrawTool tool);
+    void drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
     bool continuation() const;
     bool ask(const QString& question) const;
     void warn(const QString& text) const;
@@ -158,7 +161,7 @@ private:
     // Previous or next picture of the current source.
     void browse(bool forward);
 
-    RaVuZurovi* window;
+    SettingsHost* window;
 };
 
 #endif // DRAWROIWIDGET_H

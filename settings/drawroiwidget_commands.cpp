@@ -3,19 +3,19 @@
 // Drawing itself happens on the camera view, which follows drawTool, freehandDraw and
 // copyPending; every ROI change goes to the editing model until it is committed.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "controlport.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "roiedittool.h"
-#include "roieditorrules.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/controlport.h"
+#include "settings/roieditorrules.h"
+#include "settings/settingshost.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QSignalBlocker>
 
@@ -31,15 +31,14 @@ QString text(int id)
 } // namespace
 
 // copyPending cleared, nothing selected on the current view, the tool armed.
-void DrawROIWidget::armTool(int tool)
+void DrawROIWidget::armTool(DrawTool tool)
 {
-    RaVuZurovi& w = *window;
-    w.copyPending = false;
+    copyPending = false;
     if (CammerWidget* v = currentView()) {
         v->DeselectROI();
         v->ShowHideROIPara();
     }
-    w.drawTool = tool;
+    drawTool = tool;
 }
 
 void DrawROIWidget::startDrawPloygn()
@@ -49,17 +48,16 @@ void DrawROIWidget::startDrawPloygn()
 
 // The rectangle and the ring tool: own is the tool's button (text ownText, endText while armed in
 // continuation mode), other the other of the two (text otherText).
-void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
+void DrawROIWidget::drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other,
                               int otherText)
 {
-    RaVuZurovi& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
         armTool(tool);
         drawPolygonButton->setText(text(53));
-    } else if (w.drawTool == tool) {
-        w.drawTool = 0;
+    } else if (drawTool == tool) {
+        drawTool = DrawTool::None;
         own->setText(text(ownText));
     } else {
         armTool(tool);
@@ -72,32 +70,31 @@ void DrawROIWidget::drawShape(int tool, ColorButton* own, int ownText, const QSt
 
 void DrawROIWidget::SlotDrawRect()
 {
-    drawShape(1, drawRectButton, 49, tr("结束画矩形"), drawCircleButton, 51);
+    drawShape(DrawTool::Rectangle, drawRectButton, 49, tr("结束画矩形"), drawCircleButton, 51);
 }
 
 void DrawROIWidget::SlotDrawCircle()
 {
-    drawShape(4, drawCircleButton, 51, tr("结束画圆形"), drawRectButton, 49);
+    drawShape(DrawTool::Ring, drawCircleButton, 51, tr("结束画圆形"), drawRectButton, 49);
 }
 
 void DrawROIWidget::SlotDrawHand()
 {
-    RaVuZurovi& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
     if (!continuation()) {
-        armTool(2);
-        w.freehandDraw = true;
+        armTool(DrawTool::Polygon);
+        freehandDraw = true;
         drawPolygonButton->setText(text(53));
-    } else if (w.drawTool == 2 && w.freehandDraw) {
-        w.freehandDraw = false;
-        w.drawTool = 0;
+    } else if (drawTool == DrawTool::Polygon && freehandDraw) {
+        freehandDraw = false;
+        drawTool = DrawTool::None;
         drawHandButton->setText(text(104));
     } else {
         if (CammerWidget* v = currentView())
             v->EditTool()->pointCount = 0;
-        armTool(2);
-        w.freehandDraw = true;
+        armTool(DrawTool::Polygon);
+        freehandDraw = true;
         drawPolygonButton->setText(text(53));
         drawHandButton->setText(tr("结束手势区域"));
         drawCircleButton->setText(text(51));
@@ -108,27 +105,26 @@ void DrawROIWidget::SlotDrawHand()
 
 void DrawROIWidget::SlotDrawPloygn()
 {
-    RaVuZurovi& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
     RoiEditTool* tool = v->EditTool();
-    w.copyPending = false;
+    copyPending = false;
     if (!continuation()) {
-        w.freehandDraw = false;
-        if (w.drawTool != 2) {
-            armTool(2);
+        freehandDraw = false;
+        if (drawTool != DrawTool::Polygon) {
+            armTool(DrawTool::Polygon);
             drawPolygonButton->setText(text(33));
         } else {
             v->SavePolygon();
-            if (w.drawTool == 0)
+            if (drawTool == DrawTool::None)
                 drawPolygonButton->setText(text(53));
             v->update();
         }
-    } else if (w.drawTool != 2 || w.freehandDraw) {
-        w.freehandDraw = false;
+    } else if (drawTool != DrawTool::Polygon || freehandDraw) {
+        freehandDraw = false;
         tool->pointCount = 0;
-        armTool(2);
+        armTool(DrawTool::Polygon);
         drawPolygonButton->setText(text(33));
         drawCircleButton->setText(text(51));
         drawRectButton->setText(text(49));
@@ -138,17 +134,17 @@ void DrawROIWidget::SlotDrawPloygn()
         // point placed, leave the tool.
         const bool started = tool->started;
         v->SavePolygon();
-        if (w.drawTool == 0)
+        if (drawTool == DrawTool::None)
             drawPolygonButton->setText(text(53));
         if (continuation()) {
             if (started) {
                 tool->started = false;
                 tool->operation = RoiEditTool::Idle;
                 v->ShowHideROIPara();
-                w.drawTool = 2;
+                drawTool = DrawTool::Polygon;
                 drawPolygonButton->setText(text(33));
             } else {
-                w.drawTool = 0;
+                drawTool = DrawTool::None;
                 drawPolygonButton->setText(text(53));
             }
             drawCircleButton->setText(text(51));
@@ -161,7 +157,6 @@ void DrawROIWidget::SlotDrawPloygn()
 
 void DrawROIWidget::setCheckable()
 {
-    RaVuZurovi& w = *window;
     ColorButton* const drawing[] = {drawRectButton, drawCircleButton, drawPolygonButton, drawHandButton};
     if (!continuation()) {
         for (ColorButton* b : drawing) {
@@ -176,7 +171,7 @@ void DrawROIWidget::setCheckable()
     }
     ColorButton* const all[] = {drawRectButton,  drawCircleButton, drawPolygonButton,  drawHandButton,
                                 copyButton,      deleteRoiButton,  deleteAllRoiButton, changeOpButton};
-    if (w.drawTool == 0) {
+    if (drawTool == DrawTool::None) {
         for (ColorButton* b : all)
             b->setEnabled(true);
         return;
@@ -184,12 +179,12 @@ void DrawROIWidget::setCheckable()
     for (ColorButton* b : all)
         b->setEnabled(false);
     ColorButton* armed = nullptr;
-    if (w.drawTool == 1)
+    if (drawTool == DrawTool::Rectangle)
         armed = drawRectButton;
-    else if (w.drawTool == 4)
+    else if (drawTool == DrawTool::Ring)
         armed = drawCircleButton;
-    else if (w.drawTool == 2)
-        armed = w.freehandDraw ? drawHandButton : drawPolygonButton;
+    else if (drawTool == DrawTool::Polygon)
+        armed = freehandDraw ? drawHandButton : drawPolygonButton;
     if (armed) {
         armed->setEnabled(true);
         armed->setChecked(true);
@@ -198,24 +193,23 @@ void DrawROIWidget::setCheckable()
 
 void DrawROIWidget::SlotCopyArea()
 {
-    RaVuZurovi& w = *window;
     if (!currentIsCamera() || gSource != 0)
         return;
-    w.copyPending = true;
-    w.drawTool = 0;
+    copyPending = true;
+    drawTool = DrawTool::None;
     drawPolygonButton->setText(text(53));
 }
 
 void DrawROIWidget::SlotDeleteROI()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
-    w.copyPending = false;
+    copyPending = false;
     if (v->EditTool()->selected < 0) {
         warn(text(65));
-        w.update();
+        w.mainScreen->update();
         return;
     }
     if (ask(text(66))) {
@@ -229,19 +223,19 @@ void DrawROIWidget::SlotDeleteROI()
             v->ShowHideROIPara();
         }
     }
-    w.update();
+    w.mainScreen->update();
     v->update();
 }
 
 void DrawROIWidget::SlotDeleteAllROI()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v || gSource != 0)
         return;
-    w.copyPending = false;
+    copyPending = false;
     if (ask(text(67)) && currentView() == v && gSource == 0) {
-        const int d = w.editedDetect;
+        const int d = editedDetect;
         if (d >= 0 && d < CammerSingleton::kPoints && v->editModel) {
             RoiEditTool* tool = v->EditTool();
             // The ignore points of the point go with its ROIs when the edit is committed: the
@@ -252,7 +246,7 @@ void DrawROIWidget::SlotDeleteAllROI()
             v->ShowHideROIPara();
         }
     }
-    w.update();
+    w.mainScreen->update();
     v->update();
 }
 
@@ -261,7 +255,7 @@ void DrawROIWidget::SlotDeleteAllROI()
 namespace {
 
 // The ignore-point commands work on the camera that raised the alarm.
-CammerWidget* alarmView(RaVuZurovi& w, CammerWidget* current)
+CammerWidget* alarmView(SettingsHost& w, CammerWidget* current)
 {
     if (w.currentCamera == numCamera || !current || current->cameraOk)
         return nullptr;
@@ -289,7 +283,7 @@ void DrawROIWidget::SlotShowHideAlarmPoint()
 
 void DrawROIWidget::SlotIgnoreAlarmPoint()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = alarmView(w, currentView());
     if (!v) {
         warn(text(107));
@@ -331,7 +325,7 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
 
 void DrawROIWidget::SlotDeleteIgnorePoint()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = alarmView(w, currentView());
     if (!v) {
         warn(text(107));
@@ -354,7 +348,7 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
 
 void DrawROIWidget::SlotReCheck()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
@@ -363,11 +357,11 @@ void DrawROIWidget::SlotReCheck()
     if (d < 0 || d >= CammerSingleton::kPoints)
         return;
 
-    // 2., 3.
+    // The edits are committed and the cycle starts the point again.
     SlotSaveData();
     w.ResetRun();
 
-    // 4., 5. The interlock of the re-detected role holds while it runs.
+    // The interlock of the re-detected role holds while it runs.
     const int s = std::min(std::max(RoiEditorRules::Stage(p.machineType, d), 0), 1);
     w.stageCameraMask[s] = 0;
     if (gpControlIO) {
@@ -380,7 +374,7 @@ void DrawROIWidget::SlotReCheck()
         gpControlIO->IOFlashOut();
     }
 
-    // 6., 7. Every camera that judges the point detects it again on its current frame.
+    // Every camera that judges the point detects it again on its current frame.
     QList<int> again;
     if (p.detectOn[d] != 0) {
         for (int i = 0; i < numCamera; ++i) {
@@ -396,12 +390,12 @@ void DrawROIWidget::SlotReCheck()
     for (int i : qAsConst(again))
         w.RunAlgorithm(i, d);
 
-    // 8. The verdict; an OK one ends the alarm and closes the editor view.
+    // The verdict; an OK one ends the alarm and closes the editor view.
     w.noCheckCurrent = true;
     w.CheckNG(true);
 
-    // 9. With the alarm still on, the next NG camera is shown.
-    if (c >= 0 && c < numCamera && w.resultState == 2 && gSource == 1) {
+    // With the alarm still on, the next NG camera is shown.
+    if (c >= 0 && c < numCamera && w.resultState == ResultState::NgAlarmStop && gSource == 1) {
         const int next = RoiEditorRules::NextNgCamera(c, numCamera, [this](int i) {
             const CammerWidget* v = view(i);
             return v && !v->cameraOk;
@@ -411,7 +405,7 @@ void DrawROIWidget::SlotReCheck()
         const QSignalBlocker blocker(cameraBox);
         cameraBox->setCurrentIndex(w.currentCamera);
     }
-    if (w.resultState != 2)
+    if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
 }
 
@@ -419,7 +413,7 @@ void DrawROIWidget::SlotReCheck()
 
 void DrawROIWidget::SlotNoCheckCur()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
@@ -459,7 +453,7 @@ void DrawROIWidget::notCheckcur()
 
 void DrawROIWidget::allCamerasNoCheck()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     const int d = w.currentDetect;
     SlotSaveData();
     gSource = -1;

@@ -5,16 +5,16 @@
 // rebuilt. A refused save changes nothing and keeps the edits for the next commit. Template
 // changes left pending retrain here too, whatever the answer.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "roicommitrecords.h"
-#include "roiedittool.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "settings/roicommitrecords.h"
+#include "settings/settingshost.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
 
 #include <QVector>
 
@@ -42,7 +42,7 @@ void DrawROIWidget::SlotSaveData()
 
 bool DrawROIWidget::commitEdits()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     const int type = gpWPara ? gpWPara->machineType : 0;
 
     // A camera counts as changed when its models differ, and also when regions were deleted

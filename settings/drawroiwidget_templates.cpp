@@ -3,16 +3,16 @@
 // under a temporary name and renamed into place; the retraining runs at once for a template
 // added from the live alarm image and at the next commit otherwise.
 
-#include "drawroiwidget.h"
+#include "settings/drawroiwidget.h"
 
-#include "cammerframes.h"
-#include "cammerrecongnize.h"
-#include "cammerwidget.h"
-#include "main.h"
-#include "network.h"
-#include "ravuzurovi.h"
-#include "roieditorrules.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "network/network.h"
+#include "settings/roieditorrules.h"
+#include "settings/settingshost.h"
+#include "vision/cammerframes.h"
+#include "vision/cammerrecongnize.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,7 +29,7 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
-const QVector<QRgb>& greyTableOf(const RaVuZurovi* w)
+const QVector<QRgb>& greyTableOf(const SettingsHost* w)
 {
     static const QVector<QRgb> fallback = CammerFrames::GreyTable();
     return (w && w->greyTable) ? *w->greyTable : fallback;
@@ -45,13 +45,13 @@ void DrawROIWidget::GetTempTIme(int camera, int detect, int index)
 
 void DrawROIWidget::SlotAddTemp()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    const bool alarmLive = w.resultState == 2 && gSource == 1;
+    const bool alarmLive = w.resultState == ResultState::NgAlarmStop && gSource == 1;
 
-    // 1. During an alarm: the alarm camera (unless every NG camera takes a template) and the
+    // During an alarm: the alarm camera (unless every NG camera takes a template) and the
     // safety door when it lifts the alarm.
     if (alarmLive) {
         if (p.addAllTemplates == 0) {
@@ -66,40 +66,40 @@ void DrawROIWidget::SlotAddTemp()
             return;
         }
     }
-    // 2., 3.
+    // Templates must be allowed (more than one), and the login asked for when it is set.
     if (gTempNum <= 1) {
         warn(text(258));
         return;
     }
     if (p.pswAddTemp != 0 && w.CheckPassword() == 0)
         return;
-    // 4., 5.
-    const int d = alarmLive ? w.currentDetect : w.editedDetect;
+    // The point the template is for, after the operator's yes.
+    const int d = alarmLive ? w.currentDetect : editedDetect;
     if (!ask(text(108)))
         return;
-    // 6. The boxes ran an event loop: the state is looked at again.
+    // The boxes ran an event loop: the state is looked at again.
     const int c = w.currentCamera;
     if (c < 0 || c > numCamera)
         return;
-    if (w.resultState == 2 && gSource != 1 && gSource != 2)
+    if (w.resultState == ResultState::NgAlarmStop && gSource != 1 && gSource != 2)
         return;
-    if (w.resultState == 3 && gSource != 2)
+    if (w.resultState == ResultState::AreaSetting && gSource != 2)
         return;
-    // 7.
+    // The template of the shown camera, or of every camera on the grid.
     if (c == numCamera) {
         for (int i = 0; i < numCamera; ++i)
             AddTemp(i, d);
     } else {
         AddTemp(c, d);
     }
-    // 8. The point is judged again; the cameras that took a template skip this mould.
+    // The point is judged again; the cameras that took a template skip this mould.
     if (gSource != 2)
         SlotReCheck();
 }
 
 void DrawROIWidget::AddTemp(int camera, int detect)
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = view(camera);
     const bool recent = gSource == 2;
     if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->cameraOk))
@@ -116,7 +116,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
     if (!image)
         return;
 
-    // 2. A free slot while the point is not full, else the oldest template but the base one.
+    // A free slot while the point is not full, else the oldest template but the base one.
     int k = -1;
     if (v->templateCount[detect] < gTempNum) {
         for (int i = 0; i < slotCount; ++i) {
@@ -140,7 +140,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
     if (k < 0)
         return;
 
-    // 3., 4. The file first: a template that is not on disk does not count.
+    // The file first: a template that is not on disk does not count.
     const QString path = CammerFrames::TemplatePath(v->cameraNo, detect, k);
     if (!CammerFrames::SaveFrameBitmap(path, image, v->imageWidth, v->imageHeight, v->colour, greyTableOf(&w))) {
         qWarning("template %s cannot be written", qUtf8Printable(path));
@@ -153,7 +153,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         ++v->templateCount[detect];
     }
 
-    // 5.
+    // A recent NG picture retrains at the next commit; a live frame retrains the point now.
     if (recent) {
         retrainPending[camera] = true;
         return;
@@ -168,7 +168,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
 
 void DrawROIWidget::SlotTempDeleteCur()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     CammerWidget* v = currentView();
     if (!v)
         return;
@@ -179,7 +179,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     if (!ask(text(69)) || currentView() != v)
         return;
     const int c = w.currentCamera;
-    const int d = w.editedDetect;
+    const int d = editedDetect;
     const int k = v->templateShown;
     if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(v->templateValid[d].size()))
         return;
@@ -197,7 +197,7 @@ void DrawROIWidget::SlotTempDeleteCur()
 
 void DrawROIWidget::SlotTempDeleteAll()
 {
-    RaVuZurovi& w = *window;
+    SettingsHost& w = *window;
     const bool separately = gpWPara && gpWPara->sampleSeparately != 0;
     for (int i = 0; i < numCamera; ++i) {
         CammerWidget* v = view(i);

@@ -1,4 +1,4 @@
-#include "filetree.h"
+#include "settings/filetree.h"
 
 #include <QDir>
 #include <QFile>

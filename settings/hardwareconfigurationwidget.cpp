@@ -1,12 +1,12 @@
-#include "hardwareconfigurationwidget.h"
+#include "settings/hardwareconfigurationwidget.h"
 
-#include "cameramanager.h"
-#include "cammerwidget.h"
-#include "colorbutton.h"
-#include "iowidget.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "camera/camerahost.h"
+#include "camera/cameramanager.h"
+#include "camera/cammerwidget.h"
+#include "settings/iowidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/toolkitfont.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -119,7 +119,8 @@ void HardwareConfigurationWidget::showEvent(QShowEvent* event)
     if (countLabel) {
         // Simulated cameras (no real camera answered at start-up) count as none.
         int count = numCamera;
-        if (gpWin && gpWin->cameraViews[0] && CameraManager::_instance && CameraManager::_instance->noRealCamera)
+        const CameraHost* host = CameraHost::instance;
+        if (host && host->cameraViews[0] && CameraManager::_instance && CameraManager::_instance->noRealCamera)
             count = 0;
         countLabel->setText(QString::number(count));
     }

@@ -1,7 +1,7 @@
-#include "helpwidget.h"
+#include "settings/helpwidget.h"
 
-#include "colorbutton.h"
-#include "main.h"
+#include "app/main.h"
+#include "widgets/colorbutton.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "iocheckcombo.h"
+#include "settings/iocheckcombo.h"
 
-#include "checkbox.h"
-#include "combobox.h"
-#include "iowidget.h"
-#include "main.h"
-#include "terminalnames.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "settings/iowidget.h"
+#include "settings/terminalnames.h"
+#include "widgets/checkbox.h"
+#include "widgets/combobox.h"
+#include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

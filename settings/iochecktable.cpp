@@ -1,6 +1,6 @@
-#include "iochecktable.h"
+#include "settings/iochecktable.h"
 
-#include "wizardpara.h"
+#include "app/wizardpara.h"
 
 #include <QtGlobal>
 

@@ -1,12 +1,12 @@
-#include "iowidget.h"
+#include "settings/iowidget.h"
 
-#include "colorbutton.h"
-#include "combobox.h"
-#include "iocheckcombo.h"
-#include "main.h"
-#include "toolkitfont.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "settings/iocheckcombo.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/toolkitfont.h"
+#include "widgets/warnbox.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "iochecktable.h"
+#include "settings/iochecktable.h"
 
 class ColorButton;
 class ComboBox;

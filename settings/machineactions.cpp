@@ -1,11 +1,11 @@
-#include "machineactions.h"
+#include "settings/machineactions.h"
 
-#include "commandrunner.h"
-#include "dataexport.h"
-#include "main.h"
-#include "paragroupstore.h"
-#include "updatepackage.h"
-#include "wizardpara.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "settings/dataexport.h"
+#include "settings/paragroupstore.h"
+#include "settings/updatepackage.h"
 
 #include <QDir>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "paragroupstore.h"
+#include "settings/paragroupstore.h"
 
-#include "filetree.h"
+#include "settings/filetree.h"
 
 #include <QFile>
 #include <QFileInfo>

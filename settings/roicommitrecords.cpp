@@ -1,8 +1,8 @@
-#include "roicommitrecords.h"
+#include "settings/roicommitrecords.h"
 
-#include "cammersingleton.h"
-#include "main.h"
-#include "roieditorrules.h"
+#include "app/main.h"
+#include "settings/roieditorrules.h"
+#include "vision/cammersingleton.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "roieditorrules.h"
+#include "settings/roieditorrules.h"
 
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
 
 #include <QRegularExpression>
 

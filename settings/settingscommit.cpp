@@ -1,7 +1,7 @@
-#include "settingscommit.h"
+#include "settings/settingscommit.h"
 
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
 
 #include <QByteArray>
 #include <QVector>

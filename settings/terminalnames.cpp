@@ -1,7 +1,7 @@
-#include "terminalnames.h"
+#include "settings/terminalnames.h"
 
-#include "main.h"
-#include "texttable.h"
+#include "app/main.h"
+#include "app/texttable.h"
 
 const char* const gCustomInputName[8][4] = {
     {"输入 1", "Input 1", "", "入力 1"}, {"输入 3", "Input 3", "", "入力 3"},

@@ -1,4 +1,4 @@
-#include "textfit.h"
+#include "settings/textfit.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
-#include "updatepackage.h"
+#include "settings/updatepackage.h"
 
-#include "commandrunner.h"
-#include "filetree.h"
+#include "app/commandrunner.h"
+#include "settings/filetree.h"
 
 #include <QDir>
 #include <QFileInfo>

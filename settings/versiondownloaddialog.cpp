@@ -1,11 +1,11 @@
-#include "versiondownloaddialog.h"
+#include "settings/versiondownloaddialog.h"
 
-#include "ccomp_dialogframe.h"
-#include "colorbutton.h"
-#include "main.h"
-#include "toolkitfont.h"
-#include "v_selectbox.h"
-#include "warnbox.h"
+#include "app/main.h"
+#include "settings/v_selectbox.h"
+#include "widgets/ccomp_dialogframe.h"
+#include "widgets/colorbutton.h"
+#include "widgets/toolkitfont.h"
+#include "widgets/warnbox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

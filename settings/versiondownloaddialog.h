@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "versionlibrary.h"
+#include "settings/versionlibrary.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -1,7 +1,7 @@
-#include "versionlibrary.h"
+#include "settings/versionlibrary.h"
 
-#include "commandrunner.h"
-#include "network.h"
+#include "app/commandrunner.h"
+#include "network/network.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

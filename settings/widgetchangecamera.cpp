@@ -1,12 +1,11 @@
-#include "widgetchangecamera.h"
+#include "settings/widgetchangecamera.h"
 
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
+#include "app/main.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "settings/settingshost.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -17,7 +16,7 @@ constexpr int kRowHeight = 60;
 
 } // namespace
 
-WidgetChangeCamera::WidgetChangeCamera(RaVuZurovi* parent) : QWidget(parent), window(parent)
+WidgetChangeCamera::WidgetChangeCamera(SettingsHost* host, QWidget* parent) : QWidget(parent), window(host)
 {
     const bool japanese = gLan == 3;
     const int width = japanese ? 750 : 550;
@@ -84,7 +83,7 @@ void WidgetChangeCamera::SlotOK()
         CameraManager::_instance = new CameraManager;
     CameraManager::_instance->resortCameraSN(chosenOrder);
     if (window)
-        ScreenPages::settingsShutDown(*window);
+        window->settingsShutDown();
 }
 
 void WidgetChangeCamera::paintEvent(QPaintEvent*)

@@ -7,7 +7,7 @@
 
 class ColorButton;
 class ComboBox;
-class RaVuZurovi;
+class SettingsHost;
 
 // Camera renumbering: for every screen position a choice of the camera number shown there.
 // Confirm checks that no number is chosen twice, stores the new serial-number order in SN.db at
@@ -17,7 +17,7 @@ class WidgetChangeCamera : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WidgetChangeCamera(RaVuZurovi* parent);
+    WidgetChangeCamera(SettingsHost* host, QWidget* parent);
 
     // Position k: the 0-based camera number chosen for it; starts as 0, 1, 2, ...
     QVector<int> chosenOrder;
@@ -43,7 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    RaVuZurovi* window;
+    SettingsHost* window;
     QFont font;
 };
 

@@ -1,22 +1,22 @@
 // The settings window: construction from the field table, filling from the edit copy, page
 // selection with its login guards, and painting.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "checkbox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "edit.h"
-#include "editbox.h"
-#include "iowidget.h"
-#include "main.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "ravuzurovi.h"
-#include "settingsfields.h"
-#include "textfit.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "settings/iowidget.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "settings/textfit.h"
+#include "widgets/checkbox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/edit.h"
+#include "widgets/editbox.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -85,17 +85,17 @@ QFont WizardParaWidget::QFont_Pix(const QString& family, int pixelSize)
     return font;
 }
 
-WizardParaWidget::WizardParaWidget(RaVuZurovi* parent) : QWidget(parent), window(parent)
+WizardParaWidget::WizardParaWidget(SettingsHost* host, QWidget* parent) : QWidget(parent), window(host)
 {
-    // 1.
+    // In the middle of the screen.
     setGeometry(gShowW / 2 - kWidth / 2, gShowH / 2 - kHeight / 2, kWidth, kHeight);
-    // 2.
+    // The font of the choice lists.
     comboFont = QFont_Pix(kFamily, 25);
-    // 3.
+    // The fields, the advanced blocks and the record page.
     buildFields();
     buildAdvancedBlocks();
     buildRecordPage();
-    // 4. The page bar and Confirm.
+    // The page bar and Confirm.
     const char* const barSlots[kPageBarButtons] = {SLOT(SlotToCommon()), SLOT(SlotToCamera()), SLOT(SlotToNetwork()),
                                                    SLOT(SlotToIO()),     SLOT(SlotToAdvance()), SLOT(accept())};
     for (int k = 0; k < kPageBarButtons; ++k) {
@@ -105,15 +105,15 @@ WizardParaWidget::WizardParaWidget(RaVuZurovi* parent) : QWidget(parent), window
     }
     autoExposeTimer = new QTimer(this);
     connect(autoExposeTimer, SIGNAL(timeout()), this, SLOT(SlotAutoExposeTimeTimeout()));
-    // 5. The connection of the archived record days.
+    // The connection of the archived record days.
     dbList = QSqlDatabase::contains("dbList") ? QSqlDatabase::database("dbList", false)
                                               : QSqlDatabase::addDatabase("QSQLITE", "dbList");
-    // 6. The I/O check page, hidden until SlotShowIOWidget shows it.
+    // The I/O check page, hidden until SlotShowIOWidget shows it.
     ioPage = new IOWidget(this);
-    // 7.
+    // The first page, in the full look.
     currentPage = 0;
     simpleDisplay = 0;
-    // 8.
+    // The parameter groups' folder and list.
     groupDir = QDir("./paraGroup");
     if (!groupDir.exists() && !QDir().mkpath(groupDir.path()))
         qWarning("folder %s cannot be created", qUtf8Printable(groupDir.path()));
@@ -334,19 +334,19 @@ void WizardParaWidget::hideEvent(QHideEvent* event)
 
 void WizardParaWidget::WizardParaInit()
 {
-    // 1. The grid of all cameras gives way to the first camera.
+    // The grid of all cameras gives way to the first camera.
     if (window->currentCamera == numCamera) {
         window->currentCamera = 0;
         window->ChangeCammer();
     }
-    // 2.
+    // The camera page shows the current camera.
     pageCamera = window->currentCamera;
     simpleDisplay = 0;
     if (!gpWParaBak)
         return;
     const WizardPara& p = *gpWParaBak;
 
-    // 3. Setting a value box emits valueChanged: the camera boxes send their values once.
+    // Setting a value box emits valueChanged: the camera boxes send their values once.
     const QVector<Field>& t = table();
     for (int i = 0; i < t.size(); ++i) {
         const Field& f = t[i];
@@ -381,7 +381,7 @@ void WizardParaWidget::WizardParaInit()
         }
     }
 
-    // 4. Group block and password row.
+    // Group block and password row.
     groupNameEdit->clear();
     groupList->setCurrentIndex(0);
     if (CheckBox* password = check(170))
@@ -391,7 +391,7 @@ void WizardParaWidget::WizardParaInit()
     groupNameEdit->clear();
     if (gpWPara)
         groupList->setCurrentIndex(gpWPara->paraGroup);
-    // 5.
+    // The current page shows.
     DoChangePage();
 }
 
@@ -431,7 +431,7 @@ bool WizardParaWidget::fieldShown(int index) const
 
 void WizardParaWidget::DoChangePage()
 {
-    // 1. and 2.
+    // Keypads and every field hidden.
     hideKeypads();
     for (QWidget* w : fields)
         w->hide();
@@ -439,10 +439,10 @@ void WizardParaWidget::DoChangePage()
         w->hide();
     recordList->hide();
     recordTable->hide();
-    // 3.
+    // The page bar.
     for (ColorButton* b : pageBar)
         b->show();
-    // 4.
+    // The fields of the page.
     for (int i = 0; i < fields.size(); ++i)
         if (fieldShown(i))
             fields[i]->show();
@@ -453,7 +453,7 @@ void WizardParaWidget::DoChangePage()
         recordList->show();
         recordTable->show();
     }
-    // 5.
+    // Repainted with the page's headings.
     update();
 }
 
@@ -531,11 +531,11 @@ void WizardParaWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int W = width();
-    // 1.
+    // The background, unless in the simple look.
     if (!simpleDisplay && gpPixmapBG)
         p.drawPixmap(rect(), *gpPixmapBG);
 
-    // 2. Headings of the page.
+    // Headings of the page.
     int title = pageTitle(currentPage);
     const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
     if (cameraLook)
@@ -598,7 +598,7 @@ void WizardParaWidget::paintEvent(QPaintEvent*)
     if (!titleBar)
         return;
 
-    // 3. Title bar with the page title and the version.
+    // Title bar with the page title and the version.
     if (gpPixmapTitle)
         p.drawPixmap(QRect(0, 0, W, 50), *gpPixmapTitle);
     if (title > 0) {

@@ -19,7 +19,7 @@ class QListWidgetItem;
 class QSqlTableModel;
 class QTableView;
 class QTimer;
-class RaVuZurovi;
+class SettingsHost;
 
 namespace SettingsCommit {
 struct Differences;
@@ -41,7 +41,7 @@ class WizardParaWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WizardParaWidget(RaVuZurovi* parent);
+    WizardParaWidget(SettingsHost* host, QWidget* parent);
     ~WizardParaWidget() override;
 
     // Fills every widget from the edit copy and shows the current page.
@@ -153,7 +153,7 @@ private:
     // Stores value at record position base + pageCamera and sends it to that camera.
     void setCameraValue(int base, int value, void (CammerWidget::*send)());
 
-    RaVuZurovi* window;
+    SettingsHost* window;
     QVector<QWidget*> fields;            // one per entry of SettingsFields::table()
     QVector<QWidget*> advancedExtras;    // group block and password row
     ColorButton* pageBar[6] = {};

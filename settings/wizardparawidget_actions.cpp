@@ -4,33 +4,31 @@
 // sequences of the machine-level actions are MachineActions'; the window lends them its boxes,
 // its commit and the main window's record and flush.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "cammerwidget.h"
-#include "ccomp_diawait.h"
-#include "choosebox.h"
-#include "checkbox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "devicehelpers.h"
-#include "edit.h"
-#include "httpapiserver.h"
-#include "editbox.h"
-#include "editdatetime.h"
-#include "iowidget.h"
-#include "machineactions.h"
-#include "mapplication.h"
-#include "main.h"
-#include "modifytimewidget.h"
-#include "networksettingdialog.h"
-#include "numcharinput.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
-#include "settingsfields.h"
-#include "usbdisk.h"
-#include "versiondownloaddialog.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/usbdisk.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "network/httpapiserver.h"
+#include "network/networksettingdialog.h"
+#include "settings/iowidget.h"
+#include "settings/machineactions.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "settings/versiondownloaddialog.h"
+#include "widgets/ccomp_diawait.h"
+#include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/edit.h"
+#include "widgets/editbox.h"
+#include "widgets/editdatetime.h"
+#include "widgets/modifytimewidget.h"
+#include "widgets/numcharinput.h"
+#include "widgets/warnbox.h"
 
 #include <QDateEdit>
 #include <QFileDialog>
@@ -42,7 +40,7 @@ namespace {
 class WindowHost : public MachineActions::Host
 {
 public:
-    WindowHost(WizardParaWidget& page, RaVuZurovi* window) : page(page), window(window) {}
+    WindowHost(WizardParaWidget& page, SettingsHost* window) : page(page), window(window) {}
 
     bool ask(const QString& question) override
     {
@@ -123,7 +121,7 @@ public:
 
 private:
     WizardParaWidget& page;
-    RaVuZurovi* window;
+    SettingsHost* window;
 };
 
 } // namespace
@@ -236,7 +234,7 @@ void WizardParaWidget::SlotChangeShowMode()
                 c->setVisible(factoryShown);
     update();
     if (window)
-        window->update();
+        window->mainScreen->update();
 }
 
 void WizardParaWidget::SlotToNetwork()
@@ -246,8 +244,8 @@ void WizardParaWidget::SlotToNetwork()
     gpNetDialog = dialog;
     if (dialog->exec() == 1)
         dialog->slotUpdateRLY();
-    if (MApplication::_instance)
-        MApplication::_instance->manualStopTscTimeup();
+    if (PanelState::stopLongPress)
+        PanelState::stopLongPress();
     if (window && window->httpApiServer)
         window->httpApiServer->updateLocalBaseInfo();
     // A closed dialog would go on sampling the cards every 500 ms: it goes with its close.
@@ -258,7 +256,7 @@ void WizardParaWidget::SlotToVerion()
 {
     if (!window)
         return;
-    VersionDownloadDialog::openFromVersionEntry(window, window->versionDialog, button(615));
+    VersionDownloadDialog::openFromVersionEntry(window->mainScreen, window->versionDialog, button(615));
 }
 
 void WizardParaWidget::SlotShowIOWidget()
@@ -273,7 +271,7 @@ void WizardParaWidget::SlotShowCustomIONameWidget()
     if (!window)
         return;
     hide();
-    ScreenPages::show(*window, ScreenPages::IoNames, "show the terminal names");
+    window->showPage(SettingsHost::Page::IoNames, "show the terminal names");
 }
 
 int WizardParaWidget::GetoutSet()

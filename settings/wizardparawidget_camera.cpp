@@ -2,17 +2,16 @@
 // mirroring or automatic shading goes into the edit copy and to the camera at once; the camera
 // switch, the camera's defaults and the read-back of the camera's own exposure.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "camerainterface.h"
-#include "cammerwidget.h"
-#include "checkbox.h"
-#include "choosebox.h"
-#include "editbox.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "screenpages.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/camerainterface.h"
+#include "camera/cammerwidget.h"
+#include "settings/settingshost.h"
+#include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/editbox.h"
 
 #include <QDialog>
 #include <QJsonObject>
@@ -156,10 +155,10 @@ void WizardParaWidget::SlotAutoExposeTimeTimeout()
 void WizardParaWidget::SlotTuneCamera()
 {
     // Without the renumbering page the settings stay open.
-    if (!ScreenPages::exists(*window, ScreenPages::CameraRenumber)) {
-        ScreenPages::missing(ScreenPages::CameraRenumber, "camera reordering");
+    if (!window->hasPage(SettingsHost::Page::CameraRenumber)) {
+        window->showPage(SettingsHost::Page::CameraRenumber, "camera reordering");  // the log line
         return;
     }
     hide();
-    ScreenPages::show(*window, ScreenPages::CameraRenumber, "camera reordering");
+    window->showPage(SettingsHost::Page::CameraRenumber, "camera reordering");
 }

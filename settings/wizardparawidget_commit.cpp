@@ -2,27 +2,26 @@
 // operator is asked, the changes go into the operation record, the record is saved and the
 // running system follows. Also the password change and the production-counter reset.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "checkbox.h"
-#include "choosebox.h"
-#include "combobox.h"
-#include "drawroiwidget.h"
-#include "edit.h"
-#include "editbox.h"
-#include "indexbutton.h"
-#include "main.h"
-#include "numberinput.h"
-#include "ravuzurovi.h"
-#include "resstatisticsparam.h"
-#include "roiedittool.h"
-#include "settingscommit.h"
-#include "settingsfields.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/resstatisticsparam.h"
+#include "settings/drawroiwidget.h"
+#include "settings/settingscommit.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/combobox.h"
+#include "widgets/edit.h"
+#include "widgets/editbox.h"
+#include "widgets/numberinput.h"
+#include "widgets/warnbox.h"
 
 #include <QDialog>
 #include <QVector>
@@ -112,25 +111,25 @@ void WizardParaWidget::accept()
     WizardPara& edit = *gpWParaBak;
     saveRefused = false;
 
-    // 1. The service login ends with the visit.
+    // The service login ends with the visit.
     if (window->loginLevel == 2)
         window->loginLevel = live.isPswUsed != 0 ? 1 : 0;
-    // 2.
+    // The fields into the edit copy.
     storeFields();
-    // 3.
+    // At least one detection function must stay on.
     if (!AnyDetectionAlgorithm(edit)) {
         notice(232);
         return;
     }
-    // 4.
+    // What differs from the values in force.
     const Differences d = Compare(live, edit);
 
     if (!d.any) {
-        // 5.
+        // Nothing changed: automatic shading switched off still sets the cameras' speed.
         if (wdrChanged)
             window->CameraSetSpeed();
     } else if (!ask(234)) {
-        // 6. Discarded: the cameras get back every live value the camera page sent them,
+        // Discarded: the cameras get back every live value the camera page sent them,
         // mirrors and automatic shading included.
         edit = live;
         for (int c = 0; c < numCamera && c < 8; ++c) {
@@ -157,14 +156,14 @@ void WizardParaWidget::accept()
                 v->SetSpeed();
         }
     } else {
-        // 7.
+        // The operation record's text of the change.
         const QString record = ChangeRecordText(live, edit);
-        // 8. The fields that follow the machine type, on the record to be saved.
+        // The fields that follow the machine type, on the record to be saved.
         WizardPara next = edit;
         next.machineType = next.machineTypeSet;
         int stage = -1;
         next.DeriveMachineType(&stage);
-        // 9. Saved first: a record the database refuses is neither put in force nor reported as
+        // Saved first: a record the database refuses is neither put in force nor reported as
         // saved; the window stays open with the edits.
         if (!next.SaveDatatoFile()) {
             saveRefused = true;
@@ -177,11 +176,11 @@ void WizardParaWidget::accept()
         if (stage >= 0)
             window->stageFlag = stage;
         window->InsertRecord(record);
-        // 10.
+        // The cameras, region models and notices follow.
         applyCommit(d);
     }
 
-    // 11.
+    // The window closes; the statistics timer and the views follow.
     hide();
     wdrChanged = false;
     if (gpResStatisticsParam)
@@ -195,16 +194,16 @@ void WizardParaWidget::applyCommit(const Differences& d)
 {
     const WizardPara& live = *gpWPara;
     const int cameras = qMin(numCamera, 8);
-    // 1.
+    // The cameras' trigger mode.
     if (d.extTrigger)
         for (int c = 0; c < cameras; ++c)
             if (CammerWidget* v = window->cameraViews[c])
                 v->CameraChangeTrig(live.extTrigger != 0);
-    // 2.
+    // The cameras' speed.
     if (d.speed || wdrChanged)
         window->CameraSetSpeed();
 
-    // 3. Region models of every enabled point of every camera.
+    // Region models of every enabled point of every camera.
     const RebuildPlan plan = PlanRebuild(d);
     const int points = qBound(0, gDNum, 8);
     auto eachModel = [&](const std::function<void(CammerRecong*, int)>& step) {
@@ -252,16 +251,16 @@ void WizardParaWidget::applyCommit(const Differences& d)
         break;
     }
 
-    // 4. Changes that take effect after a restart.
+    // Changes that take effect after a restart.
     if (d.machineType)
         notice(277);
     if (d.templateLimits)
         notice(276);
     if (d.restartNeeded)
         notice(309);
-    // 5.
-    if ((d.snapshot || d.prodDetect) && window->sideBar)
-        window->sideBar->ShowHide(0);
+    // A new snapshot or product detection setting folds the side bar.
+    if (d.snapshot || d.prodDetect)
+        window->foldSideBar();
 }
 
 void WizardParaWidget::copyRegions(int machineType)
@@ -293,12 +292,12 @@ void WizardParaWidget::copyRegions(int machineType)
 
 void WizardParaWidget::ChangePwd()
 {
-    // 1.
+    // The two entries; the keypad goes.
     const QString first = newPasswordEdit->text();
     const QString second = confirmPasswordEdit->text();
     if (gpNumPad)
         gpNumPad->HideUpdate();
-    // 2. and 3.
+    // Both entries given and equal.
     if (first.isEmpty() || second.isEmpty()) {
         notice(278);
         return;
@@ -307,7 +306,7 @@ void WizardParaWidget::ChangePwd()
         notice(280);
         return;
     }
-    // 4. Into the edit copy only: Confirm puts it in force.
+    // Into the edit copy only: Confirm puts it in force.
     if (gpWParaBak)
         StorePassword(*gpWParaBak, first);
     notice(279);

@@ -2,12 +2,12 @@
 // stored days of ./RECORD, newest first), the chosen day's entries on the right, latest first.
 // The table reads its rows as it is scrolled, so a long day opens at once; nothing is written.
 
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
 
-#include "choosebox.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "settingsfields.h"
+#include "app/main.h"
+#include "settings/settingsfields.h"
+#include "settings/settingshost.h"
+#include "widgets/choosebox.h"
 
 #include <QDate>
 #include <QDialog>
@@ -39,7 +39,7 @@ void WizardParaWidget::SlotToRecord()
 
 void WizardParaWidget::UpdateRecord(QListWidgetItem*)
 {
-    // 1.
+    // The model of the day shown before goes.
     if (recordModel) {
         recordTable->setModel(nullptr);
         delete recordModel;
@@ -49,14 +49,14 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem*)
     if (row < 0)
         return;
     if (row == 0) {
-        // 2. Today: the window's own connection, opened again when a flush closed it (never on
+        // Today: the window's own connection, opened again when a flush closed it (never on
         // a missing file, which would leave an empty one behind).
         QSqlDatabase& db = window->dbRecord;
         if (!db.isOpen() && QFile::exists(db.databaseName()) && !db.open())
             qWarning("record page: %s cannot be opened", qUtf8Printable(db.databaseName()));
         recordModel = new QSqlTableModel(this, db);
     } else {
-        // 3. A stored day, read only: a file that went missing meanwhile is not created again.
+        // A stored day, read only: a file that went missing meanwhile is not created again.
         dbList.close();
         dbList.setDatabaseName(QString("%1//%2.db").arg(window->recordFolder.absolutePath(),
                                                          recordList->item(row)->text()));
@@ -65,16 +65,16 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem*)
             return;
         recordModel = new QSqlTableModel(this, dbList);
     }
-    // 4.
+    // The day's RECORD table, newest entry first.
     recordModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
     recordModel->setTable("RECORD");
     recordModel->setSort(0, Qt::DescendingOrder);
     recordModel->select();
-    // 5.
+    // The column headings.
     const int headers[3] = {288, 289, 290};
     for (int k = 0; k < 3; ++k)
         recordModel->setHeaderData(k, Qt::Horizontal, gaLanStr[headers[k]][gLan], Qt::EditRole);
-    // 6.
+    // The table shows the model.
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
     recordTable->setColumnWidth(0, 120);

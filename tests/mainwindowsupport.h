@@ -4,18 +4,18 @@
 // Tearing down a main window built by a test or benchmark, with the process-wide objects its
 // constructor made, so the next window starts from nothing.
 
-#include "choosebox.h"
-#include "controlport.h"
-#include "lostcamerawarnbox.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "passwordbox.h"
-#include "productalarmwarnbox.h"
-#include "ravuzurovi.h"
-#include "resstatisticsparam.h"
-#include "savefialimagethread.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/savefialimagethread.h"
+#include "shell/lostcamerawarnbox.h"
+#include "shell/productalarmwarnbox.h"
+#include "shell/ravuzurovi.h"
+#include "widgets/choosebox.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 inline void destroyMainWindow(RaVuZurovi* window)
 {

@@ -6,12 +6,12 @@
 // whatever the screen shows there and a window that a waiting box blocks takes none. Also the
 // toolkit's boxes answered that way.
 
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "edit.h"
-#include "numberinput.h"
-#include "passwordbox.h"
-#include "warnbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QString>

@@ -4,8 +4,8 @@
 // main() of a test program: the Qt application object the tests need (App: QCoreApplication or
 // QApplication), then every test.
 
-#include "startup.h"
-#include "texttable.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 
 #include <gtest/gtest.h>
 

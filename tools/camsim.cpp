@@ -70,12 +70,12 @@
 #include <map>
 #include <memory>
 
-#include "cameraimage.h"
-#include "recvassembler.h"
-#include "sci_execobj_recv.h"
-#include "sci_execobj_send.h"
-#include "udp_acam_server.h"
-#include "udp_scam_t2v.h"
+#include "NetCore/recvassembler.h"
+#include "NetCore/sci_execobj_recv.h"
+#include "NetCore/sci_execobj_send.h"
+#include "NetCore/udp_acam_server.h"
+#include "NetCore/udp_scam_t2v.h"
+#include "OlmCameraCore/cameraimage.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "detectpointrunner.h"
+#include "vision/detectpointrunner.h"
 
 int main(int argc, char** argv)
 {

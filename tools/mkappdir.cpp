@@ -7,7 +7,7 @@
 // RECORD.db, ResStatistics.db) and vez_net/config.json are only created when missing, so a directory that was
 // configured keeps its settings.
 
-#include "appdefaults.h"
+#include "app/appdefaults.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -24,9 +24,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "cammersingleton.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammersingleton.h"
 
 namespace {
 

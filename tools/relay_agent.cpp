@@ -23,9 +23,9 @@
 
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "rotatinglog.h"
-#include "tcpreactor.h"
+#include "app/rotatinglog.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/tcpreactor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "boxgeometry.h"
+#include "widgets/boxgeometry.h"
 
-#include "main.h"
+#include "app/main.h"
 
 #include <QApplication>
 #include <QPainter>

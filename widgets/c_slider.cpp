@@ -1,4 +1,4 @@
-#include "c_slider.h"
+#include "widgets/c_slider.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "c_type_com.h"
+#include "widgets/c_type_com.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

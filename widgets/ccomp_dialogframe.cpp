@@ -1,4 +1,4 @@
-#include "ccomp_dialogframe.h"
+#include "widgets/ccomp_dialogframe.h"
 
 #include <QComboBox>
 #include <QDebug>

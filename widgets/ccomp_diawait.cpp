@@ -1,4 +1,4 @@
-#include "ccomp_diawait.h"
+#include "widgets/ccomp_diawait.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ccomp_editcombobox.h"
+#include "widgets/ccomp_editcombobox.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ccomp_labstatus.h"
+#include "widgets/ccomp_labstatus.h"
 
 #include <QMovie>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "ccomp_moredialog.h"
+#include "widgets/ccomp_moredialog.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ccomp_progressdialog.h"
+#include "widgets/ccomp_progressdialog.h"
 
 CComp_ProgressDialog::CComp_ProgressDialog(QWidget* parent) : QProgressDialog(parent)
 {

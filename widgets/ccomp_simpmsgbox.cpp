@@ -1,4 +1,4 @@
-#include "ccomp_simpmsgbox.h"
+#include "widgets/ccomp_simpmsgbox.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

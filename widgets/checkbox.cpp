@@ -1,6 +1,6 @@
-#include "checkbox.h"
+#include "widgets/checkbox.h"
 
-#include "toolkitfont.h"
+#include "widgets/toolkitfont.h"
 
 CheckBox::CheckBox(QWidget* parent, const QString& text) : QCheckBox(text, parent)
 {

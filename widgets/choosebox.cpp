@@ -1,9 +1,9 @@
-#include "choosebox.h"
+#include "widgets/choosebox.h"
 
-#include "boxgeometry.h"
-#include "colorbutton.h"
-#include "main.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "widgets/boxgeometry.h"
+#include "widgets/colorbutton.h"
+#include "widgets/toolkitfont.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "choosecalinumwidget.h"
+#include "widgets/choosecalinumwidget.h"
 
-#include "boxgeometry.h"
-#include "combobox.h"
-#include "toolkitfont.h"
+#include "widgets/boxgeometry.h"
+#include "widgets/combobox.h"
+#include "widgets/toolkitfont.h"
 
 #include <QPainter>
 

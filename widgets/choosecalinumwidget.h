@@ -1,7 +1,7 @@
 #ifndef CHOOSECALINUMWIDGET_H
 #define CHOOSECALINUMWIDGET_H
 
-#include "choosebox.h"
+#include "widgets/choosebox.h"
 
 class ComboBox;
 

@@ -1,6 +1,6 @@
-#include "colorbutton.h"
+#include "widgets/colorbutton.h"
 
-#include "main.h"
+#include "app/main.h"
 
 namespace {
 

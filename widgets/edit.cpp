@@ -1,10 +1,10 @@
-#include "edit.h"
+#include "widgets/edit.h"
 
-#include "c_type_com.h"
-#include "main.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "widgets/c_type_com.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-Edit* ownCurrentEdit = nullptr; // used only while there is no main window
 
 void hideKeypads()
 {
@@ -27,15 +25,12 @@ void hideKeypads()
 
 Edit* currentTouchEdit()
 {
-    return gpWin ? gpWin->currentEdit : ownCurrentEdit;
+    return PanelState::current().currentEdit;
 }
 
 void setCurrentTouchEdit(Edit* edit)
 {
-    if (gpWin)
-        gpWin->currentEdit = edit;
-    else
-        ownCurrentEdit = edit;
+    PanelState::current().currentEdit = edit;
 }
 
 Edit::Edit(int flags, QWidget* parent, int style)

@@ -57,8 +57,9 @@ private:
     int rangeMax;
 };
 
-// The field that owns the keypads: the main window's currentEdit. Without a main window (the
-// toolkit used on its own) the toolkit keeps the registration itself.
+// The field that owns the keypads: currentEdit of the panel state (app/panelstate.h), the main
+// window's record while it exists. Without a main window (the toolkit used on its own) the
+// panel state's stand-in keeps the registration.
 Edit* currentTouchEdit();
 void setCurrentTouchEdit(Edit* edit);
 

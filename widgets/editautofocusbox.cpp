@@ -1,8 +1,8 @@
-#include "editautofocusbox.h"
+#include "widgets/editautofocusbox.h"
 
-#include "colorbutton.h"
-#include "edit.h"
-#include "toolkitfont.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "editbox.h"
+#include "widgets/editbox.h"
 
-#include "colorbutton.h"
-#include "editparam.h"
-#include "toolkitfont.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editparam.h"
+#include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

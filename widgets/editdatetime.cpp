@@ -1,7 +1,7 @@
-#include "editdatetime.h"
+#include "widgets/editdatetime.h"
 
-#include "commandrunner.h"
-#include "toolkitfont.h"
+#include "app/commandrunner.h"
+#include "widgets/toolkitfont.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "editip.h"
+#include "widgets/editip.h"
 
-#include "edit.h"
-#include "toolkitfont.h"
+#include "widgets/edit.h"
+#include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "editparam.h"
+#include "widgets/editparam.h"
 
-#include "editbox.h"
-#include "unitlabel.h"
+#include "widgets/editbox.h"
+#include "widgets/unitlabel.h"
 
 #include <QLabel>
 

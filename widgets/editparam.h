@@ -1,7 +1,7 @@
 #ifndef EDITPARAM_H
 #define EDITPARAM_H
 
-#include "edit.h"
+#include "widgets/edit.h"
 
 class QLabel;
 class EditBox;

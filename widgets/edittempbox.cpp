@@ -1,7 +1,7 @@
-#include "edittempbox.h"
+#include "widgets/edittempbox.h"
 
-#include "edittempparam.h"
-#include "toolkitfont.h"
+#include "widgets/edittempparam.h"
+#include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

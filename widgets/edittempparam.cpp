@@ -1,7 +1,7 @@
-#include "edittempparam.h"
+#include "widgets/edittempparam.h"
 
-#include "edittempbox.h"
-#include "unitlabel.h"
+#include "widgets/edittempbox.h"
+#include "widgets/unitlabel.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #ifndef EDITTEMPPARAM_H
 #define EDITTEMPPARAM_H
 
-#include "edit.h"
+#include "widgets/edit.h"
 
 class QLabel;
 class EditTempBox;

@@ -1,4 +1,4 @@
-#include "ipaddressedite.h"
+#include "widgets/ipaddressedite.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

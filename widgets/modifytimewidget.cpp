@@ -1,9 +1,9 @@
-#include "modifytimewidget.h"
+#include "widgets/modifytimewidget.h"
 
-#include "boxgeometry.h"
-#include "colorbutton.h"
-#include "editdatetime.h"
-#include "main.h"
+#include "app/main.h"
+#include "widgets/boxgeometry.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editdatetime.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #ifndef MODIFYTIMEWIDGET_H
 #define MODIFYTIMEWIDGET_H
 
-#include "choosebox.h"
+#include "widgets/choosebox.h"
 
 class EditDateTime;
 

@@ -1,4 +1,4 @@
-#include "mulcheckbox.h"
+#include "widgets/mulcheckbox.h"
 
 #include <QCheckBox>
 #include <QListWidget>

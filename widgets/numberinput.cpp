@@ -1,10 +1,10 @@
-#include "numberinput.h"
+#include "widgets/numberinput.h"
 
-#include "colorbutton.h"
-#include "edit.h"
-#include "main.h"
-#include "passwordbox.h"
-#include "ravuzurovi.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/passwordbox.h"
 
 #include <QButtonGroup>
 #include <QPainter>
@@ -101,8 +101,8 @@ void NumberInput::HideUpdate()
 {
     if (isVisible()) {
         hide();
-        if (gpWin)
-            gpWin->update();
+        if (QWidget* screen = PanelState::current().mainScreen)
+            screen->update();
     }
     if (gpPasswordBox && gpPasswordBox->isVisible()) {
         emit chkpassword();

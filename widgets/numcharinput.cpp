@@ -1,8 +1,8 @@
-#include "numcharinput.h"
+#include "widgets/numcharinput.h"
 
-#include "colorbutton.h"
-#include "edit.h"
-#include "main.h"
+#include "app/main.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
 
 #include <QButtonGroup>
 #include <QPainter>

@@ -1,14 +1,14 @@
-#include "passwordbox.h"
+#include "widgets/passwordbox.h"
 
-#include "boxgeometry.h"
-#include "colorbutton.h"
-#include "edit.h"
-#include "main.h"
-#include "numberinput.h"
-#include "ravuzurovi.h"
-#include "servicecode.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/servicecode.h"
+#include "app/wizardpara.h"
+#include "widgets/boxgeometry.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QPainter>
 
@@ -75,16 +75,14 @@ void PasswordBox::accept()
 {
     const int level = levelFor(field->text(), clock ? clock() : QDateTime::currentDateTime());
     if (level > 0) {
-        if (gpWin)
-            gpWin->loginLevel = level;
+        PanelState::current().loginLevel = level;
         wrongEntry = 0;
         field->setPlaceholderText(text(125));
         QDialog::accept();
         return;
     }
     wrongEntry = 2;
-    if (gpWin)
-        gpWin->loginLevel = 0;
+    PanelState::current().loginLevel = 0;
     field->setText(QString());
     field->setPlaceholderText(text(357));
 }
@@ -128,8 +126,8 @@ void PasswordBox::mouseReleaseEvent(QMouseEvent*)
     // button or the keypad's confirm key.
     if (gpNumPad && gpNumPad->isVisible()) {
         gpNumPad->hide();
-        if (gpWin)
-            gpWin->update();
+        if (QWidget* screen = PanelState::current().mainScreen)
+            screen->update();
     }
 }
 

@@ -10,7 +10,7 @@ class ColorButton;
 class Edit;
 
 // The login box (750 x 370, centred): a password field filled from the shuffled numeric keypad.
-// accept() sets the main window's loginLevel: 2 for the service code, 1 for the operator password
+// accept() sets loginLevel of the panel state (the main window's): 2 for the service code, 1 for the operator password
 // of the live parameter record, 0 (box stays open) for anything else. A touch on the free area
 // of the box only puts the keypad away. A login asked while the box already waits for one is
 // refused: exec() returns QDialog::Rejected at once and the waiting login goes on.

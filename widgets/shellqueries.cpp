@@ -1,4 +1,4 @@
-#include "shellqueries.h"
+#include "widgets/shellqueries.h"
 
 #include <QDebug>
 #include <QDir>

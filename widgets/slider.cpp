@@ -1,10 +1,10 @@
-#include "slider.h"
+#include "widgets/slider.h"
 
-#include "colorbutton.h"
-#include "edit.h"
-#include "main.h"
-#include "numberinput.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

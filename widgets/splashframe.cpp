@@ -1,4 +1,4 @@
-#include "splashframe.h"
+#include "widgets/splashframe.h"
 
 #include <QApplication>
 #include <QDebug>

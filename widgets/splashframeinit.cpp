@@ -1,4 +1,4 @@
-#include "splashframeinit.h"
+#include "widgets/splashframeinit.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "textshowwidget.h"
+#include "widgets/textshowwidget.h"
 
 #include <QIcon>
 #include <QPushButton>

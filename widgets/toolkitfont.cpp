@@ -1,4 +1,4 @@
-#include "toolkitfont.h"
+#include "widgets/toolkitfont.h"
 
 #include <QApplication>
 

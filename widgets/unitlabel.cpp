@@ -1,6 +1,6 @@
-#include "unitlabel.h"
+#include "widgets/unitlabel.h"
 
-#include "toolkitfont.h"
+#include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

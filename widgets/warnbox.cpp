@@ -1,12 +1,12 @@
-#include "warnbox.h"
+#include "widgets/warnbox.h"
 
-#include "boxgeometry.h"
-#include "colorbutton.h"
-#include "devicehelpers.h"
-#include "main.h"
-#include "ravuzurovi.h"
-#include "toolkitfont.h"
-#include "wizardpara.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/panelstate.h"
+#include "app/wizardpara.h"
+#include "widgets/boxgeometry.h"
+#include "widgets/colorbutton.h"
+#include "widgets/toolkitfont.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -65,10 +65,11 @@ void WarnBox::showEvent(QShowEvent* e)
     message = nextMessage;
     setGeometry(centredBoxRect(750, 370));
     bringBoxUp(this);
-    if (gpWin && gpWin->lcdOff) {
+    const PanelState& panel = PanelState::current();
+    if (panel.lcdOff) {
         LCDOnOff(1);
-        if (gpWPara && gpWPara->screenOffTime > 0 && gpWin->lcdTimer)
-            gpWin->lcdTimer->start(gpWPara->screenOffTime * 1000);
+        if (gpWPara && gpWPara->screenOffTime > 0 && panel.screenOffTimer)
+            panel.screenOffTimer->start(gpWPara->screenOffTime * 1000);
     }
     QDialog::showEvent(e);
 }

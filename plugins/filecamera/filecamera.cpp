@@ -1,6 +1,6 @@
 #include "filecamera.h"
 
-#include "framepixels.h"
+#include "vision/framepixels.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "NetCore/netns.h"
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
+#include "NetCore/udp_acam_client.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "NetCore/udp_acam_server.h"
 #include "testsupport.h"
-#include "udp_acam_client.h"
-#include "udp_acam_gvcp.h"
-#include "udp_acam_server.h"
 
 namespace {
 

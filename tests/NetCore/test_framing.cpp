@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "ctask_formdata.h"
-#include "recvassembler.h"
-#include "sci_execobj_recv.h"
-#include "sci_execobj_send.h"
+#include "NetCore/ctask_formdata.h"
+#include "NetCore/recvassembler.h"
+#include "NetCore/sci_execobj_recv.h"
+#include "NetCore/sci_execobj_send.h"
 #include "testmain.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "udp_acam_client.h"
-#include "udp_acam_gvcp.h"
-#include "udp_acam_server.h"
+#include "NetCore/udp_acam_client.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "NetCore/udp_acam_server.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "NetCore/netns.h"
-#include "publictools_2.h"
+#include "NetCore/publictools_2.h"
 #include "testsupport.h"
 
 namespace {

@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
-#include "httpmanager.h"
-#include "recvassembler.h"
-#include "sci_execobj_recv.h"
-#include "sci_execobj_send.h"
-#include "tcpmanager.h"
-#include "tcpreactor.h"
+#include "NetCore/httpmanager.h"
+#include "NetCore/recvassembler.h"
+#include "NetCore/sci_execobj_recv.h"
+#include "NetCore/sci_execobj_send.h"
+#include "NetCore/tcpmanager.h"
+#include "NetCore/tcpreactor.h"
 #include "testmain.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "NetCore/netns.h"
+#include "NetCore/udp_scam_t2v.h"
+#include "NetCore/zrp_cellcfg.h"
 #include "testsupport.h"
-#include "udp_scam_t2v.h"
-#include "zrp_cellcfg.h"
 
 namespace {
 

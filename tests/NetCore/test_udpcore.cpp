@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "NetCore/netns.h"
+#include "NetCore/udp_core.h"
 #include "testsupport.h"
-#include "udp_core.h"
 
 namespace {
 

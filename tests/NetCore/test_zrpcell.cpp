@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "NetCore/netns.h"
+#include "NetCore/udp_io_t2v.h"
 #include "testsupport.h"
-#include "udp_io_t2v.h"
 
 namespace {
 

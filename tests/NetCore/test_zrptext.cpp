@@ -11,11 +11,11 @@
 
 #include <sys/stat.h>
 
+#include "NetCore/udp_io_t2v.h"
+#include "NetCore/udp_scam_t2v.h"
+#include "NetCore/zrp_cellcfg.h"
+#include "NetCore/zrp_text.h"
 #include "testsupport.h"
-#include "udp_io_t2v.h"
-#include "udp_scam_t2v.h"
-#include "zrp_cellcfg.h"
-#include "zrp_text.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <memory>
 
 #include "NetCore/netns.h"
-#include "olmCameraApi.h"
+#include "OlmCameraCore/olmCameraApi.h"
 
 namespace CamSimTest {
 

@@ -8,10 +8,10 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "cameraimage.h"
-#include "cameraparam.h"
-#include "handlemanager.h"
-#include "imagethread.h"
+#include "OlmCameraCore/cameraimage.h"
+#include "OlmCameraCore/cameraparam.h"
+#include "OlmCameraCore/handlemanager.h"
+#include "OlmCameraCore/imagethread.h"
 #include "testsupport.h"
 
 namespace {

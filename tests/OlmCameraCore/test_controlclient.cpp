@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "tcpmanager_client.h"
-#include "tcpreactor.h"
+#include "NetCore/tcpreactor.h"
+#include "OlmCameraCore/tcpmanager_client.h"
 #include "testmain.h"
 #include "testsupport.h"
 

@@ -13,11 +13,12 @@
 #include <memory>
 #include <thread>
 
+#include "NetCore/udp_acam_client.h"
+#include "NetCore/udp_acam_gvcp.h"
+#include "NetCore/udp_acam_server.h"
 #include "OlmCameraCore/camsimtest.h"
-#include "olmCameraApi.h"
-#include "udp_acam_client.h"
-#include "udp_acam_gvcp.h"
-#include "udp_acam_server.h"
+#include "OlmCameraCore/olmCameraApi.h"
+#include "testmain.h"
 
 namespace {
 
@@ -208,7 +209,5 @@ TEST_F(EnumerateTest, NoCameraAnswering)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

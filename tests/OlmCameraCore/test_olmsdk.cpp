@@ -18,12 +18,14 @@
 #include <atomic>
 #include <functional>
 
+#include "OlmCameraCore/cameraimage.h"
+#include "OlmCameraCore/cameraimage.h"
 #include "OlmCameraCore/camsimtest.h"
-#include "cameraimage.h"
-#include "handlemanager.h"
-#include "imagethread.h"
-#include "olmCameraApi.h"
-#include "olmcamera.h"
+#include "OlmCameraCore/handlemanager.h"
+#include "OlmCameraCore/imagethread.h"
+#include "OlmCameraCore/olmcamera.h"
+#include "OlmCameraCore/olmCameraApi.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 namespace {
@@ -562,7 +564,5 @@ TEST_F(SdkTest, SimulatorDyingMidPictureIsSurvivedAndTheCameraComesBack)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

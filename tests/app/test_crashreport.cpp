@@ -2,7 +2,7 @@
 // have interrupted malloc, whose lock it would then wait for forever), and the report must reach
 // the log files that the next start keeps, marking the run as one with errors.
 
-#include "logmanager.h"
+#include "app/logmanager.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

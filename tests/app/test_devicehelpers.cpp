@@ -1,6 +1,6 @@
 // Backlight method choice and the LED byte, without the devices of the panel computer.
-#include "devicehelpers.h"
-#include "main.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,10 @@
 
 #include "testsupport.h"
 
-#include "main.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -196,8 +197,5 @@ TEST(InstalledProgram, SplashStepsInOrderWhileTheNetworkAndCamerasComeUp)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,6 @@
 // The start-up pass over the log directory and the mapping of the toolkit's messages into glog.
 
-#include "logmanager.h"
+#include "app/logmanager.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The I/O board's serial port and command frame, checked over a real pseudo-terminal pair.
-#include "main.h"
-#include "posix_qextserialport.h"
-#include "serialcom.h"
+#include "app/main.h"
+#include "app/posix_qextserialport.h"
+#include "app/serialcom.h"
 
 #include <gtest/gtest.h>
 

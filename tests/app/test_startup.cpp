@@ -1,9 +1,9 @@
 // Start-up steps: the splash sequence while the environment is prepared, the version file and
 // the command layer's record mode.
 
-#include "commandrunner.h"
-#include "main.h"
-#include "startup.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "app/startup.h"
 #include "testsupport.h"
 
 #include <QJsonDocument>

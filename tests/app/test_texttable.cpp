@@ -1,8 +1,8 @@
 // The four-language text table: contents of every row, agreement of the four columns, the signal
 // name tables, and the parsing of the table file.
 
-#include "main.h"
-#include "texttable.h"
+#include "app/main.h"
+#include "app/texttable.h"
 
 #include <gtest/gtest.h>
 

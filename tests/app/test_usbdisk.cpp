@@ -1,7 +1,7 @@
 // Finding and mounting the USB stick, with a fixture blkid and mount table; the mount commands
 // are only recorded by the command layer.
+#include "app/usbdisk.h"
 #include "testmain.h"
-#include "usbdisk.h"
 
 #include <gtest/gtest.h>
 

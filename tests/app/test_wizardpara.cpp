@@ -1,11 +1,11 @@
 // The system-parameter record and its storage in PARAM.db, sysadd.txt and name.txt, on real
 // SQLite files in a scratch folder.
-#include "commandrunner.h"
-#include "main.h"
-#include "paramdefaults.h"
-#include "servicecode.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "app/paramdefaults.h"
+#include "app/servicecode.h"
+#include "app/wizardpara.h"
 #include "testmain.h"
-#include "wizardpara.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 
 #include <ostream>
 
-#include "cameramanager.h"
+#include "camera/cameramanager.h"
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "cammersingleton.h"
-#include "cammerviewdata.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "camera/roiedittool.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
 
 struct RoiEditHost
 {
@@ -75,7 +75,7 @@ struct RoiEditHost
     void rect(QPoint a, QPoint b)
     {
         tool->DeselectROI();
-        *tool->drawTool = 1;
+        *tool->drawTool = DrawTool::Rectangle;
         drag(a, {b});
     }
 

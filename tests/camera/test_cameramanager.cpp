@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "cameramanager.h"
-#include "cameraservices.h"
+#include "app/main.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
 #include "filecamtest.h"
-#include "main.h"
 #include "testmain.h"
 #include "testsupport.h"
 

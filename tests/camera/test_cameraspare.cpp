@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <opencv2/core.hpp>
 
-#include "cameraspare.h"
+#include "camera/cameraspare.h"
 
 TEST(FindMagicNo, Table)
 {

@@ -1,5 +1,6 @@
-// ROI model on the program's own connection "dbIn": a bad ROI count is shown in the shared
-// message box (text 0), once per detection point.
+// ROI model on the program's own connection "dbIn", wired to the camera services as the main
+// window wires it: a bad ROI count is shown in the shared message box (text 0), once per
+// detection point.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,14 @@
 #include <QTimer>
 #include <memory>
 
-#include "cammersingleton.h"
-#include "main.h"
+#include "app/main.h"
+#include "camera/cameraservices.h"
 #include "screenpress.h"
 #include "testmain.h"
-#include "warnbox.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammersingleton.h"
+#include "vision/paramdb.h"
+#include "widgets/warnbox.h"
 
 TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
 {
@@ -26,16 +30,7 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     gaLanStr[0][1] = "Camera parameter file error!";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
-        db.setDatabaseName(dir.filePath("PARAM.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("create table cammer3 (name text, value text)"));
-        ASSERT_TRUE(q.exec("insert into cammer3 values('detect1', '101')"));
-        ASSERT_TRUE(q.exec("insert into cammer3 values('detect4', '-3')"));
-        ASSERT_TRUE(q.exec("insert into cammer3 values('ROI1-0', '5 80 500 1 1 0 0 50 50 100 100')"));
-    }
+    OpenBadCountParamDb(dir.filePath("PARAM.db"));
     gpWarnBox = new WarnBox(nullptr);
     QStringList shown;
     QTimer closer;
@@ -47,6 +42,7 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     });
     closer.start(10);
 
+    CameraServices::WireEngine();
     auto model = std::make_unique<CammerSingleton>(3);
     cv::Mat masks[CammerSingleton::kSlots];
     model->LoadDatafromFile(1.0f, 1.0f, masks);

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "cammerviewpaint.h"
+#include "camera/cammerviewpaint.h"
 #include "roiedithost.h"
 #include "screenshotsupport.h"
 #include "testmain.h"
@@ -59,10 +59,10 @@ protected:
     {
         h.rect(QPoint(100, 380), QPoint(420, 480));
         h.tool->DeselectROI();
-        *h.tool->drawTool = 4;
+        *h.tool->drawTool = DrawTool::Ring;
         h.drag(QPoint(640, 380), {QPoint(880, 620)});
         h.tool->DeselectROI();
-        *h.tool->drawTool = 2;
+        *h.tool->drawTool = DrawTool::Polygon;
         for (QPoint p : {QPoint(120, 100), QPoint(420, 120), QPoint(380, 300), QPoint(150, 260)}) {
             h.tool->Press(p);
             h.tool->Release();
@@ -94,7 +94,7 @@ TEST_F(ViewPaint, LiveHeaderOnlyUnlessLiveRoiIsOn)
 {
     threeRois();
     st.source = -1;
-    st.resultState = 0;
+    st.resultState = ResultState::None;
     QImage plain = paint("live_plain");
     // No ROI outline: the pixel under the rectangle's left edge is the frame's own grey.
     const QRgb frame = plain.pixel(100, 430);
@@ -150,7 +150,7 @@ TEST_F(ViewPaint, NgAlarmBlinksNgPixelsAndKeepsBlobRectanglesRed)
     r[2] = 155;
     r[3] = 220;
     st.source = 1;
-    st.resultState = 2;
+    st.resultState = ResultState::NgAlarmStop;
     st.blinkState = 1;
     QImage on = paint("ng_blink_on");
     EXPECT_EQ(on.pixel(270, 420), qRgb(255, 0, 0));
@@ -173,7 +173,7 @@ TEST_F(ViewPaint, ManyRoisAndCountdown)
     *h.active = *h.edit;
     h.data.cameraOk = false;
     st.source = -1;
-    st.resultState = 1;
+    st.resultState = ResultState::OkShown;
     st.cyclePhase = 1;
     st.delayRunning[0] = true;
     st.delayCountdown[0] = 1.23456f;
@@ -233,7 +233,7 @@ TEST_F(ViewPaint, ColourFramesKeepTheirColoursAndMarks)
     h.data.cameraOk = false;
     h.data.alarmMap[210 * kW + 130] = 1;
     st.source = 1;
-    st.resultState = 2;
+    st.resultState = ResultState::NgAlarmStop;
     st.blinkState = 1;
     QImage img = paint("colour_ng");
     EXPECT_EQ(img.pixel(700, 700), qRgb(20, 120, 220));

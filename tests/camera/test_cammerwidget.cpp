@@ -20,14 +20,14 @@
 #include <memory>
 #include <vector>
 
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "cammerwidget.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerwidget.h"
 #include "filecamtest.h"
-#include "main.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "wizardpara.h"
 
 namespace {
 

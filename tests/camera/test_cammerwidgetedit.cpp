@@ -13,21 +13,21 @@
 
 #include <memory>
 
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "colorbutton.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "camera/roiparapanel.h"
 #include "filecamtest.h"
-#include "main.h"
-#include "roiedittool.h"
-#include "roiparapanel.h"
-#include "slider.h"
-#include "testsupport.h"
-#include "texttable.h"
-#include "wizardpara.h"
 #include "screenshotsupport.h"
 #include "testmain.h"
+#include "testsupport.h"
+#include "vision/cammersingleton.h"
+#include "widgets/colorbutton.h"
+#include "widgets/slider.h"
 
 namespace {
 
@@ -152,21 +152,21 @@ protected:
 TEST_F(ViewEdit, DrawSelectMoveCopyDeleteAndSave)
 {
     // Rectangle: the spot switch makes the first ROI a spot ROI.
-    *tool->drawTool = 1;
+    *tool->drawTool = DrawTool::Rectangle;
     drag(QPoint(100, 100), QPoint(300, 200));
     ASSERT_EQ(edit().count[0], 1);
     EXPECT_EQ(edit().rect[0].displayRect, QRect(QPoint(100, 100), QPoint(300, 200)));
     EXPECT_EQ(edit().function[0], 1);
     EXPECT_EQ(edit().param3[0], 12800);
     EXPECT_FALSE(v->editMasks[0].empty());
-    EXPECT_EQ(*tool->drawTool, 0);
+    EXPECT_EQ(*tool->drawTool, DrawTool::None);
     // The panel is up for the new ROI.
     RoiParaPanel* panel = v->ParaPanel();
     EXPECT_FALSE(panel->param3Slider->isHidden());
 
     // Ring.
     v->DeselectROI();
-    *tool->drawTool = 4;
+    *tool->drawTool = DrawTool::Ring;
     drag(QPoint(600, 300), QPoint(800, 500));
     ASSERT_EQ(edit().count[0], 2);
     EXPECT_EQ(edit().shapeType[1], CammerSingleton::kRing);
@@ -174,7 +174,7 @@ TEST_F(ViewEdit, DrawSelectMoveCopyDeleteAndSave)
 
     // Polygon point by point, closed by the editor's polygon button (SavePolygon).
     v->DeselectROI();
-    *tool->drawTool = 2;
+    *tool->drawTool = DrawTool::Polygon;
     for (QPoint p : {QPoint(100, 400), QPoint(400, 420), QPoint(350, 650), QPoint(120, 600)})
         tap(p);
     v->SavePolygon();
@@ -232,7 +232,7 @@ TEST_F(ViewEdit, DrawSelectMoveCopyDeleteAndSave)
 TEST_F(ViewEdit, TouchesOutsideTheTemplateDoNotEdit)
 {
     gSource = 1;
-    *tool->drawTool = 1;
+    *tool->drawTool = DrawTool::Rectangle;
     drag(QPoint(100, 100), QPoint(300, 200));
     EXPECT_EQ(edit().count[0], 0);
     shot("view_live");
@@ -243,7 +243,7 @@ TEST_F(ViewEdit, FreehandPolygonAndDoubleTapInContinuationMode)
     gpWPara->continueArea = 1;
     int handEnds = 0;
     RoiEditTool::editorDrawHand = [&] { ++handEnds; };
-    *tool->drawTool = 2;
+    *tool->drawTool = DrawTool::Polygon;
     *tool->drawFreehand = true;
     press(QPoint(500, 200));
     for (QPoint p : {QPoint(600, 200), QPoint(650, 260), QPoint(640, 350), QPoint(560, 380),
@@ -252,7 +252,7 @@ TEST_F(ViewEdit, FreehandPolygonAndDoubleTapInContinuationMode)
     release(QPoint(480, 260));
     ASSERT_EQ(edit().count[0], 1);
     EXPECT_TRUE(edit().polygon[0].getHand());
-    EXPECT_EQ(*tool->drawTool, 2); // continuation keeps the freehand tool
+    EXPECT_EQ(*tool->drawTool, DrawTool::Polygon); // continuation keeps the freehand tool
     // Two quick taps on one spot end the freehand tool through the editor.
     tap(QPoint(900, 600));
     tap(QPoint(905, 603));
@@ -263,7 +263,7 @@ TEST_F(ViewEdit, StepButtonsMoveEveryRoiInMoveAllMode)
 {
     for (int i = 0; i < 3; ++i) {
         v->DeselectROI();
-        *tool->drawTool = 1;
+        *tool->drawTool = DrawTool::Rectangle;
         drag(QPoint(100 + 250 * i, 300), QPoint(300 + 250 * i, 400));
     }
     ASSERT_EQ(edit().count[0], 3);

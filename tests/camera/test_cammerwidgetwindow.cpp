@@ -11,28 +11,29 @@
 #include <QTest>
 #include <QTimer>
 
-#include "appdefaults.h"
-#include "cameramanager.h"
-#include "cammersingleton.h"
-#include "cammerwidget.h"
-#include "choosebox.h"
-#include "controlport.h"
-#include "lostcamerawarnbox.h"
-#include "main.h"
-#include "mapplication.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "passwordbox.h"
-#include "productalarmwarnbox.h"
-#include "ravuzurovi.h"
-#include "roiedittool.h"
-#include "savefialimagethread.h"
-#include "startup.h"
+#include "app/appdefaults.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cammerwidget.h"
+#include "camera/roiedittool.h"
+#include "cycle/controlport.h"
+#include "cycle/savefialimagethread.h"
 #include "mainwindowsupport.h"
+#include "settings/drawroiwidget.h"
+#include "shell/lostcamerawarnbox.h"
+#include "shell/mapplication.h"
+#include "shell/productalarmwarnbox.h"
+#include "shell/ravuzurovi.h"
 #include "testsupport.h"
-#include "texttable.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "vision/cammersingleton.h"
+#include "widgets/choosebox.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 namespace {
 
@@ -96,14 +97,14 @@ TEST_F(ViewInWindow, GridPressOnlySwitchesTheCamera)
     ASSERT_TRUE(v1);
     window->currentCamera = numCamera;
     gSource = 0;
-    window->drawTool = 1;
+    window->roiEditor->drawTool = DrawTool::Rectangle;
     v1->resize(gShowW, gShowH);
     QTest::mousePress(v1, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     moveTo(v1, QPoint(300, 300));
     QTest::mouseRelease(v1, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(window->currentCamera, 1);
-    EXPECT_EQ(v1->editModel->count[window->editedDetect], v1->activeModel->count[window->editedDetect]);
-    EXPECT_EQ(window->drawTool, 1);
+    EXPECT_EQ(v1->editModel->count[window->roiEditor->editedDetect], v1->activeModel->count[window->roiEditor->editedDetect]);
+    EXPECT_EQ(window->roiEditor->drawTool, DrawTool::Rectangle);
 }
 
 TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
@@ -113,13 +114,13 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     ASSERT_TRUE(v);
     v->resize(gShowW, gShowH);
     window->currentCamera = 1;
-    window->editedDetect = 1;
+    window->roiEditor->editedDetect = 1;
     const int before = v->editModel->count[1];
     gSource = 0;
     window->panX = 40;
     window->panY = 20;
     window->zoom = 2.0;
-    window->drawTool = 1;
+    window->roiEditor->drawTool = DrawTool::Rectangle;
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(240, 220));
     EXPECT_EQ(window->lastTouchX, 240);
     EXPECT_EQ(window->lastTouchY, 220);
@@ -130,7 +131,7 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     ASSERT_EQ(v->editModel->count[1], before + 1);
     // View point ((240 - 40) / 2, (220 - 20) / 2) to ((340 - 40) / 2, (320 - 20) / 2).
     EXPECT_EQ(v->editModel->rect[100 + before].displayRect, QRect(QPoint(100, 100), QPoint(150, 150)));
-    EXPECT_EQ(window->drawTool, 0); // the window's tool was disarmed
+    EXPECT_EQ(window->roiEditor->drawTool, DrawTool::None); // the window's tool was disarmed
     EXPECT_EQ(v->activeModel->count[1], before);
 }
 

@@ -4,10 +4,10 @@
 
 #include "testsupport.h"
 
-#include "main.h"
-#include "startup.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 #include "testmain.h"
-#include "texttable.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -16,7 +16,7 @@ protected:
 
     void polygon(std::initializer_list<QPoint> pts)
     {
-        *t().drawTool = 2;
+        *t().drawTool = DrawTool::Polygon;
         for (QPoint p : pts) {
             t().Press(p);
             t().Release();
@@ -29,7 +29,7 @@ TEST_F(RoiEdit, RectangleNeedsMoreThanNinePixelsAndDisarmsTheTool)
 {
     h.rect(QPoint(100, 100), QPoint(105, 150));
     EXPECT_EQ(m().count[0], 0);
-    EXPECT_EQ(*t().drawTool, 0);
+    EXPECT_EQ(*t().drawTool, DrawTool::None);
 
     h.rect(QPoint(100, 100), QPoint(110, 110));
     ASSERT_EQ(m().count[0], 1);
@@ -37,7 +37,7 @@ TEST_F(RoiEdit, RectangleNeedsMoreThanNinePixelsAndDisarmsTheTool)
     EXPECT_EQ(m().rect[0].displayRect.right() - m().rect[0].displayRect.left(), 10);
     EXPECT_TRUE(m().rect[0].IsSelected());
     EXPECT_EQ(t().selected, 0);
-    EXPECT_EQ(*t().drawTool, 0);
+    EXPECT_EQ(*t().drawTool, DrawTool::None);
     // Image geometry and the editing mask follow the display rectangle (scale 2).
     EXPECT_EQ(m().rect[0].imageRect.left(), 50);
     EXPECT_FALSE(h.data.editMasks[0].empty());
@@ -48,11 +48,11 @@ TEST_F(RoiEdit, RectangleNeedsMoreThanNinePixelsAndDisarmsTheTool)
     EXPECT_EQ(m().param3[0], 3);
 
     // Pressing without a move makes nothing.
-    *t().drawTool = 1;
+    *t().drawTool = DrawTool::Rectangle;
     t().Press(QPoint(300, 300));
     t().Release();
     EXPECT_EQ(m().count[0], 1);
-    EXPECT_EQ(*t().drawTool, 0);
+    EXPECT_EQ(*t().drawTool, DrawTool::None);
 }
 
 TEST_F(RoiEdit, ContinuationModeKeepsTheToolArmed)
@@ -61,14 +61,14 @@ TEST_F(RoiEdit, ContinuationModeKeepsTheToolArmed)
     h.rect(QPoint(100, 100), QPoint(200, 200));
     h.rect(QPoint(300, 300), QPoint(400, 400));
     EXPECT_EQ(m().count[0], 2);
-    EXPECT_EQ(*t().drawTool, 1);
+    EXPECT_EQ(*t().drawTool, DrawTool::Rectangle);
     EXPECT_EQ(t().selected, 1);
     EXPECT_FALSE(m().rect[0].IsSelected());
 }
 
 TEST_F(RoiEdit, RingIsTheLargestCircleInTheDraggedCorner)
 {
-    *t().drawTool = 4;
+    *t().drawTool = DrawTool::Ring;
     h.drag(QPoint(100, 100), {QPoint(130, 110), QPoint(160, 120)});
     ASSERT_EQ(m().count[0], 1);
     EXPECT_EQ(m().shapeType[0], CammerSingleton::kRing);
@@ -77,7 +77,7 @@ TEST_F(RoiEdit, RingIsTheLargestCircleInTheDraggedCorner)
     EXPECT_EQ(m().circle[0].r2, 0);
 
     // Radius 5 is too small.
-    *t().drawTool = 4;
+    *t().drawTool = DrawTool::Ring;
     h.drag(QPoint(300, 300), {QPoint(310, 310)});
     EXPECT_EQ(m().count[0], 1);
 }
@@ -140,19 +140,19 @@ TEST_F(RoiEdit, PolygonPointByPointAndFreehand)
     EXPECT_EQ(m().polygon[0].Count(), 4);
     EXPECT_FALSE(m().polygon[0].getHand());
     EXPECT_EQ(t().pointCount, 0);
-    EXPECT_EQ(*t().drawTool, 0);
+    EXPECT_EQ(*t().drawTool, DrawTool::None);
 
     // Two points are dropped.
     polygon({QPoint(500, 100), QPoint(600, 100)});
     EXPECT_EQ(m().count[0], 1);
 
     // Freehand: the points come from the moves; five or fewer are dropped.
-    *t().drawTool = 2;
+    *t().drawTool = DrawTool::Polygon;
     *t().drawFreehand = true;
     h.drag(QPoint(500, 500), {QPoint(510, 500), QPoint(520, 510), QPoint(530, 520)});
     EXPECT_EQ(m().count[0], 1);
-    EXPECT_EQ(*t().drawTool, 0);
-    *t().drawTool = 2;
+    EXPECT_EQ(*t().drawTool, DrawTool::None);
+    *t().drawTool = DrawTool::Polygon;
     h.drag(QPoint(500, 500), {QPoint(600, 500), QPoint(650, 550), QPoint(650, 650),
                               QPoint(600, 700), QPoint(520, 650), QPoint(500, 560)});
     ASSERT_EQ(m().count[0], 2);
@@ -168,7 +168,7 @@ TEST_F(RoiEdit, LimitOfOneHundredRoisIsReported)
     ASSERT_EQ(h.warnings.size(), 1);
     EXPECT_EQ(h.warnings[0], gaLanStr[36][gLan]);
     EXPECT_EQ(t().operation, RoiEditTool::Drawing); // the shape stays until the next press
-    EXPECT_EQ(*t().drawTool, 1);
+    EXPECT_EQ(*t().drawTool, DrawTool::Rectangle);
 }
 
 TEST_F(RoiEdit, SelectMoveAndDeselectByTouch)
@@ -223,6 +223,26 @@ TEST_F(RoiEdit, CopyMovesTheCentreOrFirstPointToTheTouch)
     EXPECT_EQ(m().count[0], 4);
 }
 
+TEST_F(RoiEdit, CopiedRingKeepsItsRadiiWithItsSquareCentredOnTheTouch)
+{
+    *t().drawTool = DrawTool::Ring;
+    h.drag(QPoint(100, 100), {QPoint(130, 110), QPoint(160, 120)});
+    ASSERT_EQ(m().count[0], 1);
+    *t().copyPending = true;
+    t().Press(QPoint(400, 300));
+    t().Release();
+    ASSERT_EQ(m().count[0], 2);
+    EXPECT_EQ(m().shapeType[1], CammerSingleton::kRing);
+    EXPECT_EQ(m().circle[1].displayRect, QRect(391, 291, 20, 20));
+    EXPECT_EQ(m().circle[1].r, 10);
+    EXPECT_EQ(m().circle[1].cx, 401);
+    EXPECT_EQ(m().circle[1].cy, 301);
+    EXPECT_FALSE(m().circle[1].imageRect.isEmpty());
+    EXPECT_EQ(t().selected, 1);
+    EXPECT_TRUE(m().circle[1].IsSelected());
+    EXPECT_FALSE(m().circle[0].IsSelected());
+}
+
 TEST_F(RoiEdit, DeleteShiftsLaterRoisAndDefersTheIgnoreFile)
 {
     for (int i = 0; i < 5; ++i) {
@@ -272,10 +292,10 @@ TEST_F(RoiEdit, DoubleTapNeedsTwoTapsWithin799MsAnd19Px)
     RoiEditTool::editorDrawPolygon = [&] { // the editor's polygon button in continuation mode
         ++closes;
         t().SavePolygon();
-        *t().drawTool = 2;
+        *t().drawTool = DrawTool::Polygon;
     };
     h.para->continueArea = 1;
-    *t().drawTool = 2;
+    *t().drawTool = DrawTool::Polygon;
     RoiEditTool::ResetDoubleTap();
     const QPoint pts[] = {QPoint(100, 100), QPoint(300, 100), QPoint(300, 300)};
     qint64 now = 10000;
@@ -332,7 +352,7 @@ TEST_F(RoiEdit, SteppingChangesCornersRadiiAndVertices)
     t().NextSubObject();
     EXPECT_EQ(t().subObject, 0);
 
-    *t().drawTool = 4;
+    *t().drawTool = DrawTool::Ring;
     h.drag(QPoint(400, 400), {QPoint(500, 500)});
     ASSERT_EQ(t().selected, 1);
     t().subObject = 0;

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "colorbutton.h"
-#include "combobox.h"
+#include "camera/roiparapanel.h"
 #include "roiedithost.h"
-#include "roiparapanel.h"
-#include "slider.h"
 #include "testmain.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/slider.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ TEST_F(RoiPanel, ModeButtonHidesThePanelAndComesBackAfterThreePresses)
 
 TEST_F(RoiPanel, StepCaptionsAndChangeObjectFollowTheShape)
 {
-    *h.tool->drawTool = 4;
+    *h.tool->drawTool = DrawTool::Ring;
     h.drag(QPoint(400, 300), {QPoint(500, 400)});
     ASSERT_EQ(h.tool->selected, 0);
     EXPECT_EQ(panel->stepButtons[0]->text(), QStringLiteral("+10"));
@@ -215,4 +215,53 @@ TEST_F(RoiPanel, StepCaptionsAndChangeObjectFollowTheShape)
 int main(int argc, char** argv)
 {
     return runQtTests<QApplication>(argc, argv);
+}
+
+// What the panel offers for each detection function: the function button's caption, which
+// sliders show and their ranges and captions (the second and third of function 0 only with
+// "show all parameters"), and whether the parameter switch shows.
+TEST_F(RoiPanel, EachFunctionShowsItsSlidersRangesAndCaptions)
+{
+    struct SliderCase
+    {
+        bool shown;
+        int minimum, maximum, caption;
+    };
+    struct Case
+    {
+        int function;
+        bool showAll;
+        int button;
+        SliderCase sliders[3];
+        bool paraSwitch;
+    };
+    const Case cases[] = {
+        {0, false, 25, {{true, 0, 255, 23}, {false, 0, 1000, 24}, {false, 1, 10, 22}}, false},
+        {0, true, 25, {{true, 0, 255, 23}, {true, 0, 1000, 24}, {true, 1, 10, 22}}, false},
+        {1, false, 15, {{true, 0, 99999, 13}, {true, 0, 99999, 14}, {true, 0, 255, 10}}, true},
+        {2, false, 17, {{false, 0, 255, 16}, {false, 0, 255, 16}, {false, 0, 255, 16}}, false},
+        {3, false, 21, {{false, 0, 100, 16}, {false, 0, 10, 16}, {false, 0, 10, 16}}, false},
+        {4, false, 392, {{true, 0, 255, 11}, {true, 0, 50000, 24}, {false, 0, 255, 16}}, false},
+        {5, false, 393, {{true, 0, 255, 10}, {true, 0, 50000, 24}, {false, 0, 255, 16}}, false},
+        {6, false, 398, {{true, 0, 100, 362}, {false, 0, 50000, 24}, {false, 0, 255, 16}}, false},
+        {7, false, 521, {{true, 0, 255, 10}, {true, 0, 100, 627}, {true, 1, 100, 22}}, true},
+        {8, false, 626, {{true, 0, 255, 11}, {true, 0, 100, 627}, {true, 1, 100, 22}}, true},
+        {9, false, 25, {{true, 0, 255, 23}, {true, 0, 1000, 24}, {true, 1, 10, 22}}, false},
+        {10, false, 583, {{true, 1, 2, 16}, {true, 1, 2, 16}, {true, 1, 2, 16}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << c.function << (c.showAll ? " (all parameters)" : ""));
+        h.para->showAllParam = c.showAll ? 1 : 0;
+        roi(c.function, 1, 1, 1, QRect(100 + 60 * c.function, 300, 50, 100));
+        EXPECT_EQ(panel->functionButton->text(), tx(c.button));
+        EXPECT_EQ(panel->paraSwitchButton->isHidden(), !c.paraSwitch);
+        Slider* const sliders[3] = {panel->param1Slider, panel->param2Slider, panel->param3Slider};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "slider " << i + 1);
+            EXPECT_EQ(sliders[i]->isHidden(), !c.sliders[i].shown);
+            EXPECT_EQ(sliders[i]->minimum(), c.sliders[i].minimum);
+            EXPECT_EQ(sliders[i]->maximum(), c.sliders[i].maximum);
+            EXPECT_EQ(sliders[i]->objectName(), tx(c.sliders[i].caption));
+        }
+    }
 }

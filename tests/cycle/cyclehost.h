@@ -4,8 +4,8 @@
 // A stand-in for the main window in the cycle tests: the cycle's state record, owning its
 // timers, and recording camera views, boxes, editor and reports.
 
-#include "cyclehooks.h"
-#include "cyclestate.h"
+#include "app/cyclestate.h"
+#include "cycle/cyclehooks.h"
 
 #include <QObject>
 #include <QPair>

@@ -5,14 +5,14 @@
 // without a defect, templates and ROIs, the output word on the wire. Shared by the tests that run
 // moulding cycles of the installed program.
 
-#include "testsupport.h"
-#include "simboard.h"
 #include "defectscene.h"
 #include "installedsetup.h"
+#include "simboard.h"
+#include "testsupport.h"
 
-#include "cammersingleton.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "vision/cammersingleton.h"
 
 #include <QImage>
 #include <QJsonDocument>

@@ -4,8 +4,8 @@
 // Setting up a scratch application directory before the installed program starts on it: the
 // stored system parameters, and templates with one spot ROI per detection point of its cameras.
 
-#include "cammersingleton.h"
-#include "wizardpara.h"
+#include "app/wizardpara.h"
+#include "vision/cammersingleton.h"
 
 #include <QDir>
 #include <QRect>

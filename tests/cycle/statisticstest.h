@@ -7,12 +7,12 @@
 
 #include "testsupport.h"
 
-#include "appdefaults.h"
-#include "main.h"
-#include "resstatisticsdatabase.h"
-#include "resstatisticsparam.h"
-#include "statisticsclock.h"
-#include "wizardpara.h"
+#include "app/appdefaults.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/statisticsclock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,12 +1,12 @@
 // Region generation on synthetic templates (a product on a textured cavity, identical pictures,
 // specks) and the new ROI in the editing model; the file listing helpers.
 
-#include "autoregion.h"
-#include "filelisting.h"
+#include "cycle/autoregion.h"
+#include "cycle/filelisting.h"
 
 #include "camera/roiedithost.h"
-#include "camera/synthimage.h"
 #include "testsupport.h"
+#include "vision/synthimage.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Output inversion and mirror, input polarity, merge and trigger edges, and the safety-door rule of the
 // I/O board front end (no board needed: the input word is set as the polling thread would set it).
 
-#include "controlport.h"
-#include "iothread.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>

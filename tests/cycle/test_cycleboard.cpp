@@ -3,21 +3,22 @@
 // "lost" file makes the camera lost) and judged by the detection engine with one spot ROI per
 // point. The output words are checked as the board received them.
 
-#include "controlport.h"
-#include "detectpointrunner.h"
-#include "iothread.h"
-#include "cammersingleton.h"
-#include "main.h"
-#include "mouldcycle.h"
-#include "productalarmwarnbox.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
+#include "cycle/mouldcycle.h"
+#include "shell/productalarmwarnbox.h"
+#include "vision/cammersingleton.h"
+#include "vision/detectpointrunner.h"
 
-#include "camera/synthimage.h"
 #include "cycle/cyclehost.h"
 #include "cycle/simboard.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "vision/paramdb.h"
+#include "vision/synthimage.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -163,23 +164,7 @@ protected:
     void makeParamDb()
     {
         paramDb = root + "/PARAM.db";
-        const QString name = "cycleboard-param";
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name);
-            d.setDatabaseName(paramDb);
-            ASSERT_TRUE(d.open());
-            QSqlQuery q(d);
-            ASSERT_TRUE(q.exec("create table sysparam(name text, value text)"));
-            ASSERT_TRUE(q.exec("create table cammer0(name text, value text)"));
-            WizardPara p;
-            p.minSpot = 1;
-            p.motionCorrect = 0;
-            p.shapeOffset = 30;
-            ASSERT_TRUE(p.SaveToDatabase(d, 0));
-            gShowW = 1024;
-            gShowH = 768;
-            CammerSingleton model(0);
-            ASSERT_TRUE(model.LoadFromDatabase(d, 3.2f, 3.0f, nullptr));
+        WriteParamDb(paramDb, [](WizardPara&) {}, [](CammerSingleton& model) {
             for (int point = 0; point < 2; ++point) {
                 const int r = point * 100;
                 model.count[point] = 1;
@@ -190,10 +175,7 @@ protected:
                 model.shapeType[r] = CammerSingleton::kRect;
                 model.rect[r].displayRect = QRect(QPoint(32, 30), QPoint(223, 209));
             }
-            ASSERT_TRUE(model.SaveToDatabase(d));
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        });
     }
 
     // A good frame has a small dark spot in the ROI, a defective one a large spot. Without a
@@ -275,7 +257,7 @@ TEST_F(CycleBoardTest, DefectiveProductStopsWithAlarm)
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
-    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     ASSERT_FALSE(hooks.records.isEmpty());
     // (the detection's parameter load sets the language of its database)
     EXPECT_EQ(hooks.records.last(), gaLanStr[151][gLan].arg(2).chopped(1) + gaLanStr[152][gLan]);
@@ -289,7 +271,7 @@ TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == 2; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == ResultState::NgAlarmStop; }, 10000));
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
     int mouldRuns = 0;
     for (const auto& d : hooks.detections)

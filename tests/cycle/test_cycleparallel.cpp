@@ -3,18 +3,18 @@
 // an NG on camera 5 gives the same output words, operation records, ROI results, counters and
 // pictures either way, in camera order.
 
-#include "controlport.h"
-#include "detectrun.h"
-#include "main.h"
-#include "mouldcycle.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/mouldcycle.h"
+#include "vision/detectrun.h"
 
-#include "camera/enginecamera.h"
-#include "camera/synthimage.h"
 #include "cycle/cyclehost.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "vision/enginecamera.h"
+#include "vision/synthimage.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,11 +1,12 @@
 // The I/O board front end and its polling thread against the board simulator on a pseudo-terminal.
 
-#include "controlport.h"
-#include "iothread.h"
-#include "main.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
 
 #include "cycle/simboard.h"
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -298,8 +299,5 @@ TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexIO = new QMutex;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

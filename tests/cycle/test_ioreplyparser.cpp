@@ -1,6 +1,6 @@
 // Cutting the I/O board's 8-byte replies out of the received byte stream.
 
-#include "ioreplyparser.h"
+#include "cycle/ioreplyparser.h"
 
 #include <gtest/gtest.h>
 

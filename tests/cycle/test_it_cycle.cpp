@@ -4,9 +4,9 @@
 
 #include "installedcycle.h"
 
-#include "startup.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 #include "testmain.h"
-#include "texttable.h"
 
 #include <QApplication>
 #include <QSettings>

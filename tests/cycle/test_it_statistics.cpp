@@ -4,7 +4,8 @@
 
 #include "cycle/statisticstest.h"
 
-#include "texttable.h"
+#include "app/texttable.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -38,8 +39,5 @@ TEST(InstalledStatistics, ExporterWritesTheCurrentDaysWorkbook)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

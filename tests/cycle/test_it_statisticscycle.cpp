@@ -8,12 +8,12 @@
 #include "cycle/statisticstest.h"
 #include "mainwindowsupport.h"
 
-#include "cameramanager.h"
-#include "controlport.h"
-#include "mapplication.h"
-#include "startup.h"
-#include "statisticswidget.h"
-#include "texttable.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "camera/cameramanager.h"
+#include "cycle/controlport.h"
+#include "cycle/statisticswidget.h"
+#include "shell/mapplication.h"
 
 #include <QSignalSpy>
 

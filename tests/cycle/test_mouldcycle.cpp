@@ -3,12 +3,12 @@
 // the missing-input time-out and camera loss. The window is a plain stand-in (cyclehost.h); the
 // outputs go through the real I/O board front end, without a board.
 
-#include "controlport.h"
-#include "iothread.h"
-#include "main.h"
-#include "mouldcycle.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/iothread.h"
+#include "cycle/mouldcycle.h"
 
 #include "cycle/cyclehost.h"
 #include "testmain.h"
@@ -136,6 +136,15 @@ protected:
             cycle.Run();
     }
 
+    // Detections of the mould point (1) so far, all cameras.
+    int mouldRuns() const
+    {
+        int n = 0;
+        for (const auto& d : hooks.detections)
+            n += d.second == 1;
+        return n;
+    }
+
     void verdicts(bool productOk, bool mouldOk)
     {
         hooks.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
@@ -185,8 +194,8 @@ TEST_P(MachineTypeTest, GoodCycleReleasesEjectorAfterProductAndClampAfterMould)
     ASSERT_EQ(hooks.detections.size(), 4);
     EXPECT_EQ(hooks.detections[0].second, tc.productPoint);
     EXPECT_EQ(hooks.detections[3].second, tc.mouldPoint);
-    EXPECT_EQ(host.runState, 1);
-    EXPECT_EQ(host.resultState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
+    EXPECT_EQ(host.resultState, ResultState::OkShown);
     EXPECT_EQ(gAllCycleNum[0], 1);
     EXPECT_EQ(gAllNum[1], 2);
     EXPECT_EQ(hooks.countWrites, 1);
@@ -204,8 +213,8 @@ TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
     pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
     settle();
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
-    EXPECT_EQ(host.runState, 3);
-    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(host.runState, RunState::Stopped);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.productPoint});
     EXPECT_EQ(hooks.records.last(), "Camera 2Alarm");
     EXPECT_EQ(hooks.detections.size(), 2);  // the mould slot did not start
@@ -233,7 +242,7 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
         settle();
     }
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
-    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.mouldPoint});
     EXPECT_EQ(gFailCycleNum[0], 1);
     EXPECT_EQ(gFailCycleNum[1], 0);
@@ -334,12 +343,6 @@ TEST_F(CycleTest, ShieldPinIgnoresFirstInput2EdgesUntilMouldOk)
     para.shieldPin = 2;
     machine(0);
     pulseInput(0);
-    auto mouldRuns = [this] {
-        int n = 0;
-        for (const auto& d : hooks.detections)
-            n += d.second == 1;
-        return n;
-    };
     pulseInput(2);
     pulseInput(2);
     EXPECT_EQ(mouldRuns(), 0);
@@ -380,12 +383,6 @@ TEST_F(CycleTest, MouldNgWithReMold2RunsThreeTimesAndCountsOnce)
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
     setInputs(0);
     passes(3);
-    auto mouldRuns = [this] {
-        int n = 0;
-        for (const auto& d : hooks.detections)
-            n += d.second == 1;
-        return n;
-    };
     EXPECT_EQ(mouldRuns(), 6);  // three runs of two cameras
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
     EXPECT_EQ(hooks.alarmStarts.size(), 1);
@@ -413,7 +410,7 @@ TEST_F(CycleTest, ReDetectionThatTurnsOkReleasesTheClamp)
     passes(3);
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
     EXPECT_EQ(host.reCheckActive, 0);
-    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(gFailNum[0], 0);
 }
 
@@ -443,8 +440,8 @@ TEST_F(CycleTest, PulseStylePulsesAndNeverStops)
     setInputs(1);
     cycle.Run();
     EXPECT_EQ(words, (QVector<int>{Eject, Clamp | Alarm}));
-    EXPECT_EQ(host.runState, 1);
-    EXPECT_EQ(host.resultState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
+    EXPECT_EQ(host.resultState, ResultState::OkShown);
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
     EXPECT_TRUE(host.clampLockTimer->isActive());
     EXPECT_EQ(host.clampLockTimer->interval(), 500);
@@ -495,7 +492,7 @@ TEST_F(CycleTest, ProductNgWithEjectorPulsePulsesTheRoiOutputs)
     hooks.verdict = [](int camera, int point) { return !(camera == 1 && point == 0); };
     setInputs(1);
     cycle.Run();
-    EXPECT_EQ(host.runState, 1);  // no alarm
+    EXPECT_EQ(host.runState, RunState::Detecting);  // no alarm
     EXPECT_TRUE(host.ngOutputTimer->isActive());
     EXPECT_EQ(host.ngOutputTimer->interval(), 400);
     EXPECT_TRUE(words.contains(Clamp | Eject | 0x10 | 0x40));
@@ -520,8 +517,8 @@ TEST_F(CycleTest, AutomaticClearingEndsTheMouldAlarm)
 
     cycle.SlotClearNGAlarm();
     EXPECT_EQ(logical(), 0);
-    EXPECT_EQ(host.runState, 1);
-    EXPECT_EQ(host.resultState, 1);  // shown as an OK result
+    EXPECT_EQ(host.runState, RunState::Detecting);
+    EXPECT_EQ(host.resultState, ResultState::OkShown);  // shown as an OK result
     EXPECT_EQ(hooks.records.last(), "All cameras do not detect this mold");
     EXPECT_EQ(hooks.clearMethods, (QVector<QPair<int, int>>{{0, 4}, {1, 4}}));
     EXPECT_TRUE(gisSaveFail[0][1][0]);  // the handled alarm picture goes to the archive
@@ -541,7 +538,7 @@ TEST_F(CycleTest, ZeroClearingTimeLeavesTheAlarmToTheOperator)
     setInputs(1);
     cycle.Run();
     EXPECT_FALSE(host.clearAlarmTimer->isActive());
-    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
 }
 
 // ---- production count ----
@@ -706,23 +703,23 @@ TEST_F(CycleTest, StartAndStopSetTheIdleOutputs)
     para.stopClampOnStop = 1;
     cycle.SlotStartStop();
     EXPECT_EQ(logical(), Clamp);
-    EXPECT_EQ(host.runState, 3);
+    EXPECT_EQ(host.runState, RunState::Stopped);
     EXPECT_EQ(hooks.records.last(), "Stop the detection manually ");
     para.stopClampOnStop = 2;
     cycle.StopDetect();
     EXPECT_EQ(logical(), 0);
 
     cycle.SlotStartStop();
-    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(hooks.records.last(), "Start the detection manually ");
 
     hooks.answer = false;
     cycle.SlotStartStop();
-    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
     hooks.answer = true;
     hooks.editor = true;
     cycle.SlotStartStop();
-    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
 }
 
 TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
@@ -747,13 +744,13 @@ TEST_F(CycleTest, ProductAlarmResolvedByOkStartsTheMouldSlot)
     hooks.verdict = [](int, int point) { return point != 0; };
     setInputs(1);
     cycle.Run();
-    EXPECT_EQ(host.resultState, 2);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     // The operator re-detects and the product is now OK.
     hooks.verdict = [](int, int) { return true; };
     for (int c = 0; c < numCamera; ++c)
         cycle.RunAlgorithm(c, 0);
     cycle.CheckNG(false);
-    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(host.forcedTrigger, 1);
     setInputs(0);
     cycle.Run();  // the forced pass starts the mould slot
@@ -766,11 +763,11 @@ TEST_F(CycleTest, PendingLearningStartsDetectionWhenEveryCameraLearnt)
     hooks.learn[0][0] = hooks.learn[1][0] = true;
     cycle.SetStopDetect();
     cycle.RunAlgorithm(0, 0);
-    EXPECT_EQ(host.runState, 3);
+    EXPECT_EQ(host.runState, RunState::Stopped);
     EXPECT_EQ(hooks.reTrainImages.size(), 1);
     EXPECT_TRUE(hooks.skip[0][0]);
     cycle.RunAlgorithm(1, 0);
-    EXPECT_EQ(host.runState, 1);
+    EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(logical(), Clamp);
     EXPECT_EQ(hooks.checkAreas, 1);
     EXPECT_TRUE(hooks.detections.isEmpty());
@@ -794,10 +791,10 @@ TEST_F(CycleTest, TimerShowAdvancesToTheNextExpectedPoint)
 {
     host.currentDetect = 0;
     host.lastJudgedPoint = 0;
-    host.resultState = 1;
+    host.resultState = ResultState::OkShown;
     cycle.TimerShow();
     EXPECT_EQ(host.currentDetect, 1);
-    EXPECT_EQ(host.resultState, 0);
+    EXPECT_EQ(host.resultState, ResultState::None);
     host.lastJudgedPoint = 1;
     cycle.TimerShow();
     EXPECT_EQ(host.currentDetect, 0);

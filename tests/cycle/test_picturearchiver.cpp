@@ -1,9 +1,10 @@
 // The OK/NG picture archiver: folders, names, trimming to the limits, pairs of a re-detected NG
 // picture and its OK picture, and reports only for pictures that were written.
 
-#include "main.h"
-#include "savefialimagethread.h"
+#include "app/main.h"
+#include "cycle/savefialimagethread.h"
 
+#include "testmain.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -185,8 +186,5 @@ TEST_F(ArchiverTest, ThreadArchivesPendingPictures)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    pMutexSaveFail = new QMutex;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QCoreApplication>(argc, argv);
 }

@@ -6,7 +6,7 @@
 
 #include "cycle/statisticstest.h"
 
-#include "texttable.h"
+#include "app/texttable.h"
 
 #include <QApplication>
 #include <QProcess>

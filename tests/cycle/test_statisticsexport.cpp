@@ -6,11 +6,12 @@
 
 #include "cycle/statisticstest.h"
 
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "statisticswidget.h"
-#include "texttable.h"
-#include "warnbox.h"
+#include "app/texttable.h"
+#include "cycle/statisticswidget.h"
+#include "testmain.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -321,8 +322,5 @@ TEST_F(Export, SecondPressWhileExportingOnlySaysPleaseWait)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

@@ -5,14 +5,14 @@
 
 #include "cycle/statisticstest.h"
 
-#include "camerastatisticswidget.h"
-#include "camereatabwidget.h"
-#include "edittempbox.h"
-#include "histogram.h"
-#include "statisticswidget.h"
-#include "temperaturestatisticswidget.h"
-#include "texttable.h"
+#include "app/texttable.h"
+#include "cycle/camerastatisticswidget.h"
+#include "cycle/camereatabwidget.h"
+#include "cycle/histogram.h"
+#include "cycle/statisticswidget.h"
+#include "cycle/temperaturestatisticswidget.h"
 #include "screenshotsupport.h"
+#include "widgets/edittempbox.h"
 
 #include <QApplication>
 #include <QImage>

@@ -11,17 +11,17 @@
 #include "screenpress.h"
 #include "testsupport.h"
 
-#include "appdefaults.h"
-#include "main.h"
-#include "network_carditem.h"
-#include "network_carditem_setdia.h"
-#include "networkmanager.h"
-#include "networksettingdialog.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "texttable.h"
-#include "toolkitfont.h"
-#include "warnbox.h"
+#include "app/appdefaults.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "network/network_carditem.h"
+#include "network/network_carditem_setdia.h"
+#include "network/networkmanager.h"
+#include "network/networksettingdialog.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/toolkitfont.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -42,7 +42,6 @@ public:
         gLan = 1;
         gShowW = 1920;
         gShowH = 1080;
-        gpWin = nullptr;
         writeSkinPictures(dir.file("images"), nullptr);
         writeFile(dir.file("vez_net/config.json"),
                   R"({"devicename":"Press 7","serveraddr":"10.0.0.2","serverport":"999","device_worknetfunc":false,)"

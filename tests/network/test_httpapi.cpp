@@ -3,12 +3,13 @@
 // (checks, limit, subscriber file) and the push to subscribers (answer, expiry, dead and silent
 // subscribers, never waiting for one).
 
-#include "testsupport.h"
 #include "httppeer.h"
+#include "testsupport.h"
 
-#include "httpapiserver.h"
-#include "main.h"
-#include "tcp_push2app.h"
+#include "app/main.h"
+#include "network/httpapiserver.h"
+#include "network/network.h"
+#include "network/tcp_push2app.h"
 #include "testmain.h"
 
 #include <QCoreApplication>
@@ -132,8 +133,8 @@ TEST_F(ApiTest, ProductInfosFollowEveryChangeOfTheFigures)
         {"detect_ng_detail", [](ProductionStatus& s) { s.failNum[0] = 3; }, QJsonArray{3, 0}},
         {"detect_all", [](ProductionStatus& s) { s.allCycleNum[7] = 900; }, 900},
         {"detect_ng", [](ProductionStatus& s) { s.syncNgCycle = 5; }, 5},
-        {"run_status", [](ProductionStatus& s) { s.runState = 3; }, 0},
-        {"detect_status", [](ProductionStatus& s) { s.resultState = 2; }, 1},
+        {"run_status", [](ProductionStatus& s) { s.runState = RunState::Stopped; }, 0},
+        {"detect_status", [](ProductionStatus& s) { s.resultState = ResultState::NgAlarmStop; }, 1},
         {"detect_status", [](ProductionStatus& s) { s.currentDetect = 1; }, 2},
         {"camera_count", [](ProductionStatus& s) { s.cameras = 3; }, 3},
     };
@@ -154,8 +155,8 @@ TEST(ApiStatus, RunAndDetectStatusFollowTheStates)
     };
     for (const auto& c : cases) {
         ProductionStatus s;
-        s.runState = c.runState;
-        s.resultState = c.resultState;
+        s.runState = RunState(c.runState);
+        s.resultState = ResultState(c.resultState);
         s.currentDetect = c.point;
         const QJsonObject o = HttpApiServer::productInfo(s);
         EXPECT_EQ(o.value("run_status").toInt(), c.run) << c.runState << "/" << c.resultState << "/" << c.point;
@@ -218,6 +219,35 @@ TEST(ApiRecord, GroupsByCameraAndPointAndPacksTheLimits)
     EXPECT_EQ(packed, (QJsonArray{70000, 44, 2, 0x34, 1, 0, 0x12}));
 
     EXPECT_EQ(HttpApiServer::detectRecord(0, true, 1, "t", {}).value("last_result").toArray(), QJsonArray());
+}
+
+// The camera's running verdict (`ok`) falls with the first NG ROI; both reports give each ROI its
+// own result (`roiOk`, as the engine sets it: tests/vision/test_detection.cpp,
+// EachRoiKeepsItsOwnResultBesideTheRunningVerdict), so an OK ROI after an NG one is reported OK.
+TEST(ApiRecord, ReportsGiveEachRoiItsOwnResult)
+{
+    const struct {
+        int ok;    // the camera's running verdict after the ROI
+        bool own;  // the ROI's own result: is_alarm, roi_result
+    } cases[] = {{1, true}, {0, false}, {0, true}};
+    QList<param_roi> results;
+    for (int k = 0; k < 3; ++k) {
+        param_roi r = roi(0, 0, k, 300, cases[k].ok, 80, 500);
+        r.roiOk = cases[k].own ? 1 : 0;
+        results << r;
+    }
+    const QJsonArray sent = KVN_NETMN::detectOnceBody(false, results)
+                                .value("detect_detail").toArray().at(0).toObject().value("roi_detail").toArray();
+    const QJsonObject record = HttpApiServer::detectRecord(0, false, 1, "t", results)
+                                   .value("last_result").toArray().at(0).toObject();
+    EXPECT_EQ(record.value("camera_result"), QJsonValue(false));
+    const QJsonArray kept = record.value("rois").toArray();
+    ASSERT_EQ(sent.size(), 3);
+    ASSERT_EQ(kept.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(sent[k].toObject().value("is_alarm").toInt(-1), cases[k].own ? 1 : 0) << k;
+        EXPECT_EQ(kept[k].toObject().value("roi_result"), QJsonValue(cases[k].own)) << k;
+    }
 }
 
 TEST_F(ApiTest, SubscriptionsAreCheckedAndWrittenToTheFile)

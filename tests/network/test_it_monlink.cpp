@@ -7,8 +7,9 @@
 #include "netnamespace.h"
 #include "videoreader.h"
 
-#include "startup.h"
-#include "texttable.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -160,9 +161,5 @@ TEST_F(InstalledLink, MissingRelayHoldsNoCycleAndIsLoggedOnce)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

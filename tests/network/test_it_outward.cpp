@@ -8,8 +8,9 @@
 #include "httppeer.h"
 #include "netnamespace.h"
 
-#include "startup.h"
-#include "texttable.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -354,9 +355,5 @@ TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runProgramTests<QApplication>(argc, argv);
 }

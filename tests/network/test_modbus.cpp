@@ -3,11 +3,11 @@
 // stream), the reset in this thread before its reply, the connection limit, sockets freed on
 // disconnect, and a stop while a reset waits.
 
-#include "testsupport.h"
 #include "httppeer.h"
+#include "testsupport.h"
 
-#include "main.h"
-#include "modbusserver.h"
+#include "app/main.h"
+#include "network/modbusserver.h"
 #include "testmain.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "testsupport.h"
 
-#include "network.h"
+#include "network/network.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -151,7 +151,7 @@ TEST(LinkRules, DeviceStateTexts)
         {0, 2, "模板训练中"}, {0, 1, "运行中"},     {0, 3, "停止检测"},   {0, 0, "UNKNOW"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KVN_NETMN::deviceStateText(c.result, c.run), QString::fromUtf8(c.text)) << c.result << c.run;
+        EXPECT_EQ(KVN_NETMN::deviceStateText(ResultState(c.result), RunState(c.run)), QString::fromUtf8(c.text)) << c.result << c.run;
 }
 
 TEST(LinkRules, ClearMethodPhrases)

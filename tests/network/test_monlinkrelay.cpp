@@ -7,11 +7,12 @@
 #include "testsupport.h"
 #include "videoreader.h"
 
-#include "main.h"
-#include "network.h"
-#include "rotatinglog.h"
-#include "tcpreactor.h"
-#include "videothread.h"
+#include "app/main.h"
+#include "app/rotatinglog.h"
+#include "NetCore/tcpreactor.h"
+#include "network/network.h"
+#include "network/videothread.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -484,7 +485,5 @@ TEST_F(RelayProgram, FullLogTurnsOverKeepingOneOldFile)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

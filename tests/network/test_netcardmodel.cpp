@@ -10,11 +10,11 @@
 #include "testmain.h"
 #include "testsupport.h"
 
-#include "main.h"
-#include "networkchecks.h"
-#include "networkmanager.h"
-#include "sysroot.h"
-#include "texttable.h"
+#include "app/main.h"
+#include "app/sysroot.h"
+#include "app/texttable.h"
+#include "network/networkchecks.h"
+#include "network/networkmanager.h"
 
 #include <QApplication>
 #include <QJsonArray>

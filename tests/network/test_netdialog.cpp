@@ -10,10 +10,11 @@
 #include "xvfbrun.h"
 #include "netnamespace.h"
 
-#include "edit.h"
-#include "editip.h"
-#include "network.h"
-#include "textshowwidget.h"
+#include "network/network.h"
+#include "testmain.h"
+#include "widgets/edit.h"
+#include "widgets/editip.h"
+#include "widgets/textshowwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -417,7 +418,5 @@ int main(int argc, char** argv)
     // An X server of its own at the panel's size: the dialog and its boxes lie where gShowW x
     // gShowH puts them, and the boxes are answered where the screen shows them.
     runUnderXvfb(argc, argv);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QApplication>(argc, argv);
 }

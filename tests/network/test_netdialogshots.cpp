@@ -7,9 +7,9 @@
 #include "screenshotsupport.h"
 #include "testmain.h"
 
-#include "edit.h"
-#include "editip.h"
-#include "textshowwidget.h"
+#include "widgets/edit.h"
+#include "widgets/editip.h"
+#include "widgets/textshowwidget.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -6,17 +6,17 @@
 // drags on the camera views and the stored ROI rows.
 
 #include "cycle/defectscene.h"
-#include "cycle/mainscreenhost.h"
+#include "shell/mainscreenhost.h"
 
-#include "cammerwidget.h"
-#include "choosebox.h"
-#include "colorbutton.h"
-#include "drawroiwidget.h"
-#include "edit.h"
-#include "main.h"
-#include "passwordbox.h"
-#include "startup.h"
-#include "warnbox.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "camera/cammerwidget.h"
+#include "settings/drawroiwidget.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,15 +5,15 @@
 // an edit copy, the background skin, the shared message box (confirmed by the test, its texts
 // kept) and a screen-sized widget that stands for the main window.
 
-#include "main.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
 #include "screenpress.h"
 #include "xvfbrun.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "texttable.h"
-#include "toolkitfont.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "widgets/toolkitfont.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -38,7 +38,6 @@ protected:
         gLan = 1;
         gShowW = 1920;
         gShowH = 1080;
-        gpWin = nullptr;
         numCamera = 0;
         for (int k = 0; k < 8; ++k) {
             live.ioStepOut[k] = -1;

@@ -4,10 +4,10 @@
 
 #include "settingspagesenv.h"
 
-#include "colorbutton.h"
-#include "hardwareconfigurationwidget.h"
-#include "iowidget.h"
+#include "settings/hardwareconfigurationwidget.h"
+#include "settings/iowidget.h"
 #include "testsupport.h"
+#include "widgets/colorbutton.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -4,13 +4,13 @@
 
 #include "settingspagesenv.h"
 
-#include "../camera/filecamtest.h"
-#include "cameramanager.h"
-#include "cameraservices.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "helpwidget.h"
-#include "widgetchangecamera.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/filecamtest.h"
+#include "settings/helpwidget.h"
+#include "settings/widgetchangecamera.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QImage>
 #include <QTest>
@@ -177,7 +177,7 @@ protected:
 
 TEST_F(RenumberTest, TheStoredOrderFollowsTheChosenNumbers)
 {
-    WidgetChangeCamera page(nullptr);
+    WidgetChangeCamera page(nullptr, nullptr);
     EXPECT_EQ(page.chosenOrder, QVector<int>({0, 1, 2}));
     ASSERT_NE(page.positionCombos[2], nullptr);
     EXPECT_EQ(page.positionCombos[3], nullptr);
@@ -197,7 +197,7 @@ TEST_F(RenumberTest, TheStoredOrderFollowsTheChosenNumbers)
 
 TEST_F(RenumberTest, ANumberChosenTwiceIsRefusedAndNothingStored)
 {
-    WidgetChangeCamera page(nullptr);
+    WidgetChangeCamera page(nullptr, nullptr);
     page.show();
     page.positionCombos[0]->setCurrentIndex(1);
     QTest::mouseClick(page.confirmButton, Qt::LeftButton);
@@ -213,7 +213,7 @@ TEST_F(RenumberTest, LayoutFollowsLanguageAndCameraCount)
 {
     numCamera = 1;
     {
-        WidgetChangeCamera page(nullptr);
+        WidgetChangeCamera page(nullptr, nullptr);
         EXPECT_EQ(page.geometry(), QRect(960 - 275, 540 - 280, 550, 560));
         EXPECT_EQ(page.positionCombos[0]->geometry(), QRect(360, 10, 160, 50));
         EXPECT_EQ(page.positionCombos[1], nullptr);
@@ -224,7 +224,7 @@ TEST_F(RenumberTest, LayoutFollowsLanguageAndCameraCount)
     }
     gLan = 3;
     numCamera = 8;
-    WidgetChangeCamera page(nullptr);
+    WidgetChangeCamera page(nullptr, nullptr);
     EXPECT_EQ(page.width(), 750);
     EXPECT_EQ(page.positionCombos[7]->geometry(), QRect(375, 430, 160, 50));
     EXPECT_EQ(page.confirmButton->geometry(), QRect(30, 490, 690, 50));

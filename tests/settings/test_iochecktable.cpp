@@ -1,8 +1,8 @@
 // The I/O check table without widgets: loading from the live record, the ownership rule, the
 // trigger cascade, the step count, Reset and what Confirm writes into the edit copy.
 
-#include "iochecktable.h"
-#include "wizardpara.h"
+#include "app/wizardpara.h"
+#include "settings/iochecktable.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,13 +4,13 @@
 
 #include "settingspagesenv.h"
 
-#include "checkbox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "customionamewidget.h"
-#include "iocheckcombo.h"
-#include "iowidget.h"
-#include "terminalnames.h"
+#include "settings/customionamewidget.h"
+#include "settings/iocheckcombo.h"
+#include "settings/iowidget.h"
+#include "settings/terminalnames.h"
+#include "widgets/checkbox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,16 +2,16 @@
 // update and data export on plain folders (MOULDMON_USB_DIR stands for the stick), system
 // actions through the command layer (MOULDMON_COMMAND_LOG records them). A stand-in host answers
 // the questions and records what the window would have done.
-#include "commandrunner.h"
-#include "dataexport.h"
-#include "filetree.h"
-#include "machineactions.h"
-#include "main.h"
-#include "paragroupstore.h"
+#include "app/commandrunner.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "settings/dataexport.h"
+#include "settings/filetree.h"
+#include "settings/machineactions.h"
+#include "settings/paragroupstore.h"
+#include "settings/updatepackage.h"
 #include "testsupport.h"
-#include "texttable.h"
-#include "updatepackage.h"
-#include "wizardpara.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,22 @@
 
 #include "settingspagesenv.h"
 
-#include "appdefaults.h"
-#include "combobox.h"
-#include "customionamewidget.h"
-#include "hardwareconfigurationwidget.h"
-#include "iocheckcombo.h"
-#include "colorbutton.h"
-#include "iowidget.h"
-#include "startup.h"
-#include "testsupport.h"
+#include "app/appdefaults.h"
+#include "app/startup.h"
 #include "screenshotsupport.h"
+#include "settings/customionamewidget.h"
+#include "settings/customionamewidget.h"
+#include "settings/hardwareconfigurationwidget.h"
+#include "settings/hardwareconfigurationwidget.h"
+#include "settings/iocheckcombo.h"
+#include "settings/iocheckcombo.h"
+#include "settings/iowidget.h"
+#include "settings/iowidget.h"
+#include "testsupport.h"
+#include "testsupport.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/combobox.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "cammersingleton.h"
-#include "main.h"
-#include "roicommitrecords.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "settings/roicommitrecords.h"
 #include "testmain.h"
-#include "texttable.h"
+#include "vision/cammersingleton.h"
 
 namespace {
 

@@ -6,22 +6,22 @@
 
 #include "settings/roieditorhost.h"
 
-#include "cammerframes.h"
-#include "cammerrecongnize.h"
-#include "cammersingleton.h"
-#include "cammerviewhooks.h"
-#include "cammerviewpaint.h"
-#include "combobox.h"
-#include "controlport.h"
-#include "helpwidget.h"
-#include "indexbutton.h"
-#include "iostatus.h"
-#include "roicommitrecords.h"
-#include "roiedittool.h"
-#include "screenpages.h"
-#include "servicecode.h"
+#include "app/servicecode.h"
+#include "app/texttable.h"
+#include "camera/cammerviewhooks.h"
+#include "camera/cammerviewpaint.h"
+#include "camera/roiedittool.h"
+#include "cycle/controlport.h"
+#include "settings/helpwidget.h"
+#include "settings/roicommitrecords.h"
+#include "shell/indexbutton.h"
+#include "shell/iostatus.h"
+#include "shell/screenpages.h"
 #include "testmain.h"
-#include "texttable.h"
+#include "vision/cammerframes.h"
+#include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "widgets/combobox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -82,7 +82,7 @@ protected:
         gpControlIO->IOSetOut(2, 1);
         gpControlIO->IOFlashOut();
         w->CheckNG(false);
-        ASSERT_EQ(w->resultState, 2);
+        ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     }
 };
 
@@ -95,8 +95,8 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     openAreaSetting();
     DrawROIWidget* e = editor();
     EXPECT_EQ(gSource, 0);
-    EXPECT_EQ(w->resultState, 3);
-    EXPECT_EQ(w->editedDetect, 0);
+    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
+    EXPECT_EQ(w->roiEditor->editedDetect, 0);
     EXPECT_FALSE(w->sideBar->isVisible());
     EXPECT_FALSE(w->ioStatusPanel->isVisible());
     EXPECT_EQ(e->geometry().topLeft(), QPoint(gShowW - 240, 0));
@@ -109,9 +109,9 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
 
     const int before = records().size();
     touch(e->drawRectButton);
-    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     drag(v, QPoint(100, 100), QPoint(300, 250));
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     ASSERT_EQ(v->editModel->count[0], 1);
     EXPECT_EQ(v->activeModel->count[0], 0);
     EXPECT_EQ(row(0, "ROI0-0"), "<none>");
@@ -130,7 +130,7 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     // Left: the main screen is back.
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(gSource, -1);
-    EXPECT_EQ(w->resultState, 0);
+    EXPECT_EQ(w->resultState, ResultState::None);
     EXPECT_TRUE(w->sideBar->isVisible());
     EXPECT_TRUE(w->ioStatusPanel->isVisible());
 
@@ -262,7 +262,7 @@ TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff
     touch(e->autoChangeButton);
     EXPECT_EQ(gSource, 1);
     EXPECT_TRUE(view(0)->blinkTimer->isActive());
-    EXPECT_EQ(w->resultState, 2);
+    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
 }
 
 TEST_F(RoiEditor, ProductPointRefusedWhileOffAndTheSameParameterNoticeShownOnce)
@@ -270,19 +270,19 @@ TEST_F(RoiEditor, ProductPointRefusedWhileOffAndTheSameParameterNoticeShownOnce)
     build(1, [](WizardPara& p) { p.prodDetectOn = 0; });
     DrawROIWidget* e = editor();
     openAreaSetting();
-    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(w->roiEditor->editedDetect, 1);
     EXPECT_EQ(answering(true, [&] { e->detectBox->setCurrentIndex(0); }), QStringList{text(118)});
     EXPECT_EQ(e->detectBox->currentIndex(), 1);
-    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(w->roiEditor->editedDetect, 1);
     answering(true, [&] { touch(e->endSetButton); });
 
     gpWPara->prodDetectOn = 1;
     gpWPara->detectOn[0] = 1;
     gpWPara->sameParam = 1;
     openAreaSetting();
-    EXPECT_EQ(w->editedDetect, 0);  // the product point holds the regions of both
+    EXPECT_EQ(w->roiEditor->editedDetect, 0);  // the product point holds the regions of both
     EXPECT_EQ(answering(true, [&] { e->detectBox->setCurrentIndex(1); }), QStringList{text(119)});
-    EXPECT_EQ(w->editedDetect, 1);
+    EXPECT_EQ(w->roiEditor->editedDetect, 1);
     e->detectBox->setCurrentIndex(0);
     EXPECT_TRUE(answering(true, [&] { e->detectBox->setCurrentIndex(1); }).isEmpty());
 }
@@ -299,7 +299,7 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
                                    e->deleteRoiButton, e->deleteAllRoiButton, e->changeOpButton};
 
     touch(e->drawRectButton);
-    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     EXPECT_TRUE(e->drawRectButton->isChecked());
     EXPECT_EQ(e->drawRectButton->text(), QString("结束画矩形"));
     for (ColorButton* b : others)
@@ -307,9 +307,9 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     drag(v, QPoint(100, 100), QPoint(200, 200));
     drag(v, QPoint(300, 100), QPoint(400, 200));
     EXPECT_EQ(v->editModel->count[0], 2);
-    EXPECT_EQ(w->drawTool, 1);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     touch(e->drawRectButton);
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(e->drawRectButton->text(), text(49));
     for (ColorButton* b : others)
         EXPECT_TRUE(b->isEnabled());
@@ -317,10 +317,10 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     // Polygon: "End Polygon" without a point leaves the tool; after points it closes the polygon
     // and stays armed.
     touch(e->drawPolygonButton);
-    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     touch(e->drawPolygonButton);
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(e->drawPolygonButton->text(), text(53));
     touch(e->drawPolygonButton);
     for (QPoint p : {QPoint(100, 300), QPoint(200, 300), QPoint(150, 400)})
@@ -329,28 +329,28 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     touch(e->drawPolygonButton);
     EXPECT_EQ(v->editModel->count[0], 3);
     EXPECT_EQ(v->editModel->shapeType[2], CammerSingleton::kPolygon);
-    EXPECT_EQ(w->drawTool, 2);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     EXPECT_TRUE(e->drawPolygonButton->isChecked());
 
     // Gesture: armed and left by its own button.
     touch(e->drawPolygonButton);
     touch(e->drawHandButton);
-    EXPECT_EQ(w->drawTool, 2);
-    EXPECT_TRUE(w->freehandDraw);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
+    EXPECT_TRUE(w->roiEditor->freehandDraw);
     EXPECT_TRUE(e->drawHandButton->isChecked());
     EXPECT_FALSE(e->drawPolygonButton->isEnabled());
     touch(e->drawHandButton);
-    EXPECT_EQ(w->drawTool, 0);
-    EXPECT_FALSE(w->freehandDraw);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
+    EXPECT_FALSE(w->roiEditor->freehandDraw);
 
     // Without continuation the buttons are plain buttons and a tool makes one shape.
     gpWPara->continueArea = 0;
     touch(e->drawCircleButton);
     EXPECT_FALSE(e->drawCircleButton->isCheckable());
-    EXPECT_EQ(w->drawTool, 4);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Ring);
     drag(v, QPoint(500, 300), QPoint(560, 360));
-    EXPECT_EQ(w->drawTool, 0);
+    EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(v->editModel->shapeType[3], CammerSingleton::kRing);
 }
 
@@ -410,7 +410,7 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndARefusedSaveChangesNothi
     DrawROIWidget* e = editor();
     CammerWidget* v = view(0);
     openAreaSetting();
-    ASSERT_EQ(w->editedDetect, 0);
+    ASSERT_EQ(w->roiEditor->editedDetect, 0);
     touch(e->drawRectButton);
     drag(v, QPoint(300, 300), QPoint(500, 450));
     answering(true, [&] { touch(e->endSetButton); });
@@ -472,7 +472,7 @@ TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainS
     EXPECT_EQ(v->editModel->count[0], 1);
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), (QStringList{text(105).arg(1), text(72)}));
     EXPECT_EQ(v->activeModel->count[0], 1);
-    EXPECT_NE(w->resultState, 2);
+    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
     EXPECT_FALSE(e->isVisible());
 
     // An alarm cleared by its timer while the template is shown: the status panel comes back.
@@ -480,7 +480,7 @@ TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainS
     e->setSource(0);
     ASSERT_FALSE(w->ioStatusPanel->isVisible());
     w->SlotClearNGAlarm();
-    EXPECT_NE(w->resultState, 2);
+    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(gSource, -1);
     EXPECT_FALSE(e->isVisible());
     EXPECT_TRUE(w->ioStatusPanel->isVisible());
@@ -507,7 +507,7 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();
     detectPoint(1);
-    ASSERT_EQ(w->resultState, 2);
+    ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     ASSERT_FALSE(v->roiOk[1][1]);
     ASSERT_TRUE(editor()->isVisible());
     ASSERT_EQ(w->pictureState[0][1], 3);
@@ -523,8 +523,8 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     EXPECT_EQ(v->templateCount[1], 2);
     EXPECT_TRUE(records().mid(before).contains(text(109).arg(1)));
     // The camera skips this mould: the re-detection ends the alarm, its OK result is shown.
-    EXPECT_EQ(w->resultState, 1);
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->resultState, ResultState::OkShown);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(gSource, -1);
     EXPECT_EQ(gpControlIO->IOState(1, 2), 0);
@@ -659,7 +659,7 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
 
     w->SlotShowAlarmImgae();
     ASSERT_TRUE(e->isVisible());
-    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
     EXPECT_EQ(gSource, 4);
     EXPECT_EQ(e->pictureCount, 3);
     EXPECT_EQ(e->pictureOk, 0);
@@ -707,7 +707,7 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
     EXPECT_EQ(v->recentNgShown, 0);
 
     answering(true, [&] { touch(e->endSetButton); });
-    EXPECT_EQ(w->resultState, 0);
+    EXPECT_EQ(w->resultState, ResultState::None);
     EXPECT_FALSE(e->isVisible());
 }
 
@@ -717,22 +717,22 @@ TEST_F(RoiEditor, AreaCheckAfterLearningOpensTheEditorAndEndSetResumesTheCycle)
 {
     build(1, [](WizardPara& p) { p.isPswUsed = 1; });
     // Login refused: detection goes on without the editor.
-    w->runState = 3;
+    w->runState = RunState::Stopped;
     EXPECT_EQ(answering(true, [&] { w->CheckArea(false); }), QStringList{"login"});
     EXPECT_FALSE(editor()->isVisible());
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_EQ(gFromTrain, 0);
 
     gpWPara->isPswUsed = 0;
     w->CheckArea(false);
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(gFromTrain, 1);
-    EXPECT_EQ(w->resultState, 3);
+    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
     EXPECT_TRUE(w->ioStatusPanel->isVisible() == false);  // the template source hides it
-    w->runState = 3;
+    w->runState = RunState::Stopped;
     answering(true, [&] { touch(editor()->endSetButton); });
     EXPECT_EQ(gFromTrain, 0);
-    EXPECT_EQ(w->runState, 1);
+    EXPECT_EQ(w->runState, RunState::Detecting);
     EXPECT_FALSE(editor()->isVisible());
 }
 

@@ -11,12 +11,12 @@
 
 #include <array>
 
-#include "main.h"
-#include "roieditorrules.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "settings/roieditorrules.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "texttable.h"
-#include "wizardpara.h"
 
 namespace {
 

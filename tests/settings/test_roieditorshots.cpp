@@ -13,10 +13,10 @@
 
 #include "cycle/xvfbshots.h"
 
-#include "colorbutton.h"
-#include "combobox.h"
-#include "indexbutton.h"
-#include "texttable.h"
+#include "app/texttable.h"
+#include "shell/indexbutton.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QDateTime>
 
@@ -79,14 +79,14 @@ TEST_F(RoiEditorShot, EveryImageSource)
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();
     detectPoint(1);
-    ASSERT_EQ(w->resultState, 2);
+    ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     shot("1-live-alarm-grid");
     press(view(0), QPoint(300, 300));
     release(view(0), QPoint(300, 300));
     ASSERT_EQ(w->currentCamera, 0);
     shot("2-live-alarm-camera1");
     answering(true, [&] { touch(e->noCheckButton); });
-    ASSERT_NE(w->resultState, 2);
+    ASSERT_NE(w->resultState, ResultState::NgAlarmStop);
 
     // Area setting: the template of camera 1 with its region, a rectangle added.
     press(view(0), QPoint(300, 300));

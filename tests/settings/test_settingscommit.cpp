@@ -2,11 +2,11 @@
 // operation record, the comparisons, the region-model plan, the password limit and the field
 // table the pages are built from.
 
-#include "main.h"
-#include "settingscommit.h"
-#include "settingsfields.h"
-#include "texttable.h"
-#include "wizardpara.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "settings/settingscommit.h"
+#include "settings/settingsfields.h"
 
 #include <QCoreApplication>
 #include <QSet>

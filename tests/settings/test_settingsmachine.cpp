@@ -3,26 +3,26 @@
 // from the name entry, the data export behind the wait dialog into the MOULDMON_USB_DIR folder,
 // the simple display and the camera renumbering that ends in the power-off question.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/modalanswers.h"
+#include "shell/mainscreenhost.h"
 #include "testmain.h"
 
-#include "../camera/filecamtest.h"
-#include "choosebox.h"
-#include "checkbox.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "edit.h"
-#include "editbox.h"
-#include "httpapiserver.h"
-#include "main.h"
-#include "networksettingdialog.h"
-#include "screenpages.h"
-#include "settingsfields.h"
-#include "texttable.h"
-#include "warnbox.h"
-#include "widgetchangecamera.h"
-#include "wizardparawidget.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "camera/filecamtest.h"
+#include "network/httpapiserver.h"
+#include "network/networksettingdialog.h"
+#include "settings/settingsfields.h"
+#include "settings/widgetchangecamera.h"
+#include "settings/wizardparawidget.h"
+#include "shell/screenpages.h"
+#include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/edit.h"
+#include "widgets/editbox.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -4,17 +4,17 @@
 // test checks that each page painted its title bar with the title centred in it, its widgets and
 // the page bar.
 
-#include "cycle/mainscreenhost.h"
 #include "cycle/xvfbshots.h"
+#include "shell/mainscreenhost.h"
 #include "testmain.h"
 
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
 #include "screenshotsupport.h"
-#include "startup.h"
-#include "texttable.h"
-#include "wizardparawidget.h"
+#include "settings/wizardparawidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,15 +2,15 @@
 // of seven packages, the question, the "下载中..." note and the outcome of a download, and the
 // version entry's warning when the server stays silent.
 
-#include "appdefaults.h"
-#include "colorbutton.h"
+#include "app/appdefaults.h"
+#include "app/startup.h"
 #include "netnamespace.h"
-#include "settingspagesenv.h"
-#include "startup.h"
-#include "updatetest.h"
-#include "v_selectbox.h"
-#include "versiondownloaddialog.h"
 #include "screenshotsupport.h"
+#include "settings/v_selectbox.h"
+#include "settings/versiondownloaddialog.h"
+#include "settingspagesenv.h"
+#include "updatetest.h"
+#include "widgets/colorbutton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

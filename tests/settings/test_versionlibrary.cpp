@@ -3,8 +3,9 @@
 // application directory was archived.
 
 #include "netnamespace.h"
+#include "settings/versionlibrary.h"
+#include "testmain.h"
 #include "updatetest.h"
-#include "versionlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -290,7 +291,5 @@ TEST(VersionLibraryNames, PackagesAreStoredUnderTheirRealSuffix)
 int main(int argc, char** argv)
 {
     enterOwnNamespaces(argc, argv);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runQtTests<QCoreApplication>(argc, argv);
 }

@@ -6,9 +6,9 @@
 // "<tmp>/bin-RUV" that is the current directory and names the server in vez_net/config.json,
 // earlier files that a refused download must leave alone, and the log lines of the program.
 
+#include "settings/versionlibrary.h"
 #include "testsupport.h"
 #include "updateserver.h"
-#include "versionlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>

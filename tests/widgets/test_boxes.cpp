@@ -1,33 +1,29 @@
 // Message, confirmation and login boxes, the dialog frame and wait dialog, the address, date-time
-// and stepping editors: geometry on two screens, login levels, outputs released by the
-// production-alarm box, commands recorded instead of run.
+// and stepping editors: geometry on two screens, login levels, commands recorded instead of run.
+// (The main window's production-alarm and lost-camera boxes: tests/shell/test_alarmboxes.cpp.)
 
-#include "c_slider.h"
-#include "ccomp_dialogframe.h"
-#include "ccomp_diawait.h"
-#include "choosebox.h"
-#include "choosecalinumwidget.h"
-#include "colorbutton.h"
-#include "combobox.h"
-#include "controlport.h"
-#include "editautofocusbox.h"
-#include "editdatetime.h"
-#include "editip.h"
-#include "lostcamerawarnbox.h"
-#include "modifytimewidget.h"
-#include "passwordbox.h"
-#include "productalarmwarnbox.h"
+#include "app/wizardpara.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "textshowwidget.h"
 #include "touchenv.h"
-#include "warnbox.h"
-#include "wizardpara.h"
+#include "widgets/c_slider.h"
+#include "widgets/ccomp_dialogframe.h"
+#include "widgets/ccomp_diawait.h"
+#include "widgets/choosebox.h"
+#include "widgets/choosecalinumwidget.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/editautofocusbox.h"
+#include "widgets/editdatetime.h"
+#include "widgets/editip.h"
+#include "widgets/modifytimewidget.h"
+#include "widgets/passwordbox.h"
+#include "widgets/textshowwidget.h"
+#include "widgets/warnbox.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -89,40 +85,27 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-struct Screen {
-    int w, h;
-    QPoint corner; // top-left corner of every 750 x 370 box
-};
-
-class BoxGeometry : public BoxTest, public ::testing::WithParamInterface<Screen>
+class BoxGeometry : public BoxTest, public ::testing::WithParamInterface<BoxScreen>
 {};
 
 TEST_P(BoxGeometry, BoxesAreCentred)
 {
-    const Screen& s = GetParam();
+    const BoxScreen& s = GetParam();
     setScreen(s.w, s.h);
-    const QRect expected(s.corner, QSize(750, 370));
-
     WarnBox warn(nullptr);
     ChooseBox choose(nullptr, 750, 370);
     PasswordBox password(nullptr);
-    ProductAlarmWarnBox product(nullptr);
-    LostCameraWarnBox lost(nullptr);
     ModifyTimeWidget time(nullptr);
     ChooseCaliNumWidget cali(nullptr);
-    for (QWidget* box : std::initializer_list<QWidget*>{&warn, &choose, &password, &product, &lost, &time, &cali}) {
-        box->show();
-        EXPECT_EQ(box->geometry(), expected) << box->metaObject()->className();
-        box->hide();
-    }
+    // (The main window's production-alarm and lost-camera boxes: tests/shell/test_alarmboxes.cpp.)
+    expectCentredBoxes(s, {&warn, &choose, &password, &time, &cali});
 
     // A box of its own size is centred the same way.
     ChooseBox screenSized(nullptr, s.w, s.h);
     EXPECT_EQ(screenSized.geometry(), QRect(0, 0, s.w, s.h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BoxGeometry,
-                         ::testing::Values(Screen{1920, 1080, QPoint(585, 355)}, Screen{1280, 800, QPoint(265, 215)}));
+INSTANTIATE_TEST_SUITE_P(Screens, BoxGeometry, boxScreens());
 
 TEST_F(BoxTest, ButtonsAndFieldsOfTheBoxes)
 {
@@ -150,12 +133,6 @@ TEST_F(BoxTest, ButtonsAndFieldsOfTheBoxes)
     PasswordBox japanese(nullptr);
     EXPECT_EQ(japanese.passwordField()->geometry(), QRect(245, 70, 420, 50));
     gLan = 1;
-
-    LostCameraWarnBox lost(nullptr);
-    EXPECT_EQ(lost.confirmButton()->text(), gaLanStr[209][1]);
-    EXPECT_EQ(lost.text(), gaLanStr[657][1]);
-    ProductAlarmWarnBox product(nullptr);
-    EXPECT_EQ(product.text(), QString::fromUtf8("生产已达设定次数，请确认后复位"));
 
     ModifyTimeWidget time(nullptr);
     EXPECT_EQ(time.yesButton()->text(), "Confirm");
@@ -299,45 +276,6 @@ TEST_F(BoxTest, LoginBoxFollowsAReplacedKeypad)
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), int(QDialog::Accepted));
     gpPasswordBox = nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Production-count alarm and lost camera
-
-TEST_F(BoxTest, ProductionAlarmReleasesOnlyWhatNothingElseHolds)
-{
-    if (!pMutexIO)
-        pMutexIO = new QMutex;
-    ScopedEnv tty("MOULDMON_TTY", "/nonexistent/boardsim-tty");
-    struct Case {
-        bool ngStop, cameraLost;
-        int clamp, alarm;
-    };
-    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 1, 1}, Case{false, true, 1, 0},
-                          Case{true, true, 1, 1}}) {
-        ControlPort port;
-        port.IOSetOut(0, 1);
-        port.IOSetOut(2, 1);
-        port.IOSetOut(1, 1);
-        port.IOFlashOut();
-        ProductAlarmWarnBox::releaseAlarmOutputs(&port, c.ngStop, c.cameraLost);
-        EXPECT_EQ(port.IOState(1, 0), c.clamp) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port.IOState(1, 2), c.alarm) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port.IOState(1, 1), 1); // the ejector is not the alarm's
-        QMutexLocker lock(pMutexIO);
-        EXPECT_EQ(gDataOut, port.outputWord); // published
-    }
-}
-
-TEST_F(BoxTest, LostCameraButtonPowersOffThroughTheCommandLayer)
-{
-    ScratchDir dir;
-    ScopedEnv log("MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8());
-    LostCameraWarnBox box(nullptr);
-    box.show();
-    touch(box.confirmButton());
-    EXPECT_EQ(box.result(), int(QDialog::Accepted));
-    EXPECT_EQ(QString::fromUtf8(readFile(dir.file("commands.log"))), "init 0\n");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 // Push buttons and the drop-down list of the touch screens.
 
-#include "colorbutton.h"
-#include "combobox.h"
-#include "main.h"
+#include "app/main.h"
 #include "testmain.h"
-#include "toolkitfont.h"
+#include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
+#include "widgets/toolkitfont.h"
 
 #include <QAbstractItemView>
 #include <QFontInfo>

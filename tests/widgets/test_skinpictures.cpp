@@ -3,14 +3,14 @@
 // indicators, the date and time editors' arrows, the wait picture and the text panel's close
 // button. The widgets are painted offscreen in a folder laid out as the installation does.
 
-#include "appdefaults.h"
-#include "ccomp_dialogframe.h"
-#include "ccomp_diawait.h"
-#include "checkbox.h"
-#include "editdatetime.h"
-#include "textshowwidget.h"
-#include "testsupport.h"
+#include "app/appdefaults.h"
 #include "testmain.h"
+#include "testsupport.h"
+#include "widgets/ccomp_dialogframe.h"
+#include "widgets/ccomp_diawait.h"
+#include "widgets/checkbox.h"
+#include "widgets/editdatetime.h"
+#include "widgets/textshowwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The painted slider: geometry from its width, knob grab and drag, buttons, keypad entry.
 
-#include "colorbutton.h"
-#include "slider.h"
 #include "testmain.h"
 #include "touchenv.h"
+#include "widgets/colorbutton.h"
+#include "widgets/slider.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -1,16 +1,16 @@
 // The ready-standing components: plain address editor, small splash, state icon, choice dialog,
 // editable combo box and the directory queries.
 
-#include "ccomp_editcombobox.h"
-#include "ccomp_labstatus.h"
-#include "ccomp_moredialog.h"
-#include "ccomp_simpmsgbox.h"
-#include "ipaddressedite.h"
-#include "mulcheckbox.h"
-#include "shellqueries.h"
-#include "splashframeinit.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "widgets/ccomp_editcombobox.h"
+#include "widgets/ccomp_labstatus.h"
+#include "widgets/ccomp_moredialog.h"
+#include "widgets/ccomp_simpmsgbox.h"
+#include "widgets/ipaddressedite.h"
+#include "widgets/mulcheckbox.h"
+#include "widgets/shellqueries.h"
+#include "widgets/splashframeinit.h"
 
 #include <QApplication>
 #include <QCheckBox>

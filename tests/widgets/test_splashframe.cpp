@@ -1,9 +1,9 @@
 // The start-up splash, the display check and the style-sheet presets.
 
-#include "c_type_com.h"
-#include "splashframe.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "widgets/c_type_com.h"
+#include "widgets/splashframe.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Touch fields and the two shared keypads: registration in currentEdit, keypad placement,
 // keypad pages, clamps while typing, password shuffling. Driven with synthetic touches.
 
-#include "colorbutton.h"
-#include "passwordbox.h"
 #include "testmain.h"
 #include "touchenv.h"
+#include "widgets/colorbutton.h"
+#include "widgets/passwordbox.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,15 +1,15 @@
 // Value boxes, range box, check box and picture label, driven through the numeric keypad and the
 // step buttons with synthetic touches.
 
-#include "checkbox.h"
-#include "colorbutton.h"
-#include "editbox.h"
-#include "editparam.h"
-#include "edittempbox.h"
-#include "edittempparam.h"
-#include "label.h"
 #include "testmain.h"
 #include "touchenv.h"
+#include "widgets/checkbox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editbox.h"
+#include "widgets/editparam.h"
+#include "widgets/edittempbox.h"
+#include "widgets/edittempparam.h"
+#include "widgets/label.h"
 
 #include <QLabel>
 #include <QSignalSpy>

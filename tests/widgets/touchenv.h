@@ -5,12 +5,12 @@
 // screen-sized page to put fields on. No main window is built: the toolkit then keeps the
 // keypads' current field itself.
 
-#include "edit.h"
-#include "main.h"
-#include "numberinput.h"
-#include "numcharinput.h"
-#include "texttable.h"
-#include "toolkitfont.h"
+#include "app/main.h"
+#include "app/texttable.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/toolkitfont.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 // One test's world: keypads and a top-level page of the screen's size.
@@ -30,7 +31,6 @@ protected:
         static const int filled = FillTextTable();
         ASSERT_GT(filled, 600);
         gLan = 1;
-        gpWin = nullptr;
         setScreen(1920, 1080);
         gpNumPad = new NumberInput(nullptr);
         gpNumCharPad = new NumCharInput(nullptr);
@@ -62,5 +62,28 @@ protected:
 
     std::unique_ptr<QWidget> page;
 };
+
+// The two screens the boxes are placed for, and the top-left corner of a 750 x 370 box centred on
+// each.
+struct BoxScreen {
+    int w, h;
+    QPoint corner;
+};
+
+inline auto boxScreens()
+{
+    return ::testing::Values(BoxScreen{1920, 1080, QPoint(585, 355)}, BoxScreen{1280, 800, QPoint(265, 215)});
+}
+
+// Shows each box in turn and expects it at the centred place of a 750 x 370 box.
+inline void expectCentredBoxes(const BoxScreen& screen, std::initializer_list<QWidget*> boxes)
+{
+    const QRect expected(screen.corner, QSize(750, 370));
+    for (QWidget* box : boxes) {
+        box->show();
+        EXPECT_EQ(box->geometry(), expected) << box->metaObject()->className();
+        box->hide();
+    }
+}
 
 #endif // TOUCHENV_H

@@ -1,0 +1,9 @@
+#include "camera/camerahost.h"
+
+CameraHost* CameraHost::instance = nullptr;
+
+CameraHost::~CameraHost()
+{
+    if (instance == this)
+        instance = nullptr;
+}

@@ -1,0 +1,924 @@
+// The main window: construction (the second half of start-up), the operation record, the
+// production counters, the idle timers and the window's own touch handling.
+
+#include "shell/ravuzurovi.h"
+
+#include "app/commandrunner.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/paramdefaults.h"
+#include "app/sqlitefile.h"
+#include "app/wizardpara.h"
+#include "camera/cameramanager.h"
+#include "camera/cameraservices.h"
+#include "camera/cammerwidget.h"
+#include "cycle/controlport.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/savefialimagethread.h"
+#include "cycle/statisticsclock.h"
+#include "cycle/statisticswidget.h"
+#include "network/httpapiserver.h"
+#include "network/modbusserver.h"
+#include "network/network.h"
+#include "network/productionstatus.h"
+#include "network/videothread.h"
+#include "shell/indexbutton.h"
+#include "shell/iostatus.h"
+#include "shell/lostcamerawarnbox.h"
+#include "shell/productalarmwarnbox.h"
+#include "shell/screenpages.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/splashframe.h"
+#include "widgets/warnbox.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QSqlError>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <type_traits>
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+quint16 RaVuZurovi::modbusPort = ModbusServer::kDefaultPort;
+quint16 RaVuZurovi::httpApiPort = HttpApiServer::kDefaultPort;
+
+namespace {
+
+const char* const kParamDb = "PARAM.db";
+const char* const kRecordDb = "RECORD.db";
+const char* const kRecordTemplate = "RECORDNULL.db";
+const char* const kRecordDayFile = "time.txt";
+const int kCountLimit = 100000000;
+
+void splashStep(int step, const QString& text)
+{
+    if (g_splashframe)
+        g_splashframe->flushstep(step, text);
+}
+
+// Shows text in the shared message box and waits until it is confirmed; the text is also logged.
+void showMessage(const QString& text)
+{
+    qWarning("%s", qUtf8Printable(text));
+    if (gpWarnBox) {
+        gpWarnBox->setText(text);
+        gpWarnBox->exec();
+    }
+}
+
+// A missing working file is replaced by its template, then the machine syncs and restarts. When
+// the copy fails nothing is run, so a broken template cannot reboot the machine over and over.
+bool restoreFromTemplate(const QString& source, const QString& target, QString* error)
+{
+    if (!QFile::exists(source)) {
+        *error = QString("%1 is missing; %2 cannot be restored").arg(source, target);
+        return false;
+    }
+    QFile from(source);
+    if (!from.copy(target)) {
+        *error = QString("%1 cannot be copied to %2: %3").arg(source, target, from.errorString());
+        return false;
+    }
+    CommandRunner::run({"sync"}, 30000);
+    CommandRunner::run({"reboot"}, 30000);
+    return true;
+}
+
+// A database of the working directory that exists but cannot be read (it does not open, or
+// SQLite's quick check fails) is moved aside under a name that says so, so that the path of a
+// missing file replaces it. True when file was damaged; *kept is then the name it is kept under,
+// empty when it could not be moved (it is then left where it is).
+bool setAsideIfDamaged(const QString& file, QString* kept)
+{
+    QString why;
+    if (!QFile::exists(file) || SqliteFile::readable(file, &why))
+        return false;
+    qWarning("%s cannot be read: %s", qUtf8Printable(file), qUtf8Printable(why));
+    *kept = SqliteFile::keepDamaged(file);
+    return true;
+}
+
+// The named connection on file, reused when it is registered already (closed first).
+QSqlDatabase sqliteConnection(const QString& name, const QString& file)
+{
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase("QSQLITE", name);
+    db.close();
+    db.setDatabaseName(file);
+    // Whoever opens the connection while the file is missing must not create an empty one.
+    db.setConnectOptions(QFile::exists(file) ? QString() : QStringLiteral("QSQLITE_OPEN_READONLY"));
+    return db;
+}
+
+// Opens db only when its file exists, so that a missing database is never replaced by an empty
+// file without tables (which would hide it from the restore at the next start).
+bool openExisting(QSqlDatabase& db)
+{
+    if (db.isOpen())
+        return true;
+    if (!db.isValid() || !QFile::exists(db.databaseName()))
+        return false;
+    db.setConnectOptions(QString());
+    if (!db.open()) {
+        qWarning("%s cannot be opened: %s", qUtf8Printable(db.databaseName()),
+                 qUtf8Printable(db.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+bool isDay(const QString& text)
+{
+    return QDate::fromString(text, "yyyy-MM-dd").isValid();
+}
+
+bool writeDayFile(const QString& day)
+{
+    QFile file(kRecordDayFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(day.toLatin1()) == day.size();
+}
+
+// Appends the rows of the record file from to the record file to (both with table RECORD).
+bool appendRecordRows(const QString& from, const QString& to)
+{
+    const QString name = "recordmerge-" + QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(to);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare("ATTACH DATABASE ? AS ended");
+            query.addBindValue(QFileInfo(from).absoluteFilePath());
+            if (query.exec()) {
+                ok = query.exec("INSERT INTO RECORD(recordtime, recordpassword, remarks) "
+                                "SELECT recordtime, recordpassword, remarks FROM ended.RECORD");
+                if (!ok)
+                    qWarning("record rows cannot be appended to %s: %s", qUtf8Printable(to),
+                             qUtf8Printable(query.lastError().text()));
+                query.exec("DETACH DATABASE ended");
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Writes the file at path through to the disk, and the folder entry that names it.
+void syncToDisk(const QString& path)
+{
+    for (const QString& p : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void readCounterList(QSettings* file, const char* key, int* counters)
+{
+    const QVariant value = file->value(key, QVariantList());
+    QVariantList list = value.toList();
+    if (value.type() == QVariant::String)  // a list of one entry reads back as plain text
+        list = {value};
+    const int n = qMin(list.size(), 8);
+    for (int i = 0; i < n; ++i) {
+        bool ok = false;
+        const int v = list.at(i).toString().trimmed().toInt(&ok);
+        counters[i] = (!ok || v < 0 || v > kCountLimit) ? 0 : v;
+    }
+}
+
+QVariantList counterList(const int* counters)
+{
+    QVariantList list;
+    for (int i = 0; i < 8; ++i)
+        list << counters[i];
+    return list;
+}
+
+int tenthsNow()
+{
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return static_cast<int>(tv.tv_sec * 10 + tv.tv_usec / 100000);
+}
+
+} // namespace
+
+RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
+{
+    // The plain members carry their start values from the class declaration.
+    splashStep(71, "加载界面中...");
+    gpWin = this;
+    wireFaces();
+    fitScreen();
+    startServers();
+    makeTimers();
+
+    splashStep(75, "加载数据...");
+    gpWarnBox = new WarnBox(nullptr);  // the start-up's messages go into it
+    StartRecords restarted;
+    openParameterDatabase();
+    openRecordDatabase(restarted);
+    loadParameters();
+    findCameras();
+    createSharedBoxes();
+    openControlPort();
+
+    splashStep(80, gaLanStr[649][gLan]);
+    buildCameraViews();
+
+    splashStep(85, gaLanStr[650][gLan]);
+    buildPages();
+    makePictureFolders();
+    connectCycleTimers();
+    startPictureArchiver();
+    connectOutputTimers();
+    openRecordDay();
+    startStatistics(restarted);
+    startCycle();
+    recordStart(restarted);
+    startCycleClock();
+    restoreCounters();
+    startScreenOffTimer();
+    adoptSharedBoxes();
+    createAlarmBoxes();
+}
+
+// Constructor step: the screen on, the window frameless and as large as the screen, dark where
+// no camera view lies.
+void RaVuZurovi::fitScreen()
+{
+    LCDOnOff(1);
+    setWindowFlags(Qt::CustomizeWindowHint);
+
+    // Screen size: every page and box is placed against it.
+    QRect screen(0, 0, 1920, 1080);
+    if (QGuiApplication::primaryScreen())
+        screen = QGuiApplication::primaryScreen()->geometry();
+    gShowW = screen.width();
+    gShowH = screen.height();
+    setFixedSize(gShowW, gShowH);
+    // Dark where no camera view lies (the empty cell of an odd camera count).
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x23, 0x2B));
+    setPalette(dark);
+    setAutoFillBackground(true);
+}
+
+// Constructor step: the production counters' file, the Modbus TCP server (it resets the
+// counters through CountWrite) and the HTTP JSON API.
+void RaVuZurovi::startServers()
+{
+    const QString workspace = QDir::currentPath() + "/vez_net/workspace/";
+    if (!QDir().mkpath(workspace))
+        qWarning("workspace folder %s cannot be created", qUtf8Printable(workspace));
+    counterFile = new QSettings(workspace + "count.ini", QSettings::IniFormat, QCoreApplication::instance());
+
+    modbusServer = QSharedPointer<ModbusServer>::create(modbusPort, [this] { CountWrite(); });
+    httpApiServer = QSharedPointer<HttpApiServer>::create();
+    httpApiServer->startReactor(QHostAddress::Any, httpApiPort, Qt::AutoConnection);
+}
+
+// Constructor step: the cycle's timers, the logout and screen-off timers and the inputs'
+// debounce timers.
+void RaVuZurovi::makeTimers()
+{
+    gpWPara = nullptr;
+    stageCameraMask[0] = stageCameraMask[1] = 0;
+
+    createTimers(this);
+    screenOffTimer = lcdTimer;
+    logoutTimer = new QTimer(this);
+    connect(logoutTimer, SIGNAL(timeout()), this, SLOT(TimerLogout()));
+    connect(lcdTimer, SIGNAL(timeout()), this, SLOT(TimerLCD()));
+    for (int i = 0; i < 8; ++i) {
+        QTimer* timer = debounceTimers[i];
+        connect(timer, &QTimer::timeout, this, [this, timer, i] {
+            timer->stop();
+            CheckInput(i);
+        });
+        latchedInputs[i] = false;
+    }
+}
+
+// Constructor step: PARAM.db, restored when missing or unreadable, on the connection "dbIn".
+void RaVuZurovi::openParameterDatabase()
+{
+    // A missing parameter database is restored from the default parameter group, and so is
+    // one that cannot be read (kept beside it): a monitor must not run on start values and no
+    // regions as if nothing had happened.
+    QString kept;
+    if (setAsideIfDamaged(kParamDb, &kept) && kept.isEmpty())
+        showMessage(gaLanStr[160][1]);
+    if (!QFile::exists(kParamDb)) {
+        showMessage(gaLanStr[160][1]);
+        QString error;
+        if (!restoreDefaultParamDb(&error))
+            showMessage(error);
+    }
+    dbIn = sqliteConnection("dbIn", kParamDb);
+    openExisting(dbIn);
+    paramQuery = QSqlQuery(dbIn);
+}
+
+// Constructor step: RECORD.db, restored when missing, started again when unreadable (added to
+// restarted), on the connection "dbRecord".
+void RaVuZurovi::openRecordDatabase(StartRecords& restarted)
+{
+    // A missing record database is restored from the empty record. One that cannot be read
+    // is kept beside it and the record starts again from the empty one, with an entry saying so.
+    QString kept;
+    if (setAsideIfDamaged(kRecordDb, &kept) && !kept.isEmpty()) {
+        if (QFile::copy(kRecordTemplate, kRecordDb))
+            restarted << qMakePair(QString(kRecordDb), QFileInfo(kept).fileName());
+        else
+            qWarning("%s cannot be copied to %s", kRecordTemplate, kRecordDb);
+    }
+    if (!QFile::exists(kRecordDb)) {
+        showMessage(gaLanStr[135][1]);
+        QString error;
+        if (!restoreFromTemplate(kRecordTemplate, kRecordDb, &error))
+            showMessage(error);
+    }
+    dbRecord = sqliteConnection("dbRecord", kRecordDb);
+    openExisting(dbRecord);
+}
+
+// Constructor step: the system parameters and their edit copy; the first detection point and
+// stage, and the globals taken from the parameters.
+void RaVuZurovi::loadParameters()
+{
+    gpWPara = new WizardPara;
+    const int firstStage = gpWPara->LoadDatafromFile();
+    if (firstStage >= 0)
+        stageFlag = firstStage;
+    gpWParaBak = new WizardPara;
+    currentDetect = (gpWPara->prodDetectOn == 1) ? 0 : 1;
+    if ((gpWPara->machineType == 1 || gpWPara->machineType == 2) && gpWPara->moldSelect == 1)
+        currentDetect += 2;
+
+    gTempNum = gpWPara->tempNum;
+    gPicNumNG = gpWPara->ngPicNum;
+    gPicNumOK = gpWPara->okPicNum;
+    gisCOM = gpWPara->comPort;
+    gisGrayHue = gpWPara->grayChannel;
+    gisColor = gpWPara->colorCamera;
+}
+
+// Constructor step: the camera plug-ins, the stored serial numbers and the cameras found, in
+// order.
+void RaVuZurovi::findCameras()
+{
+    if (!CameraManager::_instance)
+        CameraManager::_instance = new CameraManager;
+    CameraManager* cameras = CameraManager::_instance;
+    cameras->loadPlugins();
+    cameras->loadCameraSN();
+    cameras->findCameras();
+    cameras->sortCamera();
+}
+
+// Constructor step: the shared choice box and the two keypads (a keypad that goes is made
+// anew).
+void RaVuZurovi::createSharedBoxes()
+{
+    gpChooseBox = new ChooseBox(nullptr, 750, 370);
+    gpNumPad = new NumberInput(nullptr);
+    connect(gpNumPad, &QObject::destroyed, gpNumPad, [] { gpNumPad = new NumberInput(nullptr); },
+            Qt::DirectConnection);
+    gpNumCharPad = new NumCharInput(nullptr);
+    connect(gpNumCharPad, &QObject::destroyed, gpNumCharPad, [] { gpNumCharPad = new NumCharInput(nullptr); },
+            Qt::DirectConnection);
+}
+
+// Constructor step: the I/O board, with clamping prohibited until detection runs.
+void RaVuZurovi::openControlPort()
+{
+    gpControlIO = new ControlPort;
+    gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
+    gpControlIO->IOFlashOut();
+}
+
+// Constructor step: the grey colour table and one view per camera that opens (simulated
+// cameras when none does); all cameras on screen unless there is one.
+void RaVuZurovi::buildCameraViews()
+{
+    greyTable = new QVector<QRgb>(256);
+    for (int i = 0; i < 256; ++i)
+        (*greyTable)[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
+
+    // Camera views: a camera that does not open is dropped and the next one takes its number.
+    numCamera = 0;
+    auto buildViews = [this](const auto& list, bool keepOpened) {
+        std::remove_const_t<std::remove_reference_t<decltype(list)>> opened;
+        const int n = qMin(int(list.size()), 8);
+        for (int j = 0; j < n; ++j) {
+            CammerWidget* view = new CammerWidget(this, numCamera, list[j]);
+            cameraViews[numCamera] = view;
+            if (view->cameraOpened) {
+                opened.append(list[j]);
+                ++numCamera;
+            } else {
+                delete view;
+                cameraViews[numCamera] = nullptr;
+            }
+        }
+        if (keepOpened)
+            CameraManager::_instance->cameras = opened;
+    };
+    buildViews(CameraManager::_instance->cameras, true);
+    qInfo("kvnbug: found camera count %d", numCamera);
+    if (numCamera == 0) {
+        CameraManager::_instance->cameras.clear();
+        CameraManager::_instance->findSumulateCameras();
+        buildViews(CameraManager::_instance->cameras, false);
+    }
+    CameraManager::_instance->checkCameraCount();
+    currentCamera = (numCamera == 1) ? 0 : numCamera;
+}
+
+// Constructor step: the I/O status panel, the side bar, the pages, the zoom and pan buttons
+// and the password box; the pages hidden and the cameras laid out.
+void RaVuZurovi::buildPages()
+{
+    ioStatusPanel = new IOStatusWidget(this);
+    sideBar = new IndexButton(this);
+    // The pages of the ROI editor, the settings, help, camera renumbering and terminal names.
+    ScreenPages::create(*this);
+
+    panX = panY = 0.0;
+    zoom = 1.0;
+    zoomCentreX = zoomCentreY = 0;
+    const struct {
+        ColorButton** button;
+        int y;
+        const char* icon;
+        const char* slot;
+        bool repeat;
+    } zoomButtons[] = {
+        {&enlargeButton, 300, "./images/EnlargeScale.png", SLOT(MEnlargeScale()), true},
+        {&originButton, 375, "./images/Origin.png", SLOT(MRecovery()), false},
+        {&reduceButton, 450, "./images/ReductionScale.png", SLOT(MReductionScale()), true},
+        {&moveUpButton, 525, "./images/MoveUp.png", SLOT(SlotMoveT()), true},
+        {&moveDownButton, 600, "./images/MoveDown.png", SLOT(SlotMoveB()), true},
+        {&moveLeftButton, 675, "./images/MoveLeft.png", SLOT(SlotMoveL()), true},
+        {&moveRightButton, 750, "./images/MoveRight.png", SLOT(SlotMoveR()), true},
+    };
+    for (const auto& b : zoomButtons) {
+        ColorButton* button = new ColorButton(QString(), this, 3);
+        button->setGeometry(5, b.y, 70, 70);
+        button->setIcon(QIcon(b.icon));
+        button->setIconSize(QSize(70, 70));
+        if (b.repeat)
+            button->SetRepeat();
+        connect(button, SIGNAL(clicked()), this, b.slot);
+        button->hide();
+        *b.button = button;
+    }
+    zoomButtonsTimer = new QTimer(this);
+    connect(zoomButtonsTimer, SIGNAL(timeout()), this, SLOT(MTimerScale()));
+
+    gpPasswordBox = new PasswordBox(nullptr);
+    for (ScreenPages::Page page : {ScreenPages::Help, ScreenPages::Settings, ScreenPages::RoiEditor,
+                                   ScreenPages::CameraRenumber})
+        ScreenPages::hide(*this, page);
+    ChangeCammer();
+}
+
+// Constructor step: the picture folders of every camera in use and detection point.
+void RaVuZurovi::makePictureFolders()
+{
+    QDir here(".");
+    for (int c = 1; c <= numCamera; ++c) {
+        for (int d = 1; d <= 8; ++d) {
+            pictureState[c - 1][d - 1] = 0;
+            const QString base = QString("%1//camera%2//detect%3//").arg("./alarmimage").arg(c).arg(d);
+            alarmFolders[c - 1][d - 1][0] = QDir(base + "NG");
+            alarmFolders[c - 1][d - 1][1] = QDir(base + "OK");
+            for (const QString& folder : {base + "NG", base + "OK", QString("./cammer%1%2").arg(c).arg(d),
+                                          QString("%1//cammer%2%3").arg("./originalimage").arg(c).arg(d)}) {
+                if (!here.mkpath(folder))
+                    qWarning("folder %s cannot be created", qUtf8Printable(folder));
+            }
+        }
+    }
+}
+
+// Constructor step: the cycle pass, the missing-input check, the drawing hint and the eight
+// delay slots.
+void RaVuZurovi::connectCycleTimers()
+{
+    connect(cycleTimer, SIGNAL(timeout()), this, SLOT(Run()));
+    connect(inputTimeoutTimer, SIGNAL(timeout()), this, SLOT(InCheck()));
+    drawHintTimer = new QTimer(this);
+    connect(drawHintTimer, SIGNAL(timeout()), this, SLOT(SlotDrawHint()));
+    const char* const delaySlots[8] = {SLOT(TimerUp0()), SLOT(TimerUp1()), SLOT(TimerUp2()), SLOT(TimerUp3()),
+                                       SLOT(TimerUp4()), SLOT(TimerUp5()), SLOT(TimerUp6()), SLOT(TimerUp7())};
+    for (int v = 0; v < 8; ++v)
+        connect(delayTimers[v], SIGNAL(timeout()), this, delaySlots[v]);
+}
+
+// Constructor step: the archiver's picture slots (one NG and one OK picture per camera and
+// detection point) and its thread.
+void RaVuZurovi::startPictureArchiver()
+{
+    for (int c = 0; c < numCamera; ++c) {
+        frameCount[c] = 0;
+        for (int d = 0; d < 8; ++d) {
+            const qsizetype bytes = qsizetype(cameraViews[c]->pixelCount) * 4;
+            for (int s = 0; s < 2; ++s) {
+                gpFailImage[c][d][s] = new unsigned char[bytes];
+                gisSaveFail[c][d][s] = false;
+            }
+        }
+    }
+    if (!gpSaveFialImageThread) {
+        gpSaveFialImageThread = new SaveFialImageThread;
+        gpSaveFialImageThread->setFrameSize(MainWindowFrameSize);
+        gpSaveFialImageThread->start(QThread::InheritPriority);
+    }
+}
+
+// Constructor step: the end of the result display and the output timers.
+void RaVuZurovi::connectOutputTimers()
+{
+    connect(resultShowTimer, SIGNAL(timeout()), this, SLOT(TimerShow()));
+    connect(ngOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerOutNG()));
+    connect(clampLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowClose()));
+    connect(reserveOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerReserveOutput()));
+    connect(ejectLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowThimble()));
+    connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
+    connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
+}
+
+// Constructor step: the record and statistics folders, the day check, and the day the current
+// record file belongs to.
+void RaVuZurovi::openRecordDay()
+{
+    QDir here(".");
+    recordFolder = QDir("./RECORD");
+    if (!here.mkpath("./RECORD"))
+        qWarning("folder ./RECORD cannot be created");
+    statisticsFolder = QDir("./ResStatistics");
+    if (!here.mkpath("./ResStatistics"))
+        qWarning("folder ./ResStatistics cannot be created");
+
+    dateCheckTimer = new QTimer(this);
+    connect(dateCheckTimer, SIGNAL(timeout()), this, SLOT(SlotCheckDate()));
+
+    // The day the current record file belongs to; only a real date is taken from the file, since
+    // it names the stored file of that day.
+    QFile dayFile(kRecordDayFile);
+    if (dayFile.open(QIODevice::ReadOnly)) {
+        QTextStream in(&dayFile);
+        in >> recordDate;
+        dayFile.close();
+    }
+    if (!isDay(recordDate)) {
+        if (!recordDate.isEmpty() || dayFile.exists())
+            qWarning("time.txt holds no day; the record is taken as today's");
+        recordDate = QDate::currentDate().toString("yyyy-MM-dd");
+        if (!writeDayFile(recordDate))
+            qWarning("time.txt cannot be written");
+    }
+    SlotCheckDate();
+}
+
+// Constructor step: the per-hour statistics, the model with its database thread, fed by
+// sendRecord, and the viewer; a damaged statistics database started again is added to restarted.
+void RaVuZurovi::startStatistics(StartRecords& restarted)
+{
+    gpResStatisticsParam = new ResStatisticsParam;
+    gpResStatisticsParam->setTimer(gpWPara->useStatistics != 0);
+    connect(this, SIGNAL(sendRecord(int,int,QList<bool>)), gpResStatisticsParam, SLOT(addRecord(int,int,QList<bool>)));
+    if (!StatisticsWidget::instance)
+        StatisticsWidget::instance = new StatisticsWidget(gpWin);
+    connect(StatisticsWidget::instance, SIGNAL(sigUpdateRecord(int,QString)), gpResStatisticsParam,
+            SLOT(slotUpdateRecord(int,QString)));
+    connect(gpResStatisticsParam, SIGNAL(sigLoadFinish(bool)), StatisticsWidget::instance, SLOT(slotUpdateRecord(bool)));
+    if (!gpResStatisticsParam->database->damagedKeptAs.isEmpty())
+        restarted << qMakePair(QString(ResStatisticsDatabase::kDatabaseFile),
+                               QFileInfo(gpResStatisticsParam->database->damagedKeptAs).fileName());
+}
+
+// Constructor step: detection on, the window's touch filter, the cycle pass and the day check
+// running; an input change runs a pass at once.
+void RaVuZurovi::startCycle()
+{
+    StartDetect();
+    if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
+        gpControlIO->IOSetOut(0, 1);
+        gpControlIO->IOFlashOut();
+    }
+
+    for (bool& flag : ngOutputFlags)
+        flag = false;
+    retrainState = 0;
+    pendingPoint = gDNum;
+
+    installEventFilter(this);
+    gpWarnBox->hide();
+
+    cycleTimer->start(5);
+    connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
+        cycleTimer->start(1);
+        if (ioStatusPanel)
+            ioStatusPanel->update();
+    }, Qt::QueuedConnection);
+    dateCheckTimer->start(60000);
+}
+
+// Constructor step: the operation record says which databases started again and how many
+// cameras there are.
+void RaVuZurovi::recordStart(const StartRecords& restarted)
+{
+    for (const auto& file : qAsConst(restarted))
+        InsertRecord(gaLanStr[732][gLan].arg(file.first, file.second));
+    InsertRecord(gaLanStr[150][gLan].arg(numCamera));
+}
+
+// Constructor step: the frame rate count and the cycle time from now.
+void RaVuZurovi::startCycleClock()
+{
+    connect(fpsTimer, SIGNAL(timeout()), this, SLOT(SlotFPS()));
+    fpsTimer->start(1000);
+    cycleTime = 0;
+    cycleStartStamp = tenthsNow();
+}
+
+// Constructor step: the production counters from their file, also in the Modbus registers.
+void RaVuZurovi::restoreCounters()
+{
+    CountRead();
+    modbusServer->getData();
+}
+
+// Constructor step: the screen goes off after the set idle time.
+void RaVuZurovi::startScreenOffTimer()
+{
+    if (gpWPara->screenOffTime > 0)
+        lcdTimer->start(gpWPara->screenOffTime * 1000);
+}
+
+// Constructor step: the shared boxes and keypads become the window's.
+void RaVuZurovi::adoptSharedBoxes()
+{
+    // From here on the shared boxes and keypads belong to the window. The boxes stay dialog
+    // windows over it, modal while they wait (a bare setParent would make them plain children of
+    // the window, stacked under any page it shows and taking no input first); the keypads go
+    // into the page of the field that opens them.
+    for (QDialog* box : {static_cast<QDialog*>(gpWarnBox), static_cast<QDialog*>(gpChooseBox),
+                         static_cast<QDialog*>(gpPasswordBox)})
+        box->setParent(this, box->windowFlags());
+    gpChooseBox->setWindowFlags(gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    gpNumPad->setParent(this);
+    gpNumCharPad->setParent(this);
+    gpPasswordBox->setParent(this);
+    // A re-parented widget would come up with the window unless it is hidden explicitly.
+    for (QWidget* shared : {static_cast<QWidget*>(gpWarnBox), static_cast<QWidget*>(gpChooseBox),
+                            static_cast<QWidget*>(gpNumPad), static_cast<QWidget*>(gpNumCharPad),
+                            static_cast<QWidget*>(gpPasswordBox)})
+        shared->hide();
+}
+
+// Constructor step: the lost-camera and production-alarm boxes.
+void RaVuZurovi::createAlarmBoxes()
+{
+    gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
+    gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);
+    gpProductAlarmWarnBox->hide();
+}
+
+RaVuZurovi* gpWin = nullptr;
+
+void RaVuZurovi::wireFaces()
+{
+    CameraHost::instance = this;
+    PanelState::setCurrent(this);
+    mainScreen = this;
+    ProductionStatus::setCycleState(this);
+    ControlPort::cycleOwner = this;
+    ControlPort::cyclePass = [this] { Run(); };
+    StatisticsWidget::storedDays = &statisticsFolder;
+    VideoThread::setFrameSource([] { return VideoThread::windowFrame(gpWin); });
+    CameraServices::WireEngine();
+}
+
+RaVuZurovi::~RaVuZurovi()
+{
+    delete greyTable;
+    PanelState::release(this);
+    if (ProductionStatus::cycleState() == this)
+        ProductionStatus::setCycleState(nullptr);
+    if (ControlPort::cycleOwner == this) {
+        ControlPort::cycleOwner = nullptr;
+        ControlPort::cyclePass = nullptr;
+    }
+    if (StatisticsWidget::storedDays == &statisticsFolder)
+        StatisticsWidget::storedDays = nullptr;
+    if (gpWin == this)
+        gpWin = nullptr;
+}
+
+// ---- operation record ----
+
+void RaVuZurovi::InsertRecord(QString text)
+{
+    if (!dbRecord.isValid())
+        dbRecord = sqliteConnection("dbRecord", kRecordDb);
+    if (!openExisting(dbRecord)) {
+        qWarning("record entry lost: %s (%s cannot be opened)", qUtf8Printable(text), kRecordDb);
+        return;
+    }
+
+    const QString time = QTime::currentTime().toString("hh.mm.ss");
+    const QString level = gaLanStr[loginLevel == 2 ? 154 : loginLevel == 1 ? 155 : 156][gLan];
+
+    // The values are bound, so any text (quotes included) is stored as it is.
+    QSqlQuery query(dbRecord);
+    query.prepare("INSERT INTO RECORD(recordtime, recordpassword, remarks) VALUES(?, ?, ?)");
+    query.addBindValue(time);
+    query.addBindValue(level);
+    query.addBindValue(text);
+    if (!query.exec()) {
+        qWarning("record entry lost: %s (%s)", qUtf8Printable(text), qUtf8Printable(query.lastError().text()));
+        return;
+    }
+
+    // Only an entry that is in the record goes to the monitoring link.
+    QJsonObject record;
+    record.insert("recordtime", time);
+    record.insert("recordpassword", level);
+    record.insert("remarks", text);
+    KVN_NETMN::getInstance()->sndRecordOperate(record);
+}
+
+void RaVuZurovi::ClearRecord()
+{
+    if (!dbRecord.isValid())
+        dbRecord = sqliteConnection("dbRecord", kRecordDb);
+    if (!openExisting(dbRecord))
+        return;
+    QSqlQuery query(dbRecord);
+    if (!query.exec("DELETE FROM RECORD"))
+        qWarning("record cannot be cleared: %s", qUtf8Printable(query.lastError().text()));
+}
+
+void RaVuZurovi::FLushAll()
+{
+    paramQuery.finish();
+    dbIn.close();
+    dbRecord.close();
+    QThread::msleep(500);
+}
+
+void RaVuZurovi::SlotCheckDate()
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    if (today == recordDate)
+        return;
+
+    dbRecord.close();
+    if (!QDir().mkpath(recordFolder.path()))
+        qWarning("folder %s cannot be created", qUtf8Printable(recordFolder.path()));
+
+    // The ended day's file goes to the record folder under its day. A stored file of that day
+    // (possible after the clock was set back) is never replaced: the rows are added to it.
+    const QString stored = recordFolder.absoluteFilePath(recordDate + ".db");
+    bool moved = true;
+    if (QFile::exists(kRecordDb)) {
+        if (QFile::exists(stored))
+            moved = appendRecordRows(kRecordDb, stored) && QFile::remove(kRecordDb);
+        else
+            moved = QFile::rename(kRecordDb, stored);
+    }
+    if (!moved) {
+        // RECORD.db stays as it is; the next check tries again.
+        qWarning("record of %s cannot be stored as %s", qUtf8Printable(recordDate), qUtf8Printable(stored));
+        return;
+    }
+    if (!QFile::copy(kRecordTemplate, kRecordDb))
+        qWarning("%s cannot be copied to %s", kRecordTemplate, kRecordDb);
+
+    recordDate = today;
+    if (!writeDayFile(recordDate))
+        qWarning("time.txt cannot be written");
+}
+
+// ---- production counters ----
+
+void RaVuZurovi::CountRead()
+{
+    for (int i = 0; i < 8; ++i)
+        gAllNum[i] = gFailNum[i] = gAllCycleNum[i] = gFailCycleNum[i] = 0;
+    gSyncNGNum = gSyncNGCycleNum = 0;
+    if (!counterFile)
+        return;
+    counterFile->sync();
+    readCounterList(counterFile, "list_allnum", gAllNum);
+    readCounterList(counterFile, "list_failnum", gFailNum);
+    readCounterList(counterFile, "list_allcyclenum", gAllCycleNum);
+    readCounterList(counterFile, "list_failcyclenum", gFailCycleNum);
+    gSyncNGNum = counterFile->value("gSyncNGNum", 0).toInt();
+    gSyncNGCycleNum = counterFile->value("gSyncNGcycleNum", 0).toInt();
+}
+
+void RaVuZurovi::CountWrite()
+{
+    if (!counterFile)
+        return;
+    counterFile->setValue("list_allnum", counterList(gAllNum));
+    counterFile->setValue("list_failnum", counterList(gFailNum));
+    counterFile->setValue("gSyncNGNum", gSyncNGNum);
+    counterFile->setValue("list_allcyclenum", counterList(gAllCycleNum));
+    counterFile->setValue("list_failcyclenum", counterList(gFailCycleNum));
+    counterFile->setValue("gSyncNGcycleNum", gSyncNGCycleNum);
+    // Written through at once: a power loss right after a cycle must not lose what was counted.
+    counterFile->sync();
+    if (counterFile->status() != QSettings::NoError)
+        qWarning("%s cannot be written", qUtf8Printable(counterFile->fileName()));
+    else
+        syncToDisk(counterFile->fileName());
+}
+
+void RaVuZurovi::AddStatistics()
+{
+    const int hour = StatisticsClock::now().time().hour();
+    QList<bool> camOK;
+    for (int c = 0; c < numCamera; ++c)
+        camOK << (cameraViews[c] ? cameraViews[c]->cameraOk : true);
+    emit sendRecord(currentDetect, hour, camOK);
+}
+
+// ---- idle timers and touch handling ----
+
+void RaVuZurovi::TimerLogout()
+{
+    logoutTimer->stop();
+    loginLevel = 0;
+}
+
+void RaVuZurovi::TimerLCD()
+{
+    lcdTimer->stop();
+    LCDOnOff(0);
+}
+
+void RaVuZurovi::SlotFPS()
+{
+    static int toggle = 0;
+    if (runState == RunState::Stopped) {
+        LEDOnOff(5, 1);
+    } else if (toggle == 0) {
+        toggle = 1;
+        LEDOnOff(5, 0);
+    } else {
+        toggle = 0;
+        LEDOnOff(5, 1);
+    }
+    update();
+}
+
+bool RaVuZurovi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (gpNumPad && gpNumPad->isVisible() && watched != gpNumPad)
+            gpNumPad->hide();
+        if (gpNumCharPad && gpNumCharPad->isVisible() && watched != gpNumCharPad)
+            gpNumCharPad->hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RaVuZurovi::mouseReleaseEvent(QMouseEvent* event)
+{
+    setFocus(Qt::OtherFocusReason);
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,231 @@
+#ifndef RAVUZUROVI_H
+#define RAVUZUROVI_H
+
+#include <QDir>
+#include <QList>
+#include <QPair>
+#include <QRgb>
+#include <QSharedPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include "settings/settingshost.h"
+
+class QMouseEvent;
+class QSize;
+class QSettings;
+class QTimer;
+class CammerWidget;
+class ColorButton;
+class CustomIONameWidget;
+class DrawROIWidget;
+class Edit;
+class HardwareConfigurationWidget;
+class HelpWidget;
+class HttpApiServer;
+class IndexButton;
+class IOStatusWidget;
+class ModbusServer;
+class VersionDownloadDialog;
+class WidgetChangeCamera;
+class WizardParaWidget;
+
+// The one full-screen window: owns every page and camera view and the running state of the
+// moulding cycle (CycleState, whose members it carries under their own names). The parts below
+// it reach it through the faces it implements: the camera views through CameraHost (the cycle's
+// state, zoom and pan, the ROI editor's edit state), the settings pages through SettingsHost,
+// the toolkit through the panel state (PanelState: login level, current edit field, screen
+// off), the cycle through CycleHooks; the outward services get the state, the counter reset and
+// a grab of the window handed in when it builds them. The shell itself reaches it through gpWin.
+//
+// The operations are spread over three sources: ravuzurovi.cpp (construction, operation record,
+// production counters, idle timers and touch handling), ravuzurovi_cycle.cpp (cycle pass,
+// detection, verdict, outputs, run state and camera supervision) and ravuzurovi_screen.cpp
+// (layout of the views and the operator actions of the main screen).
+class RaVuZurovi : public QWidget, public SettingsHost
+{
+    Q_OBJECT
+public:
+    explicit RaVuZurovi(QWidget* parent = nullptr);
+    ~RaVuZurovi() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void CheckInput(int input);
+    int CheckPassword() override;
+    int CheckRoot() override;
+    void AddStatistics();
+    // Adds a polygon ROI around what differs between the product and the mould-cavity template
+    // of the current camera to detection point `detect` (nothing when they do not differ).
+    void AutogenerationRegion(int detect);
+    void LostCamera() override;
+    bool CameraCheck();
+    void CameraRestart();
+    void CameraSetSpeed() override;
+
+    // ---- faces for the camera views and the settings pages ----
+    RoiEditState* editState() override;
+    RecongHooks recongHooks() override;
+    void showSideBar() override;
+    void foldSideBar() override;
+    void setStatusPanelVisible(bool visible) override;
+    bool hasPage(Page page) override;
+    bool showPage(Page page, const char* action) override;
+    void settingsShutDown() override;
+
+    // TCP ports of the two servers the constructor creates (Modbus TCP and the HTTP JSON API).
+    // Tests set them (0 = any free port) before they build a window.
+    static quint16 modbusPort;
+    static quint16 httpApiPort;
+
+signals:
+    void sendRecord(int detect, int hour, QList<bool> camOK);
+
+public slots:
+    void SlotMove(int dx, int dy);
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
+    void MHideAll();
+    void MShowHide(int show);
+    void MScale(int delta);
+    void MEnlargeScale();
+    void MRecovery();
+    void MReductionScale();
+    void MTimerScale();
+    void Run();
+    void ChangeCammer() override;
+    void ResetRun() override;
+    void StartDetect();
+    void StopDetect();
+    void SetStopDetect();
+    void RunAlgorithm(int camera, int detect) override;
+    void ReCheck();
+    void InCheck();
+    void SlotCheckDate();
+    void TimerUp(int value);
+    void TimerUp0();
+    void TimerUp1();
+    void TimerUp2();
+    void TimerUp3();
+    void TimerUp4();
+    void TimerUp5();
+    void TimerUp6();
+    void TimerUp7();
+    void CheckNG(bool isClearNG = false) override;
+    void TimerShow();
+    void SlotDrawHint();
+    void OutTimerOutNG();
+    void OutTimerNotAllowClose();
+    void OutTimerNotAllowThimble();
+    void OutTimerReserveOutput();
+    void TimerLogout();
+    void TimerLCD();
+    void TimerCheckInput0();
+    void TimerCheckInput1();
+    void TimerCheckInput2();
+    void TimerCheckInput3();
+    void TimerCheckInput4();
+    void TimerCheckInput5();
+    void TimerCheckInput6();
+    void TimerCheckInput7();
+    void InsertRecord(QString text) override;
+    void ClearRecord() override;
+    void SlotShowAlarmImgae();
+    void SlotReTrain();
+    void SlotStartStop();
+    void SlotAdjustArea();
+    void SlotHelp();
+    void SlotNewUser();
+    void SlotManualTrig(int camera);
+    void SlotSystemPara();
+    void SlotReturn();
+    void SlotManualTrig0();
+    void SlotManualTrig1();
+    void SlotFPS();
+    void FLushAll() override;
+    void CountRead();
+    void CountWrite() override;
+    void SlotNewUserLastStep();
+    void CheckArea(bool Flag = false);
+    void BackTrain() override;
+    void SlotTimerDelayOutput3();
+    void SlotClearNGAlarm();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Databases started again at this start: the database and the name its damaged file is kept
+    // under (the operation record says so once the window stands).
+    using StartRecords = QList<QPair<QString, QString>>;
+
+    // Constructor steps, in their order (ravuzurovi.cpp says what each does).
+    // The window becomes the host of the faces the parts below reach it through, and hands the
+    // outward services its state, counter store and grab.
+    void wireFaces();
+    void fitScreen();
+    void startServers();
+    void makeTimers();
+    void openParameterDatabase();
+    void openRecordDatabase(StartRecords& restarted);
+    void loadParameters();
+    void findCameras();
+    void createSharedBoxes();
+    void openControlPort();
+    void buildCameraViews();
+    void buildPages();
+    void makePictureFolders();
+    void connectCycleTimers();
+    void startPictureArchiver();
+    void connectOutputTimers();
+    void openRecordDay();
+    void startStatistics(StartRecords& restarted);
+    void startCycle();
+    void recordStart(const StartRecords& restarted);
+    void startCycleClock();
+    void restoreCounters();
+    void startScreenOffTimer();
+    void adoptSharedBoxes();
+    void createAlarmBoxes();
+
+public:
+    DrawROIWidget* roiEditor = nullptr;
+    WizardParaWidget* settingsPage = nullptr;
+    IOStatusWidget* ioStatusPanel = nullptr;
+    IndexButton* sideBar = nullptr;
+    HelpWidget* helpPage = nullptr;
+    WidgetChangeCamera* cameraRenumberPage = nullptr;
+    CustomIONameWidget* ioNamePage = nullptr;
+    HardwareConfigurationWidget* hardwarePage = nullptr;
+    QDir statisticsFolder;
+    QString recordDate;
+    QTimer* drawHintTimer = nullptr;
+    QTimer* logoutTimer = nullptr;
+    QTimer* dateCheckTimer = nullptr;
+    QSqlDatabase dbIn;
+    QSqlQuery paramQuery;      // on the connection "dbIn" (PARAM.db), GUI thread only
+    QTimer* zoomButtonsTimer = nullptr;
+    ColorButton* moveUpButton = nullptr;
+    ColorButton* moveDownButton = nullptr;
+    ColorButton* moveLeftButton = nullptr;
+    ColorButton* moveRightButton = nullptr;
+    ColorButton* enlargeButton = nullptr;
+    ColorButton* originButton = nullptr;
+    ColorButton* reduceButton = nullptr;
+    QSettings* counterFile = nullptr;
+    QSharedPointer<ModbusServer> modbusServer;
+};
+
+// The one main window, set by its constructor.
+extern RaVuZurovi* gpWin;
+
+// Frame size of a camera view of the main window; an empty size when there is none (the picture
+// archiver's frame sizes).
+QSize MainWindowFrameSize(int camera);
+
+#endif // RAVUZUROVI_H

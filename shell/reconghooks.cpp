@@ -1,0 +1,35 @@
+#include "vision/reconghooks.h"
+
+#include "app/main.h"
+#include "network/httpapiserver.h"
+#include "network/network.h"
+#include "shell/ravuzurovi.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+RecongHooks RecongHooks::ForMainWindow()
+{
+    RecongHooks h;
+    h.currentDetect = [] { return gpWin ? gpWin->currentDetect : 0; };
+    h.insertRecord = [](const QString& text) {
+        if (gpWin)
+            gpWin->InsertRecord(text);
+    };
+    // The monitoring link collects the ROI results of a detection point while it may report, the
+    // HTTP API always. Both lists belong to the GUI thread: detections on the pool's threads keep
+    // their results until the GUI thread issues them (DetectRun).
+    h.publish = [](const param_roi& r) {
+        if (QThread::currentThread() != qApp->thread()) {
+            qWarning("ROI result of camera %d point %d published outside the GUI thread; dropped", r.camera, r.detect);
+            return;
+        }
+        if (!KVN_NETMN::__instance)
+            KVN_NETMN::__instance = new KVN_NETMN;
+        if (KVN_NETMN::__instance->isAllowSnd() > 0)
+            KVN_NETMN::__instance->__RoiList.append(r);
+        if (gpWin && gpWin->httpApiServer)
+            gpWin->httpApiServer->roiList.append(r);
+    };
+    return h;
+}

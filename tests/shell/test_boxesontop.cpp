@@ -1,0 +1,221 @@
+// The boxes a page asks for come up on top of that page and take the input until they are
+// answered, on a real X server (Xvfb at the panel's 1920 x 1080), as an operator meets them: the
+// service login asked by the settings window, the keypad of a settings field, the "save?"
+// question of Confirm (the window under it takes no press meanwhile), the statistics export
+// question over the full-screen statistics page, a question asked while another waits, and a
+// warning of the cycle that comes while a question waits. Every box is found and answered where
+// the screen shows it (screenpress.h): a box behind a page cannot be answered.
+//
+// The program runs itself again under xvfb-run when it was not started on an X display.
+
+#include "cycle/modalanswers.h"
+#include "cycle/xvfbshots.h"
+#include "shell/mainscreenhost.h"
+#include "testmain.h"
+
+#include "app/main.h"
+#include "app/servicecode.h"
+#include "cycle/statisticswidget.h"
+#include "settings/wizardparawidget.h"
+#include "shell/indexbutton.h"
+#include "shell/screenpages.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editbox.h"
+#include "widgets/editparam.h"
+#include "widgets/numberinput.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+class BoxesOnTop : public xvfbshots::OnScreen<MainScreenTest<>>
+{
+protected:
+    RaVuZurovi* build(const std::function<void(WizardPara&)>& params = {})
+    {
+        EXPECT_TRUE(host.writeCameras(1, QSize(640, 480)));
+        EXPECT_TRUE(host.editParams([&](WizardPara& p) {
+            p.isPswUsed = 0;
+            p.exposeTime[0] = 30;
+            p.trigInDelay[0] = 15;
+            gLan = 1;
+            if (params)
+                params(p);
+        }));
+        RaVuZurovi* w = host.build();
+        w->showFullScreen();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    // Opens the settings as the side bar's button does.
+    WizardParaWidget* openSettings(RaVuZurovi* w)
+    {
+        w->SlotSystemPara();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->settingsPage); }, 10000));
+        return w->settingsPage;
+    }
+
+    QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
+};
+
+// "Input output" of an operator asks the service login over the settings window; the code typed
+// on the keypad over the login box opens the I/O page, and "Advanced Param" asks no second login.
+TEST_F(BoxesOnTop, TheServiceLoginComesUpOverTheSettingsWindow)
+{
+    RaVuZurovi* w = build([](WizardPara& p) {
+        p.isPswUsed = 1;
+        p.setPasswordText("2468");
+    });
+    w->loginLevel = 1;
+    WizardParaWidget* s = openSettings(w);
+    const QDateTime now(QDate(2025, 3, 4), QTime(10, 0));
+    gpPasswordBox->setClock([now] { return now; });
+    int logins = 0;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            ++logins;
+            EXPECT_TRUE(logInOnScreen(box, serviceCode(1, now)));
+        });
+        EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 3; }, 10000));
+        EXPECT_TRUE(pressOnScreen(s->pageButton(4)));
+        EXPECT_EQ(s->currentPage, 4);
+    }
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(w->loginLevel, 2);
+}
+
+// Proc DLY typed on the keypad that comes up over the settings window; Confirm asks "save?" over
+// the window, which takes no press while the question waits; Yes saves and records the change.
+TEST_F(BoxesOnTop, ConfirmAsksOverTheWindowWhichWaitsForTheAnswer)
+{
+    RaVuZurovi* w = build();
+    WizardParaWidget* s = openSettings(w);
+    EditBox* proc = s->box(161);
+    ASSERT_TRUE(pressOnScreen(proc->field()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+    ASSERT_TRUE(typeOnKeypad("25"));
+    ASSERT_TRUE(pressOnScreen(gpNumPad->confirmKey()));
+    EXPECT_EQ(proc->value(), 25);
+
+    QStringList asked;
+    bool pageBarTookAPress = false;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            asked << boxText(box);
+            // The camera page's button lies outside the box: the window under the box takes no press.
+            pressOnScreen(s->pageButton(1));
+            QApplication::processEvents();
+            pageBarTookAPress = s->currentPage != 0;
+            EXPECT_TRUE(answerOnScreen(box, true));
+        });
+        EXPECT_TRUE(pressOnScreen(s->pageButton(5)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isVisible(); }, 10000));
+    }
+    EXPECT_EQ(asked, QStringList{text(234)});
+    EXPECT_FALSE(pageBarTookAPress);
+    EXPECT_EQ(gpWPara->trigInDelay[0], 25);
+    EXPECT_EQ(records().last(), text(235) + text(236).arg(text(263), "15", "25"));
+}
+
+// The export question of the statistics page comes up over the page, which covers the screen.
+TEST_F(BoxesOnTop, TheStatisticsExportQuestionComesUpOverThePage)
+{
+    RaVuZurovi* w = build([](WizardPara& p) { p.useStatistics = 1; });
+    ASSERT_TRUE(ScreenPages::show(*w, ScreenPages::Statistics, "statistics"));
+    StatisticsWidget* page = StatisticsWidget::instance;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(page); }, 10000));
+    ColorButton* exportButton = nullptr;
+    for (ColorButton* b : page->findChildren<ColorButton*>())
+        if (b->text() == text(326))
+            exportButton = b;
+    ASSERT_NE(exportButton, nullptr);
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            asked << boxText(box);
+            EXPECT_TRUE(answerOnScreen(box, false));
+        });
+        EXPECT_TRUE(pressOnScreen(exportButton));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }, 10000));
+    }
+    EXPECT_EQ(asked, QStringList{text(324)});
+    EXPECT_TRUE(page->isVisible());
+}
+
+// A question asked while another waits (here from a timer) comes up in a box of its own over the
+// waiting one, which keeps its text; each gets its own answer.
+TEST_F(BoxesOnTop, AQuestionAskedWhileAnotherWaitsGetsABoxOfItsOwn)
+{
+    build();
+    int second = -1;
+    QStringList asked;
+    QString waitingText;
+    ModalAnswers answers([&](QWidget* box) {
+        asked << boxText(box);
+        if (asked.size() == 1) {
+            // Not answered yet: a timer asks the second question meanwhile.
+            QTimer::singleShot(0, [&] {
+                gpChooseBox->setText("second");
+                second = gpChooseBox->exec();
+            });
+            return;
+        }
+        if (box != gpChooseBox) {
+            waitingText = gpChooseBox->text();
+            EXPECT_TRUE(gpChooseBox->isVisible());
+            EXPECT_TRUE(answerOnScreen(box, true));
+        } else {
+            EXPECT_TRUE(answerOnScreen(box, false));
+        }
+    });
+    gpChooseBox->setText("first");
+    const int first = gpChooseBox->exec();
+    EXPECT_EQ(first, int(QDialog::Rejected));
+    EXPECT_EQ(second, int(QDialog::Accepted));
+    EXPECT_EQ(waitingText, "first");
+    EXPECT_EQ(asked, (QStringList{"first", "second", "first"}));
+}
+
+// A warning of the cycle (no trigger within the input time-out) that comes while a question waits
+// goes under the question; once the question is answered the warning shows.
+TEST_F(BoxesOnTop, ACycleWarningComesUnderAWaitingQuestion)
+{
+    RaVuZurovi* w = build();
+    bool questionStayedOnTop = false;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            w->InCheck();
+            QApplication::processEvents();
+            questionStayedOnTop = shownOnScreen(box);
+            answerOnScreen(box, false);
+        });
+        gpChooseBox->setText("question");
+        EXPECT_EQ(gpChooseBox->exec(), int(QDialog::Rejected));
+    }
+    EXPECT_TRUE(questionStayedOnTop);
+    EXPECT_TRUE(QTest::qWaitFor([] { return gpWarnBox && shownOnScreen(gpWarnBox); }, 10000));
+    EXPECT_EQ(gpWarnBox->text(), text(335));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Under ctest the program is started offscreen: it runs itself again on an X server of its
+    // own, at the panel's screen size. Listing the tests needs no display.
+    runUnderXvfb(argc, argv);
+    return runProgramTests<QApplication>(argc, argv);
+}

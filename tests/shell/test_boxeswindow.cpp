@@ -1,0 +1,212 @@
+// The boxes together with a real main window built offscreen in a scratch application
+// directory: login levels written to the window, the screen lit by a message, the production
+// alarm ended by its box, the lost-camera box's record entry and power-off.
+
+#include "mainwindowsupport.h"
+#include "testsupport.h"
+
+#include "app/appdefaults.h"
+#include "app/devicehelpers.h"
+#include "app/main.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "app/wizardpara.h"
+#include "cycle/controlport.h"
+#include "cycle/savefialimagethread.h"
+#include "network/videothread.h"
+#include "screenpress.h"
+#include "shell/lostcamerawarnbox.h"
+#include "shell/productalarmwarnbox.h"
+#include "shell/ravuzurovi.h"
+#include "testmain.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    return runProgramTests<QApplication>(argc, argv);
+}
+
+class BoxWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), &error)) << qPrintable(error);
+        RaVuZurovi::modbusPort = 0;
+        RaVuZurovi::httpApiPort = 0;
+        // Without cameras the start asks whether to keep the camera set; the answer is no.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        answer.start(20);
+        window = new RaVuZurovi(nullptr);
+        answer.stop();
+        ASSERT_EQ(gpWin, window);
+        // The boxes are dialog windows over the window: it is up before them, as in the program.
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(gpPasswordBox && gpWarnBox && gpNumPad);
+    }
+
+    void TearDown() override
+    {
+        destroyMainWindow(window);
+    }
+
+    static void touch(QWidget* w) { EXPECT_TRUE(pressOnScreen(w)); }
+
+    void typeDigits(const QString& digits)
+    {
+        for (QChar c : digits)
+            for (int i = 0; i < 10; ++i)
+                if (gpNumPad->digitKey(i)->text() == QString(c))
+                    touch(gpNumPad->digitKey(i));
+    }
+
+    QStringList commands() const
+    {
+        return QString::fromUtf8(readFile(dir.file("commands.log"))).split('\n', Qt::SkipEmptyParts);
+    }
+
+    ScratchDir dir;
+    ScopedEnv commandLog{"MOULDMON_COMMAND_LOG", dir.file("commands.log").toUtf8()};
+    ScopedEnv tty{"MOULDMON_TTY", dir.file("no-board").toUtf8()};
+    RaVuZurovi* window = nullptr;
+};
+
+TEST_F(BoxWindowTest, LoginSetsTheWindowsLevel)
+{
+    gpWPara->isPswUsed = 1;
+    gpWPara->setPasswordText("2468");
+    window->loginLevel = 2;
+    gpPasswordBox->show();
+
+    touch(gpPasswordBox->passwordField());
+    ASSERT_EQ(window->currentEdit, gpPasswordBox->passwordField());
+    typeDigits("1357");
+    touch(gpNumPad->confirmKey());
+    EXPECT_EQ(window->loginLevel, 0); // a wrong entry logs out
+    EXPECT_TRUE(gpPasswordBox->isVisible());
+
+    touch(gpPasswordBox->passwordField());
+    typeDigits("2468");
+    touch(gpPasswordBox->confirmButton());
+    EXPECT_EQ(window->loginLevel, 1);
+    EXPECT_FALSE(gpPasswordBox->isVisible());
+    EXPECT_EQ(window->currentEdit, nullptr);
+
+    gpPasswordBox->setClock([] { return QDateTime(QDate(2026, 12, 24), QTime(18, 10)); });
+    gpPasswordBox->show();
+    touch(gpPasswordBox->passwordField());
+    typeDigits("6284122418");
+    touch(gpPasswordBox->confirmButton());
+    EXPECT_EQ(window->loginLevel, 2);
+
+    window->loginLevel = 1;
+    gpPasswordBox->show();
+    touch(gpPasswordBox->cancelButton());
+    EXPECT_EQ(window->loginLevel, 1);
+}
+
+TEST_F(BoxWindowTest, MessageLightsADarkScreen)
+{
+    gpWPara->screenOffTime = 0;
+    window->lcdTimer->stop();
+    LCDOnOff(0);
+    ASSERT_EQ(window->lcdOff, 1);
+    gpWarnBox->show();
+    EXPECT_EQ(window->lcdOff, 0);
+    EXPECT_FALSE(window->lcdTimer->isActive());
+    gpWarnBox->hide();
+
+    gpWPara->screenOffTime = 30;
+    LCDOnOff(0);
+    gpWarnBox->show();
+    EXPECT_TRUE(window->lcdTimer->isActive());
+    EXPECT_EQ(window->lcdTimer->interval(), 30000);
+    gpWarnBox->hide();
+
+    // While the screen is lit the timer is left as it runs.
+    window->lcdTimer->start(5000);
+    gpWarnBox->show();
+    EXPECT_EQ(window->lcdTimer->interval(), 5000);
+    gpWarnBox->hide();
+
+    // A question does not touch the screen.
+    LCDOnOff(0);
+    gpChooseBox->show();
+    EXPECT_EQ(window->lcdOff, 1);
+    gpChooseBox->hide();
+}
+
+// The screen video share shows a box where the screen shows it, over the main window.
+TEST_F(BoxWindowTest, TheVideoShareShowsABoxOverTheWindow)
+{
+    gpWarnBox->setText("camera disconnect");
+    gpWarnBox->show();
+    QApplication::processEvents();
+    const QImage frame = VideoThread::sourceFrame(); // what the window hands the video share
+    const QRect box(window->mapFromGlobal(gpWarnBox->mapToGlobal(QPoint(0, 0))), gpWarnBox->size());
+    EXPECT_EQ(frame.size(), window->size());
+    EXPECT_EQ(frame.pixelColor(box.left() + 1, box.center().y()), QColor(Qt::white)) << "the box's white frame";
+    EXPECT_EQ(frame.pixelColor(box.center().x(), box.top() + 1), QColor(Qt::white));
+    gpWarnBox->hide();
+}
+
+TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
+{
+    struct Case {
+        ResultState resultState;
+        bool camerasOk;
+        int clamp, alarm;
+    };
+    // The cycle stays still: with no camera configured its next pass would find the cameras back
+    // and put its own message over the box before the press (the outputs set below wake it).
+    QObject::disconnect(window->cycleTimer, nullptr, window, nullptr);
+    for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
+                          Case{ResultState::None, false, 1, 0}}) {
+        window->resultState = c.resultState;
+        window->camerasOk = c.camerasOk;
+        window->okMouldCount = 500;
+        window->productionAlarm = 1;
+        gpControlIO->IOSetOut(0, 1);
+        gpControlIO->IOSetOut(2, 1);
+        gpControlIO->IOFlashOut();
+        gpProductAlarmWarnBox->show();
+        touch(gpProductAlarmWarnBox->confirmButton());
+        EXPECT_FALSE(gpProductAlarmWarnBox->isVisible());
+        EXPECT_EQ(window->okMouldCount, 0);
+        EXPECT_EQ(window->productionAlarm, 0);
+        EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << int(c.resultState) << c.camerasOk;
+        EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << int(c.resultState) << c.camerasOk;
+    }
+    window->resultState = ResultState::None;
+    window->camerasOk = true;
+}
+
+TEST_F(BoxWindowTest, LostCameraBoxRecordsAndPowersOff)
+{
+    ASSERT_NE(gpLostCameraWarnBox, nullptr);
+    gpLostCameraWarnBox->show();
+    touch(gpLostCameraWarnBox->confirmButton());
+    EXPECT_TRUE(recordTexts(dir.file("RECORD.db")).contains(QString::fromUtf8("因丢失相机手动关闭电源")));
+    EXPECT_TRUE(commands().contains("init 0"));
+}

@@ -1,0 +1,636 @@
+// Operator journeys on the installed program, as an operator makes them: the program runs on the
+// board simulator and one file camera, on an X server of its own at the panel's 1920 x 1080
+// (Xvfb), and is driven by real X pointer and key events (xdotool). Each journey checks on the
+// screen a mark that a box draws at its place (its white frame and its buttons' faces), not
+// merely that the screen changed, and ends in the files: PARAM.db, RECORD.db, the exports under
+// MOULDMON_USB_DIR, the commands the program recorded and the board's output word.
+//
+// - service login from the side bar and from the settings window, then the I/O and Advanced pages;
+// - "Proc DLY" typed on the keypad, Confirm, YES: the record page and PARAM.db hold the change;
+//   Confirm on an untouched window asks and records nothing;
+// - the statistics export, the data export and the language question, each answered over its page;
+// - the ROI editor: a rectangle drawn on the template, End Set, YES: the next cycle uses it;
+// - a level-style NG alarm cleared with "Don't Detect".
+//
+// The program runs itself again in network namespaces of its own (the installed program binds
+// fixed ports) and then under xvfb-run.
+
+#include "cycle/installedcycle.h"
+#include "netnamespace.h"
+#include "screenshotsupport.h"
+#include "testmain.h"
+#include "xvfbrun.h"
+
+#include "app/main.h"
+#include "app/texttable.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editbox.h"
+#include "widgets/editparam.h"
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QString text(int id)
+{
+    return gaLanStr[id][1];
+}
+
+// ---------------------------------------------------------------- the screen
+
+constexpr int kScreenW = 1920;
+constexpr int kScreenH = 1080;
+
+// The boxes (message, question, login): 750 x 370, centred.
+const QRect kBox(kScreenW / 2 - 375, kScreenH / 2 - 185, 750, 370);
+// The settings window: 1800 x 950, centred; its page bar along the bottom.
+const QPoint kSettings(kScreenW / 2 - 900, kScreenH / 2 - 475);
+// The side bar: 240 wide at the right edge, a 96-pixel logo, then buttons of 83 pixels, 1 apart.
+constexpr int kSideBarX = kScreenW - 240;
+
+QPoint sideBarButton(int row)
+{
+    return QPoint(kSideBarX + 120, 96 + 1 + row * 84 + 41);
+}
+
+// Page bar button k of the settings window (0 system, 1 camera, 2 network, 3 I/O, 4 advanced,
+// 5 Confirm).
+QPoint pageBarButton(int k)
+{
+    return kSettings + QPoint(45 + 300 * k + 105, 845 + 45);
+}
+
+// Control k of the ROI editor's column (81 pixels each, 1 apart) at the right edge.
+QPoint editorControl(int row)
+{
+    return QPoint(kSideBarX + 120, row * 82 + 40);
+}
+
+const QColor kButtonFace("#322f2f");
+const QColor kWhite(255, 255, 255);
+
+bool near(QRgb pixel, const QColor& wanted, int tolerance = 14)
+{
+    return std::abs(qRed(pixel) - wanted.red()) <= tolerance && std::abs(qGreen(pixel) - wanted.green()) <= tolerance
+        && std::abs(qBlue(pixel) - wanted.blue()) <= tolerance;
+}
+
+// A button face at p: the toolkit's buttons are dark grey (#322f2f) where no caption is drawn.
+// Sampled a little left and right of p, past a caption in the middle.
+bool buttonFace(const QImage& shot, QPoint p, int halfWidth)
+{
+    const int dx = halfWidth - 12;
+    return near(shot.pixel(p.x() - dx, p.y()), kButtonFace) && near(shot.pixel(p.x() + dx, p.y()), kButtonFace);
+}
+
+// The button faces along row y of a picture, left to right: runs of the face colour at least
+// minWidth long, a caption's gaps bridged.
+QVector<QRect> faceRuns(const QImage& shot, int y, int minWidth)
+{
+    QVector<QRect> runs;
+    int left = -1, last = -100;
+    for (int x = 0; x <= shot.width(); ++x) {
+        const bool face = x < shot.width() && near(shot.pixel(x, y), kButtonFace, 6);
+        if (face) {
+            if (x - last > 60) {
+                if (left >= 0 && last - left >= minWidth)
+                    runs << QRect(QPoint(left, y), QPoint(last, y));
+                left = x;
+            }
+            last = x;
+        }
+    }
+    if (left >= 0 && last - left >= minWidth)
+        runs << QRect(QPoint(left, y), QPoint(last, y));
+    return runs;
+}
+
+// The boxes' white frame, 5 pixels wide along the box's edges, with the dark skin inside it.
+bool boxFrame(const QImage& shot, const QRect& box = kBox)
+{
+    for (int k = 1; k <= 4; ++k) {
+        const int x = box.left() + box.width() * k / 5;
+        const int y = box.top() + box.height() * k / 5;
+        if (!near(shot.pixel(x, box.top() + 1), kWhite, 20) || !near(shot.pixel(x, box.top() + box.height() - 3), kWhite, 20)
+            || !near(shot.pixel(box.left() + 1, y), kWhite, 20) || !near(shot.pixel(box.left() + box.width() - 3, y), kWhite, 20))
+            return false;
+    }
+    return !near(shot.pixel(box.left() + 12, box.top() + 12), kWhite, 60);
+}
+
+// A question box: the frame, YES at (105, 235)..(324, 334) and NO at (425, 235)..(644, 334).
+bool questionBox(const QImage& shot)
+{
+    return boxFrame(shot) && buttonFace(shot, kBox.topLeft() + QPoint(215, 285), 110)
+        && buttonFace(shot, kBox.topLeft() + QPoint(535, 285), 110)
+        && !near(shot.pixel(kBox.left() + 420, kBox.top() + 95), kWhite, 30);  // no password field
+}
+const QPoint kYes = kBox.topLeft() + QPoint(215, 285);
+
+// A message box: the frame and one confirm button in the middle near the bottom.
+bool messageBox(const QImage& shot)
+{
+    return boxFrame(shot) && buttonFace(shot, kBox.topLeft() + QPoint(375, 285), 110)
+        && !buttonFace(shot, kBox.topLeft() + QPoint(135, 285), 30);
+}
+const QPoint kMessageConfirm = kBox.topLeft() + QPoint(375, 285);
+
+// The login box: the frame, the white password field at (245, 70) and its two buttons.
+bool loginBox(const QImage& shot)
+{
+    return boxFrame(shot) && near(shot.pixel(kBox.left() + 420, kBox.top() + 95), kWhite, 30)
+        && buttonFace(shot, kBox.topLeft() + QPoint(210, 270), 110)
+        && buttonFace(shot, kBox.topLeft() + QPoint(540, 270), 110);
+}
+const QPoint kLoginField = kBox.topLeft() + QPoint(420, 95);
+const QPoint kLoginConfirm = kBox.topLeft() + QPoint(210, 270);
+
+// The numeric keypad (427 x 230) with its top-left corner at origin: twelve keys of 100 x 70 on a
+// pitch of 106 x 76 from (5, 5); ids 0..9 are the digit keys, then backspace and confirm.
+QPoint keypadKey(QPoint origin, int id)
+{
+    return origin + QPoint(5 + 106 * (id % 4) + 50, 5 + 76 * (id / 4) + 35);
+}
+bool keypad(const QImage& shot, QPoint origin)
+{
+    for (int id = 0; id < 12; ++id)
+        if (!near(shot.pixel(keypadKey(origin, id) + QPoint(-35, -22)), kButtonFace))
+            return false;
+    // The keypad's light ground between the keys.
+    return qGray(shot.pixel(origin + QPoint(106 + 2, 40))) > 170;
+}
+
+// The digits the keypad shows, by key id, matched against the toolkit's own key faces drawn here.
+class DigitReader
+{
+public:
+    DigitReader()
+    {
+        for (int d = 0; d < 10; ++d) {
+            ColorButton key(QString::number(d), nullptr, 3);
+            key.setFixedSize(100, 70);
+            faces[d] = key.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+    }
+
+    // The digit shown on the key whose centre is at centre (give or take a few pixels), or -1.
+    int read(const QImage& shot, QPoint centre) const
+    {
+        int best = -1;
+        qint64 bestDistance = std::numeric_limits<qint64>::max();
+        for (int d = 0; d < 10; ++d)
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    qint64 distance = 0;
+                    for (int y = 14; y < 56; ++y)
+                        for (int x = 14; x < 86; ++x)
+                            distance += std::abs(qGray(faces[d].pixel(x, y))
+                                                 - qGray(shot.pixel(centre.x() - 50 + x + dx, centre.y() - 35 + y + dy)));
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = d;
+                    }
+                }
+        return best;
+    }
+
+private:
+    std::array<QImage, 10> faces;
+};
+
+class Screen
+{
+public:
+    static QImage shot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); }
+
+    static bool xdotool(const QStringList& arguments)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    }
+    static bool click(QPoint p)
+    {
+        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+    // Presses at from, moves in steps to to and releases there.
+    static bool drag(QPoint from, QPoint to)
+    {
+        QStringList args{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint p = from + (to - from) * step / 8;
+            args << "mousemove" << "--sync" << QString::number(p.x()) << QString::number(p.y());
+        }
+        args << "mouseup" << "1";
+        return xdotool(args);
+    }
+    static bool keys(const QStringList& names) { return xdotool(QStringList{"key"} + names); }
+
+    // Waits until the screen shows what wanted checks, taking a picture every 150 ms; on time-out
+    // the last picture is kept as journey-<name>.png in the screenshot folder, and with keep also
+    // the picture that showed it.
+    static bool waitFor(const QString& name, const std::function<bool(const QImage&)>& wanted, int timeoutMs = 30000,
+                        bool keep = false)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        QImage last;
+        for (;;) {
+            last = shot();
+            if (wanted(last)) {
+                if (keep)
+                    last.save(screenshotDir() + "/journey-" + name + ".png");
+                return true;
+            }
+            if (deadline.hasExpired())
+                break;
+            QEventLoop loop;
+            QTimer::singleShot(150, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        last.save(screenshotDir() + "/journey-" + name + ".png");
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------- the files
+
+// Files under folder (recursively) whose names match pattern.
+QStringList filesUnder(const QString& folder, const QString& pattern)
+{
+    QStringList found;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// ---------------------------------------------------------------- the journeys
+
+class Journeys : public InstalledCycle
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "xdotool missing";
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, kScreenW, kScreenH));
+        InstalledCycle::SetUp();
+        if (HasFatalFailure())
+            return;
+        // One camera: its view fills the screen.
+        ASSERT_TRUE(QDir(camFolder(1)).removeRecursively());
+        extraEnv.insert("QT_QPA_PLATFORM", "xcb");
+        extraEnv.insert("MOULDMON_USB_DIR", usb.path());
+        gLan = 1;  // English: the key faces read here are drawn as the program draws them
+        reader = std::make_unique<DigitReader>();
+    }
+
+    // Stores the parameters (a plain machine, English), starts the program and waits until its
+    // camera view fills the screen.
+    bool launch(const std::function<void(WizardPara&)>& extra = {})
+    {
+        configure([&](WizardPara& p) {
+            gLan = 1;  // English, stored with the parameters (the load took the stored one)
+            p.isPswUsed = 0;
+            p.useStatistics = 0;
+            if (extra)
+                extra(p);
+        });
+        if (!start())
+            return false;
+        return Screen::waitFor("start", [](const QImage& s) { return cameraView(s); });
+    }
+
+    // The camera view shows the plain grey left part of the frame (or, on an NG alarm, its dark
+    // defect) at the left of the screen.
+    static bool cameraView(const QImage& s)
+    {
+        const int g = qGray(s.pixel(300, 300));
+        return std::abs(g - 128) < 30 && !near(s.pixel(300, 300), kButtonFace, 6);
+    }
+
+    // A press on the camera view brings the side bar; then its button of the given row.
+    bool sideBar(int row, const QString& name)
+    {
+        if (!Screen::waitFor(name + "-view", [](const QImage& s) { return cameraView(s); }) || !Screen::click({400, 300}))
+            return false;
+        return Screen::waitFor(name + "-sidebar", [&](const QImage& s) { return buttonFace(s, sideBarButton(row), 120); })
+            && Screen::click(sideBarButton(row));
+    }
+    bool settingsShown(const QString& name)
+    {
+        return Screen::waitFor(name, [](const QImage& s) {
+            for (int k = 0; k < 6; ++k)
+                if (!buttonFace(s, pageBarButton(k), 105))
+                    return false;
+            return true;
+        });
+    }
+    bool settingsGone(const QString& name)
+    {
+        return Screen::waitFor(name, [](const QImage& s) { return !buttonFace(s, pageBarButton(5), 105) && cameraView(s); });
+    }
+
+    // Types digits on the keypad whose top-left corner is at origin, reading the digit each key
+    // shows (a password keypad shuffles them), and presses its keys.
+    bool typeDigits(QPoint origin, const QString& digits, const QString& name)
+    {
+        // The digits are read once the keypad shows them the same on two pictures in a row, each
+        // digit on one key.
+        QVector<int> idOf, previous;
+        if (!Screen::waitFor(name + "-keypad", [&](const QImage& s) {
+                if (!keypad(s, origin))
+                    return false;
+                QVector<int> read(10, -1);
+                for (int id = 0; id < 10; ++id) {
+                    const int d = reader->read(s, keypadKey(origin, id));
+                    if (d < 0 || read[d] >= 0)
+                        return false;
+                    read[d] = id;
+                }
+                const bool stable = read == previous;
+                previous = read;
+                idOf = read;
+                return stable;
+            }))
+            return false;
+        for (const QChar c : digits)
+            if (!Screen::click(keypadKey(origin, idOf[c.digitValue()])))
+                return false;
+        return true;
+    }
+
+    // Logs in on the login box that the screen shows: the field, the code on the keypad over the
+    // box (at (245, 125) in the box), Confirm; true once the box is gone. With password protection
+    // the service code carries the hour: typed again when the hour turned meanwhile.
+    bool logIn(const std::function<QString()>& code, const QString& name)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!Screen::waitFor(name + "-login", [](const QImage& s) { return loginBox(s); }, 30000, true))
+                return false;
+            if (!Screen::click(kLoginField) || !typeDigits(kBox.topLeft() + QPoint(245, 125), code(), name)
+                || !Screen::click(kLoginConfirm))
+                return false;
+            if (Screen::waitFor(name + "-loggedin", [](const QImage& s) { return !loginBox(s); }, 10000))
+                return true;
+        }
+        return false;
+    }
+
+    // Answers the question that the screen shows with YES.
+    bool answerYes(const QString& name)
+    {
+        return Screen::waitFor(name + "-question", [](const QImage& s) { return questionBox(s); }, 30000, true)
+            && Screen::click(kYes)
+            && Screen::waitFor(name + "-answered", [](const QImage& s) { return !questionBox(s); });
+    }
+    // Confirms the message that the screen shows.
+    bool confirmMessage(const QString& name, int timeoutMs = 30000)
+    {
+        return Screen::waitFor(name + "-message", [](const QImage& s) { return messageBox(s); }, timeoutMs, true)
+            && Screen::click(kMessageConfirm)
+            && Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
+    }
+
+    QStringList records() const { return recordTexts(app.file("RECORD.db")); }
+    QString paramDb() const { return app.file("PARAM.db"); }
+
+    static QString serviceCodeNow() { return "6284" + QDateTime::currentDateTime().toString("MMddhh"); }
+
+    QTemporaryDir usb;
+    std::unique_ptr<DigitReader> reader;
+};
+
+// The settings need the operator's login on the side bar (here the service code); Confirm on the
+// untouched window asks nothing and ends the service login; the next opening asks none, and
+// "Input output" asks the service login over the settings window. "Advanced Param" asks no more.
+TEST_F(Journeys, ServiceLoginFromTheSideBarAndTheSettingsWindow)
+{
+    ASSERT_TRUE(launch([](WizardPara& p) {
+        p.isPswUsed = 1;
+        p.setPasswordText("2468");
+    }));
+    const int entries = records().size();
+
+    ASSERT_TRUE(sideBar(2, "login"));  // "System Param"
+    ASSERT_TRUE(logIn(&Journeys::serviceCodeNow, "sidebar"));
+    ASSERT_TRUE(settingsShown("login-settings"));
+    ASSERT_TRUE(Screen::click(pageBarButton(5)));  // Confirm: nothing changed
+    ASSERT_TRUE(settingsGone("login-closed"));
+    EXPECT_FALSE(questionBox(Screen::shot()));
+    EXPECT_EQ(records().size(), entries);
+
+    ASSERT_TRUE(sideBar(2, "login-again"));
+    ASSERT_TRUE(settingsShown("login-operator"));
+    EXPECT_FALSE(loginBox(Screen::shot()));
+    const QRect content(kSettings + QPoint(20, 50), QSize(1760, 760));
+    const QImage systemPage = Screen::shot().copy(content);
+    ASSERT_TRUE(Screen::click(pageBarButton(3)));  // "Input output"
+    ASSERT_TRUE(logIn(&Journeys::serviceCodeNow, "io"));
+    QImage ioPage;
+    ASSERT_TRUE(Screen::waitFor("io-page", [&](const QImage& s) {
+        ioPage = s.copy(content);
+        return ioPage != systemPage && !loginBox(s) && buttonFace(s, pageBarButton(3), 105);
+    }));
+    ASSERT_TRUE(Screen::click(pageBarButton(4)));  // "Advanced Param": no second login
+    ASSERT_TRUE(Screen::waitFor("advanced-page", [&](const QImage& s) {
+        const QImage page = s.copy(content);
+        return page != ioPage && page != systemPage && buttonFace(s, pageBarButton(4), 105);
+    }));
+    EXPECT_FALSE(loginBox(Screen::shot()));
+}
+
+// "Proc DLY" typed on the keypad over the settings window, Confirm, YES: PARAM.db and the record
+// hold it and the record page shows its entries. Then Confirm on an untouched window: no
+// question, no entry, and the stored exposure 0 of a fresh installation stays.
+TEST_F(Journeys, ProcDelayTypedOnTheKeypadIsSavedAndRecorded)
+{
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(nameValueRow(paramDb(), "sysparam", "trigInDelay").value(0), "5");
+    ASSERT_EQ(nameValueRow(paramDb(), "sysparam", "exposeTime").value(0), "0");
+
+    // Where the keypad of "Proc DLY" comes up: its field sits in the box at (30, 115) of the
+    // window, and the keypad opens 5 pixels below the field, in the window.
+    EditBox layout(0, 10000, nullptr, text(161), text(540), 2, 10);
+    layout.ensurePolished();
+    layout.layout()->activate();
+    const QRect field = layout.field()->geometry().translated(kSettings + QPoint(30, 115));
+    const QPoint keypadOrigin(field.left(), field.bottom() + 1 + 5);
+
+    ASSERT_TRUE(sideBar(2, "proc"));
+    ASSERT_TRUE(settingsShown("proc-settings"));
+    ASSERT_TRUE(Screen::click(field.center()));
+    ASSERT_TRUE(typeDigits(keypadOrigin, "25", "proc"));
+    ASSERT_TRUE(Screen::click(keypadKey(keypadOrigin, 11)));  // the keypad's Confirm
+    ASSERT_TRUE(Screen::waitFor("proc-typed", [&](const QImage& s) { return !keypad(s, keypadOrigin); }));
+    ASSERT_TRUE(Screen::click(pageBarButton(5)));
+    ASSERT_TRUE(answerYes("proc"));
+    ASSERT_TRUE(settingsGone("proc-saved"));
+    EXPECT_EQ(nameValueRow(paramDb(), "sysparam", "trigInDelay").value(0), "25");
+    const QString entry = text(235) + text(236).arg(text(263), "5", "25");
+    EXPECT_EQ(records().value(records().size() - 1), entry);
+
+    // The record page (Advanced Param, service login, "Op-Record") shows the day's entries.
+    ASSERT_TRUE(sideBar(2, "record"));
+    ASSERT_TRUE(settingsShown("record-settings"));
+    ASSERT_TRUE(Screen::click(pageBarButton(4)));
+    ASSERT_TRUE(logIn([] { return QStringLiteral("6284"); }, "record"));
+    const QPoint opRecord = kSettings + QPoint(30 + 215 * 2 + 100, 700 + 32);
+    ASSERT_TRUE(Screen::waitFor("record-advanced", [&](const QImage& s) { return buttonFace(s, opRecord, 100); }));
+    ASSERT_TRUE(Screen::click(opRecord));
+    // The record table (1600 x 795 at (205, 50)): a white table with the entries' text in its
+    // first rows.
+    const QRect table(kSettings + QPoint(205, 50), QSize(1600, 795));
+    ASSERT_TRUE(Screen::waitFor("record-page", [&](const QImage& s) {
+        return near(s.pixel(table.center()), kWhite, 30) && colourSpread(s, QRect(table.topLeft() + QPoint(5, 30), QSize(1500, 60)), 2) > 100;
+    }));
+
+    // Confirm on the untouched window.
+    const int entries = records().size();
+    ASSERT_TRUE(Screen::click(pageBarButton(5)));
+    ASSERT_TRUE(settingsGone("untouched-closed"));
+    EXPECT_FALSE(questionBox(Screen::shot()));
+    EXPECT_EQ(records().size(), entries);
+    EXPECT_EQ(nameValueRow(paramDb(), "sysparam", "exposeTime").value(0), "0");
+}
+
+// The statistics export over the full-screen statistics page, the data export over the settings
+// window and the language question: each question and message answered where the screen shows
+// it; the workbooks and the copy land on the USB folder, the language is stored and the machine
+// restarts.
+TEST_F(Journeys, ExportsAndLanguageAreAnsweredOverTheirPages)
+{
+    ASSERT_TRUE(launch([](WizardPara& p) { p.useStatistics = 1; }));
+
+    // Statistics: the side bar's "statistics" (row 5 with statistics on), then the page's export
+    // button, the right one of the two buttons at its bottom (Return is the other).
+    ASSERT_TRUE(sideBar(5, "statistics"));
+    QVector<QRect> buttons;
+    ASSERT_TRUE(Screen::waitFor("statistics-page", [&](const QImage& s) {
+        buttons.clear();
+        if (!near(s.pixel(5, kScreenH / 2), kWhite, 10))
+            return false;
+        for (int y = kScreenH - 90; y < kScreenH - 5 && buttons.size() < 2; y += 3)
+            buttons = faceRuns(s, y, 150);
+        return buttons.size() == 2;
+    }));
+    ASSERT_TRUE(Screen::click(buttons[1].center()));
+    ASSERT_TRUE(answerYes("statistics-export"));
+    ASSERT_TRUE(confirmMessage("statistics-export", 120000));
+    EXPECT_FALSE(filesUnder(usb.path(), "*.xlsx").isEmpty());
+    ASSERT_TRUE(Screen::click(buttons[0].center()));  // Return
+    ASSERT_TRUE(Screen::waitFor("statistics-closed", [](const QImage& s) { return cameraView(s); }));
+
+    // Data export: Advanced Param after the service login, "Export DT".
+    ASSERT_TRUE(sideBar(2, "export"));
+    ASSERT_TRUE(settingsShown("export-settings"));
+    ASSERT_TRUE(Screen::click(pageBarButton(4)));
+    ASSERT_TRUE(logIn([] { return QStringLiteral("6284"); }, "export"));
+    const QPoint exportData = kSettings + QPoint(30 + 100, 700 + 32);
+    ASSERT_TRUE(Screen::waitFor("export-advanced", [&](const QImage& s) { return buttonFace(s, exportData, 100); }));
+    ASSERT_TRUE(Screen::click(exportData));
+    ASSERT_TRUE(answerYes("data-export"));
+    ASSERT_TRUE(confirmMessage("data-export", 120000));
+    EXPECT_FALSE(filesUnder(usb.path(), "PARAM.db").isEmpty());
+
+    // Language: the system page's language list, the entry below English (traditional Chinese).
+    ASSERT_TRUE(Screen::click(pageBarButton(0)));
+    const QPoint languages = kSettings + QPoint(1560 + 105, 195 + 30);
+    ASSERT_TRUE(Screen::waitFor("language-page", [&](const QImage& s) { return !buttonFace(s, exportData, 100); }));
+    const QRect around(languages - QPoint(200, 150), QSize(400, 300));
+    const QImage closed = Screen::shot().copy(around);
+    ASSERT_TRUE(Screen::click(languages));
+    ASSERT_TRUE(Screen::waitFor("language-list", [&](const QImage& s) { return s.copy(around) != closed; }));
+    ASSERT_TRUE(Screen::keys({"Down", "Return"}));
+    ASSERT_TRUE(answerYes("language"));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("reboot"); }, 30000));
+    EXPECT_TRUE(records().contains(text(319)));
+    EXPECT_EQ(nameValueRow(paramDb(), "sysparam", "system2").value(12), "2");
+}
+
+// The ROI editor from "Area Settings": on the template, "Draw Rectangle", a rectangle dragged over
+// the left part, "End Set", YES: PARAM.db holds the region, and the next mould with a dark area
+// there is NG: the alarm output comes on.
+TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
+{
+    // Templates of both points, no region yet; the defect detection compares with the template.
+    ASSERT_TRUE(defectscene::addSpotRois(app.path(), 1, [](CammerSingleton& m) {
+        m.count[0] = 0;
+        m.count[1] = 0;
+    }));
+    ASSERT_TRUE(launch([](WizardPara& p) { p.defectOn = 1; }));
+    ASSERT_EQ(nameValueRow(paramDb(), "cammer0", "detect0").value(0), "0");
+
+    ASSERT_TRUE(sideBar(4, "roi"));  // "Area Settings"
+    // The editor's column on the template source with one camera: "Disp Switching", source,
+    // detection point, "End Set", "View Template", "Draw Rectangle", ...
+    ASSERT_TRUE(Screen::waitFor("roi-editor", [](const QImage& s) {
+        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(3), 120)
+            && buttonFace(s, editorControl(5), 120);
+    }));
+    ASSERT_TRUE(Screen::click(editorControl(5)));  // "Draw Rectangle"
+    ASSERT_TRUE(Screen::drag({150, 150}, {700, 800}));
+    ASSERT_TRUE(Screen::click(editorControl(3)));  // "End Set"
+    ASSERT_TRUE(answerYes("roi"));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return nameValueRow(paramDb(), "cammer0", "detect0").value(0) == "1"; }, 10000));
+
+    frame(0, true);
+    const int from = board->events().size();
+    openMould();
+    EXPECT_TRUE(SimBoard::waitFor([&] {
+        for (int w : wordsSince(from))
+            if (w & Alarm)
+                return true;
+        return false;
+    }, 30000));
+}
+
+// A level-style NG alarm, cleared with "Don't Detect" on the editor's alarm page and YES: the alarm
+// output goes off and the record names the camera.
+TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
+{
+    addRois(1);
+    ASSERT_TRUE(launch());
+    frame(0, true);
+    const int from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, 30000)) << "no NG alarm";
+    // The alarm page of the editor: "Disp Switching", source, "Don't Detect", ...
+    ASSERT_TRUE(Screen::waitFor("alarm-editor", [](const QImage& s) {
+        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(2), 120);
+    }));
+    ASSERT_TRUE(Screen::click(editorControl(2)));
+    ASSERT_TRUE(answerYes("dont-detect"));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) == 0; }, 30000)) << qPrintable(records().join(" | "));
+    EXPECT_TRUE(records().contains(gaLanStr[106][1].arg(1)));
+    EXPECT_GT(board->events().size(), from);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fixed ports of the installed program: network namespaces of its own; then an X server of its
+    // own at the panel's size. Listing the tests needs neither.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (!listing)
+        enterOwnNamespaces(argc, argv);
+    runUnderXvfb(argc, argv);
+    return runProgramTests<QApplication>(argc, argv);
+}

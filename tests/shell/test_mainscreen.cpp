@@ -1,0 +1,833 @@
+// The main screen of a main window built offscreen on file cameras: the layout of the camera
+// views, zoom and pan, the side bar (its buttons against the parameters, showing on presses on a
+// camera view, the auto-hide), the I/O status panel (its drawing, the lamps against the board
+// simulator, the logout press), the login checks of the setup actions, start/stop and the
+// snapshot buttons.
+
+#include "cycle/modalanswers.h"
+#include "cycle/simboard.h"
+#include "shell/mainscreenhost.h"
+
+#include "app/main.h"
+#include "app/servicecode.h"
+#include "app/startup.h"
+#include "app/texttable.h"
+#include "camera/cammerwidget.h"
+#include "cycle/controlport.h"
+#include "cycle/resstatisticsparam.h"
+#include "cycle/statisticswidget.h"
+#include "settings/drawroiwidget.h"
+#include "settings/helpwidget.h"
+#include "settings/widgetchangecamera.h"
+#include "shell/indexbutton.h"
+#include "shell/iostatus.h"
+#include "shell/screenpages.h"
+#include "testmain.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/passwordbox.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Collects the program's log lines while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        lines().clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            lines() << text;
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static QStringList& lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    bool contains(const QString& part) const
+    {
+        for (const QString& line : lines())
+            if (line.contains(part))
+                return true;
+        return false;
+    }
+
+private:
+    QtMessageHandler previous;
+};
+
+void touch(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void press(QWidget* w)
+{
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+QString text(int id)
+{
+    return gaLanStr[id][gLan];
+}
+
+class MainScreen : public MainScreenTest<>
+{
+protected:
+    RaVuZurovi* build(int cameras, const std::function<void(WizardPara&)>& params = {},
+                      const QString& board = QString())
+    {
+        EXPECT_TRUE(host.writeCameras(cameras, QSize(320, 240)));
+        if (params) {
+            EXPECT_TRUE(host.editParams(params));
+        }
+        RaVuZurovi* w = host.build(board);
+        w->show();
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    QStringList records() const { return recordTexts(host.dir.file("RECORD.db")); }
+};
+
+// ---------------------------------------------------------------- layout, zoom and pan
+
+TEST_F(MainScreen, GridLayoutFollowsTheCameraCount)
+{
+    const struct {
+        int cameras, W, H;
+        QVector<QRect> cells;
+    } cases[] = {
+        {1, 1920, 1080, {{0, 0, 1920, 1080}}},
+        {2, 1920, 1080, {{0, 0, 960, 1080}, {960, 0, 960, 1080}}},
+        {3, 1920, 1080, {{0, 0, 960, 540}, {960, 0, 960, 540}, {0, 540, 960, 540}}},
+        {4, 1920, 1080, {{0, 0, 960, 540}, {960, 0, 960, 540}, {0, 540, 960, 540}, {960, 540, 960, 540}}},
+        // Five and six: t = W / 3, cells t + 1 wide; the last column may end one pixel past the edge.
+        {5, 1920, 1080, {{0, 0, 641, 540}, {641, 0, 641, 540}, {1282, 0, 641, 540}, {0, 540, 641, 540}, {641, 540, 641, 540}}},
+        {5, 1280, 1024, {{0, 0, 427, 512}, {427, 0, 427, 512}, {854, 0, 427, 512}, {0, 512, 427, 512}, {427, 512, 427, 512}}},
+        {6, 1920, 1080, {{0, 0, 641, 540}, {641, 0, 641, 540}, {1282, 0, 641, 540}, {0, 540, 641, 540}, {641, 540, 641, 540},
+                         {1282, 540, 641, 540}}},
+        {7, 1920, 1080, {{0, 0, 480, 540}, {480, 0, 480, 540}, {960, 0, 480, 540}, {1440, 0, 480, 540}, {0, 540, 480, 540},
+                         {480, 540, 480, 540}, {960, 540, 480, 540}}},
+        {8, 1920, 1080, {{0, 0, 480, 540}, {480, 0, 480, 540}, {960, 0, 480, 540}, {1440, 0, 480, 540}, {0, 540, 480, 540},
+                         {480, 540, 480, 540}, {960, 540, 480, 540}, {1440, 540, 480, 540}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 cameras on %2 x %3").arg(c.cameras).arg(c.W).arg(c.H).toStdString());
+        RaVuZurovi* w = build(c.cameras);
+        ASSERT_EQ(numCamera, c.cameras);
+        gShowW = c.W;
+        gShowH = c.H;
+        w->zoom = 3.0;
+        w->panX = 12;
+        w->currentCamera = c.cameras == 1 ? 0 : numCamera;
+        w->ChangeCammer();
+        EXPECT_EQ(w->zoom, 1.0);
+        EXPECT_EQ(w->panX, 0.0);
+        for (int i = 0; i < numCamera; ++i) {
+            CammerWidget* v = w->cameraViews[i];
+            EXPECT_EQ(v->geometry(), c.cells[i]) << "view " << i;
+            EXPECT_TRUE(v->isVisible()) << "view " << i;
+            if (c.cameras > 1) {
+                EXPECT_FLOAT_EQ(v->winScale.x, float(c.cells[0].width()) / float(c.W));
+                EXPECT_FLOAT_EQ(v->winScale.y, float(c.cells[0].height()) / float(c.H));
+                EXPECT_FLOAT_EQ(v->showScale.x, float(c.cells[0].width()) / float(v->imageWidth));
+                EXPECT_FLOAT_EQ(v->showScale.y, float(c.cells[0].height()) / float(v->imageHeight));
+            }
+        }
+        // The grid has no zoom buttons; one camera shows the enlarge button alone.
+        EXPECT_EQ(w->zoomButtonsMode, c.cameras == 1 ? 1 : 0);
+        EXPECT_EQ(w->enlargeButton->isVisible(), c.cameras == 1);
+        EXPECT_FALSE(w->moveUpButton->isVisible());
+
+        if (c.cameras > 1) {
+            // One camera chosen out of several takes the screen; the others are hidden.
+            w->currentCamera = c.cameras - 1;
+            w->ChangeCammer();
+            for (int i = 0; i < numCamera; ++i)
+                EXPECT_EQ(w->cameraViews[i]->isVisible(), i == c.cameras - 1) << "view " << i;
+            EXPECT_EQ(w->cameraViews[c.cameras - 1]->geometry(), QRect(0, 0, c.W, c.H));
+            EXPECT_FLOAT_EQ(w->cameraViews[0]->winScale.x, 1.0f);
+            EXPECT_EQ(w->zoomButtonsMode, 1);
+            // "Multi-screen" goes back to the grid.
+            touch(w->sideBar->returnButton);
+            EXPECT_EQ(w->currentCamera, numCamera);
+            EXPECT_EQ(w->cameraViews[0]->geometry(), c.cells[0]);
+            EXPECT_EQ(w->zoomButtonsMode, 0);
+        }
+    }
+}
+
+TEST_F(MainScreen, ZoomStepsPanAndTheFoldingButtons)
+{
+    RaVuZurovi* w = build(1);
+    ASSERT_EQ(numCamera, 1);
+    EXPECT_EQ(w->zoomButtonsMode, 1);
+    EXPECT_TRUE(w->enlargeButton->isVisible());
+    EXPECT_FALSE(w->reduceButton->isVisible());
+
+    // The first press on the enlarge button unfolds the buttons, the next ones zoom.
+    touch(w->enlargeButton);
+    EXPECT_EQ(w->zoomButtonsMode, 2);
+    EXPECT_EQ(w->zoom, 1.0);
+    for (ColorButton* b : {w->originButton, w->reduceButton, w->moveUpButton, w->moveDownButton, w->moveLeftButton,
+                           w->moveRightButton})
+        EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(w->zoomButtonsTimer->isActive());
+    EXPECT_EQ(w->zoomButtonsTimer->interval(), 30000);
+
+    // Pan buttons do nothing while not zoomed.
+    touch(w->moveRightButton);
+    EXPECT_EQ(w->panX, 0.0);
+
+    // Twenty steps reach 32 (not 1.2^20 = 38.3); the point under the zoom centre stays put.
+    w->zoomCentreX = 100;
+    w->zoomCentreY = 50;
+    double expected = 1.0;
+    for (int step = 1; step <= 21; ++step) {
+        touch(w->enlargeButton);
+        expected = std::min(expected * 1.2, 32.0);
+        EXPECT_DOUBLE_EQ(w->zoom, expected) << "step " << step;
+        EXPECT_NEAR((w->zoomCentreX - w->panX) / w->zoom, 100.0, 1e-3);
+        EXPECT_NEAR((w->zoomCentreY - w->panY) / w->zoom, 50.0, 1e-3);
+    }
+    EXPECT_EQ(w->zoom, 32.0);
+
+    const double panX = w->panX;
+    touch(w->moveRightButton);
+    EXPECT_DOUBLE_EQ(w->panX, panX + 32.0);
+    touch(w->moveUpButton);
+
+    touch(w->originButton);
+    EXPECT_EQ(w->zoom, 1.0);
+    EXPECT_EQ(w->panX, 0.0);
+    EXPECT_EQ(w->panY, 0.0);
+
+    // Out from 1.3 gives 1.083, below 1.1: back to 1 and the pan resets.
+    w->zoom = 1.3;
+    w->panX = 40;
+    touch(w->reduceButton);
+    EXPECT_EQ(w->zoom, 1.0);
+    EXPECT_EQ(w->panX, 0.0);
+
+    // 30 s without a button fold them back to the enlarge button; the zoom is kept.
+    w->zoom = 2.0;
+    w->MTimerScale();
+    EXPECT_FALSE(w->zoomButtonsTimer->isActive());
+    EXPECT_EQ(w->zoomButtonsMode, 1);
+    EXPECT_FALSE(w->reduceButton->isVisible());
+    EXPECT_EQ(w->zoom, 2.0);
+}
+
+// ---------------------------------------------------------------- side bar
+
+TEST_F(MainScreen, SideBarButtonsFollowTheParametersAndExpanded)
+{
+    RaVuZurovi* w = build(1);
+    IndexButton* bar = w->sideBar;
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->geometry(), QRect(gShowW - 240, 0, 240, gShowH));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->expanded);
+    const struct {
+        ColorButton* button;
+        int text;
+    } captions[] = {{bar->returnButton, 126},    {bar->startStopButton, 127},  {bar->systemParaButton, 215},
+                    {bar->reTrainButton, 129},   {bar->adjustAreaButton, 130}, {bar->statisticsButton, 541},
+                    {bar->helpButton, 111},      {bar->moldSnapshotButton, 132}, {bar->productSnapshotButton, 131}};
+    for (const auto& c : captions)
+        EXPECT_EQ(c.button->text(), text(c.text));
+
+    const struct {
+        int snapshot, product, statistics;
+        bool expanded;
+    } cases[] = {
+        {0, 0, 0, true}, {0, 1, 1, true}, {1, 0, 0, true}, {1, 1, 1, true},
+        {1, 1, 1, false}, {0, 1, 0, false}, {1, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("163=%1 100=%2 141=%3 expanded=%4")
+                         .arg(c.snapshot).arg(c.product).arg(c.statistics).arg(c.expanded).toStdString());
+        gpWPara->showSnapshot = c.snapshot;
+        gpWPara->prodDetectOn = c.product;
+        gpWPara->useStatistics = c.statistics;
+        bar->expanded = c.expanded;
+        bar->ShowHide(1);
+        EXPECT_EQ(bar->isVisible(), c.expanded);
+        for (ColorButton* b : {bar->returnButton, bar->startStopButton, bar->systemParaButton, bar->reTrainButton,
+                               bar->adjustAreaButton, bar->helpButton})
+            EXPECT_EQ(!b->isHidden(), c.expanded);
+        EXPECT_EQ(!bar->moldSnapshotButton->isHidden(), c.snapshot != 0);
+        EXPECT_EQ(!bar->productSnapshotButton->isHidden(), c.snapshot != 0 && c.product != 0);
+        EXPECT_EQ(!bar->statisticsButton->isHidden(), c.statistics != 0);
+    }
+
+    // Everything on: the buttons in their order, "Mold snapshot" above "Pro snapshot" (on a
+    // screen 1080 px high: the offscreen screen is smaller than the column of buttons).
+    bar->resize(240, 1080);
+    gpWPara->showSnapshot = gpWPara->prodDetectOn = gpWPara->useStatistics = 1;
+    bar->expanded = true;
+    bar->ShowHide(1);
+    QApplication::processEvents();
+    const QVector<QWidget*> order = {bar->logoButton,       bar->returnButton,       bar->startStopButton,
+                                     bar->systemParaButton, bar->reTrainButton,      bar->adjustAreaButton,
+                                     bar->statisticsButton, bar->helpButton,         bar->moldSnapshotButton,
+                                     bar->productSnapshotButton};
+    EXPECT_EQ(bar->logoButton->geometry(), QRect(0, 0, 240, 96));
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_EQ(order[i]->geometry(), QRect(0, 96 + 1 + (i - 1) * 84, 240, 83)) << "row " << i + 1;
+
+    // Without statistics the help button moves up under "Area Settings".
+    gpWPara->useStatistics = 0;
+    bar->ShowHide(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->helpButton->y(), bar->adjustAreaButton->y() + 84);
+}
+
+TEST_F(MainScreen, SideBarShowsOnViewPressesAndHidesAfterTheTimer)
+{
+    RaVuZurovi* w = build(1);
+    IndexButton* bar = w->sideBar;
+    CammerWidget* view = w->cameraViews[0];
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->autoHideTimer->isActive());
+
+    // A press on the camera view shows it expanded and starts the 120 s timer.
+    press(view);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->expanded);
+    EXPECT_FALSE(bar->returnButton->isHidden());
+    EXPECT_TRUE(bar->autoHideTimer->isActive());
+    EXPECT_EQ(bar->autoHideTimer->interval(), IndexButton::kAutoHideMs);
+    EXPECT_EQ(IndexButton::kAutoHideMs, 120000);
+
+    // Presses on the side bar and on the status panel do not restart it; a press on a view does.
+    bar->autoHideTimer->stop();
+    touch(bar->helpButton);
+    touch(bar->returnButton);
+    press(w->ioStatusPanel);
+    EXPECT_FALSE(bar->autoHideTimer->isActive());
+    EXPECT_TRUE(bar->isVisible());
+    press(view);
+    EXPECT_TRUE(bar->autoHideTimer->isActive());
+
+    // The timer runs out: hidden, not expanded, the timer stopped.
+    bar->autoHideTimer->start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 10000));
+    EXPECT_FALSE(bar->expanded);
+    EXPECT_FALSE(bar->autoHideTimer->isActive());
+
+    // The logo hides it at once.
+    press(view);
+    ASSERT_TRUE(bar->isVisible());
+    touch(bar->logoButton);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->expanded);
+
+    // While an NG alarm or the area setting holds the screen, a press only restarts the timer.
+    for (ResultState state : {ResultState::NgAlarmStop, ResultState::AreaSetting}) {
+        w->resultState = state;
+        bar->autoHideTimer->stop();
+        press(view);
+        EXPECT_FALSE(bar->isVisible()) << "resultState " << int(state);
+        EXPECT_TRUE(bar->autoHideTimer->isActive()) << "resultState " << int(state);
+    }
+    w->resultState = ResultState::OkShown;
+    press(view);
+    EXPECT_TRUE(bar->isVisible());
+
+    // Hidden by the window (an alarm) it stays expandable and comes back with the next press.
+    w->resultState = ResultState::None;
+    bar->hide();
+    EXPECT_TRUE(bar->expanded);
+    press(view);
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        p.okNgPulse = 0;
+        p.ngMoldClose = 0;
+        p.reMoldTimes = 0;
+    });
+    IndexButton* bar = w->sideBar;
+    EXPECT_EQ(bar->startStopButton->text(), text(127));
+    w->StopDetect();
+    EXPECT_EQ(bar->startStopButton->text(), text(136));
+    w->StartDetect();
+    EXPECT_EQ(bar->startStopButton->text(), text(127));
+
+    press(w->cameraViews[1]);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(w->currentCamera, 1);
+
+    // An NG mould check without re-detection stops on the alarm: every camera on the screen, the
+    // side bar hidden (still expandable), the ROI editor open on the live images, and presses on
+    // the views leave the side bar hidden.
+    w->currentDetect = 1;
+    w->cameraViews[0]->cameraOk = false;
+    w->CheckNG(false);
+    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->currentCamera, numCamera);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(bar->expanded);
+    EXPECT_TRUE(w->roiEditor->isVisible());
+    EXPECT_EQ(gSource, 1);
+    press(w->cameraViews[0]);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(bar->autoHideTimer->isActive());
+}
+
+// ---------------------------------------------------------------- I/O status panel
+
+// The panel's drawing for a state; the texts of the status line in drawing order.
+struct PanelDrawing
+{
+    explicit PanelDrawing(const IOStatusWidget::State& s)
+    {
+        for (const IOStatusWidget::Item& item : IOStatusWidget::Layout(s)) {
+            if (item.kind == IOStatusWidget::Item::Lamp)
+                lamps << item;
+            else if (item.rect.isValid())
+                labels << item;
+            else
+                line << item;
+        }
+    }
+    QVector<IOStatusWidget::Item> lamps, labels, line;
+};
+
+IOStatusWidget::State panelState()
+{
+    IOStatusWidget::State s;
+    for (int i = 0; i < 8; ++i)
+        s.names[i] = QString("sig%1").arg(i);
+    s.now = QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9));
+    s.language = 1;
+    return s;
+}
+
+TEST(StatusPanelDrawing, LampsNamesAndTheStatusLine)
+{
+    IOStatusWidget::State s = panelState();
+    s.inputs[1] = 1;
+    s.outputs[0] = 1;
+    PanelDrawing d(s);
+    ASSERT_EQ(d.lamps.size(), 8);
+    const int xs[8] = {7, 92, 177, 262, 362, 447, 532, 617};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(d.lamps[i].rect, QRect(xs[i], 95, 80, 80)) << i;
+        EXPECT_EQ(d.labels[i].rect, QRect(xs[i], 157, 80, 18)) << i;
+        EXPECT_EQ(d.labels[i].colour, QColor(0, 255, 255));
+        EXPECT_EQ(d.labels[i].pixelSize, 16);
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.lamps[i].state, i == 1 ? 1 : 0);
+        EXPECT_EQ(d.lamps[4 + i].state, i == 0 ? 1 : 0);
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(d.labels[i].text, QString("sig%1").arg(i));
+    // Password protection off and no group: only the clock and the cycle, at x 767.
+    ASSERT_EQ(d.line.size(), 1);
+    EXPECT_EQ(d.line[0].at, QPoint(767, 155));
+    EXPECT_EQ(d.line[0].text, "2025-03-07 14.05.09  Cycle  0.0S");
+    EXPECT_EQ(d.line[0].pixelSize, 35);
+    EXPECT_EQ(d.line[0].colour, QColor(Qt::green));
+
+    s.cycleTime = 123;
+    EXPECT_EQ(PanelDrawing(s).line[0].text, "2025-03-07 14.05.09  Cycle 12.3S");
+    s.cycleTime = 52;
+    EXPECT_EQ(PanelDrawing(s).line[0].text, "2025-03-07 14.05.09  Cycle  5.2S");
+}
+
+TEST(StatusPanelDrawing, NgOutputsMoveTheStatusLine)
+{
+    IOStatusWidget::State s = panelState();
+    s.ngOutputs = true;
+    s.outputs[6] = 1;
+    PanelDrawing d(s);
+    ASSERT_EQ(d.lamps.size(), 12);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.lamps[8 + i].rect.x(), 702 + 85 * i);
+        EXPECT_EQ(d.lamps[8 + i].state, i == 2 ? 1 : 0);
+    }
+    QStringList labels;
+    for (const auto& l : d.labels)
+        labels << l.text;
+    EXPECT_EQ(labels.mid(8), (QStringList{" N 1 ", " N 2 ", " N 3 ", " N 4 "}));
+    EXPECT_EQ(d.labels[8].rect.x(), 702);
+    EXPECT_EQ(d.line.last().at.x(), 1107);
+}
+
+TEST(StatusPanelDrawing, GroupAndLoginTexts)
+{
+    const struct {
+        const char* what;
+        int language, group;
+        QStringList groups;
+        bool password;
+        int login;
+        QVector<int> xs;        // start of each text of the status line
+        QStringList starts;     // its first characters
+    } cases[] = {
+        // The login text takes 150 + 20 x language px (English: 170).
+        {"no group, logged out", 1, 0, {}, true, 0, {767, 937}, {"Unlogged", "2025"}},
+        {"group default", 1, 0, {"default"}, true, 1, {767, 937}, {"Logged", "2025"}},
+        {"index -1", 1, -1, {"Mould-A"}, true, 0, {767, 937}, {"Unlogged", "2025"}},
+        {"index beyond the list", 1, 1, {"Mould-A"}, true, 0, {767, 937}, {"Unlogged", "2025"}},
+        // 7 characters: (7 + 1) x 45 x 0.55 + 45 = 243.
+        {"group of 7 characters", 1, 0, {"Mould-A"}, true, 2, {767, 1010, 1180}, {"Mould-A", "Logged", "2025"}},
+        {"password off", 1, 1, {"a", "Mould-A"}, false, 2, {767, 1010}, {"Mould-A", "2025"}},
+        {"Japanese", 3, -1, {}, true, 1, {767, 977}, {gaLanStr[308][3], "2025"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IOStatusWidget::State s = panelState();
+        s.language = c.language;
+        s.group = c.group;
+        s.groups = c.groups;
+        s.password = c.password;
+        s.loginLevel = c.login;
+        const PanelDrawing d(s);
+        ASSERT_EQ(d.line.size(), c.xs.size());
+        for (int i = 0; i < c.xs.size(); ++i) {
+            EXPECT_EQ(d.line[i].at, QPoint(c.xs[i], 155)) << i;
+            EXPECT_TRUE(d.line[i].text.startsWith(c.starts[i])) << qPrintable(d.line[i].text);
+        }
+        for (const auto& item : d.line) {
+            if (item.text == "Unlogged") {
+                EXPECT_EQ(item.colour, QColor(Qt::red));
+            }
+            if (item.text == "Logged") {
+                EXPECT_EQ(item.colour, QColor(Qt::green));
+            }
+            if (item.text == "Mould-A") {
+                EXPECT_EQ(item.colour, QColor(Qt::red));
+                EXPECT_EQ(item.pixelSize, 45);
+            }
+        }
+    }
+}
+
+TEST_F(MainScreen, PanelPressLogsOut)
+{
+    RaVuZurovi* w = build(1);
+    IOStatusWidget* panel = w->ioStatusPanel;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->geometry(), QRect(0, gShowH - 180, gShowW, 180));
+    EXPECT_TRUE(panel->isVisible());
+    gpWPara->isPswUsed = 1;
+    w->loginLevel = 2;
+    EXPECT_EQ(PanelDrawing(IOStatusWidget::Current()).line[0].text, text(308));
+    press(panel);
+    EXPECT_EQ(w->loginLevel, 0);
+    EXPECT_EQ(PanelDrawing(IOStatusWidget::Current()).line[0].text, text(156));
+}
+
+// ---------------------------------------------------------------- logins and actions
+
+TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
+{
+    const QDateTime now(QDate(2026, 5, 4), QTime(9, 30));
+    RaVuZurovi* w = build(2, [](WizardPara& p) {
+        p.isPswUsed = 1;
+        p.prodDetectOn = 1;
+    });
+    ASSERT_EQ(numCamera, 2);
+    gpPasswordBox->setClock([now] { return now; });
+    const int before = records().size();
+
+    // A wrong code keeps the box open and logged out; the box is then cancelled.
+    bool wrongStayedOpen = false;
+    {
+        ModalAnswers answers([&](QWidget* modal) {
+            ASSERT_EQ(modal, gpPasswordBox);
+            EXPECT_TRUE(logInOnScreen(modal, "1111"));
+            wrongStayedOpen = shownOnScreen(gpPasswordBox) && w->loginLevel == 0;
+            EXPECT_TRUE(answerOnScreen(modal, false));
+        });
+        touch(w->sideBar->reTrainButton);
+        EXPECT_EQ(answers.count, 1);  // the login only: the confirmation never came
+    }
+    EXPECT_TRUE(wrongStayedOpen);
+    EXPECT_EQ(w->loginLevel, 0);
+    EXPECT_EQ(w->retrainState, 0);
+    EXPECT_EQ(records().size(), before);
+
+    // The service code of the hour logs in; the confirmation is answered yes.
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* modal) {
+            if (modal == gpPasswordBox) {
+                asked << "login";
+                EXPECT_TRUE(logInOnScreen(modal, serviceCode(1, now)));
+            } else if (modal == gpChooseBox) {
+                asked << gpChooseBox->text();
+                EXPECT_TRUE(answerOnScreen(modal, true));
+            }
+        });
+        w->currentCamera = numCamera;
+        w->SlotReTrain();
+    }
+    EXPECT_EQ(asked, (QStringList{"login", text(137)}));
+    EXPECT_EQ(w->loginLevel, 2);
+    EXPECT_EQ(w->retrainState, 1);
+    EXPECT_TRUE(records().mid(before).contains(text(585) + text(139)));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(w->cameraViews[c]->retrainPending[0]) << c;
+        EXPECT_TRUE(w->cameraViews[c]->retrainPending[1]) << c;
+    }
+
+    // Sampling separately with camera 2 on the screen: only camera 2 learns, and the record names
+    // it "Camera 2" (cameras are counted from 1).
+    gpWPara->sampleSeparately = 1;
+    for (int c = 0; c < 2; ++c)
+        for (bool& pending : w->cameraViews[c]->retrainPending)
+            pending = false;
+    w->currentCamera = 1;
+    w->ChangeCammer();
+    const int second = records().size();
+    {
+        ModalAnswers answers([&](QWidget* modal) {
+            EXPECT_EQ(modal, gpChooseBox);  // already logged in: no login box
+            EXPECT_TRUE(answerOnScreen(modal, true));
+        });
+        w->SlotReTrain();
+        EXPECT_EQ(answers.count, 1);
+    }
+    EXPECT_TRUE(records().mid(second).contains(text(586).arg(2) + text(139)));
+    EXPECT_FALSE(w->cameraViews[0]->retrainPending[0]);
+    EXPECT_TRUE(w->cameraViews[1]->retrainPending[0]);
+
+    // Answered no: nothing is relearnt.
+    w->retrainState = 0;
+    {
+        ModalAnswers answers([&](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
+        const int n = records().size();
+        w->SlotReTrain();
+        EXPECT_EQ(records().size(), n);
+    }
+    EXPECT_EQ(w->retrainState, 0);
+}
+
+TEST_F(MainScreen, PermissionChecks)
+{
+    RaVuZurovi* w = build(1, [](WizardPara& p) {
+        p.isPswUsed = 0;
+        p.setPasswordText("2468");
+    });
+    // Protection off: service level without asking, even logged out.
+    {
+        ModalAnswers answers([](QWidget* modal) { modal->close(); });
+        w->loginLevel = 0;
+        EXPECT_EQ(w->CheckPassword(), 2);
+        EXPECT_EQ(answers.count, 0);
+    }
+    // CheckRoot asks whatever the protection says; the operator password is not enough.
+    {
+        ModalAnswers answers([](QWidget* modal) { EXPECT_TRUE(logInOnScreen(modal, "2468")); });
+        EXPECT_EQ(w->CheckRoot(), 0);
+        EXPECT_EQ(answers.count, 1);
+        EXPECT_EQ(w->loginLevel, 1);
+    }
+    // Protection on: a logged-in level is returned as it is; logged out, the box asks, and a
+    // cancelled box refuses.
+    gpWPara->isPswUsed = 1;
+    EXPECT_EQ(w->CheckPassword(), 1);
+    w->loginLevel = 0;
+    {
+        ModalAnswers answers([](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
+        EXPECT_EQ(w->CheckPassword(), 0);
+        EXPECT_EQ(answers.count, 1);
+    }
+    // A service login does not carry over into the settings: level 1 without a prompt.
+    w->loginLevel = 2;
+    {
+        ModalAnswers answers([](QWidget* modal) { modal->close(); });
+        touch(w->sideBar->systemParaButton);
+        EXPECT_EQ(answers.count, 0);
+    }
+    EXPECT_EQ(w->loginLevel, 1);
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Settings));
+}
+
+TEST_F(MainScreen, HelpButtonShowsTheHelpPagesAtThePageLastViewed)
+{
+    RaVuZurovi* w = build(2, [](WizardPara&) {});
+    ASSERT_NE(w->helpPage, nullptr);
+    ASSERT_NE(w->cameraRenumberPage, nullptr);
+    EXPECT_FALSE(w->helpPage->isVisible());
+    EXPECT_FALSE(w->cameraRenumberPage->isVisible());
+    gHelpC = 4;
+    press(w->cameraViews[0]);
+    touch(w->sideBar->helpButton);
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Help));
+    EXPECT_EQ(gHelpC, 4);
+    w->helpPage->SlotReturn();
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Help));
+    gHelpC = 0;
+}
+
+TEST_F(MainScreen, StatisticsButtonShowsTheViewerOverTheScreen)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) { p.useStatistics = 1; });
+    press(w->cameraViews[0]);
+    ASSERT_TRUE(w->sideBar->statisticsButton->isVisible());
+    StatisticsWidget* viewer = StatisticsWidget::instance;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->isVisible());
+    touch(w->sideBar->statisticsButton);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->parentWidget(), w);
+    EXPECT_EQ(viewer->geometry(), QRect(gShowW / 2 - 960, gShowH / 2 - 540, 1920, 1080));
+    EXPECT_EQ(viewer->dateList->item(0)->text(), gpResStatisticsParam->getCurDate());
+    EXPECT_TRUE(ScreenPages::visible(*w, ScreenPages::Statistics));
+    viewer->SlotConfirm();
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Statistics));
+}
+
+TEST_F(MainScreen, SnapshotButtonsRunAProductAndAMouldCheck)
+{
+    RaVuZurovi* w = build(1, [](WizardPara& p) {
+        p.showSnapshot = 1;
+        p.prodDetectOn = 1;
+    });
+    press(w->cameraViews[0]);
+    IndexButton* bar = w->sideBar;
+    ASSERT_TRUE(bar->moldSnapshotButton->isVisible());
+    ASSERT_TRUE(bar->productSnapshotButton->isVisible());
+    // Let the first passes settle.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameCount[0] > 0; }, 20000));
+
+    touch(bar->moldSnapshotButton);
+    EXPECT_EQ(w->pendingPoint, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pendingPoint == gDNum && w->lastJudgedPoint == 1; }, 20000));
+
+    touch(bar->productSnapshotButton);
+    EXPECT_EQ(w->pendingPoint, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pendingPoint == gDNum && w->lastJudgedPoint == 0; }, 20000));
+}
+
+// ---------------------------------------------------------------- on the board simulator
+
+class MainScreenOnBoard : public MainScreen
+{
+protected:
+    void SetUp() override
+    {
+        MainScreen::SetUp();
+        if (IsSkipped())
+            return;
+        board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+        ASSERT_FALSE(board->path().isEmpty()) << "board simulator did not start";
+    }
+    void TearDown() override
+    {
+        host.destroy();
+        board.reset();
+    }
+
+    // The board's output word (bits as the board shows them).
+    int boardOutputs()
+    {
+        int out = -1;
+        board->state(nullptr, &out);
+        return out;
+    }
+
+    // The colour in the middle of lamp i of the painted panel.
+    static QRgb lampColour(IOStatusWidget* panel, int i)
+    {
+        const IOStatusWidget::Item lamp = IOStatusWidget::Layout(IOStatusWidget::Current())[i];
+        return panel->grab().toImage().pixel(lamp.rect.center());
+    }
+    static QRgb pictureColour(int state)
+    {
+        const QImage image = gpPixmapOUT[state]->toImage();
+        return image.pixel(image.rect().center());
+    }
+
+    std::unique_ptr<SimBoard> board;
+};
+
+TEST_F(MainScreenOnBoard, LampsFollowTheBoardsInputsAndOutputs)
+{
+    RaVuZurovi* w = build(1, {}, board->path());
+    IOStatusWidget* panel = w->ioStatusPanel;
+    ASSERT_NE(pictureColour(0), pictureColour(1));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 5; }, 20000));
+    EXPECT_EQ(lampColour(panel, 1), pictureColour(0));
+
+    board->send("set 1 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return gpControlIO->IOState(0, 1) == 1; }, 20000));
+    EXPECT_EQ(IOStatusWidget::Current().inputs[1], 1);
+    EXPECT_EQ(lampColour(panel, 1), pictureColour(1));
+    EXPECT_EQ(lampColour(panel, 0), pictureColour(0));
+    board->send("set 1 0");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return gpControlIO->IOState(0, 1) == 0; }, 20000));
+    EXPECT_EQ(lampColour(panel, 1), pictureColour(0));
+
+    // Outputs: lamp 4 + i shows output i as the board takes it.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lampColour(panel, 4 + i), pictureColour(gpControlIO->IOState(1, i))) << i;
+}
+
+TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
+{
+    RaVuZurovi* w = build(1, [](WizardPara& p) {
+        p.stopClampOnStop = 1;  // int 95
+        p.cutClampTimed = 0;
+        p.pswStopDetect = 0;
+        p.isPswUsed = 0;
+    }, board->path());
+    IndexButton* bar = w->sideBar;
+    press(w->cameraViews[0]);
+    ASSERT_TRUE(bar->startStopButton->isVisible());
+    ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 5; }, 20000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 0; }, 20000));
+
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* modal) {
+            ASSERT_EQ(modal, gpChooseBox);
+            asked << gpChooseBox->text();
+            EXPECT_TRUE(answerOnScreen(modal, true));
+        });
+        touch(bar->startStopButton);
+    }
+    EXPECT_EQ(asked, QStringList{text(140)});
+    EXPECT_EQ(w->runState, RunState::Stopped);
+    EXPECT_EQ(bar->startStopButton->text(), text(136));
+    EXPECT_EQ(records().last(), text(141));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 1; }, 20000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return lampColour(w->ioStatusPanel, 4) == pictureColour(1); }, 20000));
+
+    // Started again: no question, its record, clamping released.
+    touch(bar->startStopButton);
+    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_EQ(bar->startStopButton->text(), text(127));
+    EXPECT_EQ(records().last(), text(142));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 0; }, 20000));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runProgramTests<QApplication>(argc, argv);
+}
