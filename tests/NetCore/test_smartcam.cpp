@@ -214,6 +214,8 @@ TEST_F(SmartCamTest, ModifyCellsIsAnsweredOnceTheConfigurationIsSaved)
     EXPECT_TRUE(camera->IsMainCamera());
     EXPECT_EQ(camera->ioInputs(), 0);
     EXPECT_EQ(camera->ioOutputs(), 0);
+    // The change is announced on the receiving thread just after the answer has left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modified.values().isEmpty(); }, 20000));
     EXPECT_EQ(modified.values(), QList<QString>{"CAM1"});
     const QList<ZRP_WorkCamera> rows = camera->getSubCamera_ZRP();
     ASSERT_EQ(rows.size(), 2);
