@@ -1,8 +1,8 @@
 #ifndef MAINWINDOWSUPPORT_H
 #define MAINWINDOWSUPPORT_H
 
-// Tearing down a main window built by a test or benchmark, with the process-wide objects its
-// constructor made, so the next window starts from nothing.
+// Building a main window in a test or benchmark, and tearing it down with the process-wide objects
+// its constructor made, so the next window starts from nothing.
 
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
@@ -16,6 +16,22 @@
 #include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
 #include "widgets/warnbox.h"
+
+#include <QApplication>
+#include <QTimer>
+
+// Builds the main window; a box that comes up while it is built (without cameras the start asks
+// whether to keep the camera set) is answered no.
+inline RaVuZurovi* buildMainWindowAnsweringNo()
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    answer.start(20);
+    return new RaVuZurovi(nullptr);
+}
 
 inline void destroyMainWindow(RaVuZurovi* window)
 {

@@ -14,17 +14,15 @@
 #include "camera/roiedittool.h"
 #include "vision/cammersingleton.h"
 #include "vision/cammerviewdata.h"
+#include "vision/screensize.h"
 
 struct RoiEditHost
 {
     explicit RoiEditHost(int screenW = 1024, int screenH = 768, int imageW = 512, int imageH = 384)
+        : screen(screenW, screenH)
     {
-        oldW = gShowW;
-        oldH = gShowH;
         oldDNum = gDNum;
         oldPara = gpWPara;
-        gShowW = screenW;
-        gShowH = screenH;
         gDNum = 4;
         if (gaLanStr[36][1].isEmpty())
             FillTextTable();
@@ -57,8 +55,6 @@ struct RoiEditHost
     }
     ~RoiEditHost()
     {
-        gShowW = oldW;
-        gShowH = oldH;
         gDNum = oldDNum;
         gpWPara = oldPara;
     }
@@ -90,7 +86,8 @@ struct RoiEditHost
     bool answer = true;
 
 private:
-    int oldW, oldH, oldDNum;
+    ScopedScreenSize screen;
+    int oldDNum;
     WizardPara* oldPara;
 };
 

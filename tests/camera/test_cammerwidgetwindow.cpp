@@ -22,6 +22,7 @@
 #include "cycle/controlport.h"
 #include "cycle/savefialimagethread.h"
 #include "mainwindowsupport.h"
+#include "shell/mainwindowmain.h"
 #include "settings/drawroiwidget.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/mapplication.h"
@@ -139,9 +140,5 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
 
 int main(int argc, char** argv)
 {
-    MApplication::_instance = new MApplication(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runMainWindowTests(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "cycle/installedcycle.h"
 #include "cycle/statisticstest.h"
 #include "mainwindowsupport.h"
+#include "shell/mainwindowmain.h"
 
 #include "app/startup.h"
 #include "app/texttable.h"
@@ -112,9 +113,5 @@ TEST_F(StatisticsCycle, CyclesLandInTheDatabaseWithinAMinuteOfTheTestsClock)
 
 int main(int argc, char** argv)
 {
-    MApplication::_instance = new MApplication(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runMainWindowTests(argc, argv);
 }

@@ -23,7 +23,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSqlDatabase>
-#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -109,14 +108,7 @@ public:
         delete CameraManager::_instance;
         CameraManager::_instance = nullptr;
         CameraManager::pluginRoot = QStringLiteral(MOULDMON_BUILD_DIR);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        answer.start(20);
-        window = new RaVuZurovi(nullptr);
-        answer.stop();
+        window = buildMainWindowAnsweringNo();
         if (!boardPath.isEmpty())
             gpControlIO->InitIOThread();
         return window;

@@ -31,7 +31,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -50,15 +49,7 @@ protected:
         ASSERT_TRUE(writeApplicationDefaults(dir.path(), &error)) << qPrintable(error);
         RaVuZurovi::modbusPort = 0;
         RaVuZurovi::httpApiPort = 0;
-        // Without cameras the start asks whether to keep the camera set; the answer is no.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        answer.start(20);
-        window = new RaVuZurovi(nullptr);
-        answer.stop();
+        window = buildMainWindowAnsweringNo();
         ASSERT_EQ(gpWin, window);
         // The boxes are dialog windows over the window: it is up before them, as in the program.
         window->show();

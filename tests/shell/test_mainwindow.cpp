@@ -3,6 +3,7 @@
 // the production counters and the idle timers driven by touches through the application object.
 
 #include "mainwindowsupport.h"
+#include "shell/mainwindowmain.h"
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
@@ -808,9 +809,5 @@ TEST(Servers, PortInUseLeavesTheServerIdle)
 
 int main(int argc, char** argv)
 {
-    MApplication::_instance = new MApplication(argc, argv);
-    createMutexes();
-    FillTextTable();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runMainWindowTests(argc, argv);
 }

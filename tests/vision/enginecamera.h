@@ -1,5 +1,5 @@
-#ifndef TESTS_CAMERA_ENGINECAMERA_H
-#define TESTS_CAMERA_ENGINECAMERA_H
+#ifndef TESTS_VISION_ENGINECAMERA_H
+#define TESTS_VISION_ENGINECAMERA_H
 
 // One camera's detection engine over in-memory grey frames, as the camera view has it: the view's
 // buffers, an ROI model whose ROIs are given as image rectangles, template 0 of the points in
@@ -14,6 +14,23 @@
 
 #include <cstring>
 #include <memory>
+
+// Adds a rectangle ROI of function func on image rectangle r (a mask of its size) to point's ROIs
+// of the model and the view's masks; its index.
+inline int addRectRoi(CammerSingleton& model, CammerViewData& view, int point, int func, int p1, int p2, int p3,
+                      cv::Rect r)
+{
+    const int k = model.count[point]++;
+    const int s = point * 100 + k;
+    model.function[s] = func;
+    model.param1[s] = p1;
+    model.param2[s] = p2;
+    model.param3[s] = p3;
+    model.shapeType[s] = CammerSingleton::kRect;
+    model.rect[s].imageRect = QRect(r.x, r.y, r.width, r.height);
+    view.activeMasks[s] = r.area() > 0 ? cv::Mat(r.size(), CV_8UC1, cv::Scalar(255)) : cv::Mat();
+    return k;
+}
 
 class EngineCamera
 {
@@ -36,16 +53,7 @@ public:
     // A rectangle ROI of function func on image rectangle r (a mask of its size); its index.
     int addRoi(int point, int func, int p1, int p2, int p3, cv::Rect r)
     {
-        const int k = model->count[point]++;
-        const int s = point * 100 + k;
-        model->function[s] = func;
-        model->param1[s] = p1;
-        model->param2[s] = p2;
-        model->param3[s] = p3;
-        model->shapeType[s] = CammerSingleton::kRect;
-        model->rect[s].imageRect = QRect(r.x, r.y, r.width, r.height);
-        view.activeMasks[s] = r.area() > 0 ? cv::Mat(r.size(), CV_8UC1, cv::Scalar(255)) : cv::Mat();
-        return k;
+        return addRectRoi(*model, view, point, func, p1, p2, p3, r);
     }
 
     // Trains every point the parameter record enables.
@@ -58,4 +66,4 @@ public:
     std::unique_ptr<CammerRecong> engine;
 };
 
-#endif // TESTS_CAMERA_ENGINECAMERA_H
+#endif // TESTS_VISION_ENGINECAMERA_H

@@ -14,6 +14,7 @@
 #include "app/main.h"
 #include "vision/cammersingleton.h"
 #include "vision/paramdb.h"
+#include "vision/screensize.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ class ModelStorage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        oldW = gShowW;
-        oldH = gShowH;
-        gShowW = 1024;
-        gShowH = 768;
         ASSERT_TRUE(dir.isValid());
         db = QSqlDatabase::addDatabase("QSQLITE", "roi-test");
         db.setDatabaseName(dir.filePath("PARAM.db"));
@@ -49,8 +46,6 @@ protected:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("roi-test");
-        gShowW = oldW;
-        gShowH = oldH;
     }
     void exec(const QString& sql)
     {
@@ -91,7 +86,7 @@ protected:
     QTemporaryDir dir;
     QSqlDatabase db;
     cv::Mat masks[CammerSingleton::kSlots];
-    int oldW = 0, oldH = 0;
+    ScopedScreenSize screen{1024, 768};
 };
 
 const Rows kExample = {

@@ -7,6 +7,7 @@
 #include "app/wizardpara.h"
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
+#include "vision/enginecamera.h"
 #include "vision/miscfunc.h"
 #include "vision/synthimage.h"
 
@@ -74,19 +75,7 @@ public:
     }
 
     // A rectangle ROI on image rectangle r; returns its index.
-    int AddRoi(int g, int func, int p1, int p2, int p3, cv::Rect r)
-    {
-        const int k = model->count[g]++;
-        const int s = g * 100 + k;
-        model->function[s] = func;
-        model->param1[s] = p1;
-        model->param2[s] = p2;
-        model->param3[s] = p3;
-        model->shapeType[s] = CammerSingleton::kRect;
-        model->rect[s].imageRect = QRect(r.x, r.y, r.width, r.height);
-        view.activeMasks[s] = r.area() > 0 ? cv::Mat(r.size(), CV_8UC1, cv::Scalar(255)) : cv::Mat();
-        return k;
-    }
+    int AddRoi(int g, int func, int p1, int p2, int p3, cv::Rect r) { return addRectRoi(*model, view, g, func, p1, p2, p3, r); }
 
     void Build()
     {

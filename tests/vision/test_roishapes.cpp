@@ -12,25 +12,14 @@
 #include "vision/circle.h"
 #include "vision/clustomrect.h"
 #include "vision/repolygon.h"
+#include "vision/screensize.h"
 
 namespace {
 
 class ShapeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        oldW = gShowW;
-        oldH = gShowH;
-        gShowW = 1024;
-        gShowH = 768;
-    }
-    void TearDown() override
-    {
-        gShowW = oldW;
-        gShowH = oldH;
-    }
-    int oldW = 0, oldH = 0;
+    ScopedScreenSize screen{1024, 768};
 };
 
 ClustomRect makeRect(int x1, int y1, int x2, int y2, bool selected = true)
