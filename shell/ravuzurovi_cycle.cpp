@@ -251,6 +251,9 @@ public:
         }
         if (!box)
             return;
+        // The cycle shows one warning at a time: one left in the other box gives way.
+        if (cycleWarningBox && cycleWarningBox != box && !cycleWarningBox->isModal())
+            cycleWarningBox->hide();
         // A box that shows is relabelled by showing it anew.
         if (box->isVisible() && box->text() != text)
             box->hide();

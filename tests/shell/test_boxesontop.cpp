@@ -23,6 +23,7 @@
 #include "widgets/editbox.h"
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
+#include "widgets/warnbox.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -208,6 +209,30 @@ TEST_F(BoxesOnTop, ACycleWarningComesUnderAWaitingQuestion)
     EXPECT_TRUE(questionStayedOnTop);
     EXPECT_TRUE(QTest::qWaitFor([] { return gpWarnBox && shownOnScreen(gpWarnBox); }, 10000));
     EXPECT_EQ(gpWarnBox->text(), text(335));
+}
+
+// A warning the cycle put into a box of its own while a confirmation waited gives way to the next
+// warning once the shared box is free again: the screen never shows the cycle's warning twice.
+TEST_F(BoxesOnTop, ACycleWarningInItsOwnBoxGivesWayToTheNext)
+{
+    RaVuZurovi* w = build();
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            w->InCheck();
+            QApplication::processEvents();
+            answerOnScreen(box, true);
+        });
+        gpWarnBox->setText("confirmation");
+        gpWarnBox->exec();
+    }
+    w->InCheck();
+    QApplication::processEvents();
+    int shown = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<WarnBox*>(top); box && box->isVisible() && box->text() == text(335))
+            ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(shownOnScreen(gpWarnBox));
 }
 
 } // namespace
