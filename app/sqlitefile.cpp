@@ -99,6 +99,16 @@ bool SqliteFile::readable(const QString& path, QString* why)
     return onConnection(path, QString(), why, [&](QSqlDatabase& db) { return quickCheck(db, why); });
 }
 
+bool SqliteFile::setAsideIfDamaged(const QString& path, QString* keptAs)
+{
+    QString why;
+    if (!QFile::exists(path) || readable(path, &why))
+        return false;
+    qWarning("%s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(why));
+    *keptAs = keepDamaged(path);
+    return true;
+}
+
 QString SqliteFile::keepDamaged(const QString& path, const QDateTime& now)
 {
     const QString kept = freeName(path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss")));

@@ -23,6 +23,11 @@ public:
     // be moved, and then the file is left where it is. Nothing is deleted.
     static QString keepDamaged(const QString& path, const QDateTime& now = QDateTime::currentDateTime());
 
+    // A file that exists but is not readable is logged and kept aside (keepDamaged), so that the
+    // path of a missing file replaces it. True when the file was damaged; *keptAs is then the name
+    // it is kept under, empty when it could not be moved (it is then left where it is).
+    static bool setAsideIfDamaged(const QString& path, QString* keptAs);
+
     // A consistent copy of the database source at target, taken by SQLite itself (VACUUM INTO)
     // while other connections may be writing: written beside target, checked, and renamed over it
     // only when complete.

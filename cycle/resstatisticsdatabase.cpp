@@ -206,11 +206,7 @@ ResStatisticsDatabase::ResStatisticsDatabase(QObject* parent) : QObject(parent)
 {
     // A file that cannot be read is kept beside it and the day starts again from the template,
     // as for a missing file.
-    QString why;
-    if (QFile::exists(kDatabaseFile) && !SqliteFile::readable(kDatabaseFile, &why)) {
-        qWarning("statistics: %s cannot be read: %s", kDatabaseFile, qUtf8Printable(why));
-        damagedKeptAs = SqliteFile::keepDamaged(kDatabaseFile);
-    }
+    SqliteFile::setAsideIfDamaged(kDatabaseFile, &damagedKeptAs);
     if (!QFile::exists(kDatabaseFile)) {
         // A partly copied file never takes the name: QFile copies through a temporary file.
         if (QFile::copy(kTemplateFile, kDatabaseFile))

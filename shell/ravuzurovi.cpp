@@ -104,20 +104,6 @@ bool restoreFromTemplate(const QString& source, const QString& target, QString* 
     return true;
 }
 
-// A database of the working directory that exists but cannot be read (it does not open, or
-// SQLite's quick check fails) is moved aside under a name that says so, so that the path of a
-// missing file replaces it. True when file was damaged; *kept is then the name it is kept under,
-// empty when it could not be moved (it is then left where it is).
-bool setAsideIfDamaged(const QString& file, QString* kept)
-{
-    QString why;
-    if (!QFile::exists(file) || SqliteFile::readable(file, &why))
-        return false;
-    qWarning("%s cannot be read: %s", qUtf8Printable(file), qUtf8Printable(why));
-    *kept = SqliteFile::keepDamaged(file);
-    return true;
-}
-
 // The named connection on file, reused when it is registered already (closed first).
 QSqlDatabase sqliteConnection(const QString& name, const QString& file)
 {
@@ -335,7 +321,7 @@ void RaVuZurovi::openParameterDatabase()
     // one that cannot be read (kept beside it): a monitor must not run on start values and no
     // regions as if nothing had happened.
     QString kept;
-    if (setAsideIfDamaged(kParamDb, &kept) && kept.isEmpty())
+    if (SqliteFile::setAsideIfDamaged(kParamDb, &kept) && kept.isEmpty())
         showMessage(gaLanStr[160][1]);
     if (!QFile::exists(kParamDb)) {
         showMessage(gaLanStr[160][1]);
@@ -355,7 +341,7 @@ void RaVuZurovi::openRecordDatabase(StartRecords& restarted)
     // A missing record database is restored from the empty record. One that cannot be read
     // is kept beside it and the record starts again from the empty one, with an entry saying so.
     QString kept;
-    if (setAsideIfDamaged(kRecordDb, &kept) && !kept.isEmpty()) {
+    if (SqliteFile::setAsideIfDamaged(kRecordDb, &kept) && !kept.isEmpty()) {
         if (QFile::copy(kRecordTemplate, kRecordDb))
             restarted << qMakePair(QString(kRecordDb), QFileInfo(kept).fileName());
         else
