@@ -173,19 +173,19 @@ QString ZRP_Interaction_Manager::AnalysisRecvMessage(sockaddr_in saclient, const
     const bool fromBoxesAddress = fromBox && record.sender_ip == current.io.address;
 
     if (record.number == 3 && record.role == kBox) {
-        if (!chkThroughPermit(record) || !fromBoxesAddress)
+        if (!fromBoxesAddress || !chkThroughPermit(record))
             return Zrp::Discard;
         return heartbeat(record, fields);
     }
     if (record.number == 4 && record.role == kBox) {
         // Need repair moves the camera's idea of its box: only the configured box may ask, and
         // only the main camera answers.
-        if (!chkThroughPermit(record) || !fromBox || !IsMainCamera())
+        if (!fromBox || !chkThroughPermit(record) || !IsMainCamera())
             return Zrp::Discard;
         return needRepair(record, fields, current);
     }
     if (record.number == 5 && record.role == kBox) {
-        if (!chkThroughPermit(record) || !fromBoxesAddress)
+        if (!fromBoxesAddress || !chkThroughPermit(record))
             return Zrp::Discard;
         return inputState(record, fields);
     }

@@ -11,8 +11,6 @@
 
 #include <arpa/inet.h>
 
-#include "NetCore/publictools_2.h"
-
 bool ZRP_Text::parse(const QByteArray& datagram, QString& body, QStringList& fields)
 {
     const int zero = datagram.indexOf('\0');

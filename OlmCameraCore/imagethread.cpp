@@ -41,7 +41,7 @@ bool AllowPass_byfps(int fps, qint64& last)
     const qint64 now = gGateClock.load()();
     if (!(double(now - last) > 1000.0 / double(fps)))
         return false;
-    last = gGateClock.load()();
+    last = now;
     return true;
 }
 
