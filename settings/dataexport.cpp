@@ -93,18 +93,19 @@ DataExport::Result DataExport::run(const QString& appDir, const QString& disk, c
         // beside one belongs to a transaction whose outcome the snapshot already holds.
         if (isJournalOfDatabase(from))
             return true;
-        QString why;
-        switch (SqliteFile::snapshot(from, to, &why)) {
-        case SqliteFile::Snapshot::Done:
-            return true;
-        case SqliteFile::Snapshot::Failed:
-            qWarning("export: database %s cannot be copied: %s", qUtf8Printable(from), qUtf8Printable(why));
-            return false;
-        case SqliteFile::Snapshot::NoDatabase:
-            break;
-        }
-        if (!frameFolders.contains(QFileInfo(from).absolutePath()))
+        if (!frameFolders.contains(QFileInfo(from).absolutePath())) {
+            QString why;
+            switch (SqliteFile::snapshot(from, to, &why)) {
+            case SqliteFile::Snapshot::Done:
+                return true;
+            case SqliteFile::Snapshot::Failed:
+                qWarning("export: database %s cannot be copied: %s", qUtf8Printable(from), qUtf8Printable(why));
+                return false;
+            case SqliteFile::Snapshot::NoDatabase:
+                break;
+            }
             return FileTree::copyFile(from, to);
+        }
         // The cycle may be writing this frame: the copy counts only when the file stayed the same.
         for (int attempt = 0; attempt < kFrameAttempts; ++attempt) {
             const FileState before = stateOf(from);
