@@ -15,6 +15,7 @@
 #include "network/networksettingdialog.h"
 #include "settings/iowidget.h"
 #include "settings/machineactions.h"
+#include "settings/settingscommit.h"
 #include "settings/settingsfields.h"
 #include "settings/settingshost.h"
 #include "settings/versiondownloaddialog.h"
@@ -68,7 +69,9 @@ public:
             qWarning("settings: the system parameters could not be saved");
             return false;
         }
-        return true;
+        // Edits that leave no detection function on are not taken: the record in force (with the
+        // language) is stored, but not the edits.
+        return !gpWParaBak || SettingsCommit::AnyDetectionAlgorithm(*gpWParaBak);
     }
     void record(const QString& text) override
     {

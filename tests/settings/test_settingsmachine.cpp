@@ -170,6 +170,22 @@ TEST_F(SettingsMachine, NoBackupWhenTheParametersCannotBeSaved)
     EXPECT_EQ(s->groupList->findText("mould-8"), -1);
 }
 
+// With every detection function switched off the edits are not taken: no group of the old values.
+TEST_F(SettingsMachine, NoBackupWhenTheEditsAreRefused)
+{
+    RaVuZurovi* w = build(1);
+    WizardParaWidget* s = w->settingsPage;
+    for (int t : {196, 197, 390, 391, 520, 625, 397})
+        s->check(t)->setChecked(false);
+    Answers answers;
+    s->groupNameEdit->setText("mould-9");
+    s->SlotParaGroupBackup();
+    EXPECT_EQ(answers.questions, QStringList{text(283)});
+    EXPECT_EQ(answers.messages, (QStringList{text(232), text(723)}));
+    EXPECT_FALSE(QFileInfo::exists(host.dir.file("paraGroup/mould-9")));
+    EXPECT_EQ(s->groupList->findText("mould-9"), -1);
+}
+
 TEST_F(SettingsMachine, ExportLandsInTheUsbFolderWhileTheWindowKeepsRunning)
 {
     ScratchDir usb;
