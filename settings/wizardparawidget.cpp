@@ -401,6 +401,7 @@ void WizardParaWidget::fillBox(EditBox* box, int index)
     const int stored = p[index];
     box->setValue(stored);
     p[index] = stored;
+    filledValues[box] = box->value();
 }
 
 // ---- pages ----

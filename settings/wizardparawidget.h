@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVector>
 #include <QWidget>
@@ -63,6 +64,7 @@ public:
     int pageCamera = 0;
     int simpleDisplay = 0;
     bool wdrChanged = false;
+    QHash<const EditBox*, int> filledValues; // what each value box showed when it was filled
     bool saveRefused = false;  // the last Confirm's save was refused by the parameter database
 
     QSqlDatabase dbList;
@@ -140,7 +142,8 @@ private:
     // of the operator's: a value outside the box's range is shown clamped (and a camera box sends
     // the shown value to its camera), but the edit copy keeps the stored value.
     void fillBox(EditBox* box, int index);
-    // Copies the page widgets into the edit copy (Confirm, step 2).
+    // Copies the page widgets into the edit copy (Confirm, step 2); a value box the operator left
+    // as it was filled keeps the stored value.
     void storeFields();
     // Brings cameras, region models, notices and the side bar in line after a commit.
     void applyCommit(const SettingsCommit::Differences& d);

@@ -71,9 +71,14 @@ void WizardParaWidget::storeFields()
             continue;
         switch (f.kind) {
         case Box:
-        case CompactBox:
-            p[f.store] = static_cast<EditBox*>(fields[i])->value();
+        case CompactBox: {
+            // Filling is no change: a stored value the box shows clamped stays until the box is moved.
+            const EditBox* box = static_cast<EditBox*>(fields[i]);
+            const auto filled = filledValues.constFind(box);
+            if (filled == filledValues.constEnd() || box->value() != filled.value())
+                p[f.store] = box->value();
             break;
+        }
         case Check: {
             const int v = static_cast<CheckBox*>(fields[i])->value();
             if (f.store == RawFramesStore)

@@ -526,6 +526,25 @@ TEST_F(SettingsWindow, AnUntouchedWindowConfirmsWithoutAQuestionAndKeepsTheStore
     EXPECT_EQ(paramRow(paramDb(), "exposeTime").mid(0, 2), (QStringList{"0", "0"}));
 }
 
+// The same for a box of the system page: a stored repeat count above the box's range shows clamped
+// and stays as stored; moving the box stores what it shows.
+TEST_F(SettingsWindow, AnUntouchedBoxKeepsAStoredValueItShowsClamped)
+{
+    RaVuZurovi* w = build(1, [](WizardPara& p) { p.reMoldTimes = 50; });
+    ASSERT_EQ(gpWPara->reMoldTimes, 50);
+    WizardParaWidget* s = open(w);
+    EXPECT_EQ(s->box(167)->value(), 10);
+    expectQuietConfirm(s);
+    EXPECT_EQ(gpWPara->reMoldTimes, 50);
+
+    s = open(w);
+    s->box(167)->setValue(8);
+    Boxes boxes;
+    s->pageButton(5)->click();
+    EXPECT_EQ(boxes.questions, QStringList{text(234)});
+    EXPECT_EQ(gpWPara->reMoldTimes, 8);
+}
+
 // Machine type, mould selection, "Enable detection prod" and "Semiauto" as set on the pages,
 // and what the live record and the main window hold after the commit.
 struct MachineTypeCase {
