@@ -13,7 +13,7 @@ build=${BUILD_DIR:-$root/build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 cxx=${TSAN_CXX:-g++}
 
-if [ ! -f "$build/vision/libvision.a" ]; then
+if [ ! -f "$build/app/libapp.a" ]; then
     echo "tsan: no normal build in $build, engine race check skipped"
     exit 0
 fi
