@@ -56,6 +56,17 @@ void countUp(int& counter)
 
 } // namespace mouldcycle
 
+namespace {
+
+// The camera views show the live frames (normal run or live source); the ROI editor's template
+// and stored-picture sources keep what they show.
+bool liveSource()
+{
+    return gSource == -1 || gSource == 1;
+}
+
+} // namespace
+
 MouldCycle::MouldCycle(CycleState& state, CycleHooks& hooks) : w(state), h(hooks)
 {
 }
@@ -509,7 +520,7 @@ void MouldCycle::learn(int camera, int point)
             publish();
         }
         h.checkArea();
-    } else if (gSource == -1 || gSource == 1) {
+    } else if (liveSource()) {
         h.repaintView(camera);
     }
 }
@@ -522,7 +533,7 @@ void MouldCycle::endRun(int camera, int point)
     // Which image the view shows: the NG picture that raises the alarm stays on screen
     // with "Suppress image refresh after alarm". While the ROI editor shows a template or a
     // stored picture (any source but the live one) the view keeps showing it, as grabbing does.
-    const bool live = gSource == -1 || gSource == 1;
+    const bool live = liveSource();
     const bool keepEvaluated = h.simulatedCameras()
         || (ng && live && p.holdAlarmImage != 0 && p.okNgPulse == 0
             && ((r == 0 && p.ngEjectorPulse == 0) || (r == 1 && p.ngMoldClose == 0)));
@@ -565,7 +576,7 @@ void MouldCycle::endRun(int camera, int point)
 
     // The outputs go to the board, the view shows the result.
     publish();
-    if (gSource == -1 || gSource == 1)
+    if (liveSource())
         h.repaintView(camera);
 }
 

@@ -19,7 +19,6 @@
 #include <QThread>
 
 StatisticsWidget* StatisticsWidget::instance = nullptr;
-const QDir* StatisticsWidget::storedDays = nullptr;
 
 namespace {
 
@@ -112,7 +111,7 @@ StatisticsWidget::~StatisticsWidget()
 
 QString StatisticsWidget::storedFolder() const
 {
-    return storedDays ? storedDays->absolutePath() : QDir(ResStatisticsDatabase::kStoredFolder).absolutePath();
+    return QDir(ResStatisticsDatabase::kStoredFolder).absolutePath();
 }
 
 void StatisticsWidget::showEvent(QShowEvent* event)

@@ -7,7 +7,6 @@
 class CamereaTabWidget;
 class ExportResultWorker;
 class QListWidget;
-class QDir;
 class QListWidgetItem;
 class QTabWidget;
 class QThread;
@@ -24,9 +23,6 @@ public:
     ~StatisticsWidget() override;
 
     static StatisticsWidget* instance;
-    // The folder of the stored days as the main window keeps it (its statisticsFolder); the
-    // statistics database's folder while it is null.
-    static const QDir* storedDays;
 
     // Rebuilds the day list, selects today and shows it.
     void updateList();

@@ -712,7 +712,6 @@ void RaVuZurovi::wireFaces()
     ProductionStatus::setCycleState(this);
     ControlPort::cycleOwner = this;
     ControlPort::cyclePass = [this] { Run(); };
-    StatisticsWidget::storedDays = &statisticsFolder;
     VideoThread::setFrameSource([] { return VideoThread::windowFrame(gpWin); });
     CameraServices::WireEngine();
 }
@@ -727,8 +726,6 @@ RaVuZurovi::~RaVuZurovi()
         ControlPort::cycleOwner = nullptr;
         ControlPort::cyclePass = nullptr;
     }
-    if (StatisticsWidget::storedDays == &statisticsFolder)
-        StatisticsWidget::storedDays = nullptr;
     if (gpWin == this)
         gpWin = nullptr;
 }
