@@ -1,5 +1,6 @@
-// Operator journeys on the installed program, as an operator makes them: the program runs on the
-// board simulator and one file camera, on an X server of its own at the panel's 1920 x 1080
+// Operator journeys on the installed program, as an operator makes them: the program runs in
+// English (the language stored in its PARAM.db) on the board simulator and one file camera (two
+// where said), on an X server of its own at the panel's 1920 x 1080
 // (Xvfb), and is driven by real X pointer and key events (xdotool). Each journey checks on the
 // screen a mark that a box draws at its place (its white frame and its buttons' faces), not
 // merely that the screen changed, and ends in the files: PARAM.db, RECORD.db, the exports under
@@ -10,8 +11,12 @@
 //   Confirm on an untouched window asks and records nothing;
 // - the statistics export, the data export and the language question, each answered over its page;
 // - the ROI editor: a rectangle drawn on the template, End Set, YES: the next cycle uses it;
-// - a level-style NG alarm cleared with "Don't Detect".
+// - a level-style NG alarm cleared with "Don't Detect";
+// - in English the message box's button reads "Confirm" (matched against the toolkit's own face
+//   of it), and a double tap on "End Set" over the side bar's "Resample" asks nothing.
 //
+// Every xdotool call has a deadline of its own; a point the pointer stands at already is pressed
+// without "--sync", which would wait for a move that never comes.
 // The program runs itself again in network namespaces of its own (the installed program binds
 // fixed ports) and then under xvfb-run.
 

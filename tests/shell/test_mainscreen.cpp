@@ -1,8 +1,8 @@
 // The main screen of a main window built offscreen on file cameras: the layout of the camera
 // views, zoom and pan, the side bar (its buttons against the parameters, showing on presses on a
 // camera view, the auto-hide), the I/O status panel (its drawing, the lamps against the board
-// simulator, the logout press), the login checks of the setup actions, start/stop and the
-// snapshot buttons.
+// simulator, the logout press), the login checks of the setup actions, start/stop, the
+// snapshot buttons, and a double tap on the ROI editor's "End Set" that stops at the side bar.
 
 #include "cycle/modalanswers.h"
 #include "cycle/simboard.h"
