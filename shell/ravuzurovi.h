@@ -29,6 +29,7 @@ class HttpApiServer;
 class IndexButton;
 class IOStatusWidget;
 class ModbusServer;
+class TapThroughGuard;
 class VersionDownloadDialog;
 class WidgetChangeCamera;
 class WizardParaWidget;
@@ -219,6 +220,9 @@ public:
     ColorButton* reduceButton = nullptr;
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
+    // Drops the second tap of a double tap that closed a page onto what the main screen shows
+    // under the finger.
+    TapThroughGuard* tapGuard = nullptr;
 };
 
 // The one main window, set by its constructor.
