@@ -56,8 +56,8 @@ public:
     void ShapeMatch();             // the point that hooks.currentDetect names (0 when unset)
     void ShapeMatch(int detect);
 
-    // Services of the program; the camera view sets RecongHooks::ForMainWindow() plus publish.
-    // Without insertRecord the error entries go to the log.
+    // Services of the program; the camera view sets its host's hooks plus its repaint. Without
+    // insertRecord the error entries go to the log.
     RecongHooks hooks;
 
     // ---- fields ----
