@@ -157,5 +157,5 @@ QString DetectPointRunner::format(const param_roi& r)
         .arg(r.low)
         .arg(r.high)
         .arg(r.extra)
-        .arg(r.ok);
+        .arg(r.roiOk);
 }

@@ -49,7 +49,8 @@ public:
     // Valid templates of the point, the stand-in for a missing first one included.
     int templatesLoaded() const { return m_templates; }
 
-    // "camera detect roi func value low high extra ok" of one record.
+    // "camera detect roi func value low high extra ok" of one record; ok is the ROI's own verdict
+    // (roiOk), not the camera's running one.
     static QString format(const param_roi& r);
 
 private:
