@@ -29,7 +29,7 @@ void setRect(CammerSingleton& m, int g, int k, int x, int function, int p1 = 10,
     m.shapeType[s] = CammerSingleton::kRect;
     m.rect[s].displayRect = QRect(QPoint(x, 50), QPoint(x + 40, 90));
     m.rect[s].setShowA(2.0f, 2.0f);
-    m.rect[s].setImageRect();
+    m.rect[s].setImageRect(QSize(gShowW, gShowH));
     m.function[s] = function;
     m.param1[s] = p1;
     m.param2[s] = p2;
