@@ -9,6 +9,7 @@
 // without one the views stand alone and the services take their own defaults.
 
 #include "app/cyclestate.h"
+#include "channel/camerachannels.h"
 #include "vision/reconghooks.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ public:
 
     // The camera views the window keeps, by camera index (null past numCamera).
     CammerWidget* cameraViews[8] = {};
+    // The channels of those views (what the cycle, the settings commit and the ROI editor drive).
+    CameraChannels channels() const;
 
     // The ROI editor's record; null while there is no editor.
     virtual RoiEditState* editState() = 0;

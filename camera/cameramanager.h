@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVector>
 
-#include "camera/camerainterface.h"
+#include "channel/camerainterface.h"
 
 class QPluginLoader;
 

@@ -12,7 +12,6 @@
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
 #include "vision/cammerframes.h"
-#include "vision/cammerrecongnize.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,7 +55,7 @@ void DrawROIWidget::SlotAddTemp()
     if (alarmLive) {
         if (p.addAllTemplates == 0) {
             CammerWidget* v = currentView();
-            if (!v || v->cameraOk) {
+            if (!v || v->channel().cameraOk) {
                 warn(text(107));
                 return;
             }
@@ -102,23 +101,23 @@ void DrawROIWidget::AddTemp(int camera, int detect)
     SettingsHost& w = *window;
     CammerWidget* v = view(camera);
     const bool recent = gSource == 2;
-    if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->cameraOk))
+    if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->channel().cameraOk))
         return;
-    std::vector<unsigned char*>& buffers = v->templates[detect];
-    std::vector<int>& used = v->templateValid[detect];
+    std::vector<unsigned char*>& buffers = v->channel().templates[detect];
+    std::vector<int>& used = v->channel().templateValid[detect];
     const int slotCount = int(std::min(buffers.size(), used.size()));
     if (slotCount <= 0)
         return;
 
     // The image: the frame the last detection ran on, or the recent NG image shown.
-    const int shownNg = std::min(std::max(v->recentNgShown, 0), 2);
-    const unsigned char* image = recent ? v->recentNg[detect][shownNg] : v->workImage;
+    const int shownNg = std::min(std::max(v->channel().recentNgShown, 0), 2);
+    const unsigned char* image = recent ? v->channel().recentNg[detect][shownNg] : v->channel().workImage;
     if (!image)
         return;
 
     // A free slot while the point is not full, else the oldest template but the base one.
     int k = -1;
-    if (v->templateCount[detect] < gTempNum) {
+    if (v->channel().templateCount[detect] < gTempNum) {
         for (int i = 0; i < slotCount; ++i) {
             if (used[size_t(i)] == 0) {
                 k = i;
@@ -126,7 +125,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
             }
         }
     }
-    const QString folder = QFileInfo(CammerFrames::TemplatePath(v->cameraNo, detect, 0)).absolutePath();
+    const QString folder = QFileInfo(CammerFrames::TemplatePath(v->channel().cameraNo, detect, 0)).absolutePath();
     if (k < 0) {
         const QFileInfoList oldestFirst =
             QDir(folder).entryInfoList({QStringLiteral("template*.bmp")}, QDir::Files, QDir::Time | QDir::Reversed);
@@ -141,16 +140,16 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         return;
 
     // The file first: a template that is not on disk does not count.
-    const QString path = CammerFrames::TemplatePath(v->cameraNo, detect, k);
-    if (!CammerFrames::SaveFrameBitmap(path, image, v->imageWidth, v->imageHeight, v->colour, greyTableOf(&w))) {
+    const QString path = CammerFrames::TemplatePath(v->channel().cameraNo, detect, k);
+    if (!CammerFrames::SaveFrameBitmap(path, image, v->channel().imageWidth, v->channel().imageHeight, v->channel().colour, greyTableOf(&w))) {
         qWarning("template %s cannot be written", qUtf8Printable(path));
         warn(text(kTemplateNotSaved));
         return;
     }
-    std::memcpy(buffers[size_t(k)], image, size_t(v->frameBytes));
+    std::memcpy(buffers[size_t(k)], image, size_t(v->channel().frameBytes));
     if (used[size_t(k)] == 0) {
         used[size_t(k)] = 1;
-        ++v->templateCount[detect];
+        ++v->channel().templateCount[detect];
     }
 
     // A recent NG picture retrains at the next commit; a live frame retrains the point now.
@@ -158,9 +157,8 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         retrainPending[camera] = true;
         return;
     }
-    if (v->recong)
-        v->recong->VarTrain(w.currentDetect);
-    v->pointFlag[detect] = true;
+    v->channel().VarTrain(w.currentDetect);
+    v->channel().pointFlag[detect] = true;
     if (w.pictureState[camera][detect] == 3)
         w.pictureState[camera][detect] = 5;
     w.InsertRecord(text(109).arg(camera + 1));
@@ -172,7 +170,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     CammerWidget* v = currentView();
     if (!v)
         return;
-    if (v->templateShown == 0) {
+    if (v->channel().templateShown == 0) {
         warn(text(68));
         return;
     }
@@ -180,15 +178,15 @@ void DrawROIWidget::SlotTempDeleteCur()
         return;
     const int c = w.currentCamera;
     const int d = editedDetect;
-    const int k = v->templateShown;
-    if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(v->templateValid[d].size()))
+    const int k = v->channel().templateShown;
+    if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(v->channel().templateValid[d].size()))
         return;
-    if (v->templateValid[d][size_t(k)] != 0) {
-        v->templateValid[d][size_t(k)] = 0;
-        --v->templateCount[d];
+    if (v->channel().templateValid[d][size_t(k)] != 0) {
+        v->channel().templateValid[d][size_t(k)] = 0;
+        --v->channel().templateCount[d];
     }
     retrainPending[c] = true;
-    const QString path = CammerFrames::TemplatePath(v->cameraNo, d, k);
+    const QString path = CammerFrames::TemplatePath(v->channel().cameraNo, d, k);
     if (QFile::exists(path) && !QFile::remove(path))
         qWarning("template %s cannot be removed", qUtf8Printable(path));
     SlotTempNext();
@@ -204,12 +202,12 @@ void DrawROIWidget::SlotTempDeleteAll()
         if (!v || (separately && w.currentCamera != numCamera && i != w.currentCamera))
             continue;
         for (int j = 0; j < gDNum && j < 8; ++j) {
-            v->templateCount[j] = 1;
-            v->templateShown = 0;
+            v->channel().templateCount[j] = 1;
+            v->channel().templateShown = 0;
             retrainPending[i] = true;
-            for (size_t slot = 1; slot < v->templateValid[j].size(); ++slot)
-                v->templateValid[j][slot] = 0;
-            const QDir folder(QFileInfo(CammerFrames::TemplatePath(v->cameraNo, j, 0)).absolutePath());
+            for (size_t slot = 1; slot < v->channel().templateValid[j].size(); ++slot)
+                v->channel().templateValid[j][slot] = 0;
+            const QDir folder(QFileInfo(CammerFrames::TemplatePath(v->channel().cameraNo, j, 0)).absolutePath());
             const QStringList files = RoiEditorRules::FilesToDeleteOnResample(
                 folder.entryInfoList({QStringLiteral("template*")}, QDir::Files, QDir::Name));
             for (const QString& file : files)
@@ -217,7 +215,7 @@ void DrawROIWidget::SlotTempDeleteAll()
                     qWarning("template %s cannot be removed", qUtf8Printable(file));
             // The monitoring link takes one camera and point per notice.
             QJsonObject where;
-            where.insert(QStringLiteral("camera"), v->cameraNo);
+            where.insert(QStringLiteral("camera"), v->channel().cameraNo);
             where.insert(QStringLiteral("detect"), j);
             KVN_NETMN::getInstance()->syncTempList(where);
         }

@@ -18,9 +18,9 @@ void RaVuZurovi::AutogenerationRegion(int detect)
     }
     cv::Mat product, cavity;
     AutoRegion region;
-    if (!TemplatePair(*view, &product, &cavity) || !FindAutoRegion(product, cavity, &region))
+    if (!TemplatePair(view->channel(), &product, &cavity) || !FindAutoRegion(product, cavity, &region))
         return;  // the templates do not differ: nothing to draw
-    if (AddAutoRegion(*view, detect, region, view->roiScale.x, view->roiScale.y, *gpWPara) < 0) {
+    if (AddAutoRegion(view->channel(), detect, region, view->channel().roiScale.x, view->channel().roiScale.y, *gpWPara) < 0) {
         qWarning("region generation: detection point %d of camera %d takes no further region", detect,
                  currentCamera + 1);
         return;

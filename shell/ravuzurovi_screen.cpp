@@ -78,12 +78,12 @@ void RaVuZurovi::ChangeCammer()
 
     for (int i = 0; i < numCamera; ++i) {
         CammerWidget* v = cameraViews[i];
-        if (!v || v->imageWidth <= 0 || v->imageHeight <= 0)
+        if (!v || v->channel().imageWidth <= 0 || v->channel().imageHeight <= 0)
             continue;
         v->winScale.x = float(c) / float(W);
         v->winScale.y = float(h) / float(H);
-        v->showScale.x = float(c) / float(v->imageWidth);
-        v->showScale.y = float(h) / float(v->imageHeight);
+        v->showScale.x = float(c) / float(v->channel().imageWidth);
+        v->showScale.y = float(h) / float(v->channel().imageHeight);
     }
 }
 
@@ -327,15 +327,15 @@ void RaVuZurovi::SlotReTrain()
         CammerWidget* v = cameraViews[c];
         if (!v || !(gpWPara->sampleSeparately == 0 || c == currentCamera || grid))
             continue;
-        v->cameraOk = true;
+        v->channel().cameraOk = true;
         for (int d = 0; d < gDNum && d < CammerViewData::kPoints; ++d) {
             if (gpWPara->detectOn[d] != 0)
-                v->retrainPending[d] = true;
-            if (v->ignoreMask[d] && v->pixelCount > 0) {
-                std::fill(v->ignoreMask[d], v->ignoreMask[d] + v->pixelCount, 0);
+                v->channel().retrainPending[d] = true;
+            if (v->channel().ignoreMask[d] && v->channel().pixelCount > 0) {
+                std::fill(v->channel().ignoreMask[d], v->channel().ignoreMask[d] + v->channel().pixelCount, 0);
                 v->SaveIgnorePoint(d);
             }
-            for (bool& ok : v->roiOk[d])
+            for (bool& ok : v->channel().roiOk[d])
                 ok = true;
         }
     }
