@@ -524,8 +524,9 @@ protected:
         EXPECT_TRUE(clampProhibited());
         ASSERT_NE(w->parametersWarning, nullptr);
         // Once the start's message is confirmed, the main screen still says it.
-        if (gpWarnBox && gpWarnBox->isVisible())
+        if (gpWarnBox && gpWarnBox->isVisible()) {
             EXPECT_TRUE(pressOnScreen(gpWarnBox->confirmButton()));
+        }
         EXPECT_FALSE(gpWarnBox && gpWarnBox->isVisible());
         EXPECT_TRUE(shownOnScreen(w->parametersWarning)) << "the warning stands on the main screen";
         EXPECT_TRUE(w->parametersWarning->text().contains(gaLanStr[753][gLan]));
