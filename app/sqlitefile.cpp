@@ -161,16 +161,6 @@ SqliteFile::Health SqliteFile::check(const QString& path, const QStringList& tab
     return health;
 }
 
-bool SqliteFile::readable(const QString& path, QString* why)
-{
-    if (!QFileInfo(path).isFile()) {
-        if (why)
-            *why = QStringLiteral("no such file");
-        return false;
-    }
-    return onConnection(path, QString(), why, [&](QSqlDatabase& db) { return quickCheck(db, why); });
-}
-
 SqliteFile::TemplateCopy SqliteFile::copyTemplate(const QString& templ, const QString& target,
                                                   const QStringList& tables, QString* why)
 {

@@ -28,10 +28,6 @@ public:
     // (when given) holds the reason of anything but Sound.
     static Health check(const QString& path, const QStringList& tables, int waitMs, QString* why = nullptr);
 
-    // True when the existing file opens and SQLite's quick integrity check passes (check without
-    // tables and with SQLite's own short wait).
-    static bool readable(const QString& path, QString* why = nullptr);
-
     // Moves the file, with its journal files, beside itself as "<name>.damaged-<yyyyMMdd-hhmmss>"
     // (a number appended when that name is taken). Returns the new path; empty when nothing could
     // be moved, and then the file is left where it is. Nothing is deleted.
