@@ -57,7 +57,7 @@ struct CycleState
     int pendingPoint = 0;                  // manually triggered point, gDNum = none
     int input2SkipCount = 0;
     bool inputTimeoutShown = false;
-    int frameCount[8] = {};
+    int frameCount[8] = {};                // frames each camera delivered, numbered from start-up
     bool camerasOk = true;
     int stageCameraMask[2] = {};           // cameras still to run the product [0] / mould [1] role
     int stageFlag = 1;                     // stage of the two-stage machine types: 1 points 0 and 1, 0 points 2 and 3
@@ -99,6 +99,19 @@ struct CycleState
     int tR = 0;
     int cTrigImage = 0;
     int lastDelay = 0;
+
+    // Fresh frames: a point started by an edge judges only frames that each camera delivered
+    // after that edge. The numbers are those of frameCount.
+    struct FreshFrames
+    {
+        int edgeBase[8] = {};     // what an edge of the running pass starts from
+        int cycleBase[8] = {};    // at the last cycle start (external trigger: fresh since then)
+        int slotBase[8][8] = {};  // [slot][camera]: what the slot's edge started from
+        int slotWait[8] = {};     // 100 ms ticks a due slot has waited for fresh frames
+        int stalled = 0;          // cameras without pictures, handled as lost until they deliver
+        int extWait = 0;          // passes the external trigger waited for a silent camera
+    };
+    FreshFrames fresh;
 };
 
 #endif // CYCLESTATE_H

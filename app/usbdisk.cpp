@@ -2,6 +2,7 @@
 
 #include "app/commandrunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -133,18 +134,42 @@ QString FindAU()
     return FindAUWith("/proc/mounts");
 }
 
-bool ReleaseAU(const QString& mountPoint)
+bool ReleaseAU(const QString& mountPoint, const QMap<QString, qint64>& files, const DurableWrite& durable)
 {
+    // "sync" without a file reports no write-back error: the files' own are taken first.
+    bool written = true;
+    const QString root = QDir::cleanPath(QFileInfo(mountPoint).absoluteFilePath());
+    QStringList above;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        QString why;
+        if (!durable.syncFile(it.key(), it.value(), &why)) {
+            qWarning("ReleaseAU: %s", qUtf8Printable(why));
+            written = false;
+        }
+        for (QString folder = QFileInfo(it.key()).absolutePath(); folder.startsWith(root + '/');) {
+            folder = QFileInfo(folder).absolutePath();
+            if (!above.contains(folder))
+                above << folder;
+        }
+    }
+    for (const QString& folder : above) {
+        QString why;
+        if (!durable.syncFolder(folder, &why)) {
+            qWarning("ReleaseAU: %s", qUtf8Printable(why));
+            written = false;
+        }
+    }
     const CommandRunner::Result sync = CommandRunner::run({"sync"}, 30000);
     if (!sync.ok())
         qWarning("ReleaseAU: sync failed (exit %d): %s", sync.exitCode, sync.output.constData());
+    written = written && sync.ok();
     if (!qEnvironmentVariable("MOULDMON_USB_DIR").isEmpty())
-        return sync.ok();
+        return written;
     const CommandRunner::Result umount = CommandRunner::run({"umount", mountPoint}, kCommandTimeoutMs);
     if (!umount.ok())
         qWarning("ReleaseAU: %s cannot be unmounted (exit %d): %s", qUtf8Printable(mountPoint), umount.exitCode,
                  umount.output.constData());
-    return sync.ok() && umount.ok();
+    return written && umount.ok();
 }
 
 bool FindU_ByManual()

@@ -1,7 +1,10 @@
 #ifndef USBDISK_H
 #define USBDISK_H
 
+#include "app/durablewrite.h"
+
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +21,14 @@ QString FindAU();
 // FindAU with another mount table than /proc/mounts.
 QString FindAUWith(const QString& mountsFile);
 
-// Writes everything through to the disk found by FindAU ("sync") and unmounts it, so that it can
-// be pulled; the folder of MOULDMON_USB_DIR is only synced. False when the sync or the unmount
-// failed (the files on the disk may then be incomplete); the unmount is tried after a failed
-// sync all the same.
-bool ReleaseAU(const QString& mountPoint);
+// Writes the files written to the disk found by FindAU through to it with durable (files: each
+// path with the size written to it), each with the folders that name it up to mountPoint, and
+// reads each back at its size; then "sync" and the unmount, so that the disk can be pulled; the
+// folder of MOULDMON_USB_DIR is not unmounted. False when a file or folder could not be written
+// through or read back, or the sync or the unmount failed (the files on the disk may then be
+// incomplete); the unmount is tried after a failure all the same.
+bool ReleaseAU(const QString& mountPoint, const QMap<QString, qint64>& files = {},
+               const DurableWrite& durable = DurableWrite());
 
 // The candidates of a blkid listing, in blkid's order (only plain /dev paths).
 QStringList FindAUCandidates(const QByteArray& blkidOutput);

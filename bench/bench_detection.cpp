@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
@@ -133,7 +132,6 @@ struct Scene
     Scene()
     {
         qInstallMessageHandler(NoteLog);
-        gisColor = 0;
         para.detectOn[0] = 1;
         para.detectOn[1] = 0;
         para.angleCorrect = 1;
@@ -142,7 +140,6 @@ struct Scene
         para.minSpot = 3;
         para.filterSize = 3;
         para.minArea = 100;
-        gpWPara = &para;
 
         taught = SynthPart(cv::Size(W, H), 2024, 2500);
         const std::vector<cv::Point2f> from = {{0, 0}, {W - 1.0f, 0}, {W - 1.0f, H - 1.0f}, {0, H - 1.0f}};
@@ -157,6 +154,7 @@ struct Scene
         turned = TurnAndMove(taught, ref, kTurn, kShift);
 
         view.AllocateFrames(W, H, false, 2, 3);
+        view.context.para = &para;
         std::memcpy(view.templates[0][0], taught.data, size_t(W * H));
         view.templateValid[0][0] = 1;
         view.templateCount[0] = 1;
@@ -673,7 +671,6 @@ BENCHMARK(BM_Bare_Align)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_Align(benchmark::State& state)
 {
     Scene& s = TheScene();
-    gpWPara = &s.para;
     const double seconds = Time(state, [&] {
         std::memcpy(s.view.grabBuffer, s.frame.data, size_t(W * H));
         s.engine->HomoTransShape(0);
@@ -698,7 +695,6 @@ void RunPosition(benchmark::State& state, const std::string& stage, CammerRecong
                  int angleRange)
 {
     Scene& s = TheScene();
-    gpWPara = &s.para;
     s.para.angleRange = angleRange;
     gPositioned = false;
     const double seconds = Time(state, [&] {
@@ -761,7 +757,6 @@ BENCHMARK(BM_Bare_Evaluate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_Evaluate(benchmark::State& state)
 {
     Scene& s = TheScene();
-    gpWPara = &s.para;
     const double seconds = Time(state, [&] {
         std::memcpy(s.view.workImage, s.defective.data, size_t(W * H));
         s.engine->Run(0);
@@ -785,7 +780,6 @@ BENCHMARK(BM_Bare_Point)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_Point(benchmark::State& state)
 {
     Scene& s = TheScene();
-    gpWPara = &s.para;
     s.para.angleRange = 0;
     const double seconds = Time(state, [&] {
         std::memcpy(s.view.grabBuffer, s.frame.data, size_t(W * H));

@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "app/main.h"
 #include "vision/repolygon.h"
 
 namespace {
@@ -25,12 +24,10 @@ QVector<QPoint> outline(int n, double cx, double cy, double radius)
 
 void BM_PolygonMaskScanLine(benchmark::State& state)
 {
-    gShowW = 1024;
-    gShowH = 768;
     RePolygon poly;
     poly.SetPoints(outline(static_cast<int>(state.range(0)), 512, 384, 340));
     poly.setShowA(0.8f, 0.75f);
-    poly.setImageRect();
+    poly.setImageRect(QSize(1024, 768));
     for (auto _ : state)
         benchmark::DoNotOptimize(poly.UpdateMask());
 }
@@ -38,12 +35,10 @@ BENCHMARK(BM_PolygonMaskScanLine)->Arg(100)->Arg(8000)->Unit(benchmark::kMillise
 
 void BM_PolygonMaskPerPixel(benchmark::State& state)
 {
-    gShowW = 1024;
-    gShowH = 768;
     RePolygon poly;
     poly.SetPoints(outline(static_cast<int>(state.range(0)), 512, 384, 60));
     poly.setShowA(0.8f, 0.75f);
-    poly.setImageRect();
+    poly.setImageRect(QSize(1024, 768));
     std::vector<cv::Point> contour;
     for (const QPoint& q : poly.imagePoints)
         contour.emplace_back(q.x(), q.y());

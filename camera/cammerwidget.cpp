@@ -32,8 +32,13 @@ const QVector<QRgb>& greyColorTable()
 
 CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWidget(parent)
 {
-    // Identity and start values.
+    // Identity and start values; what the detection reads of the program's state.
     cameraNo = camera;
+    context.para = gpWPara;
+    context.screen = QSize(gShowW, gShowH);
+    context.grayHue = gisGrayHue;
+    context.language = gLan;
+    context.pictures = PictureSlots{pMutexSaveFail, gpFailImage, gFailIndex};
     pluginName = info.pluginName;
     std::memcpy(serialNo, info.block, sizeof(serialNo));
     serialNo[sizeof(serialNo) - 1] = '\0';
@@ -62,7 +67,7 @@ CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWid
     LoadIgnorePoint();
     // Models and the detection engine.
     activeModel = new CammerSingleton(cameraNo);
-    activeModel->LoadDatafromFile(roiScale.x, roiScale.y, activeMasks);
+    activeModel->LoadDatafromFile(context.screen, roiScale.x, roiScale.y, activeMasks, context.language);
     editModel = new CammerSingleton(cameraNo);
     recong = new CammerRecong(activeModel, this);
     if (CameraHost::instance)
@@ -172,8 +177,8 @@ void CammerWidget::CameraOpen()
         return;
     }
     pixelCount = imageWidth * imageHeight;
-    roiScale.x = float(gShowW) / float(imageWidth);
-    roiScale.y = float(gShowH) / float(imageHeight);
+    roiScale.x = float(context.screen.width()) / float(imageWidth);
+    roiScale.y = float(context.screen.height()) / float(imageHeight);
     showScale = roiScale;
     frameBytes = colour ? 4 * pixelCount : pixelCount;
     initSetting();
@@ -499,7 +504,7 @@ void CammerWidget::SaveFailImage(int detect, int ok)
             const int s = detect * kRois + k;
             const bool roiGood = roiOk[detect][k];
             if (!roiGood) {
-                CammerFrames::MarkFirstNg(cameraNo, detect, k + 1);
+                CammerFrames::MarkFirstNg(context.pictures, cameraNo, detect, k + 1);
                 p.setPen(Qt::red);
                 const int n = qBound(0, ngRects[detect][k][0][0], int(kRects) - 1);
                 for (int r = 1; r <= n; ++r) {
@@ -550,7 +555,7 @@ void CammerWidget::SaveFailImage(int detect, int ok)
                        Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
-    CammerFrames::WriteSlot(cameraNo, detect, slot, displayRgb, pixelCount);
+    CammerFrames::WriteSlot(context.pictures, cameraNo, detect, slot, displayRgb, pixelCount);
 }
 
 QString CammerWidget::StampText(int state, int* nextState)
@@ -571,7 +576,7 @@ void CammerWidget::StampFailImage(int detect, int slot, int& state)
     if (!cameraOpened || pixelCount <= 0)
         return;
     QImage picture(imageWidth, imageHeight, QImage::Format_RGB32);
-    if (!CammerFrames::ReadSlot(cameraNo, detect, slot, picture.bits(), pixelCount))
+    if (!CammerFrames::ReadSlot(context.pictures, cameraNo, detect, slot, picture.bits(), pixelCount))
         return;
     int next = state;
     const QString stamp = StampText(state, &next);
@@ -584,7 +589,7 @@ void CammerWidget::StampFailImage(int detect, int slot, int& state)
         p.setPen(Qt::red);
         p.drawText(QPoint(55, 80), stamp);
     }
-    CammerFrames::WriteSlot(cameraNo, detect, slot, picture.constBits(), pixelCount);
+    CammerFrames::WriteSlot(context.pictures, cameraNo, detect, slot, picture.constBits(), pixelCount);
 }
 
 void CammerWidget::UpdateFailImage(int detect, int slot)

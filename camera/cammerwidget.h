@@ -147,7 +147,6 @@ public:
     bool snapshotAllowed = true;
     int lossCount = 0;
     int fps = 0;
-    bool colour = false;
 
     // ---- geometry ----
     ScalePair roiScale;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "camera/viewcontext.h"
 #include "vision/cammersingleton.h"
@@ -49,8 +48,8 @@ RoiEditTool::RoiEditTool(CammerViewData* v)
       drawFreehand(&ownFreehand),
       copyPending(&ownCopyPending),
       editedDetect(&ownEditedDetect),
-      viewWidth(gShowW),
-      viewHeight(gShowH),
+      viewWidth(v ? v->context.screen.width() : 0),
+      viewHeight(v ? v->context.screen.height() : 0),
       view(v)
 {
     points.resize(kMaxPoints);
@@ -90,11 +89,16 @@ void RoiEditTool::refreshPanel()
         showHidePara();
 }
 
+QSize RoiEditTool::screen() const
+{
+    return view ? view->context.screen : QSize();
+}
+
 void RoiEditTool::clampScreen(QPoint& p) const
 {
     int x = p.x(), y = p.y();
-    CheckInRange(&x, 1);
-    CheckInRange(&y, 0);
+    CheckInRange(&x, 1, screen());
+    CheckInRange(&y, 0, screen());
     p = QPoint(x, y);
 }
 
@@ -360,10 +364,10 @@ bool RoiEditTool::Move(QPoint p, bool leftButton)
             const QPoint d = p - lastPoint;
             if (m->shapeType[s] == CammerSingleton::kRect) {
                 m->rect[s].displayRect.translate(d);
-                CheckInRange(&m->rect[s].displayRect, true);
+                CheckInRange(&m->rect[s].displayRect, screen(), true);
             } else if (m->shapeType[s] == CammerSingleton::kRing) {
                 m->circle[s].displayRect.translate(d);
-                CheckInRange(&m->circle[s].displayRect, true);
+                CheckInRange(&m->circle[s].displayRect, screen(), true);
                 m->circle[s].UpdateAll();
             }
             lastPoint = p;
@@ -372,10 +376,10 @@ bool RoiEditTool::Move(QPoint p, bool leftButton)
             currentPoint = p;
             if (m->shapeType[s] == CammerSingleton::kRect) {
                 m->rect[s].Resize(activeHandle, lastPoint, p);
-                CheckInRange(&m->rect[s].displayRect, false);
+                CheckInRange(&m->rect[s].displayRect, screen(), false);
             } else if (m->shapeType[s] == CammerSingleton::kRing) {
                 m->circle[s].Resize(activeHandle, lastPoint, p);
-                CheckInRange(&m->circle[s].displayRect, false);
+                CheckInRange(&m->circle[s].displayRect, screen(), false);
                 m->circle[s].UpdateAll();
             }
             lastPoint = p;
@@ -394,14 +398,14 @@ bool RoiEditTool::Move(QPoint p, bool leftButton)
                 for (QPoint& q : poly.displayPoints)
                     q += d;
                 poly.setShowA(roiScaleX, roiScaleY);
-                poly.setImageRect();
+                poly.setImageRect(screen());
                 lastPoint = p;
                 redraw();
             }
         } else if (operation == HandleDrag && pressed && haveSel
                    && m->shapeType[s] == CammerSingleton::kPolygon) {
             currentPoint = p;
-            m->polygon[s].Resize(activeHandle, lastPoint, p, roiScaleX, roiScaleY);
+            m->polygon[s].Resize(activeHandle, lastPoint, p, roiScaleX, roiScaleY, screen());
             lastPoint = p;
             redraw();
         } else if (operation == Drawing && *drawFreehand) {
@@ -461,13 +465,13 @@ void RoiEditTool::Release()
                         m->circle[s].r2 = 0;
                         m->circle[s].SetSelected(true);
                         m->circle[s].setShowA(roiScaleX, roiScaleY);
-                        m->circle[s].setImageRect();
+                        m->circle[s].setImageRect(screen());
                         m->shapeType[s] = CammerSingleton::kRing;
                     } else {
                         m->rect[s] = newRect;
                         m->rect[s].SetSelected(true);
                         m->rect[s].setShowA(roiScaleX, roiScaleY);
-                        m->rect[s].setImageRect();
+                        m->rect[s].setImageRect(screen());
                         m->shapeType[s] = CammerSingleton::kRect;
                     }
                     RebuildMask(s);
@@ -495,15 +499,15 @@ void RoiEditTool::Release()
                 switch (m->shapeType[s]) {
                 case CammerSingleton::kRect:
                     m->rect[s].setShowA(roiScaleX, roiScaleY);
-                    m->rect[s].setImageRect();
+                    m->rect[s].setImageRect(screen());
                     break;
                 case CammerSingleton::kRing:
                     m->circle[s].setShowA(roiScaleX, roiScaleY);
-                    m->circle[s].setImageRect();
+                    m->circle[s].setImageRect(screen());
                     break;
                 case CammerSingleton::kPolygon:
                     m->polygon[s].setShowA(roiScaleX, roiScaleY);
-                    m->polygon[s].setImageRect();
+                    m->polygon[s].setImageRect(screen());
                     break;
                 default: break;
                 }
@@ -657,7 +661,7 @@ void RoiEditTool::SavePolygon()
     const int s = Slot(n);
     m->polygon[s] = RePolygon(used, points.constData());
     m->polygon[s].setShowA(roiScaleX, roiScaleY);
-    m->polygon[s].setImageRect();
+    m->polygon[s].setImageRect(screen());
     m->shapeType[s] = CammerSingleton::kPolygon;
     m->polygon[s].SetSelected(true);
     m->polygon[s].SetHand(*drawFreehand);
@@ -700,11 +704,11 @@ void RoiEditTool::CopyArea(QPoint p)
         auto shape = shapes[S];
         const QRect d = shape.displayRect;
         shape.displayRect.translate(p.x() - (d.left() + d.right()) / 2, p.y() - (d.top() + d.bottom()) / 2);
-        CheckInRange(&shape.displayRect, true);
+        CheckInRange(&shape.displayRect, screen(), true);
         settle(shape);
         shape.SetSelected(true);
         shape.setShowA(roiScaleX, roiScaleY);
-        shape.setImageRect();
+        shape.setImageRect(screen());
         shapes[s] = shape;
         m->shapeType[s] = type;
         RebuildMask(s);
@@ -727,7 +731,7 @@ void RoiEditTool::CopyArea(QPoint p)
         }
         RePolygon poly(pts.size(), pts.constData());
         poly.setShowA(roiScaleX, roiScaleY);
-        poly.setImageRect();
+        poly.setImageRect(screen());
         poly.SetSelected(true);
         poly.SetHand(from.getHand());
         m->polygon[s] = poly;
@@ -864,21 +868,21 @@ bool RoiEditTool::moveSlot(int s, int dx, int dy)
         for (QPoint& q : poly.displayPoints)
             q += QPoint(dx, dy);
         poly.setShowA(roiScaleX, roiScaleY);
-        poly.setImageRect();
+        poly.setImageRect(screen());
         break;
     }
     case CammerSingleton::kRect:
         m->rect[s].displayRect.translate(dx, dy);
-        CheckInRange(&m->rect[s].displayRect, true);
+        CheckInRange(&m->rect[s].displayRect, screen(), true);
         m->rect[s].setShowA(roiScaleX, roiScaleY);
-        m->rect[s].setImageRect();
+        m->rect[s].setImageRect(screen());
         break;
     case CammerSingleton::kRing:
         m->circle[s].displayRect.translate(dx, dy);
-        CheckInRange(&m->circle[s].displayRect, true);
+        CheckInRange(&m->circle[s].displayRect, screen(), true);
         m->circle[s].UpdateAll();
         m->circle[s].setShowA(roiScaleX, roiScaleY);
-        m->circle[s].setImageRect();
+        m->circle[s].setImageRect(screen());
         break;
     default:
         return true;
@@ -991,9 +995,9 @@ void RoiEditTool::SizeStep(int step)
             r.setTopLeft(r.topLeft() + QPoint(dxs[step], dys[step]));
         else
             r.setBottomRight(r.bottomRight() + QPoint(dxs[step], dys[step]));
-        CheckInRange(&r, false);
+        CheckInRange(&r, screen(), false);
         m->rect[s].setShowA(roiScaleX, roiScaleY);
-        m->rect[s].setImageRect();
+        m->rect[s].setImageRect(screen());
         break;
     }
     case CammerSingleton::kRing: {
@@ -1008,10 +1012,10 @@ void RoiEditTool::SizeStep(int step)
             c.cy += dys[step];
             c.UpdateRect();
         }
-        CheckInRange(&c.displayRect, false);
+        CheckInRange(&c.displayRect, screen(), false);
         c.UpdateAll();
         c.setShowA(roiScaleX, roiScaleY);
-        c.setImageRect();
+        c.setImageRect(screen());
         break;
     }
     default: {
@@ -1022,7 +1026,7 @@ void RoiEditTool::SizeStep(int step)
         clampScreen(q);
         poly.displayPoints[subObject] = q;
         poly.setShowA(roiScaleX, roiScaleY);
-        poly.setImageRect();
+        poly.setImageRect(screen());
         break;
     }
     }

@@ -13,6 +13,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVector>
 #include <Qt>
@@ -66,7 +67,8 @@ public:
     static std::function<void()> editorDrawCircle;
     static std::function<void()> editorDrawHand;
 
-    // Size of the view in display pixels (polygon moves stay 3 px inside it).
+    // Size of the view in display pixels (polygon moves stay 3 px inside it); the screen until the
+    // view tells its own.
     int viewWidth = 0;
     int viewHeight = 0;
     // Display pixels per image pixel (the view's roiScale).
@@ -178,6 +180,8 @@ private:
     bool moveSlot(int slot, int dx, int dy);
     bool polygonMovable(int slot, int dx, int dy) const;
     void clampScreen(QPoint& p) const;
+    // The screen the ROIs' display coordinates belong to (the view's detection context).
+    QSize screen() const;
 
     DrawTool ownDrawTool = DrawTool::None;
     bool ownFreehand = false;

@@ -99,7 +99,7 @@ int AddAutoRegion(CammerViewData& view, int detect, const AutoRegion& region, fl
     RePolygon& polygon = model->polygon[slot];
     polygon = RePolygon(display.size(), display.constData());
     polygon.setShowA(roiScaleX, roiScaleY);
-    polygon.setImageRect();
+    polygon.setImageRect(view.context.screen);
     polygon.SetSelected(true);
     view.editMasks[slot] = polygon.UpdateMask();
     model->shapeType[slot] = CammerSingleton::kPolygon;

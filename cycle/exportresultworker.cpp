@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
 const char* const ExportResultWorker::kExporter = "./vez_net/sheet_writer/sheet_writer";
 
@@ -48,6 +50,8 @@ void ExportResultWorker::work()
         result = kSheetsFailed;
 
     QDir disk(usbDisk);
+    // The copies on the disk with the sizes they must have.
+    QMap<QString, qint64> copies;
     if (!written.isEmpty() && (usbDisk.isEmpty() || !disk.mkpath(stamp))) {
         qWarning("statistics export: folder %s cannot be created on %s", qUtf8Printable(stamp), qUtf8Printable(usbDisk));
         result = kFolderFailed;
@@ -60,10 +64,11 @@ void ExportResultWorker::work()
                 result = kCopyFailed;
                 continue;
             }
+            copies.insert(target, QFileInfo(sheets.filePath(name)).size());
             sheets.remove(name);
         }
     }
-    if (!usbDisk.isEmpty() && !ReleaseAU(usbDisk) && result == kExported)
+    if (!usbDisk.isEmpty() && !ReleaseAU(usbDisk, copies, durable) && result == kExported)
         result = kNotReleased;
     qInfo("statistics export to %s/%s ended with text %d", qUtf8Printable(usbDisk), qUtf8Printable(stamp), result);
     emit finish(result);

@@ -1,6 +1,8 @@
 #ifndef EXPORTRESULTWORKER_H
 #define EXPORTRESULTWORKER_H
 
+#include "app/durablewrite.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,8 @@ public:
     // exporter's arguments.
     QString usbDisk;
     QStringList exporterArguments;
+    // How the workbooks are written through to the disk.
+    DurableWrite durable;
 
 signals:
     // textId: the text to show, 147 when everything was exported, otherwise the failed step's

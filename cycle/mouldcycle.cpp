@@ -65,6 +65,10 @@ bool liveSource()
     return gSource == -1 || gSource == 1;
 }
 
+// Ticks of 100 ms a due point waits for a camera to deliver a frame after the point's edge, and
+// passes the external trigger waits for a camera that stays silent while the others delivered.
+constexpr int kFreshFrameWait = 5;
+
 } // namespace
 
 MouldCycle::MouldCycle(CycleState& state, CycleHooks& hooks) : w(state), h(hooks)
@@ -108,7 +112,7 @@ void MouldCycle::Run()
     }
     if (!manualPoint())
         return;
-    externalTrigger();
+    externalTrigger(busy);
     if (!busy)
         dispatchTriggers();
     normalEnd();
@@ -172,22 +176,23 @@ bool MouldCycle::latchTriggerEdges(bool busy)
     return true;
 }
 
-// One frame per camera.
+// One frame per camera. An edge of this pass starts from the frames before this grab (with the
+// external trigger the cameras deliver before the start: from the last cycle start).
 void MouldCycle::grabFrames()
 {
+    const bool external = gpWPara->extTrigger != 0;
     for (int c = 0; c < cameras(); ++c) {
-        if (h.updateImage(c)) {
-            ++w.frameCount[c];
-            if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop)
-                w.cTrigImage |= 1 << c;
-        }
+        w.fresh.edgeBase[c] = external ? w.fresh.cycleBase[c] : w.frameCount[c];
+        if (h.updateImage(c))
+            frameDelivered(c);
     }
 }
 
-// Camera lost: clamping prohibited, checked again every second. False when a camera is lost.
+// Camera lost, or delivering no pictures: clamping prohibited, checked again every second. False
+// when a camera is lost or without pictures.
 bool MouldCycle::camerasPresent()
 {
-    if (CameraCheck())
+    if (CameraCheck() && (w.fresh.stalled & allCameras()) == 0)
         return true;
     w.tR = 0;
     out(0, 1);
@@ -270,6 +275,7 @@ void MouldCycle::doorTriggersMould()
         }
     }
     w.doorTriggerFlag = 1;
+    takeFrameBase(1);
     TimerUp(1);
     w.doorTriggerFlag = 0;
 }
@@ -305,6 +311,7 @@ bool MouldCycle::manualPoint()
     w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
     for (int c = 0; c < cameras(); ++c)
         w.pictureState[c][pp] = 1;
+    takeFrameBase(pp);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
@@ -319,16 +326,32 @@ bool MouldCycle::manualPoint()
     return false;
 }
 
-// External trigger: a cycle starts when every camera delivered a new frame.
-void MouldCycle::externalTrigger()
+// External trigger: a cycle starts when every camera delivered a new frame. A camera that stays
+// silent while the others delivered is handled as a camera without pictures.
+void MouldCycle::externalTrigger(bool busy)
 {
     if (gpWPara->extTrigger == 0)
         return;
     const int all = allCameras();
-    if (numCamera == 0 || (w.cTrigImage & all) == all) {
+    const int delivered = w.cTrigImage & all;
+    if (numCamera == 0 || delivered == all) {
         w.cTrigImage = 0;
         w.forcedTrigger = 0;
+        w.fresh.extWait = 0;
+        return;
     }
+    if (delivered == 0) {
+        w.fresh.extWait = 0;
+        return;
+    }
+    if (busy || ++w.fresh.extWait <= kFreshFrameWait)
+        return;
+    // The next cycle waits for new frames of every camera.
+    w.fresh.extWait = 0;
+    w.cTrigImage = 0;
+    for (int c = 0; c < cameras(); ++c)
+        w.fresh.cycleBase[c] = w.frameCount[c];
+    camerasWithoutPictures(all & ~delivered);
 }
 
 // Trigger dispatch in input order, until detection stops inside a dispatch.
@@ -381,6 +404,8 @@ void MouldCycle::TimerUp(int v)
     }
 
     w.delayTimers[v]->stop();
+    if (!framesFresh(v))
+        return;
     RunAlgorithms(v);
     const bool allOk = allViewsOk();
 
@@ -437,7 +462,9 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
         return;
     const int point = pointOfSlot(detect);
     beginRun(camera, point);
-    if (h.learnPending(camera, point)) {
+    // Templates are learnt only from a frame the camera delivered; a camera without pictures is
+    // judged on its current one, as a step that no edge started is, and learns later.
+    if (h.learnPending(camera, point) && !(w.fresh.stalled & (1 << camera))) {
         learn(camera, point);
         return;
     }
@@ -804,6 +831,15 @@ void MouldCycle::publish()
         gpControlIO->IOFlashOut();
 }
 
+int MouldCycle::aliveCameras()
+{
+    int alive = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (h.cameraAlive(c))
+            alive |= 1 << c;
+    return alive;
+}
+
 bool MouldCycle::allViewsOk()
 {
     bool ok = true;
@@ -910,6 +946,8 @@ void MouldCycle::cycleStart(int k)
         w.cameraNgInCycle[i] = false;
     }
     stampCycle();
+    for (int c = 0; c < cameras(); ++c)
+        w.fresh.cycleBase[c] = w.frameCount[c];
     // The missing-input watch starts again.
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
@@ -995,6 +1033,7 @@ bool MouldCycle::select(int k)
         if (type() == 0 && v >= 1 && p.semiAuto == 0 && p.prodDetectOn != 0)
             x += w.lastDelay;  // the mould delay counts on from the product delay
         w.lastDelay = x;
+        takeFrameBase(v);
         if (x > 0) {
             w.delayCountdown[v] = x / 10.0f;
             w.delayTimers[v]->start(100);
@@ -1008,4 +1047,73 @@ bool MouldCycle::select(int k)
     }
     h.repaintWindow();
     return false;
+}
+
+// ---- fresh frames ----
+
+void MouldCycle::frameDelivered(int camera)
+{
+    ++w.frameCount[camera];
+    w.fresh.stalled &= ~(1 << camera);
+    if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop)
+        w.cTrigImage |= 1 << camera;
+}
+
+void MouldCycle::takeFrameBase(int v)
+{
+    if (v < 0 || v >= 8)
+        return;
+    for (int c = 0; c < 8; ++c)
+        w.fresh.slotBase[v][c] = w.fresh.edgeBase[c];
+    w.fresh.slotWait[v] = 0;
+}
+
+int MouldCycle::staleCameras(int v) const
+{
+    int stale = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (w.frameCount[c] == w.fresh.slotBase[v][c])
+            stale |= 1 << c;
+    return stale;
+}
+
+bool MouldCycle::framesFresh(int v)
+{
+    // A lost camera, or one already known to deliver nothing, is not waited for.
+    const int waitFor = aliveCameras() & ~w.fresh.stalled;
+    int stale = staleCameras(v);
+    for (int c = 0; c < cameras(); ++c)
+        if ((stale & waitFor & (1 << c)) && h.updateImage(c))
+            frameDelivered(c);
+    stale = staleCameras(v);
+    if (stale == 0)
+        return true;
+    if ((stale & waitFor) != 0 && w.fresh.slotWait[v] < kFreshFrameWait) {
+        ++w.fresh.slotWait[v];
+        w.delayTimers[v]->start(100);
+        return false;
+    }
+    w.fresh.slotWait[v] = 0;
+    camerasWithoutPictures(stale);
+    return false;
+}
+
+void MouldCycle::camerasWithoutPictures(int silent)
+{
+    const int reported = silent & aliveCameras() & ~w.fresh.stalled;
+    w.fresh.stalled |= reported;
+    // The cycle judges nothing more: its points still to run wait for the next cycle.
+    for (int v = 0; v < 8; ++v) {
+        if (w.delayTimers[v]->isActive()) {
+            w.delayTimers[v]->stop();
+            w.delayCountdown[v] = 0;
+        }
+    }
+    out(0, 1);
+    publish();
+    h.showWarning(mouldcycle::text(39));
+    for (int c = 0; c < cameras(); ++c)
+        if (reported & (1 << c))
+            h.insertRecord(mouldcycle::text(740).arg(c + 1));
+    w.camerasOk = false;
 }

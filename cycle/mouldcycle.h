@@ -156,8 +156,23 @@ private:
     void doorTriggersMould();
     void stoppedPass();
     bool manualPoint();
-    void externalTrigger();
+    void externalTrigger(bool busy);
     void dispatchTriggers();
+
+    // Fresh frames (the numbers in CycleState::fresh).
+    // A frame of the camera arrived.
+    void frameDelivered(int camera);
+    // Slot v starts from what the running pass's edge started from.
+    void takeFrameBase(int v);
+    // Cameras without a frame since the edge of slot v.
+    int staleCameras(int v) const;
+    // True when every camera delivered a frame since the edge of slot v. Otherwise the slot waits
+    // a few ticks, grabbing again, and then the cameras are handled as without pictures.
+    bool framesFresh(int v);
+    // Cameras that deliver no pictures: clamping prohibited, the warning, a record entry for each
+    // camera newly without, and the points still to run in the cycle are not judged.
+    void camerasWithoutPictures(int silent);
+    int aliveCameras();
 
     CycleState& w;
     CycleHooks& h;

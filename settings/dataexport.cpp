@@ -6,6 +6,7 @@
 #include "settings/paragroupstore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -60,6 +61,26 @@ bool isJournalOfDatabase(const QString& path)
     return false;
 }
 
+// Writes the folders of the copy through, from the disk's own folder down: their entries name
+// the export folder, the folders in it and the files. False when any could not be.
+bool syncFolders(const DurableWrite& durable, const QString& disk, const QString& folder, const QString& copy)
+{
+    QStringList folders{disk, folder, copy};
+    QDirIterator below(copy, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext())
+        folders << below.next();
+    bool ok = true;
+    for (const QString& f : folders) {
+        QString why;
+        if (!durable.syncFolder(f, &why)) {
+            qWarning("export: %s", qUtf8Printable(why));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 QString DataExport::folderName(const QDateTime& now)
@@ -68,7 +89,7 @@ QString DataExport::folderName(const QDateTime& now)
 }
 
 DataExport::Result DataExport::run(const QString& appDir, const QString& disk, const QDateTime& now, int cameras,
-                                   int points)
+                                   int points, const DurableWrite& durable)
 {
     Result result;
     const QDir app(appDir);
@@ -88,6 +109,17 @@ DataExport::Result DataExport::run(const QString& appDir, const QString& disk, c
     // The raw frames that were copied whole and did not change while they were copied, as they
     // were then: only these may be deleted.
     QHash<QString, FileState> verified;
+    // Files copied whole that could not be written through to the disk.
+    QStringList notWritten;
+    // Copies one file whole and writes it through; a copy that could not be written through is
+    // noted.
+    auto copyThrough = [&](const QString& from, const QString& to) {
+        FileTree::CopyError error = FileTree::CopyError::None;
+        FileTree::copyFile(from, to, durable, &error);
+        if (error == FileTree::CopyError::WriteThrough)
+            notWritten << from;
+        return error;
+    };
     auto copyOne = [&](const QString& from, const QString& to) {
         // Databases are copied as consistent snapshots while the program writes them; a journal
         // beside one belongs to a transaction whose outcome the snapshot already holds.
@@ -97,6 +129,11 @@ DataExport::Result DataExport::run(const QString& appDir, const QString& disk, c
             QString why;
             switch (SqliteFile::snapshot(from, to, &why)) {
             case SqliteFile::Snapshot::Done:
+                // SQLite does not write a snapshot through; it must stay the size it was checked at.
+                if (!durable.syncFile(to, QFileInfo(to).size(), &why)) {
+                    qWarning("export: %s", qUtf8Printable(why));
+                    notWritten << from;
+                }
                 return true;
             case SqliteFile::Snapshot::Failed:
                 qWarning("export: database %s cannot be copied: %s", qUtf8Printable(from), qUtf8Printable(why));
@@ -104,13 +141,19 @@ DataExport::Result DataExport::run(const QString& appDir, const QString& disk, c
             case SqliteFile::Snapshot::NoDatabase:
                 break;
             }
-            return FileTree::copyFile(from, to);
+            return copyThrough(from, to) != FileTree::CopyError::Copy;
         }
         // The cycle may be writing this frame: the copy counts only when the file stayed the same.
         for (int attempt = 0; attempt < kFrameAttempts; ++attempt) {
             const FileState before = stateOf(from);
-            if (!FileTree::copyFile(from, to))
+            switch (copyThrough(from, to)) {
+            case FileTree::CopyError::Copy:
                 return false;
+            case FileTree::CopyError::WriteThrough:
+                return true; // copied, not known to be on the disk: it stays
+            case FileTree::CopyError::None:
+                break;
+            }
             if (stateOf(from) == before) {
                 verified.insert(from, before);
                 return true;
@@ -125,7 +168,10 @@ DataExport::Result DataExport::run(const QString& appDir, const QString& disk, c
     QStringList failed;
     const bool copied =
         FileTree::copyTree(source, copy, {QDir::cleanPath(QDir(disk).absolutePath())}, &failed, copyOne);
-    const bool written = CommandRunner::run({QStringLiteral("sync")}).ok();
+    // Every file was written through as it was copied; the folders that name them follow. "sync"
+    // without a file reports no write-back error: those of the copy were taken here.
+    const bool foldersWritten = syncFolders(durable, disk, result.folder, copy);
+    const bool synced = CommandRunner::run({QStringLiteral("sync")}).ok();
     if (!copied) {
         qWarning("export: %lld entries could not be copied to %s (first: %s); nothing deleted",
                  static_cast<long long>(failed.size()), qUtf8Printable(copy),
@@ -133,9 +179,11 @@ DataExport::Result DataExport::run(const QString& appDir, const QString& disk, c
         result.text = kCopyFailed;
         return result;
     }
-    if (!written) {
-        qWarning("export: the copy on %s could not be written through (sync failed); nothing deleted",
-                 qUtf8Printable(disk));
+    if (!notWritten.isEmpty() || !foldersWritten || !synced) {
+        qWarning("export: the copy on %s could not be written through (%lld files, first: %s; folders %s; sync %s); "
+                 "nothing deleted",
+                 qUtf8Printable(disk), static_cast<long long>(notWritten.size()), qUtf8Printable(notWritten.value(0)),
+                 foldersWritten ? "written" : "failed", synced ? "done" : "failed");
         result.text = kNotWritten;
         return result;
     }

@@ -1,6 +1,8 @@
 #ifndef DATAEXPORT_H
 #define DATAEXPORT_H
 
+#include "app/durablewrite.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -21,11 +23,14 @@ public:
     };
 
     // Copies appDir to disk (every file verified; SQLite databases as consistent snapshots, their
-    // journals left out) and writes everything through ("sync" through the command layer). Only
-    // when all of it was copied and written through, deletes the raw frames of the cameras
+    // journals left out) and writes every file and folder of the copy through to the disk with
+    // durable (then "sync" through the command layer), each copy read back at the size written.
+    // Only when all of it was copied and written through, deletes the raw frames of the cameras
     // 1..cameras and points 1..points that were copied whole and have not changed since; frames
-    // written during the export stay for the next one. A failed copy or sync deletes nothing.
-    static Result run(const QString& appDir, const QString& disk, const QDateTime& now, int cameras, int points);
+    // written during the export stay for the next one. A failed copy or write-through deletes
+    // nothing.
+    static Result run(const QString& appDir, const QString& disk, const QDateTime& now, int cameras, int points,
+                      const DurableWrite& durable = DurableWrite());
 
     static QString folderName(const QDateTime& now);
 };

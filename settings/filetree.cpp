@@ -13,19 +13,26 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-bool copyFile(const QString& source, const QString& target)
+bool copyFile(const QString& source, const QString& target, const DurableWrite& durable, CopyError* error)
 {
+    auto failed = [&](CopyError why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (error)
+        *error = CopyError::None;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         qWarning("copy: %s cannot be read: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
-        return false;
+        return failed(CopyError::Copy);
     }
     // The copy is written beside the target and takes its place only when complete.
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly)) {
         qWarning("copy: %s cannot be written: %s", qUtf8Printable(target), qUtf8Printable(out.errorString()));
-        return false;
+        return failed(CopyError::Copy);
     }
     qint64 copied = 0;
     QByteArray buffer;
@@ -36,23 +43,30 @@ bool copyFile(const QString& source, const QString& target)
         if (out.write(buffer) != buffer.size()) {
             qWarning("copy: writing %s failed: %s", qUtf8Printable(target), qUtf8Printable(out.errorString()));
             out.cancelWriting();
-            return false;
+            return failed(CopyError::Copy);
         }
         copied += buffer.size();
     }
     if (in.error() != QFileDevice::NoError) {
         qWarning("copy: reading %s failed: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
         out.cancelWriting();
-        return false;
+        return failed(CopyError::Copy);
+    }
+    // Written through here, on the copy's own descriptor: the commit writes it through as well
+    // but does not say whether that worked.
+    QString why;
+    if (!durable.syncOpen(out, &why)) {
+        qWarning("copy: %s", qUtf8Printable(why));
+        out.cancelWriting();
+        return failed(CopyError::WriteThrough);
     }
     if (!out.commit()) {
         qWarning("copy: %s cannot be completed: %s", qUtf8Printable(target), qUtf8Printable(out.errorString()));
-        return false;
+        return failed(CopyError::Copy);
     }
-    const qint64 written = QFileInfo(target).size();
-    if (written != copied) {
-        qWarning("copy: %s holds %lld bytes of %lld", qUtf8Printable(target), written, copied);
-        return false;
+    if (!durable.syncFolder(QFileInfo(target).absolutePath(), &why) || !DurableWrite::hasSize(target, copied, &why)) {
+        qWarning("copy: %s", qUtf8Printable(why));
+        return failed(CopyError::WriteThrough);
     }
     return true;
 }

@@ -1,20 +1,33 @@
 #ifndef FILETREE_H
 #define FILETREE_H
 
+#include "app/durablewrite.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 // Copies and removals of files and folders with Qt file classes, each copy verified: every byte
-// read from the source has been written to the target and the target holds exactly that many
-// bytes once closed. Used by the parameter groups, the software update and the data export.
+// read from the source has been written through to the target's disk, with the target's entry in
+// its folder, and the target read back holds exactly that many bytes. Used by the parameter
+// groups, the software update and the data export.
 namespace FileTree {
 
+// Why a copy failed.
+enum class CopyError {
+    None,
+    Copy,         // the source could not be read or the target not written
+    WriteThrough, // the copy was written but could not be written through to its disk
+};
+
 // Copies one regular file over target (an older target is replaced only once the new copy is
-// complete). False when the source cannot be read or the copy is incomplete; the target is then
-// left as it was.
-bool copyFile(const QString& source, const QString& target);
+// complete and written through), then writes the target's folder through. False when the source
+// cannot be read or the copy is incomplete or not written through; *error (when given) says which.
+// The target is left as it was unless the copy was complete and written through before it took
+// the target's name.
+bool copyFile(const QString& source, const QString& target, const DurableWrite& durable = DurableWrite(),
+              CopyError* error = nullptr);
 
 // Copies one regular file of a tree (absolute source path, target path); false when it could not
 // be copied.

@@ -18,15 +18,16 @@ QString num(int v)
     return QString::number(v);
 }
 
-// Grey levels of a spot ROI: bits 8..15 of param3 the lowest, bits 0..7 the highest.
-int lowGrey(int param3)
-{
-    return (param3 >> 8) & 0xFF;
-}
-
-int highGrey(int param3)
+// Grey limits of a spot ROI under the names its panel gives them: bits 0..7 of param3 the
+// minimum ("Min Gray"), bits 8..15 the maximum ("Max Gray").
+int minGrey(int param3)
 {
     return param3 & 0xFF;
+}
+
+int maxGrey(int param3)
+{
+    return (param3 >> 8) & 0xFF;
 }
 
 // Phrase "from old to new" of text id when the values differ, else empty.
@@ -43,7 +44,7 @@ bool valuesChanged(const CammerSingleton& o, const CammerSingleton& n, int s)
     case 3:
         return o.param1[s] != n.param1[s] || o.param2[s] != n.param2[s] || o.param3[s] != n.param3[s];
     case 1:
-        return lowGrey(o.param3[s]) != lowGrey(n.param3[s]) || highGrey(o.param3[s]) != highGrey(n.param3[s])
+        return minGrey(o.param3[s]) != minGrey(n.param3[s]) || maxGrey(o.param3[s]) != maxGrey(n.param3[s])
             || o.param1[s] != n.param1[s] || o.param2[s] != n.param2[s];
     default:
         return false;
@@ -90,12 +91,16 @@ QString RoiCommitRecords::FunctionName(int function)
     }
 }
 
+// Each value goes to the placeholder that names it. A defect ROI keeps its alarm area in param2
+// and its filter size in param3. A positioning ROI's three values (which the detection does not
+// use) are named as its added text names them: search speed, positioning accuracy, least match.
 QString RoiCommitRecords::AddedText(const CammerSingleton& m, int s)
 {
     switch (m.function[s]) {
-    case 0: return text(78).arg(num(m.param1[s]), num(m.param2[s]), num(m.param3[s]));
-    case 1:
-        return text(77).arg(num(lowGrey(m.param3[s])), num(highGrey(m.param3[s])), num(m.param1[s]),
+    case 0: // "the sensitivity is %1, the filter size is %2, the alarm area is %3"
+        return text(78).arg(num(m.param1[s]), num(m.param3[s]), num(m.param2[s]));
+    case 1: // "the minimum gradation is %1, the maximum gradation is %2, the minimum area is %3, ..."
+        return text(77).arg(num(minGrey(m.param3[s])), num(maxGrey(m.param3[s])), num(m.param1[s]),
                             num(m.param2[s]));
     case 2: return text(17);
     case 3: return text(79).arg(num(m.param1[s]), num(m.param2[s]), num(m.param3[s]));
@@ -111,13 +116,13 @@ QString RoiCommitRecords::ChangedText(const CammerSingleton& o, const CammerSing
         return text(97).arg(change(94, o.param1[s], n.param1[s]), change(95, o.param2[s], n.param2[s]),
                             change(96, o.param3[s], n.param3[s]));
     case 1:
-        return text(89).arg(change(85, lowGrey(o.param3[s]), lowGrey(n.param3[s])),
-                            change(86, highGrey(o.param3[s]), highGrey(n.param3[s])),
+        return text(89).arg(change(85, minGrey(o.param3[s]), minGrey(n.param3[s])),
+                            change(86, maxGrey(o.param3[s]), maxGrey(n.param3[s])),
                             change(87, o.param1[s], n.param1[s]), change(88, o.param2[s], n.param2[s]));
     case 2: return text(17);
-    case 3:
-        return text(93).arg(change(90, o.param1[s], n.param1[s]), change(91, o.param2[s], n.param2[s]),
-                            change(92, o.param3[s], n.param3[s]));
+    case 3: // search speed (param1), positioning accuracy (param2), least match (param3)
+        return text(93).arg(change(92, o.param1[s], n.param1[s]), change(90, o.param2[s], n.param2[s]),
+                            change(91, o.param3[s], n.param3[s]));
     case 10: return text(583);
     default: return QString();
     }

@@ -13,7 +13,8 @@ LostCameraWarnBox* gpLostCameraWarnBox = nullptr;
 LostCameraWarnBox::LostCameraWarnBox(QWidget* parent) : WarnBox(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
-    confirm->setText(gaLanStr[209][gLan]);
+    captionId = 209;
+    confirm->setCaption(gaLanStr[captionId][gLan]);
     setText(gaLanStr[657][gLan]);
 }
 

@@ -37,6 +37,7 @@
 #include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
 #include "widgets/splashframe.h"
+#include "widgets/tapthroughguard.h"
 #include "widgets/warnbox.h"
 
 #include <QApplication>
@@ -647,7 +648,8 @@ void RaVuZurovi::startStatistics(StartFindings& found)
         found.notices << start.notice();
 }
 
-// Constructor step: detection on, the window's touch filter, the cycle pass and the day check
+// Constructor step: detection on, the window's touch filter and the guard that keeps the second
+// tap of a double tap from going through a closing page, the cycle pass and the day check
 // running; an input change runs a pass at once.
 void RaVuZurovi::startCycle()
 {
@@ -663,6 +665,8 @@ void RaVuZurovi::startCycle()
     pendingPoint = gDNum;
 
     installEventFilter(this);
+    tapGuard = new TapThroughGuard([this](const QObject* o) { return ScreenPages::isPage(*this, o); },
+                                   [this] { return ScreenPages::mainScreenShown(*this); }, this);
     gpWarnBox->hide();
 
     cycleTimer->start(5);
@@ -787,6 +791,9 @@ void RaVuZurovi::wireFaces()
 
 RaVuZurovi::~RaVuZurovi()
 {
+    // The guard asks after the pages, which the base destructor takes down after this one.
+    delete tapGuard;
+    tapGuard = nullptr;
     delete greyTable;
     PanelState::release(this);
     if (ProductionStatus::cycleState() == this)

@@ -31,6 +31,7 @@ class HttpApiServer;
 class IndexButton;
 class IOStatusWidget;
 class ModbusServer;
+class TapThroughGuard;
 class VersionDownloadDialog;
 class WidgetChangeCamera;
 class WizardParaWidget;
@@ -228,6 +229,9 @@ public:
     ColorButton* reduceButton = nullptr;
     QSettings* counterFile = nullptr;
     QSharedPointer<ModbusServer> modbusServer;
+    // Drops the second tap of a double tap that closed a page onto what the main screen shows
+    // under the finger.
+    TapThroughGuard* tapGuard = nullptr;
     // Shown on the main screen for as long as the monitor runs without its parameters: which
     // files cannot be used and where their damaged copies are kept.
     QLabel* parametersWarning = nullptr;

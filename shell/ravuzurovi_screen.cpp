@@ -13,7 +13,6 @@
 #include "shell/indexbutton.h"
 #include "shell/iostatus.h"
 #include "shell/screenpages.h"
-#include "vision/reconghooks.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/passwordbox.h"
@@ -404,11 +403,6 @@ int RaVuZurovi::CheckRoot()
 RoiEditState* RaVuZurovi::editState()
 {
     return roiEditor;
-}
-
-RecongHooks RaVuZurovi::recongHooks()
-{
-    return RecongHooks::ForMainWindow();
 }
 
 void RaVuZurovi::showSideBar()

@@ -25,6 +25,8 @@ namespace ScreenPages {
 
 namespace {
 
+const Page kPages[] = {RoiEditor, Settings, Help, CameraRenumber, IoNames, Statistics};
+
 const char* pageName(Page page)
 {
     switch (page) {
@@ -125,6 +127,24 @@ bool visible(const RaVuZurovi& w, Page page)
 bool anyOpen(const RaVuZurovi& w)
 {
     return visible(w, Settings) || visible(w, RoiEditor) || visible(w, CameraRenumber) || visible(w, IoNames);
+}
+
+bool isPage(const RaVuZurovi& w, const QObject* object)
+{
+    if (!object)
+        return false;
+    for (Page page : kPages)
+        if (widget(w, page) == object)
+            return true;
+    return object == w.hardwarePage;
+}
+
+bool mainScreenShown(const RaVuZurovi& w)
+{
+    for (Page page : kPages)
+        if (visible(w, page))
+            return false;
+    return !(w.hardwarePage && w.hardwarePage->isVisible());
 }
 
 bool show(RaVuZurovi& w, Page page, const char* action)

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+class QObject;
+
 class RaVuZurovi;
 
 namespace ScreenPages {
@@ -28,6 +30,10 @@ bool visible(const RaVuZurovi& w, Page page);
 // True while a page covers the screen: the settings window, the ROI editor, camera renumbering
 // or the terminal names.
 bool anyOpen(const RaVuZurovi& w);
+// True when object is one of the pages (the hardware table included).
+bool isPage(const RaVuZurovi& w, const QObject* object);
+// True while no page (the hardware table included) is on the screen: the main screen shows.
+bool mainScreenShown(const RaVuZurovi& w);
 // Shows the page (a log line when it is missing); false when nothing was shown.
 bool show(RaVuZurovi& w, Page page, const char* action);
 void hide(RaVuZurovi& w, Page page);

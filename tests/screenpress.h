@@ -14,6 +14,8 @@
 #include "widgets/warnbox.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -67,6 +69,30 @@ inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1))
     QCoreApplication::processEvents();
     return onTarget;
 }
+
+// Counts the presses that reach a widget while it lives.
+class PressCount : public QObject
+{
+public:
+    explicit PressCount(QWidget* w) : widget(w) { w->installEventFilter(this); }
+    ~PressCount() override
+    {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget;
+};
 
 // Enters digits on the numeric keypad that is up, key by key at the keys' places on the screen.
 inline bool typeOnKeypad(const QString& digits)

@@ -21,6 +21,10 @@
 
 #include <functional>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 // A temporary folder that is the current directory while the object lives, for code that works
 // relative to the application directory.
 class ScratchDir
@@ -71,6 +75,24 @@ inline QStringList recordTexts(const QString& path)
     }
     QSqlDatabase::removeDatabase(connection);
     return rows;
+}
+
+// A write-through call for DurableWrite (an fsync) that fails as a disk whose write-back failed
+// reports it (EIO) for every open file or folder whose path `fails` picks, and writes the others
+// through; the path of each is appended to *synced when given.
+inline std::function<int(int)> failingSync(const std::function<bool(const QString& path)>& fails,
+                                           QStringList* synced = nullptr)
+{
+    return [fails, synced](int fd) {
+        const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        if (synced)
+            synced->append(path);
+        if (fails(path)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
 }
 
 // Runs work on a connection of its own to the SQLite file at path; false when the file does not

@@ -9,10 +9,10 @@
 // camera's 32-bit frame when the parameters name one, the stand-in picture for a missing first
 // template), so the verdict is the one the monitor would give.
 //
-// Each record line holds: camera detect roi func value low high extra ok. Operation-record
-// entries (evaluation errors) are printed as "record: <text>"; template files not used (another
-// size or depth than the frame) are named on the standard error as "skipped: <why>". Exit code
-// 0 OK, 1 NG, 2 when the input cannot be read.
+// Each record line holds: camera detect roi func value low high extra ok, ok being that ROI's own
+// verdict (1 OK, 0 NG). Operation-record entries (evaluation errors) are printed as
+// "record: <text>"; template files not used (another size or depth than the frame) are named on
+// the standard error as "skipped: <why>". Exit code 0 OK, 1 NG, 2 when the input cannot be read.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 
@@ -180,7 +179,7 @@ bool writeParameters(const QDir& app, int cameras)
             QSqlQuery q(db);
             q.exec(QString("create table if not exists cammer%1(name text, value text)").arg(c));
             CammerSingleton model(c);
-            ok = model.LoadFromDatabase(db, 1.0f, 1.0f, nullptr);
+            ok = model.LoadFromDatabase(db, QSize(kScreenW, kScreenH), 1.0f, 1.0f, nullptr);
             for (int point = 0; ok && point < 2; ++point) {
                 const Roi* rois = point == 0 ? kProductRois : kMouldRois;
                 const int n = point == 0 ? int(std::size(kProductRois)) : int(std::size(kMouldRois));
@@ -217,8 +216,6 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication application(argc, argv);   // the SQL driver plug-ins
-    gShowW = kScreenW;
-    gShowH = kScreenH;
     const QDir root(QString::fromLocal8Bit(argv[1]));
     const QStringList serials = {"DEMOCAM0001", "DEMOCAM0002"};
     struct Shot {

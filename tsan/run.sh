@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds the detection engine (vision/), its detection pool and their test with ThreadSanitizer and runs
-# the test: eight engines on eight threads over one parameter record, many rounds. Only these
-# sources are instrumented; what the engine needs of app/ is linked from the normal build, as Qt and
-# OpenCV are (build the project first; BUILD_DIR names the build folder, default build). Reports
-# inside Qt's, OpenCV's and TBB's own uninstrumented code are suppressed (suppressions.txt);
-# any other report fails. Skipped (exit 0) when the normal build is missing.
+# the test: eight engines on eight threads over one parameter record, many rounds, and cameras of
+# different frame sizes and colour modes side by side. Only these sources are instrumented; what
+# the engine needs of app/ is linked from the normal build, as Qt and OpenCV are (build the
+# project first; BUILD_DIR names the build folder, default build). Reports inside Qt's, OpenCV's
+# and TBB's own uninstrumented code are suppressed (suppressions.txt); any other report fails.
+# Skipped (exit 0) when the normal build is missing.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,4 +45,4 @@ libs="$build/app/libapp.a"
 
 TSAN_OPTIONS="suppressions=$here/suppressions.txt halt_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}" \
 QT_QPA_PLATFORM=offscreen \
-    timeout "${TSAN_SECONDS:-900}" "$work/test_detectpool_tsan" --gtest_filter='EnginesTest.*:*PoolTest*:DetectPool.*'
+    timeout "${TSAN_SECONDS:-900}" "$work/test_detectpool_tsan" --gtest_filter='EnginesTest.*:EnginesOfDifferentSetUps.*:*PoolTest*:DetectPool.*'

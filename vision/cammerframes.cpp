@@ -1,7 +1,5 @@
 #include "vision/cammerframes.h"
 
-#include "app/main.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -123,38 +121,39 @@ bool slotInRange(int camera, int point, int slot)
 
 } // namespace
 
-bool CammerFrames::WriteSlot(int camera, int point, int slot, const unsigned char* rgb32,
-                             int pixelCount)
+bool CammerFrames::WriteSlot(const PictureSlots& pictures, int camera, int point, int slot,
+                             const unsigned char* rgb32, int pixelCount)
 {
-    if (!slotInRange(camera, point, slot) || !rgb32 || !pMutexSaveFail)
+    if (!slotInRange(camera, point, slot) || !rgb32 || !pictures.mutex || !pictures.images)
         return false;
-    QMutexLocker lock(pMutexSaveFail);
-    unsigned char* target = gpFailImage[camera][point][slot];
+    QMutexLocker lock(pictures.mutex);
+    unsigned char* target = pictures.images[camera][point][slot];
     if (!target)
         return false;
     std::memcpy(target, rgb32, size_t(pixelCount) * 4);
     return true;
 }
 
-bool CammerFrames::ReadSlot(int camera, int point, int slot, unsigned char* rgb32, int pixelCount)
+bool CammerFrames::ReadSlot(const PictureSlots& pictures, int camera, int point, int slot, unsigned char* rgb32,
+                            int pixelCount)
 {
-    if (!slotInRange(camera, point, slot) || !rgb32 || !pMutexSaveFail)
+    if (!slotInRange(camera, point, slot) || !rgb32 || !pictures.mutex || !pictures.images)
         return false;
-    QMutexLocker lock(pMutexSaveFail);
-    const unsigned char* source = gpFailImage[camera][point][slot];
+    QMutexLocker lock(pictures.mutex);
+    const unsigned char* source = pictures.images[camera][point][slot];
     if (!source)
         return false;
     std::memcpy(rgb32, source, size_t(pixelCount) * 4);
     return true;
 }
 
-void CammerFrames::MarkFirstNg(int camera, int point, int value)
+void CammerFrames::MarkFirstNg(const PictureSlots& pictures, int camera, int point, int value)
 {
-    if (!slotInRange(camera, point, 0) || !pMutexSaveFail)
+    if (!slotInRange(camera, point, 0) || !pictures.mutex || !pictures.failIndex)
         return;
-    QMutexLocker lock(pMutexSaveFail);
-    if (gFailIndex[camera][point] == 0)
-        gFailIndex[camera][point] = value;
+    QMutexLocker lock(pictures.mutex);
+    if (pictures.failIndex[camera][point] == 0)
+        pictures.failIndex[camera][point] = value;
 }
 
 void CammerFrames::FreeDeleter::operator()(unsigned char* p) const

@@ -3,7 +3,7 @@
 
 // Frame, template and picture work of a camera view that needs no widget: template and
 // ignore-point bitmaps, colour conversion for pictures, the OK/NG picture slots shared with the
-// archiver thread, and zero-filled frame storage.
+// archiver thread (handed in as PictureSlots), and zero-filled frame storage.
 //
 // Frame layouts: a grey frame is one byte a pixel; a colour frame is 4 bytes a pixel in the
 // order red, green, blue, unused, as the camera plug-ins deliver it (Qt's RGBX8888). Pictures
@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <memory>
+
+#include "vision/detectcontext.h"
 
 class CammerFrames
 {
@@ -50,12 +52,14 @@ public:
     // 256 opaque greys, entry i = grey level i.
     static QVector<QRgb> GreyTable();
 
-    // OK/NG picture slots gpFailImage[camera][point][slot] under pMutexSaveFail. A slot whose
-    // buffer was never allocated is left alone (false).
-    static bool WriteSlot(int camera, int point, int slot, const unsigned char* rgb32, int pixelCount);
-    static bool ReadSlot(int camera, int point, int slot, unsigned char* rgb32, int pixelCount);
-    // Sets gFailIndex of (camera, point) to value when it is 0 (under the mutex).
-    static void MarkFirstNg(int camera, int point, int value);
+    // The OK/NG picture slot (camera, point, slot) of pictures, under their mutex. A slot whose
+    // picture was never allocated, or slots without a mutex, are left alone (false).
+    static bool WriteSlot(const PictureSlots& pictures, int camera, int point, int slot, const unsigned char* rgb32,
+                          int pixelCount);
+    static bool ReadSlot(const PictureSlots& pictures, int camera, int point, int slot, unsigned char* rgb32,
+                         int pixelCount);
+    // Sets the first-NG index of (camera, point) to value when it is 0 (under the mutex).
+    static void MarkFirstNg(const PictureSlots& pictures, int camera, int point, int value);
 
     // Zero-filled storage whose untouched pages cost no memory.
     struct FreeDeleter {

@@ -9,14 +9,13 @@
 #include <climits>
 #include <cstring>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 #include "vision/miscfunc.h"
 
 namespace {
 
-// The detection settings of the system-parameter record (start values while none is loaded).
+// The detection settings of a system-parameter record (start values without one).
 struct Settings
 {
     int angleCorrect = 0;
@@ -35,10 +34,10 @@ struct Settings
     int detectOn[8] = {0, 1, 0, 0, 0, 0, 0, 0};
 };
 
-Settings CurrentSettings()
+Settings SettingsOf(const CammerViewData* view)
 {
     Settings s;
-    const WizardPara* p = gpWPara;
+    const WizardPara* p = view ? view->context.para : nullptr;
     if (!p)
         return s;
     s.angleCorrect = p->angleCorrect;
@@ -56,6 +55,13 @@ Settings CurrentSettings()
     s.matchBrightness = p->matchBrightness;
     std::copy(p->detectOn, p->detectOn + 8, s.detectOn);
     return s;
+}
+
+// A colour camera's frames are judged on their grey or hue plane, and neither aligned nor
+// positioned.
+bool Colour(const CammerViewData* view)
+{
+    return view && view->colour;
 }
 
 bool ValidPoint(int g)
@@ -200,7 +206,7 @@ CammerRecong::CammerRecong(CammerSingleton* m, CammerViewData* v) : model(m), vi
         grabMat = view->GreyMat(view->grabBuffer);
         workMat = view->GreyMat(view->workImage);
     }
-    const Settings s = CurrentSettings();
+    const Settings s = SettingsOf(view);
     for (int g = 0; g < 8; ++g) {
         if (!s.detectOn[g])
             continue;
@@ -227,32 +233,26 @@ cv::Mat CammerRecong::templateImage(int g, int i)
 {
     if (!view || !ValidPoint(g) || i < 0 || i >= int(view->templates[g].size()) || !view->templates[g][i])
         return cv::Mat();
-    if (gisColor) {
-        if (!view->grayBuffer)
-            return cv::Mat();
-        int* rgba = reinterpret_cast<int*>(view->templates[g][i]);
-        if (gisGrayHue)
-            RGBA2Gray(view->grayBuffer, rgba, view->imageWidth, view->imageHeight);
-        else
-            RGBA2Hue(view->grayBuffer, rgba, view->imageWidth, view->imageHeight);
-        return view->GreyMat(view->grayBuffer);
-    }
-    return view->GreyMat(view->templates[g][i]);
+    return greyPlane(view->templates[g][i]);
 }
 
 cv::Mat CammerRecong::sourceImage()
 {
-    if (gisColor) {
-        if (!view->grayBuffer)
-            return cv::Mat();
-        int* rgba = reinterpret_cast<int*>(view->workImage);
-        if (gisGrayHue)
-            RGBA2Gray(view->grayBuffer, rgba, view->imageWidth, view->imageHeight);
-        else
-            RGBA2Hue(view->grayBuffer, rgba, view->imageWidth, view->imageHeight);
-        return view->GreyMat(view->grayBuffer);
-    }
-    return view->GreyMat(view->workImage);
+    return greyPlane(view->workImage);
+}
+
+cv::Mat CammerRecong::greyPlane(unsigned char* frame)
+{
+    if (!Colour(view))
+        return view->GreyMat(frame);
+    if (!view->grayBuffer)
+        return cv::Mat();
+    int* rgba = reinterpret_cast<int*>(frame);
+    if (view->context.grayHue)
+        RGBA2Gray(view->grayBuffer, rgba, view->imageWidth, view->imageHeight);
+    else
+        RGBA2Hue(view->grayBuffer, rgba, view->imageWidth, view->imageHeight);
+    return view->GreyMat(view->grayBuffer);
 }
 
 void CammerRecong::recordError(int g, int code)
@@ -268,8 +268,8 @@ void CammerRecong::recordError(int g, int code)
 
 void CammerRecong::CreateHomoShape(int g)
 {
-    const Settings set = CurrentSettings();
-    if (!set.angleCorrect || gisColor || !view || !model || !ValidPoint(g))
+    const Settings set = SettingsOf(view);
+    if (!set.angleCorrect || Colour(view) || !view || !model || !ValidPoint(g))
         return;
     const cv::Mat t = templateImage(g, 0);
     if (t.empty())
@@ -301,8 +301,8 @@ bool CammerRecong::HomoTransShape(int g)
     alignWarp.release();
     if (!view || !view->grabBuffer)
         return true;
-    const Settings set = CurrentSettings();
-    if (!set.angleCorrect || gisColor || !ValidPoint(g)) {
+    const Settings set = SettingsOf(view);
+    if (!set.angleCorrect || Colour(view) || !ValidPoint(g)) {
         std::memcpy(view->alignedImage, view->grabBuffer, size_t(view->frameBytes));
         return true;
     }
@@ -319,7 +319,7 @@ void CammerRecong::VarTrain(int g)
 {
     if (!view || !model || !ValidPoint(g) || view->pixelCount == 0)
         return;
-    const Settings set = CurrentSettings();
+    const Settings set = SettingsOf(view);
     for (int k = 0; k < 100; ++k) {
         grayMatch[g][k].Clear();
         surf[g][k].Clear();
@@ -409,8 +409,8 @@ void CammerRecong::VarTrain(int g)
 
 void CammerRecong::CreateShape(int g)
 {
-    const Settings set = CurrentSettings();
-    if (set.motionCorrect == -1 || gisColor || !view || !model || !ValidPoint(g))
+    const Settings set = SettingsOf(view);
+    if (set.motionCorrect == -1 || Colour(view) || !view || !model || !ValidPoint(g))
         return;
     const int w = view->imageWidth, h = view->imageHeight;
     const cv::Size frame(w, h);
@@ -462,8 +462,8 @@ void CammerRecong::ShapeMatch(int g)
 {
     if (!view || !view->alignedImage)
         return;
-    const Settings set = CurrentSettings();
-    if (set.motionCorrect == -1 || !ValidPoint(g) || !findShape[g].IsValid() || gisColor) {
+    const Settings set = SettingsOf(view);
+    if (set.motionCorrect == -1 || !ValidPoint(g) || !findShape[g].IsValid() || Colour(view)) {
         std::memcpy(view->workImage, view->alignedImage, size_t(view->frameBytes));
         return;
     }
@@ -502,7 +502,7 @@ void CammerRecong::Run(int g)
 {
     if (!view || !model || !ValidPoint(g) || !view->workImage)
         return;
-    const Settings set = CurrentSettings();
+    const Settings set = SettingsOf(view);
     const int count = std::clamp(model->count[g], 0, 100);
     view->cameraOk = true;
     for (int k = 0; k < count; ++k)
@@ -646,10 +646,10 @@ void CammerRecong::RunTest(int g, int k)
 {
     if (!view || !ValidPoint(g) || k < 0 || k >= 100)
         return;
-    const Settings set = CurrentSettings();
+    const Settings set = SettingsOf(view);
     CammerSingleton* edit = view->editModel;
     cv::Mat source;
-    if (gisColor)
+    if (Colour(view))
         source = view->GreyMat(view->grayBuffer);
     else if (view->templateShown >= 0 && view->templateShown < int(view->templates[g].size()))
         source = view->GreyMat(view->templates[g][view->templateShown]);

@@ -2,7 +2,11 @@
 #define CAMMERRECONGNIZE_H
 
 // Detection engine of one camera: alignment onto the template, target positioning and the
-// evaluation of every ROI of a detection point, plus the training of the points.
+// evaluation of every ROI of a detection point, plus the training of the points. It works on its
+// ROI model and its view's data: frames, templates, masks, results, and the view's detection
+// context (the live system parameters, the colour plane), which the view's owner fills in before
+// building the engine. Nothing process-wide is read, so engines of cameras of different set-ups
+// run side by side, also on different threads (DetectRun).
 
 #include <QString>
 #include <opencv2/core.hpp>
@@ -28,7 +32,8 @@ public:
         ErrorNoTemplateModel = -4, // a defect ROI whose grey-template model is not trained
     };
 
-    // Builds the engine over the view's active model and trains every enabled point.
+    // Builds the engine over the view's active model and trains every enabled point (the view's
+    // context names the parameters).
     CammerRecong(CammerSingleton* model, CammerViewData* view);
     ~CammerRecong();
     CammerRecong(const CammerRecong&) = delete;
@@ -51,8 +56,8 @@ public:
     void ShapeMatch();             // the point that hooks.currentDetect names (0 when unset)
     void ShapeMatch(int detect);
 
-    // Services of the program; the camera view sets RecongHooks::ForMainWindow() plus publish.
-    // Without insertRecord the error entries go to the log.
+    // Services of the program; the camera view sets its host's hooks plus its repaint. Without
+    // insertRecord the error entries go to the log.
     RecongHooks hooks;
 
     // ---- fields ----
@@ -78,6 +83,9 @@ private:
     void recordError(int detect, int code);
     cv::Mat sourceImage();
     cv::Mat templateImage(int detect, int index);
+    // A grey frame as it is; a colour frame reduced into grayBuffer (its grey or hue plane, as
+    // the context says).
+    cv::Mat greyPlane(unsigned char* frame);
 };
 
 #endif // CAMMERRECONGNIZE_H

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <glog/logging.h>
 
-#include "app/main.h"
+#include "app/main.h" // gaLanStr: the text table, filled once at start
 #include "vision/miscfunc.h"
 
 namespace {
@@ -63,14 +63,14 @@ bool run(QSqlQuery& q, const char* what)
 }
 
 // A detection point with an impossible ROI count: the operator is told "Camera parameter file
-// error!" (text 0) and the point is loaded empty.
-void reportBadCount()
+// error!" (text 0, in the given language column) and the point is loaded empty.
+void reportBadCount(int language)
 {
     if (!CammerSingleton::warn) {
         LOG(ERROR) << "ROI storage: camera parameter file error";
         return;
     }
-    CammerSingleton::warn(gaLanStr[0][gLan]);
+    CammerSingleton::warn(gaLanStr[0][language >= 0 && language < 4 ? language : 0]);
 }
 
 } // namespace
@@ -191,7 +191,7 @@ QString CammerSingleton::RoiRowValue(int s) const
     return v;
 }
 
-void CammerSingleton::setDefaultRoi(int s, int k, float sx, float sy, cv::Mat* masks)
+void CammerSingleton::setDefaultRoi(int s, int k, QSize screen, float sx, float sy, cv::Mat* masks)
 {
     param3[s] = 3;
     param1[s] = 25;
@@ -201,12 +201,12 @@ void CammerSingleton::setDefaultRoi(int s, int k, float sx, float sy, cv::Mat* m
     outN[k] = 0;
     rect[s].displayRect = QRect(QPoint(50, 50), QPoint(100, 100));
     rect[s].setShowA(sx, sy);
-    rect[s].setImageRect();
+    rect[s].setImageRect(screen);
     if (masks)
         masks[s] = rect[s].UpdateMask();
 }
 
-bool CammerSingleton::LoadFromDatabase(QSqlDatabase db, float sx, float sy, cv::Mat* masks,
+bool CammerSingleton::LoadFromDatabase(QSqlDatabase db, QSize screen, float sx, float sy, cv::Mat* masks,
                                        QList<int>* badPoints)
 {
     loaded = false;
@@ -264,7 +264,7 @@ bool CammerSingleton::LoadFromDatabase(QSqlDatabase db, float sx, float sy, cv::
                 return false;
             if (!q.next()) {
                 q.finish();
-                setDefaultRoi(s, k, sx, sy, masks);
+                setDefaultRoi(s, k, screen, sx, sy, masks);
                 continue;
             }
             ValueReader in(q.value(0).toString());
@@ -281,7 +281,7 @@ bool CammerSingleton::LoadFromDatabase(QSqlDatabase db, float sx, float sy, cv::
             shapeType[s] = static_cast<int>(stored & 0xFF);
             if (shapeType[s] == kPolygon) {
                 if (n < 1 || n > RePolygon::kMaxPoints) {
-                    setDefaultRoi(s, k, sx, sy, masks);
+                    setDefaultRoi(s, k, screen, sx, sy, masks);
                     continue;
                 }
                 RePolygon& poly = polygon[s];
@@ -291,38 +291,38 @@ bool CammerSingleton::LoadFromDatabase(QSqlDatabase db, float sx, float sy, cv::
                 for (int i = 0; i < n; ++i) {
                     int x = in.next();
                     int y = in.next();
-                    CheckInRange(&x, 1);
-                    CheckInRange(&y, 0);
+                    CheckInRange(&x, 1, screen);
+                    CheckInRange(&y, 0, screen);
                     pts[i] = QPoint(x, y);
                 }
                 poly.SetPoints(pts);
                 poly.setShowA(sx, sy);
-                poly.setImageRect();
+                poly.setImageRect(screen);
                 if (masks)
                     masks[s] = poly.UpdateMask();
             } else if (shapeType[s] == kRing) {
                 Circle& c = circle[s];
                 c.cx = in.next();
                 c.cy = in.next();
-                CheckInRange(&c.cx, 1);
-                CheckInRange(&c.cy, 0);
+                CheckInRange(&c.cx, 1, screen);
+                CheckInRange(&c.cy, 0, screen);
                 const unsigned packed = in.nextUnsigned();
                 c.r = static_cast<int>(packed & 0xFFFF);
                 c.r2 = static_cast<int>((packed >> 16) & 0xFFFF);
                 c.UpdateRect();
                 c.setShowA(sx, sy);
-                c.setImageRect();
+                c.setImageRect(screen);
                 if (masks)
                     masks[s] = c.UpdateMask();
             } else if (shapeType[s] == kRect) {
                 int x1 = in.next(), y1 = in.next(), x2 = in.next(), y2 = in.next();
-                CheckInRange(&x1, 1);
-                CheckInRange(&y1, 0);
-                CheckInRange(&x2, 1);
-                CheckInRange(&y2, 0);
+                CheckInRange(&x1, 1, screen);
+                CheckInRange(&y1, 0, screen);
+                CheckInRange(&x2, 1, screen);
+                CheckInRange(&y2, 0, screen);
                 rect[s].displayRect = QRect(QPoint(x1, y1), QPoint(x2, y2));
                 rect[s].setShowA(sx, sy);
-                rect[s].setImageRect();
+                rect[s].setImageRect(screen);
                 if (masks)
                     masks[s] = rect[s].UpdateMask();
             }
@@ -409,13 +409,13 @@ bool CammerSingleton::writeRows(QSqlDatabase& db) const
     return ok;
 }
 
-void CammerSingleton::LoadDatafromFile(float scaleX, float scaleY, cv::Mat* masks)
+void CammerSingleton::LoadDatafromFile(QSize screen, float scaleX, float scaleY, cv::Mat* masks, int language)
 {
     QList<int> bad;
-    LoadFromDatabase(QSqlDatabase::database(kConnection, false), scaleX, scaleY, masks, &bad);
+    LoadFromDatabase(QSqlDatabase::database(kConnection, false), screen, scaleX, scaleY, masks, &bad);
     for (int g : bad) {
         Q_UNUSED(g);
-        reportBadCount();
+        reportBadCount(language);
     }
 }
 

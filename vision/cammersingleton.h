@@ -11,6 +11,7 @@
 // takes the load state of its source, so a record can be prepared and stored before it is used.
 
 #include <QList>
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
@@ -48,10 +49,11 @@ public:
     bool operator==(const CammerSingleton& o) const;
     bool operator!=(const CammerSingleton& o) const { return !(*this == o); }
 
-    // Loads the record from the connection "dbIn" (PARAM.db). The camera view passes its
-    // roiScale factors and its activeMasks (800 masks, slot order) to receive the rebuilt masks
-    // (masks may be null). Shows text 0 in the shared message box for a point with a bad count.
-    void LoadDatafromFile(float scaleX, float scaleY, cv::Mat* masks);
+    // Loads the record from the connection "dbIn" (PARAM.db). The camera view passes the screen
+    // its ROIs' display coordinates belong to (they are kept on it), its roiScale factors and its
+    // activeMasks (800 masks, slot order) to receive the rebuilt masks (masks may be null). Tells
+    // text 0 in the language column given through warn for a point with a bad count.
+    void LoadDatafromFile(QSize screen, float scaleX, float scaleY, cv::Mat* masks, int language);
     // Writes the whole record to "dbIn" in one transaction. Returns false, and writes nothing,
     // when the record did not load successfully or the database refuses.
     bool SaveDatatoFile();
@@ -59,7 +61,7 @@ public:
     // The same on a given connection (tests, tools). `badPoints` receives every detection
     // point whose stored count lay outside 0..100. Returns false when the table could not be
     // read (the record is then marked not loaded and will not be saved).
-    bool LoadFromDatabase(QSqlDatabase db, float scaleX, float scaleY, cv::Mat* masks,
+    bool LoadFromDatabase(QSqlDatabase db, QSize screen, float scaleX, float scaleY, cv::Mat* masks,
                           QList<int>* badPoints = nullptr);
     bool SaveToDatabase(QSqlDatabase db);
     // Several cameras' records in one transaction: all of them are written or none (false).
@@ -93,7 +95,7 @@ private:
     void copyContent(const CammerSingleton& o);
     // The rows of the record, inside the caller's transaction.
     bool writeRows(QSqlDatabase& db) const;
-    void setDefaultRoi(int slot, int k, float sx, float sy, cv::Mat* masks);
+    void setDefaultRoi(int slot, int k, QSize screen, float sx, float sy, cv::Mat* masks);
 
     bool loaded = false;
 };

@@ -14,6 +14,7 @@ void CammerViewData::AllocateFrames(int width, int height, bool colour, int poin
     imageWidth = std::max(0, width);
     imageHeight = std::max(0, height);
     pixelCount = imageWidth * imageHeight;
+    this->colour = colour;
     frameBytes = colour ? 4 * pixelCount : pixelCount;
     points = std::clamp(points, 0, int(kPoints));
     tempNum = std::max(0, tempNum);

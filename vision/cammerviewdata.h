@@ -1,13 +1,16 @@
 #ifndef CAMMERVIEWDATA_H
 #define CAMMERVIEWDATA_H
 
-// The frame buffers, templates, masks and detection results of one camera view, as plain data.
-// The camera view derives from it, so the detection engine works on the view's members by their
-// own names (grabBuffer, workImage, roiOk, ...) and runs without any widget in tests and tools.
+// The frame buffers, templates, masks and detection results of one camera view, as plain data,
+// with the camera's detection context. The camera view derives from it, so the detection engine
+// works on the view's members by their own names (grabBuffer, workImage, roiOk, ...) and runs
+// without any widget in tests and tools.
 
 #include <opencv2/core.hpp>
 
 #include <vector>
+
+#include "vision/detectcontext.h"
 
 class CammerSingleton;
 
@@ -26,6 +29,7 @@ public:
     // Allocates the frame buffers for a camera of width x height (colour: 4 bytes a pixel) with
     // tempNum template buffers for each of the first `points` detection points (the others get
     // none). Frames and templates start zeroed, every ignore mask empty (no ignored pixel).
+    // Sets colour.
     void AllocateFrames(int width, int height, bool colour, int points, int tempNum);
 
     // W x H 8-bit header over a grey buffer (no copy).
@@ -36,6 +40,11 @@ public:
     int imageHeight = 0;
     int pixelCount = 0;
     int frameBytes = 0;
+    bool colour = false; // 32-bit colour frames (red, green, blue, unused), else 8-bit grey
+
+    // What the detection reads besides the members here; filled by the owner before the engine
+    // is built.
+    DetectContext context;
 
     unsigned char* grabBuffer = nullptr;   // frame as grabbed
     unsigned char* alignedImage = nullptr; // after homography alignment
@@ -43,7 +52,7 @@ public:
     unsigned char* grayBuffer = nullptr;   // grey or hue plane of a colour frame (colour only)
     unsigned char* alarmMap = nullptr;     // non-zero where detection found NG pixels
 
-    std::vector<unsigned char*> templates[kPoints]; // per point, gTempNum buffers of frameBytes
+    std::vector<unsigned char*> templates[kPoints]; // per point, the template buffers of frameBytes
     std::vector<int> templateValid[kPoints];        // 1 = template loaded
     int templateCount[kPoints] = {};
     int templateShown = 0;

@@ -36,16 +36,16 @@ void Circle::UpdateAll()
     UpdateRect();
 }
 
-void Circle::setImageRect()
+void Circle::setImageRect(QSize screen)
 {
     int fw = 0, fh = 0;
-    const bool haveFrame = roigeometry::frameSize(scaleX, scaleY, &fw, &fh);
+    const bool haveFrame = roigeometry::frameSize(screen, scaleX, scaleY, &fw, &fh);
     bool changed = false;
     if (haveFrame) {
         // The centre stays on the screen, as a loaded ring's does.
         const int ox = cx, oy = cy;
-        CheckInRange(&cx, 1);
-        CheckInRange(&cy, 0);
+        CheckInRange(&cx, 1, screen);
+        CheckInRange(&cy, 0, screen);
         changed = ox != cx || oy != cy;
     }
     if (r < 0) {

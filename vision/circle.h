@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QPoint>
+#include <QSize>
 #include <opencv2/core.hpp>
 
 #include "vision/roishape.h"
@@ -17,8 +18,9 @@ class Circle : public RoiShape
 public:
     // Image centre, radii and square from the display values. The centre is kept on the screen
     // and the outer radius is reduced (display and image) until the image square lies inside the
-    // frame, so masks and crops never reach outside the image.
-    void setImageRect();
+    // frame that the screen and the scale factors imply, so masks and crops never reach outside
+    // the image.
+    void setImageRect(QSize screen);
     // Handle test on the outer circle's +/-20 px band; only a selected ring has handles.
     bool PtInCtrl(QPoint p, int* handle);
     bool Contains(QPoint p) const;

@@ -8,7 +8,7 @@
 
 using roigeometry::roundEven;
 
-void ClustomRect::setImageRect()
+void ClustomRect::setImageRect(QSize screen)
 {
     const int x1 = displayRect.left(), y1 = displayRect.top();
     const int x2 = displayRect.right(), y2 = displayRect.bottom();
@@ -19,7 +19,7 @@ void ClustomRect::setImageRect()
     imageRect = QRect(left, top, width, height);
     // Keep the rectangle inside the frame so that crops and masks never reach outside it.
     int fw = 0, fh = 0;
-    if (width > 0 && height > 0 && roigeometry::frameSize(scaleX, scaleY, &fw, &fh)) {
+    if (width > 0 && height > 0 && roigeometry::frameSize(screen, scaleX, scaleY, &fw, &fh)) {
         const QRect inside = imageRect.intersected(QRect(0, 0, fw, fh));
         imageRect = inside.isEmpty() ? QRect(left, top, 0, 0) : inside;
     }

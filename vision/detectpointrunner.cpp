@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammerframes.h"
 #include "vision/cammerrecongnize.h"
@@ -21,12 +20,7 @@
 
 DetectPointRunner::DetectPointRunner() = default;
 
-DetectPointRunner::~DetectPointRunner()
-{
-    m_engine.reset();
-    if (gpWPara == m_para.get())
-        gpWPara = nullptr;
-}
+DetectPointRunner::~DetectPointRunner() = default;
 
 void DetectPointRunner::setScreen(int width, int height)
 {
@@ -71,8 +65,7 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
 
     const int w = picture.width();
     const int h = picture.height();
-    gShowW = m_screenW;
-    gShowH = m_screenH;
+    const QSize screen(m_screenW, m_screenH);
     m_para = std::make_unique<WizardPara>();
     m_view = std::make_unique<CammerViewData>();
     m_model = std::make_unique<CammerSingleton>(camera);
@@ -85,16 +78,19 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
             m_para->LoadFromDatabase(db);
             m_para->RangeCheck();
             m_view->AllocateFrames(w, h, m_para->colorCamera != 0, point + 1, std::clamp(m_para->tempNum, 1, 100));
-            loaded = m_model->LoadFromDatabase(db, float(m_screenW) / w, float(m_screenH) / h, m_view->activeMasks);
+            loaded = m_model->LoadFromDatabase(db, screen, float(m_screenW) / w, float(m_screenH) / h,
+                                               m_view->activeMasks);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
     if (!loaded)
         return fail(QStringLiteral("cannot read the camera table of %1").arg(paramDb));
-    gTempNum = std::clamp(m_para->tempNum, 1, 100);
     m_view->cameraNo = camera;
     m_view->activeModel = m_model.get();
+    m_view->context.para = m_para.get();
+    m_view->context.screen = screen;
+    m_view->context.grayHue = m_para->grayChannel;
 
     // The frame, templates and ignore points as the camera view has them: a colour camera
     // delivers 32-bit pixels and detects on their grey or hue plane, a missing first template
@@ -124,35 +120,17 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
     CammerFrames::LoadIgnorePoint(dir.filePath(QStringLiteral("ignorepoint.bmp")), w, h, m_view->ignoreMask[point]);
 
     // Train only the point asked for.
-    const Globals saved = useOwnGlobals();
     const int detectOn[8] = {m_para->detectOn[0], m_para->detectOn[1], m_para->detectOn[2], m_para->detectOn[3],
                              m_para->detectOn[4], m_para->detectOn[5], m_para->detectOn[6], m_para->detectOn[7]};
     std::fill(m_para->detectOn, m_para->detectOn + 8, 0);
     m_para->detectOn[point] = 1;
     m_engine = std::make_unique<CammerRecong>(m_model.get(), m_view.get());
     std::copy(detectOn, detectOn + 8, m_para->detectOn);
-    restoreGlobals(saved);
 
     m_engine->hooks.currentDetect = [this] { return m_point; };
     m_engine->hooks.insertRecord = [this](const QString& t) { m_records << t; };
     m_engine->hooks.publish = [this](const param_roi& r) { m_results.push_back(r); };
     return true;
-}
-
-DetectPointRunner::Globals DetectPointRunner::useOwnGlobals()
-{
-    const Globals saved{gpWPara, gisColor, gisGrayHue};
-    gpWPara = m_para.get();
-    gisColor = m_para->colorCamera != 0 ? 1 : 0;
-    gisGrayHue = m_para->grayChannel;
-    return saved;
-}
-
-void DetectPointRunner::restoreGlobals(const Globals& saved)
-{
-    gpWPara = saved.para;
-    gisColor = saved.colour;
-    gisGrayHue = saved.grayHue;
 }
 
 bool DetectPointRunner::run()
@@ -161,12 +139,10 @@ bool DetectPointRunner::run()
         return false;
     m_results.clear();
     m_records.clear();
-    const Globals saved = useOwnGlobals();
     std::memcpy(m_view->grabBuffer, m_frame.data(), m_frame.size());
     m_engine->HomoTransShape(m_point);
     m_engine->ShapeMatch();
     m_engine->Run(m_point);
-    restoreGlobals(saved);
     return m_view->cameraOk;
 }
 
@@ -181,5 +157,5 @@ QString DetectPointRunner::format(const param_roi& r)
         .arg(r.low)
         .arg(r.high)
         .arg(r.extra)
-        .arg(r.ok);
+        .arg(r.roiOk);
 }

@@ -7,7 +7,9 @@
 // Everything is taken as the camera view takes it, so the verdict is the program's: the frame in
 // the layout the camera delivers (32-bit colour when the parameters name a colour camera), the
 // templates only when they have the frame's size and depth, and the stand-in picture when the
-// first template is missing. Used by the detectpoint tool and the tests.
+// first template is missing. The runner's parameters, screen and colour plane are handed to its
+// engine in the view's context; nothing process-wide is read or changed, so runners of different
+// set-ups live side by side. Used by the detectpoint tool and the tests.
 
 #include <QString>
 #include <QStringList>
@@ -47,19 +49,11 @@ public:
     // Valid templates of the point, the stand-in for a missing first one included.
     int templatesLoaded() const { return m_templates; }
 
-    // "camera detect roi func value low high extra ok" of one record.
+    // "camera detect roi func value low high extra ok" of one record; ok is the ROI's own verdict
+    // (roiOk), not the camera's running one.
     static QString format(const param_roi& r);
 
 private:
-    // The process-wide settings the engine reads, swapped in for a run and back afterwards.
-    struct Globals
-    {
-        WizardPara* para;
-        int colour;
-        int grayHue;
-    };
-    Globals useOwnGlobals();
-    static void restoreGlobals(const Globals& saved);
     bool fail(const QString& text);
 
     int m_screenW = 1024;

@@ -10,8 +10,6 @@
 #include <glog/logging.h>
 #include <opencv2/imgproc.hpp>
 
-#include "app/main.h"
-
 // trunc(i * w_k * 1024) in single precision, w = 0.299, 0.587, 0.114 (see GenRGB2Gray).
 const int gaRGB2Gray[768] = {
     0, 306, 612, 918, 1224, 1530, 1837, 2143,
@@ -138,18 +136,19 @@ void clampScreen(int* value, int limit)
         *value = limit - 3;
 }
 
-void clampRect(QRect* rect, bool keepSize)
+void clampRect(QRect* rect, QSize screen, bool keepSize)
 {
+    const int w = screen.width(), h = screen.height();
     int l = rect->left(), t = rect->top(), r = rect->right(), b = rect->bottom();
     if (l > r)
         std::swap(l, r);
     if (t > b)
         std::swap(t, b);
     if (!keepSize) {
-        clampScreen(&l, gShowW);
-        clampScreen(&r, gShowW);
-        clampScreen(&t, gShowH);
-        clampScreen(&b, gShowH);
+        clampScreen(&l, w);
+        clampScreen(&r, w);
+        clampScreen(&t, h);
+        clampScreen(&b, h);
     } else {
         if (l <= 2) {
             r += 3 - l;
@@ -159,13 +158,13 @@ void clampRect(QRect* rect, bool keepSize)
             b += 3 - t;
             t = 3;
         }
-        if (r >= gShowW - 2) {
-            l -= r - (gShowW - 3);
-            r = gShowW - 3;
+        if (r >= w - 2) {
+            l -= r - (w - 3);
+            r = w - 3;
         }
-        if (b >= gShowH - 2) {
-            t -= b - (gShowH - 3);
-            b = gShowH - 3;
+        if (b >= h - 2) {
+            t -= b - (h - 3);
+            b = h - 3;
         }
     }
     rect->setCoords(l, t, r, b);
@@ -387,24 +386,14 @@ bool LineAround(int a, int b, int c, int low, int high, int tolerance)
     return std::abs(a - b) < clampTolerance(tolerance) && low <= c && c <= high;
 }
 
-void CheckInRange(int* value, int horizontal, int /*width*/, int /*height*/)
+void CheckInRange(int* value, int horizontal, QSize screen)
 {
-    CheckInRange(value, horizontal);
+    clampScreen(value, horizontal ? screen.width() : screen.height());
 }
 
-void CheckInRange(QRect* rect, int /*width*/, int /*height*/, bool keepSize)
+void CheckInRange(QRect* rect, QSize screen, bool keepSize)
 {
-    clampRect(rect, keepSize);
-}
-
-void CheckInRange(int* value, int horizontal)
-{
-    clampScreen(value, horizontal ? gShowW : gShowH);
-}
-
-void CheckInRange(QRect* rect, bool keepSize)
-{
-    clampRect(rect, keepSize);
+    clampRect(rect, screen, keepSize);
 }
 
 void Threshold(const cv::Mat&, const cv::Mat&, cv::Mat, int, int)

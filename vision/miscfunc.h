@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <opencv2/core.hpp>
 
@@ -39,12 +40,11 @@ bool PointAround(QPoint a, QPoint b, int tolerance);
 bool LineAround(int a, int b, int tolerance);
 bool LineAround(int a, int b, int c, int low, int high, int tolerance);
 
-// Keep display coordinates inside the screen (gShowW x gShowH): 3 .. size - 3.
-// width and height are accepted for the callers' convenience and not used.
-void CheckInRange(int* value, int horizontal, int width, int height);
-void CheckInRange(QRect* rect, int width, int height, bool keepSize);
-void CheckInRange(int* value, int horizontal);
-void CheckInRange(QRect* rect, bool keepSize);
+// Keep display coordinates inside the screen: 3 .. size - 3 (horizontal: the width, else the
+// height). keepSize moves a rectangle back without changing its size where it can; else each
+// edge is clamped on its own.
+void CheckInRange(int* value, int horizontal, QSize screen);
+void CheckInRange(QRect* rect, QSize screen, bool keepSize);
 
 // --- Further converters and utilities ---------------------------------------------------------
 

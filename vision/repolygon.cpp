@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "app/main.h"
 #include "vision/miscfunc.h"
 #include "vision/roigeometry.h"
 
@@ -127,18 +126,18 @@ void RePolygon::setShowA(float sx, float sy)
     scaleY = sy;
 }
 
-void RePolygon::setImageRect()
+void RePolygon::setImageRect(QSize screen)
 {
     int fw = 0, fh = 0;
-    const bool haveFrame = roigeometry::frameSize(scaleX, scaleY, &fw, &fh);
+    const bool haveFrame = roigeometry::frameSize(screen, scaleX, scaleY, &fw, &fh);
     const int n = displayPoints.size();
     if (haveFrame) {
         // Points drawn freehand may leave the screen; keep them where a loaded polygon's are.
         const QVector<QPoint>& cp = displayPoints;
         for (int i = 0; i < n; ++i) {
             int x = cp[i].x(), y = cp[i].y();
-            CheckInRange(&x, 1);
-            CheckInRange(&y, 0);
+            CheckInRange(&x, 1, screen);
+            CheckInRange(&y, 0, screen);
             if (x != cp[i].x() || y != cp[i].y())
                 displayPoints[i] = QPoint(x, y);
         }
@@ -192,12 +191,12 @@ bool RePolygon::Contains(QPoint& p) const
         && p.y() >= displayRect.top() && p.y() <= displayRect.bottom();
 }
 
-void RePolygon::Resize(int vertex, QPoint from, QPoint to, float sx, float sy)
+void RePolygon::Resize(int vertex, QPoint from, QPoint to, float sx, float sy, QSize screen)
 {
     if (vertex < 0 || vertex >= displayPoints.size())
         return;
     const QPoint np = displayPoints.at(vertex) + (to - from);
-    if (!(np.x() > 2 && np.x() < gShowW - 2 && np.y() > 2 && np.y() < gShowH - 2))
+    if (!(np.x() > 2 && np.x() < screen.width() - 2 && np.y() > 2 && np.y() < screen.height() - 2))
         return;
     displayPoints[vertex] = np;
     if (imagePoints.size() != displayPoints.size())
@@ -205,7 +204,7 @@ void RePolygon::Resize(int vertex, QPoint from, QPoint to, float sx, float sy)
     int x = roundEven(static_cast<float>(np.x()) / sx);
     int y = roundEven(static_cast<float>(np.y()) / sy);
     int fw = 0, fh = 0;
-    if (roigeometry::frameSize(sx, sy, &fw, &fh)) {
+    if (roigeometry::frameSize(screen, sx, sy, &fw, &fh)) {
         x = roigeometry::clampInt(x, 0, fw - 1);
         y = roigeometry::clampInt(y, 0, fh - 1);
     }

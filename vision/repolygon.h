@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QVector>
 #include <opencv2/core.hpp>
 
@@ -31,15 +32,15 @@ public:
     void SetSelected(bool on) { selected = on; }
     void setShowA(float sx, float sy);
     // Keeps the display points on the screen (3 .. size - 3), derives the image points (kept
-    // inside the frame) and both bounding rectangles.
-    void setImageRect();
+    // inside the frame that the screen and the scale factors imply) and both bounding rectangles.
+    void setImageRect(QSize screen);
     // Vertex test (tolerance 20); only a selected polygon has vertex handles.
     bool PtInCtrl(QPoint p, int* handle);
     // Strictly inside the display polygon for a polygon of at least 80 x 80 px bounding box,
     // else inside the display bounding rectangle.
     bool Contains(QPoint& p) const;
     // Moves one vertex by to - from when it stays strictly within 2 .. size - 2 of the screen.
-    void Resize(int vertex, QPoint from, QPoint to, float sx, float sy);
+    void Resize(int vertex, QPoint from, QPoint to, float sx, float sy, QSize screen);
     // Recomputes both bounding rectangles from the points.
     void BoundingRect();
     // Mask of the image bounding rectangle: 255 for pixels strictly inside the image polygon

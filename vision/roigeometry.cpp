@@ -1,15 +1,13 @@
 #include "vision/roigeometry.h"
 
-#include "app/main.h"
-
 namespace roigeometry {
 
-bool frameSize(float sx, float sy, int* width, int* height)
+bool frameSize(QSize screen, float sx, float sy, int* width, int* height)
 {
-    if (gShowW <= 0 || gShowH <= 0 || !(sx > 0.0f) || !(sy > 0.0f))
+    if (screen.width() <= 0 || screen.height() <= 0 || !(sx > 0.0f) || !(sy > 0.0f))
         return false;
-    *width = roundEven(static_cast<float>(gShowW) / sx);
-    *height = roundEven(static_cast<float>(gShowH) / sy);
+    *width = roundEven(static_cast<float>(screen.width()) / sx);
+    *height = roundEven(static_cast<float>(screen.height()) / sy);
     return *width > 0 && *height > 0;
 }
 

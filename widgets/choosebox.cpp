@@ -15,11 +15,11 @@ ChooseBox::ChooseBox(QWidget* parent, int width, int height)
     setGeometry(centredBoxRect(width, height));
     setFixedSize(width, height);
 
-    yes = new ColorButton(gaLanStr[122][gLan], this, 3);
+    yes = new ColorButton(gaLanStr[yesCaption][gLan], this, 3);
     yes->setGeometry(width / 2 - 270, height / 2 + 50, 220, 100);
     connect(yes, &QPushButton::clicked, this, &ChooseBox::accept);
 
-    no = new ColorButton(gaLanStr[123][gLan], this, 3);
+    no = new ColorButton(gaLanStr[noCaption][gLan], this, 3);
     no->setGeometry(width / 2 + 50, height / 2 + 50, 220, 100);
     connect(no, &QPushButton::clicked, this, &ChooseBox::reject);
 
@@ -45,6 +45,8 @@ int ChooseBox::exec()
     if (isVisible()) {
         ChooseBox second(parentWidget(), boxWidth, boxHeight);
         second.setWindowFlags(windowFlags());
+        second.yesCaption = yesCaption;
+        second.noCaption = noCaption;
         second.setText(nextQuestion);
         return second.exec();
     }
@@ -54,6 +56,8 @@ int ChooseBox::exec()
 void ChooseBox::showEvent(QShowEvent* e)
 {
     question = nextQuestion;
+    yes->setCaption(gaLanStr[yesCaption][gLan]);
+    no->setCaption(gaLanStr[noCaption][gLan]);
     setGeometry(centredBoxRect(boxWidth, boxHeight));
     bringBoxUp(this);
     QDialog::showEvent(e);

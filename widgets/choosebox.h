@@ -6,7 +6,8 @@
 class ColorButton;
 
 // The shared yes/no box: the question in red above a YES and a NO button. exec() returns
-// QDialog::Accepted for YES and QDialog::Rejected for NO.
+// QDialog::Accepted for YES and QDialog::Rejected for NO. The buttons' captions are taken at each
+// showing, in the language in force then.
 //
 // A question always gets its own answer: while the box shows a question, setText only keeps the
 // next question and exec() asks it in a second box of the same look over the first one, so a
@@ -33,6 +34,9 @@ protected:
 
     ColorButton* yes;
     ColorButton* no;
+    // Text ids of the two captions.
+    int yesCaption = 122;
+    int noCaption = 123;
     QString question;
     int boxWidth;
     int boxHeight;

@@ -31,8 +31,22 @@ ColorButton::ColorButton(const QString& text, QWidget* parent, int sizeMode)
     QFont f = font();
     f.setFamily(QStringLiteral("wqy-microhei"));
     setFont(f);
-    setStyleSheet(QString::fromLatin1(kButtonQss).arg(fontPixelSize(sizeMode, gLan)));
+    applyStyle(fontPixelSize(sizeMode, gLan));
     setAttribute(Qt::WA_StyledBackground, true);
+}
+
+void ColorButton::applyStyle(int fontSize)
+{
+    setStyleSheet(QString::fromLatin1(kButtonQss).arg(fontSize));
+    styledSize = fontSize;
+}
+
+void ColorButton::setCaption(const QString& text)
+{
+    setText(text);
+    const int size = fontPixelSize(sizeMode, gLan);
+    if (size != styledSize)
+        applyStyle(size);
 }
 
 ColorButton::~ColorButton() = default;

@@ -5,13 +5,18 @@
 #include <QPushButton>
 
 // Push button of the touch screens: white text on dark grey, orange gradient while pressed or
-// checked, font size chosen by size mode and language when the button is built.
+// checked, font size chosen by size mode and language when the button is built. A button that
+// shows a text of the text table again at each showing takes it through setCaption, which also
+// gives it the font size of the language in force.
 class ColorButton : public QPushButton
 {
     Q_OBJECT
 public:
     ColorButton(const QString& text, QWidget* parent, int sizeMode);
     ~ColorButton() override;
+
+    // Shows text as the caption in the font size of the language in force (gLan).
+    void setCaption(const QString& text);
 
     // Repeats the click while held: first after 300 ms, then every 50 ms.
     void SetRepeat();
@@ -22,7 +27,10 @@ public:
     static int fontPixelSize(int sizeMode, int language);
 
 private:
+    void applyStyle(int fontSize);
+
     int sizeMode;
+    int styledSize = 0;
     QPixmap pixmap;
 };
 

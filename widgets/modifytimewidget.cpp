@@ -11,8 +11,10 @@ ModifyTimeWidget::ModifyTimeWidget(QWidget* parent) : ChooseBox(parent, 750, 370
 {
     dateTimeEditor = new EditDateTime(QString(), this);
     dateTimeEditor->setGeometry(0, 50, 280, 60);
-    yes->setText(gaLanStr[121][gLan]);
-    no->setText(gaLanStr[124][gLan]);
+    yesCaption = 121;
+    noCaption = 124;
+    yes->setCaption(gaLanStr[yesCaption][gLan]);
+    no->setCaption(gaLanStr[noCaption][gLan]);
 }
 
 void ModifyTimeWidget::paintEvent(QPaintEvent*)

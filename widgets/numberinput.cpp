@@ -123,10 +123,14 @@ void NumberInput::showEvent(QShowEvent* e)
     if (edit && edit->echoMode() == QLineEdit::Password) {
         const QVector<int> digits = genRandomNumber();
         for (int i = 0; i < 10; ++i)
-            keys[i]->setText(QString::number(digits[i]));
+            keys[i]->setCaption(QString::number(digits[i]));
     } else {
         for (int i = 0; i < 10; ++i)
-            keys[i]->setText(QStringLiteral("%1").arg((i + 1) % 10));
+            keys[i]->setCaption(QStringLiteral("%1").arg((i + 1) % 10));
     }
+    // The keys' captions and font size in the language in force: the keypad may have been made
+    // before the parameters named the language.
+    confirmButton->setCaption(gaLanStr[121][gLan]);
+    backspaceButton->setCaption(gaLanStr[157][gLan]);
     QWidget::showEvent(e);
 }

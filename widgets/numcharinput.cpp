@@ -153,5 +153,11 @@ void NumCharInput::showEvent(QShowEvent* e)
     pageKey()->setText(text(442));
     capsKey()->setText(text(158));
     SlotChgChar_Punc();
+    // Every key in the language in force: the keypad may have been made before the parameters
+    // named the language.
+    backspaceKey()->setText(text(157));
+    confirmKey()->setText(text(121));
+    for (ColorButton* key : keys)
+        key->setCaption(key->text());
     QWidget::showEvent(e);
 }

@@ -38,11 +38,16 @@ PasswordBox::PasswordBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowH
     field = new Edit(5, this, 1);
     field->setEchoMode(QLineEdit::Password);
     field->setFont(toolkitFont(27));
-    field->setGeometry(245, 70, gLan == 3 ? 420 : 350, 50);
+    placeField();
     connect(field, &QLineEdit::textChanged, this, &PasswordBox::SlotTextChanged);
 
     connectKeypad();
     hide();
+}
+
+void PasswordBox::placeField()
+{
+    field->setGeometry(245, 70, gLan == 3 ? 420 : 350, 50);
 }
 
 void PasswordBox::connectKeypad()
@@ -102,6 +107,11 @@ void PasswordBox::SlotTextChanged(const QString& t)
 void PasswordBox::showEvent(QShowEvent* e)
 {
     setGeometry(centredBoxRect(750, 370));
+    // Captions and the field's width in the language in force: the box may have been made before
+    // the parameters named the language.
+    confirm->setCaption(text(121));
+    cancel->setCaption(text(124));
+    placeField();
     field->setText(QString());
     field->setPlaceholderText(text(125));
     connectKeypad();

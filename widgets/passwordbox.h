@@ -13,7 +13,8 @@ class Edit;
 // accept() sets loginLevel of the panel state (the main window's): 2 for the service code, 1 for the operator password
 // of the live parameter record, 0 (box stays open) for anything else. A touch on the free area
 // of the box only puts the keypad away. A login asked while the box already waits for one is
-// refused: exec() returns QDialog::Rejected at once and the waiting login goes on.
+// refused: exec() returns QDialog::Rejected at once and the waiting login goes on. Captions and
+// the field's width follow the language in force at each showing.
 class PasswordBox : public QDialog
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ protected:
 
 private:
     void connectKeypad();
+    // The password field, wider in Japanese.
+    void placeField();
 
     ColorButton* confirm;
     ColorButton* cancel;

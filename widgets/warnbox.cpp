@@ -18,7 +18,7 @@ WarnBox::WarnBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint)
 {
     setGeometry(centredBoxRect(750, 370));
 
-    confirm = new ColorButton(gaLanStr[121][gLan], this, 3);
+    confirm = new ColorButton(gaLanStr[captionId][gLan], this, 3);
     confirm->setFixedSize(220, 100);
     connect(confirm, &QPushButton::clicked, this, &WarnBox::accept);
 
@@ -44,6 +44,7 @@ int WarnBox::exec()
 {
     if (isVisible()) {
         WarnBox second(parentWidget());
+        second.captionId = captionId;
         second.setText(nextMessage);
         return second.exec();
     }
@@ -63,6 +64,7 @@ void WarnBox::paintEvent(QPaintEvent*)
 void WarnBox::showEvent(QShowEvent* e)
 {
     message = nextMessage;
+    confirm->setCaption(gaLanStr[captionId][gLan]);
     setGeometry(centredBoxRect(750, 370));
     bringBoxUp(this);
     const PanelState& panel = PanelState::current();

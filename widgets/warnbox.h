@@ -6,7 +6,9 @@
 class ColorButton;
 
 // The shared message box (750 x 370, centred): the message in red over the background skin and
-// one confirm button near the bottom. Showing it lights a dark screen.
+// one confirm button near the bottom. Showing it lights a dark screen. The button's caption is
+// taken at each showing, in the language in force then (the box is made before the parameters
+// name the language).
 //
 // While the box shows a message, setText only keeps the next message (shown at the next
 // showing), and exec() shows it in a second box of the same look over the first one: a message
@@ -32,6 +34,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
     ColorButton* confirm;
+    // Text id of the button's caption.
+    int captionId = 121;
 
 private:
     QString message;

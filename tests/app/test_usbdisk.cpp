@@ -2,11 +2,14 @@
 // are only recorded by the command layer.
 #include "app/usbdisk.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 namespace {
@@ -171,6 +174,47 @@ TEST_F(FindAUTest, ReleaseReportsAFailedSyncOrUnmount)
         QFile ran(dir.filePath("ran"));
         ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
         EXPECT_EQ(ran.readAll().count("umount " + stick.toLocal8Bit()), c.seamFolder ? 0 : 1);
+    }
+}
+
+TEST_F(FindAUTest, ReleaseWritesTheFilesAndTheFoldersNamingThemThroughFirst)
+{
+    // sync and umount run, not recorded, and both exit 0 as on a stick whose write-back failed.
+    qunsetenv("MOULDMON_COMMAND_LOG");
+    for (const char* tool : {"sync", "umount"}) {
+        write(tool, QByteArray("#!/bin/sh\necho \"") + tool + " $*\" >> \"" + dir.filePath("ran").toLocal8Bit() + "\"\n");
+        QFile(dir.filePath(tool)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString stick = QDir(dir.path()).canonicalPath() + "/stick";
+    const QString folder = stick + "/2024-05-09_10.20.00";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeFile(folder + "/a.xlsx", "first"));
+    ASSERT_TRUE(writeFile(folder + "/b.xlsx", "second book"));
+    const QMap<QString, qint64> written{{folder + "/a.xlsx", 5}, {folder + "/b.xlsx", 11}};
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> fails;
+        QMap<QString, qint64> files;
+        bool released;
+    } cases[] = {
+        {"written through", [](const QString&) { return false; }, written, true},
+        {"a workbook", [](const QString& p) { return p.endsWith("/b.xlsx"); }, written, false},
+        {"the folder of the workbooks", [&](const QString& p) { return p == folder; }, written, false},
+        {"the stick's folder naming it", [&](const QString& p) { return p == stick; }, written, false},
+        {"a workbook read back shorter", [](const QString&) { return false; },
+         {{folder + "/a.xlsx", 5}, {folder + "/b.xlsx", 12}}, false},
+        {"a workbook gone", [](const QString&) { return false; }, {{folder + "/c.xlsx", 0}}, false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(dir.filePath("ran"));
+        QStringList synced;
+        EXPECT_EQ(ReleaseAU(stick, c.files, DurableWrite(failingSync(c.fails, &synced))), c.released) << c.what;
+        // Both workbooks, their folder and the stick's folder that names it.
+        if (c.files == written) {
+            for (const QString& p : {folder + "/a.xlsx", folder + "/b.xlsx", folder, stick})
+                EXPECT_TRUE(synced.contains(p)) << c.what << " " << qPrintable(p);
+        }
+        EXPECT_EQ(readFile(dir.filePath("ran")), "sync \numount " + stick.toLocal8Bit() + "\n") << c.what;
     }
 }
 

@@ -32,6 +32,8 @@ struct RoiEditHost
         para->defectOn = 1;
         gpWPara = para.get();
         data.AllocateFrames(imageW, imageH, false, 4, 2);
+        data.context.para = para.get();
+        data.context.screen = QSize(screenW, screenH);
         active.reset(new CammerSingleton(0));
         edit.reset(new CammerSingleton(0));
         for (int g = 0; g < 8; ++g) {

@@ -45,7 +45,7 @@ TEST(ModelOnParamDb, BadCountsAreShownOncePerPoint)
     CameraServices::WireEngine();
     auto model = std::make_unique<CammerSingleton>(3);
     cv::Mat masks[CammerSingleton::kSlots];
-    model->LoadDatafromFile(1.0f, 1.0f, masks);
+    model->LoadDatafromFile(QSize(gShowW, gShowH), 1.0f, 1.0f, masks, gLan);
     closer.stop();
     EXPECT_EQ(shown, (QStringList{"Camera parameter file error!", "Camera parameter file error!"}));
     EXPECT_EQ(model->count[1], 0);

@@ -222,8 +222,8 @@ TEST_F(ViewEdit, DrawSelectMoveCopyDeleteAndSave)
         EXPECT_EQ(row(QString("ROI0-%1").arg(k)), v->activeModel->RoiRowValue(k)) << k;
     EXPECT_EQ(row("detect0"), v->activeModel->DetectRowValue(0));
     CammerSingleton reread(0);
-    ASSERT_TRUE(reread.LoadFromDatabase(QSqlDatabase::database("dbIn"), v->roiScale.x, v->roiScale.y,
-                                        nullptr));
+    ASSERT_TRUE(reread.LoadFromDatabase(QSqlDatabase::database("dbIn"), v->context.screen, v->roiScale.x,
+                                        v->roiScale.y, nullptr));
     EXPECT_EQ(reread.count[0], 3);
     EXPECT_EQ(reread.param3[2], 60 * 256);
     EXPECT_EQ(reread.rect[2].displayRect.center(), QPoint(700, 150));

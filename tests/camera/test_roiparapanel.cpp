@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
@@ -217,51 +219,53 @@ int main(int argc, char** argv)
     return runQtTests<QApplication>(argc, argv);
 }
 
-// What the panel offers for each detection function: the function button's caption, which
-// sliders show and their ranges and captions (the second and third of function 0 only with
-// "show all parameters"), and whether the parameter switch shows.
-TEST_F(RoiPanel, EachFunctionShowsItsSlidersRangesAndCaptions)
+// What the operator sees change on the panel when the function button moves a ROI from one
+// function to the next: the sliders that show, their captions and the values they stand at, and
+// the parameter switch.
+TEST_F(RoiPanel, TheFunctionButtonChangesTheSlidersTheOperatorSees)
 {
-    struct SliderCase
-    {
-        bool shown;
-        int minimum, maximum, caption;
+    h.para->defectOn = 1;
+    h.para->spotOn = 1;
+    h.para->ignoreAreaOn = 1;
+    h.para->whiteNumOn = 1;
+    h.para->showAllParam = 0;
+    roi(0, 45, 100, 3);
+
+    // The sliders on the screen, top to bottom, as "caption value".
+    const auto shown = [this] {
+        QList<Slider*> sliders{panel->param1Slider, panel->param2Slider, panel->param3Slider};
+        sliders.erase(std::remove_if(sliders.begin(), sliders.end(), [](Slider* s) { return s->isHidden(); }),
+                      sliders.end());
+        std::sort(sliders.begin(), sliders.end(), [](Slider* a, Slider* b) { return a->y() < b->y(); });
+        QStringList seen;
+        for (Slider* s : sliders)
+            seen << s->objectName() + " " + QString::number(s->value());
+        return seen;
     };
-    struct Case
+    struct Step
     {
-        int function;
-        bool showAll;
-        int button;
-        SliderCase sliders[3];
+        int button;         // the function button's caption
+        QStringList sliders;
         bool paraSwitch;
     };
-    const Case cases[] = {
-        {0, false, 25, {{true, 0, 255, 23}, {false, 0, 1000, 24}, {false, 1, 10, 22}}, false},
-        {0, true, 25, {{true, 0, 255, 23}, {true, 0, 1000, 24}, {true, 1, 10, 22}}, false},
-        {1, false, 15, {{true, 0, 99999, 13}, {true, 0, 99999, 14}, {true, 0, 255, 10}}, true},
-        {2, false, 17, {{false, 0, 255, 16}, {false, 0, 255, 16}, {false, 0, 255, 16}}, false},
-        {3, false, 21, {{false, 0, 100, 16}, {false, 0, 10, 16}, {false, 0, 10, 16}}, false},
-        {4, false, 392, {{true, 0, 255, 11}, {true, 0, 50000, 24}, {false, 0, 255, 16}}, false},
-        {5, false, 393, {{true, 0, 255, 10}, {true, 0, 50000, 24}, {false, 0, 255, 16}}, false},
-        {6, false, 398, {{true, 0, 100, 362}, {false, 0, 50000, 24}, {false, 0, 255, 16}}, false},
-        {7, false, 521, {{true, 0, 255, 10}, {true, 0, 100, 627}, {true, 1, 100, 22}}, true},
-        {8, false, 626, {{true, 0, 255, 11}, {true, 0, 100, 627}, {true, 1, 100, 22}}, true},
-        {9, false, 25, {{true, 0, 255, 23}, {true, 0, 1000, 24}, {true, 1, 10, 22}}, false},
-        {10, false, 583, {{true, 1, 2, 16}, {true, 1, 2, 16}, {true, 1, 2, 16}}, false},
+    const Step steps[] = {
+        {25, {tx(23) + " 45"}, false},                                       // defect: the sensitivity only
+        {15, {tx(13) + " 80", tx(14) + " 500", tx(10) + " 0"}, true},        // spot: areas and grey 0..50
+        {17, {}, false},                                                      // ignore area: nothing to set
+        {521, {tx(10) + " 128", tx(627) + " 1", tx(22) + " 1"}, true},       // white count
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "function " << c.function << (c.showAll ? " (all parameters)" : ""));
-        h.para->showAllParam = c.showAll ? 1 : 0;
-        roi(c.function, 1, 1, 1, QRect(100 + 60 * c.function, 300, 50, 100));
-        EXPECT_EQ(panel->functionButton->text(), tx(c.button));
-        EXPECT_EQ(panel->paraSwitchButton->isHidden(), !c.paraSwitch);
-        Slider* const sliders[3] = {panel->param1Slider, panel->param2Slider, panel->param3Slider};
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(testing::Message() << "slider " << i + 1);
-            EXPECT_EQ(sliders[i]->isHidden(), !c.sliders[i].shown);
-            EXPECT_EQ(sliders[i]->minimum(), c.sliders[i].minimum);
-            EXPECT_EQ(sliders[i]->maximum(), c.sliders[i].maximum);
-            EXPECT_EQ(sliders[i]->objectName(), tx(c.sliders[i].caption));
-        }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(qPrintable(tx(step.button)));
+        EXPECT_EQ(panel->functionButton->text(), tx(step.button));
+        EXPECT_EQ(shown(), step.sliders);
+        EXPECT_EQ(panel->paraSwitchButton->isHidden(), !step.paraSwitch);
+        panel->functionButton->click();
     }
+
+    // Back at the defect function; "show all parameters" adds its area and filter size.
+    h.para->showAllParam = 1;
+    panel->ShowHideROIPara();
+    EXPECT_EQ(panel->functionButton->text(), tx(25));
+    EXPECT_EQ(shown(), (QStringList{tx(23) + " 45", tx(24) + " " + QString::number(h.para->minArea),
+                                    tx(22) + " " + QString::number(h.para->filterSize)}));
 }

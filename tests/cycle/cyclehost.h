@@ -33,6 +33,8 @@ struct RecordingHooks : CycleHooks
     std::function<bool(int camera, int point)> verdict = [](int, int) { return true; };
 
     bool alive[8] = {true, true, true, true, true, true, true, true};
+    bool delivering[8] = {true, true, true, true, true, true, true, true};  // a grab gives a new frame
+    int grabs[8] = {};
     bool ok[8] = {true, true, true, true, true, true, true, true};
     bool skip[8][8] = {};
     bool learn[8][8] = {};
@@ -79,7 +81,11 @@ struct RecordingHooks : CycleHooks
     void setSkipPoint(int c, int p, bool s) override { skip[c][p] = s; }
     bool learnPending(int c, int p) override { return learn[c][p]; }
     void setLearnPending(int c, int p, bool v) override { learn[c][p] = v; }
-    bool updateImage(int) override { return true; }
+    bool updateImage(int c) override
+    {
+        ++grabs[c];
+        return delivering[c];
+    }
     void manualUpdateImage(int) override {}
     void setWhiteBalance(int) override {}
     void setSpeed(int) override {}

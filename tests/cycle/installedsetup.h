@@ -4,6 +4,7 @@
 // Setting up a scratch application directory before the installed program starts on it: the
 // stored system parameters, and templates with one spot ROI per detection point of its cameras.
 
+#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 
@@ -89,7 +90,7 @@ inline bool addSpotRois(const QString& appDir, int cameras, const cv::Mat& templ
             QSqlQuery q(db);
             q.exec(QString("create table if not exists cammer%1(name text, value text)").arg(c));
             CammerSingleton model(c);
-            model.LoadFromDatabase(db, 1.0f, 1.0f, nullptr);
+            model.LoadFromDatabase(db, QSize(gShowW, gShowH), 1.0f, 1.0f, nullptr);
             for (int point = 0; point < 2; ++point) {
                 const int r = point * 100;
                 model.count[point] = 1;

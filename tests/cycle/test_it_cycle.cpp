@@ -190,6 +190,59 @@ TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
 }
 
 
+// A camera whose pictures stop without it being lost (its folder taken away): the next mould
+// opening is not judged on its old picture; clamping stays prohibited, the warning shows and the
+// record names the camera. With its pictures back the cycle goes on by itself.
+TEST_F(InstalledCycle, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
+{
+    int language = 0;
+    configure([](WizardPara&) {});
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    int from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
+
+    const QString away = app.file("FILECAM-0002-away");
+    ASSERT_TRUE(QDir().rename(camFolder(1), away));
+    SimBoard::waitFor([] { return false; }, 300);
+    from = board->events().size();
+    openMould();
+    const QString silent = gaLanStr[740][language].arg(2);
+    const bool recorded =
+        SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000);
+    SimBoard::waitFor([] { return false; }, 1500);  // past the mould point's time too
+    EXPECT_EQ(wordsSince(from), QVector<int>{Clamp | Eject});
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(word() & Clamp, Clamp);
+    const QString warning = gaLanStr[39][language].section("\r\n", 0, 0);
+    EXPECT_TRUE(SimBoard::waitFor(
+        [&] {
+            QString logs;
+            const QDir folder(app.file("vez_net/workspace/log"));
+            for (const QString& f : folder.entryList(QDir::Files))
+                logs += QString::fromUtf8(readFile(folder.filePath(f)));
+            return logs.contains(warning);
+        },
+        5000));
+
+    // Pictures again: reported as a camera that came back, and good cycles follow.
+    ASSERT_TRUE(QDir().rename(away, camFolder(1)));
+    ASSERT_TRUE(SimBoard::waitFor(
+        [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[656][language]); }, 10000));
+    for (int n = 1; n <= 2; ++n) {
+        SimBoard::waitFor([] { return false; }, 300);
+        from = board->events().size();
+        openMould();
+        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000)) << "cycle " << n;
+        EXPECT_EQ(wordsSince(from).last(), 0) << "cycle " << n;
+    }
+    EXPECT_EQ(recordTexts(app.file("RECORD.db")).filter(silent).size(), 1);
+}
+
 TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
 {
     configure([](WizardPara& p) {

@@ -249,7 +249,7 @@ int storedLimit(const ScratchAppDir& app)
     int limit = -1;
     withDatabase(app.file("PARAM.db"), [&](QSqlDatabase& db) {
         CammerSingleton model(0);
-        if (!model.LoadFromDatabase(db, 1.0f, 1.0f, nullptr))
+        if (!model.LoadFromDatabase(db, QSize(gShowW, gShowH), 1.0f, 1.0f, nullptr))
             return false;
         limit = model.param2[0];
         return true;

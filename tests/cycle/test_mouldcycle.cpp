@@ -145,6 +145,19 @@ protected:
         return n;
     }
 
+    // The product OK; the mould NG on its first run, OK from the second on (runs counted in
+    // mouldRuns).
+    void mouldOkFromSecondRun(int& mouldRuns)
+    {
+        hooks.verdict = [&mouldRuns](int camera, int point) {
+            if (point == 0)
+                return true;
+            if (camera == 0)
+                ++mouldRuns;
+            return mouldRuns >= 2;
+        };
+    }
+
     void verdicts(bool productOk, bool mouldOk)
     {
         hooks.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
@@ -397,13 +410,7 @@ TEST_F(CycleTest, ReDetectionThatTurnsOkReleasesTheClamp)
 {
     para.reMoldTimes = 2;
     int mouldRuns = 0;
-    hooks.verdict = [&mouldRuns](int camera, int point) {
-        if (point == 0)
-            return true;
-        if (camera == 0)
-            ++mouldRuns;
-        return mouldRuns >= 2;
-    };
+    mouldOkFromSecondRun(mouldRuns);
     setInputs(1);
     cycle.Run();
     setInputs(0);
@@ -689,6 +696,237 @@ TEST_F(CycleTest, LostCameraBoxAndStoppedDetection)
     hooks.alive[0] = true;
     cycle.Run();
     EXPECT_FALSE(hooks.lostBoxVisible);
+}
+
+// ---- pictures delivered after the edge ----
+
+const char* const kUnavailable = "Warning: The camera is unavailable, \r\n please check the connection!";
+const char* const kReconnected = "Camera communication failed, \n now reconnected";
+
+// Camera 2 stops delivering frames in production without being lost: the next mould-open edge
+// judges nothing on its old picture and holds the clamp; once it delivers again the cycle goes on.
+struct SilentCase
+{
+    const char* name;
+    int productDelay;
+    int mouldDelay;
+};
+
+class SilentCameraTest : public CycleTest, public ::testing::WithParamInterface<SilentCase>
+{
+};
+
+TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
+{
+    const SilentCase sc = GetParam();
+    para.trigInDelay[0] = sc.productDelay;
+    para.trigInDelay[1] = sc.mouldDelay;
+    IOThread* thread = new IOThread;  // not started; the port owns it
+    port->pollThread = thread;
+    pulseInput(0);
+    settle();
+    ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    const int detections = hooks.detections.size();
+    const QVector<bool> reports = hooks.detectOnce;
+
+    hooks.delivering[1] = false;
+    words.clear();
+    const int grabsBefore = hooks.grabs[1];
+    pulseInput(0);
+    settle();
+    EXPECT_EQ(hooks.detections.size(), detections);  // nothing judged
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});     // never released
+    EXPECT_EQ(published() & Clamp, Clamp);
+    EXPECT_EQ(hooks.detectOnce, reports);              // no report of the point
+    ASSERT_FALSE(hooks.warnings.isEmpty());
+    EXPECT_EQ(hooks.warnings.last(), kUnavailable);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
+    EXPECT_GE(hooks.grabs[1] - grabsBefore, 2 + 5);    // grabbed again while the point waited
+    EXPECT_FALSE(host.camerasOk);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+
+    // The passes are those of a lost camera.
+    thread->mainHeartbeat = 0;
+    passes(3);
+    EXPECT_EQ(host.cycleTimer->interval(), 1000);
+    EXPECT_EQ(thread->mainHeartbeat.load(), 0);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures").size(), 1);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+
+    // Frames again: reported as a camera that came back, and good cycles follow.
+    hooks.delivering[1] = true;
+    cycle.Run();
+    EXPECT_TRUE(host.camerasOk);
+    EXPECT_EQ(host.cycleTimer->interval(), 100);
+    EXPECT_NE(thread->mainHeartbeat.load(), 0);
+    EXPECT_EQ(hooks.warnings.last(), kReconnected);
+    EXPECT_EQ(hooks.records.last(), kReconnected);
+    words.clear();
+    pulseInput(0);  // the cycle start keeps the word the silent camera left
+    settle();
+    EXPECT_EQ(words, (QVector<int>{Clamp, 0}));
+    words.clear();
+    pulseInput(0);
+    settle();
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(hooks.detections.size(), detections + 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SilentCameraTest,
+                         ::testing::Values(SilentCase{"zeroDelays", 0, 0}, SilentCase{"delays", 3, 5}),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+
+TEST_F(CycleTest, AFrameWithinTheWaitIsJudged)
+{
+    hooks.delivering[1] = false;
+    setInputs(1);
+    cycle.Run();
+    EXPECT_TRUE(hooks.detections.isEmpty());
+    cycle.TimerUp(0);
+    cycle.TimerUp(1);
+    hooks.delivering[1] = true;
+    settle();
+    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(logical(), 0);
+    EXPECT_TRUE(hooks.records.isEmpty());
+}
+
+// Points run right after the grab of their pass judge the frame of that pass, without waiting:
+// a delay of 0, the safety door and a manual snapshot.
+enum class Trigger { MouldOpen, SafetyDoor, Manual };
+
+struct SamePassCase
+{
+    const char* name;
+    Trigger trigger;
+    int judged;  // detections in the pass
+};
+
+class SamePassTest : public CycleTest, public ::testing::WithParamInterface<SamePassCase>
+{
+};
+
+TEST_P(SamePassTest, TheFrameGrabbedInTheTriggerPassIsFresh)
+{
+    const SamePassCase sc = GetParam();
+    para.doorTrigger = sc.trigger == Trigger::SafetyDoor;
+    hooks.delivering[1] = false;
+    passes(3);
+    hooks.delivering[1] = true;
+    if (sc.trigger == Trigger::MouldOpen)
+        setInputs(1);
+    else if (sc.trigger == Trigger::SafetyDoor)
+        setInputs(2);
+    else
+        cycle.SlotManualTrig(1);
+    cycle.Run();
+    EXPECT_EQ(hooks.detections.size(), sc.judged);
+    for (int v = 0; v < 8; ++v)
+        EXPECT_FALSE(host.delayTimers[v]->isActive()) << v;
+    EXPECT_EQ(logical() & Clamp, 0);
+    EXPECT_TRUE(hooks.records.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, SamePassTest,
+                         ::testing::Values(SamePassCase{"zeroDelay", Trigger::MouldOpen, 4},
+                                           SamePassCase{"safetyDoor", Trigger::SafetyDoor, 2},
+                                           SamePassCase{"manualPoint", Trigger::Manual, 2}),
+                         [](const ::testing::TestParamInfo<SamePassCase>& info) { return info.param.name; });
+
+// Steps that no edge starts judge the picture the cameras hold.
+TEST_F(CycleTest, ReDetectionJudgesTheCurrentPicture)
+{
+    para.reMoldTimes = 1;
+    int mouldRuns = 0;
+    mouldOkFromSecondRun(mouldRuns);
+    setInputs(1);
+    cycle.Run();
+    ASSERT_EQ(host.reCheckActive, 1);
+    hooks.delivering[0] = hooks.delivering[1] = false;
+    setInputs(0);
+    cycle.Run();  // the re-detection
+    EXPECT_EQ(mouldRuns, 2);
+    EXPECT_EQ(logical(), 0);
+    EXPECT_TRUE(hooks.records.isEmpty());
+}
+
+TEST_F(CycleTest, AlarmReDetectionJudgesTheCurrentPicture)
+{
+    hooks.verdict = [](int, int point) { return point != 0; };
+    setInputs(1);
+    cycle.Run();
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    hooks.delivering[0] = hooks.delivering[1] = false;
+    setInputs(2);  // the safety door asks the editor to re-detect
+    cycle.Run();
+    EXPECT_EQ(hooks.editorReChecks, 1);
+    // The editor re-detects every camera on what it holds.
+    hooks.verdict = [](int, int) { return true; };
+    const int before = hooks.detections.size();
+    for (int c = 0; c < numCamera; ++c)
+        cycle.RunAlgorithm(c, 0);
+    cycle.CheckNG(false);
+    EXPECT_EQ(hooks.detections.size(), before + 2);
+    EXPECT_EQ(host.runState, RunState::Detecting);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
+}
+
+TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
+{
+    hooks.learn[0][0] = hooks.learn[1][0] = true;
+    hooks.delivering[1] = false;
+    pulseInput(0);
+    settle();
+    EXPECT_TRUE(hooks.reTrainImages.isEmpty());
+    EXPECT_TRUE(hooks.learn[1][0]);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
+
+    // A step that no edge started judges the camera on what it holds and learns nothing from it.
+    cycle.RunAlgorithm(1, 0);
+    EXPECT_TRUE(hooks.reTrainImages.isEmpty());
+    EXPECT_TRUE(hooks.learn[1][0]);
+    EXPECT_EQ(hooks.detections, (QVector<QPair<int, int>>{{1, 0}}));
+
+    // Frames again: the next cycle learns from them.
+    hooks.delivering[1] = true;
+    cycle.Run();
+    pulseInput(0);
+    settle();
+    EXPECT_EQ(hooks.reTrainImages, (QVector<QPair<int, int>>{{0, 0}, {1, 0}}));
+    EXPECT_FALSE(hooks.learn[1][0]);
+}
+
+// With the external trigger the cameras deliver before the start: fresh is since the last start.
+TEST_F(CycleTest, ExternalTriggerReportsACameraThatStaysSilent)
+{
+    para.extTrigger = 1;
+    hooks.delivering[1] = false;
+    passes(20);
+    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    ASSERT_FALSE(hooks.warnings.isEmpty());
+    EXPECT_EQ(hooks.warnings.last(), kUnavailable);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
+
+    hooks.delivering[1] = true;
+    cycle.Run();  // back, and every camera has a new frame: the cycle starts
+    EXPECT_EQ(hooks.records.last(), kReconnected);
+    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(logical(), 0);
+}
+
+TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
+{
+    para.extTrigger = 1;
+    cycle.Run();  // every camera delivered: a cycle
+    ASSERT_EQ(hooks.detections.size(), 4);
+    hooks.delivering[0] = hooks.delivering[1] = false;
+    pulseInput(0);
+    settle();
+    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"),
+              (QStringList{"Camera 1 delivers no new pictures!", "Camera 2 delivers no new pictures!"}));
 }
 
 // ---- run state ----

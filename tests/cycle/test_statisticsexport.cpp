@@ -7,6 +7,7 @@
 #include "cycle/statisticstest.h"
 
 #include "app/texttable.h"
+#include "cycle/exportresultworker.h"
 #include "cycle/statisticswidget.h"
 #include "testmain.h"
 #include "widgets/choosebox.h"
@@ -279,6 +280,9 @@ TEST_F(Export, AFailedStepIsReportedAndNeverAsSuccess)
         {"the disk cannot be synced",
          [&] { failingCommands = std::make_unique<ScopedEnv>("MOULDMON_COMMAND_LOG", dir.file("no/such/log").toUtf8()); },
          730, 1},
+        // The recorded "sync" counts as done; the workbook's own write-back fails.
+        {"the workbooks cannot be written through",
+         [&] { viewer->worker->durable = DurableWrite(failingSync([](const QString&) { return true; })); }, 730, 1},
     };
     for (const auto& c : cases) {
         QDir(dir.file("usb")).removeRecursively();
@@ -286,6 +290,7 @@ TEST_F(Export, AFailedStepIsReportedAndNeverAsSuccess)
         QFile::remove(dir.file("vez_net/sheet_writer/sheet_writer"));
         ASSERT_TRUE(QFile::link(kSheetWriter, dir.file("vez_net/sheet_writer/sheet_writer")));
         QFile::remove(dir.file("ResStatistics/2024-05-01.db"));
+        viewer->worker->durable = DurableWrite();
         c.breakIt();
         answers = {true};
         EXPECT_EQ(exportAndWait(), text(c.text)) << c.what;

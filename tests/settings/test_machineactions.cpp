@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -690,6 +691,68 @@ TEST_F(DataExportTest, ACopyThatCannotBeWrittenThroughDeletesNothing)
     EXPECT_TRUE(QFile::exists(app.file("originalimage/cammer22/1.bmp")));
 }
 
+TEST_F(DataExportTest, CopiesNotWrittenThroughToTheDiskDeleteNothingThoughSyncSaysDone)
+{
+    // "sync" runs and exits 0 whatever the write-back did, as coreutils' sync does.
+    ScratchDir tools;
+    ASSERT_TRUE(writeFile(tools.file("sync"), "#!/bin/sh\necho sync >> \"" + tools.file("ran").toUtf8() + "\"\n"));
+    ASSERT_TRUE(QFile(tools.file("sync")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ScopedEnv path("PATH", tools.path().toUtf8() + ":" + qgetenv("PATH"));
+    ScopedEnv run("MOULDMON_COMMAND_LOG", "");
+    ASSERT_TRUE(withDatabase(app.file("stats.db"), [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec("CREATE TABLE t(v INTEGER)") && QSqlQuery(db).exec("INSERT INTO t VALUES(7)");
+    }));
+    // A copy is written through before it has a name: a file is told by its folder.
+    const auto isFolder = [](const QString& p) { return QFileInfo(p).isDir(); };
+    const auto fileIn = [&](const QString& p, const QString& folder) {
+        return !isFolder(p) && QFileInfo(p).path().endsWith(folder);
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> fails;
+    } cases[] = {
+        {"the disk fails every write-back", [](const QString&) { return true; }},
+        {"a raw frame's copy", [&](const QString& p) { return fileIn(p, "/originalimage/cammer22"); }},
+        {"a file's copy", [&](const QString& p) { return fileIn(p, "/cammer21"); }},
+        {"a database's snapshot", [&](const QString& p) { return p.endsWith("/stats.db"); }},
+        {"the folder of the raw frames' copies",
+         [&](const QString& p) { return isFolder(p) && p.endsWith("/originalimage/cammer11"); }},
+        {"a folder without files", [&](const QString& p) { return isFolder(p) && p.endsWith("/originalimage"); }},
+        {"the disk's folder", [&](const QString& p) { return p == QDir(usb.path()).canonicalPath(); }},
+    };
+    int exports = 0;
+    for (const auto& c : cases) {
+        QStringList synced;
+        const DataExport::Result r =
+            DataExport::run(app.path(), usb.path(), when.addSecs(exports++), numCamera, gDNum,
+                            DurableWrite(failingSync(c.fails, &synced)));
+        EXPECT_EQ(r.text, 731) << c.what;
+        EXPECT_TRUE(std::any_of(synced.begin(), synced.end(), c.fails)) << c.what << ": never written through";
+        for (const char* frame : {"originalimage/cammer11/1.bmp", "originalimage/cammer11/2.bmp",
+                                  "originalimage/cammer22/1.bmp"})
+            EXPECT_TRUE(QFile::exists(app.file(frame))) << c.what << " " << frame;
+        EXPECT_EQ(readFile(tools.file("ran")).count("sync"), exports) << c.what;
+    }
+
+    // Written through: every file and folder of the copy, and the disk's folder that names it.
+    QStringList synced;
+    const DataExport::Result r = DataExport::run(app.path(), usb.path(), when.addSecs(exports), numCamera, gDNum,
+                                                 DurableWrite(failingSync([](const QString&) { return false; }, &synced)));
+    EXPECT_EQ(r.text, 147);
+    EXPECT_FALSE(QFile::exists(app.file("originalimage/cammer22/1.bmp")));
+    const QString copy = QDir(r.folder).canonicalPath() + "/" + name;
+    QStringList folders{QDir(usb.path()).canonicalPath(), QDir(r.folder).canonicalPath(), copy};
+    QDirIterator it(copy, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    for (const QString& folder : folders) {
+        EXPECT_TRUE(synced.contains(folder)) << qPrintable(folder) << " not written through";
+        const int files = QDir(folder).entryList(QDir::Files | QDir::Hidden).size();
+        EXPECT_GE(std::count_if(synced.begin(), synced.end(), [&](const QString& p) { return fileIn(p, folder); }), files)
+            << qPrintable(folder) << ": not every file written through";
+    }
+}
+
 TEST_F(DataExportTest, TheActionAsksProbesCopiesBehindTheWaitDialogAndReports)
 {
     host.disk = usb.path();
@@ -813,6 +876,36 @@ TEST(FileTreeCopy, AFailedCopyLeavesTheOldTarget)
     ASSERT_TRUE(writeFile(dir.file("big"), big));
     EXPECT_TRUE(FileTree::copyFile(dir.file("big"), dir.file("target")));
     EXPECT_EQ(readFile(dir.file("target")), big);
+}
+
+TEST(FileTreeCopy, ACopyNotWrittenThroughIsAFailureOfItsOwn)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file("source"), "new"));
+    ASSERT_TRUE(QDir().mkpath(dir.file("to")));
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> fails;
+        QByteArray target; // what the target holds afterwards
+    } cases[] = {
+        // The copy is not written through before it takes the target's name: the old one stays.
+        {"the file", [](const QString& p) { return !QFileInfo(p).isDir(); }, "old"},
+        // Its name in the folder is not written through.
+        {"its folder", [](const QString& p) { return QFileInfo(p).isDir(); }, "new"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFile(dir.file("to/target"), "old"));
+        FileTree::CopyError error = FileTree::CopyError::None;
+        EXPECT_FALSE(FileTree::copyFile(dir.file("source"), dir.file("to/target"), DurableWrite(failingSync(c.fails)),
+                                        &error))
+            << c.what;
+        EXPECT_EQ(error, FileTree::CopyError::WriteThrough) << c.what;
+        EXPECT_EQ(readFile(dir.file("to/target")), c.target) << c.what;
+        EXPECT_EQ(QDir(dir.file("to")).entryList(QDir::Files | QDir::Hidden), QStringList{"target"}) << c.what;
+    }
+    FileTree::CopyError error = FileTree::CopyError::None;
+    EXPECT_FALSE(FileTree::copyFile(dir.file("missing"), dir.file("to/target"), DurableWrite(), &error));
+    EXPECT_EQ(error, FileTree::CopyError::Copy);
 }
 
 TEST(FileTreeCopy, LinkedFoldersAreNotFollowed)

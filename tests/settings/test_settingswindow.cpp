@@ -676,7 +676,7 @@ TEST_F(SettingsWindow, SameParametersCopyAllCamerasRegionsInOneTransactionOrNone
         m->shapeType[0] = CammerSingleton::kRect;
         m->rect[0].displayRect = QRect(20, 20, 60, 40);
         m->rect[0].setShowA(1.0f, 1.0f);
-        m->rect[0].setImageRect();
+        m->rect[0].setImageRect(w->cameraViews[c]->context.screen);
         ASSERT_TRUE(m->SaveDatatoFile());
     }
     auto mouldRow = [&](int c) {

@@ -3,7 +3,9 @@
 // service login asked by the settings window, the keypad of a settings field, the "save?"
 // question of Confirm (the window under it takes no press meanwhile), the statistics export
 // question over the full-screen statistics page, a question asked while another waits, and a
-// warning of the cycle that comes while a question waits. Every box is found and answered where
+// warning of the cycle that comes while a question waits; and a press that closes a page (the
+// ROI editor, the settings window, the help pages, the statistics viewer) takes no second tap
+// through to the main screen. Every box is found and answered where
 // the screen shows it (screenpress.h): a box behind a page cannot be answered.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
@@ -15,7 +17,10 @@
 
 #include "app/main.h"
 #include "app/servicecode.h"
+#include "camera/cammerwidget.h"
 #include "cycle/statisticswidget.h"
+#include "settings/drawroiwidget.h"
+#include "settings/helpwidget.h"
 #include "settings/wizardparawidget.h"
 #include "shell/indexbutton.h"
 #include "shell/screenpages.h"
@@ -23,6 +28,7 @@
 #include "widgets/editbox.h"
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
+#include "widgets/tapthroughguard.h"
 #include "widgets/warnbox.h"
 
 #include <QApplication>
@@ -129,6 +135,64 @@ TEST_F(BoxesOnTop, ConfirmAsksOverTheWindowWhichWaitsForTheAnswer)
     EXPECT_FALSE(pageBarTookAPress);
     EXPECT_EQ(gpWPara->trigInDelay[0], 25);
     EXPECT_EQ(records().last(), text(235) + text(236).arg(text(263), "15", "25"));
+}
+
+// Every page that a press closes into the main screen keeps the next press at that place, while
+// the double-tap time lasts, from the widget the main screen shows there; after it the press
+// arrives. (The ROI editor's "End Set" over "Resample": tests/shell/test_mainscreen.cpp.)
+TEST_F(BoxesOnTop, APressAtThePlaceThatClosedAPageIsDroppedForADoubleTapTime)
+{
+    RaVuZurovi* w = build([](WizardPara& p) { p.useStatistics = 1; });
+    qint64 now = 1000000;
+    w->tapGuard->setClock([&now] { return now; });
+
+    // The button, of the page shown, that closes it.
+    const auto button = [](QWidget* page, int textId) -> QWidget* {
+        for (ColorButton* b : page->findChildren<ColorButton*>())
+            if (b->text() == text(textId) && shownOnScreen(b))
+                return b;
+        return nullptr;
+    };
+    struct Page
+    {
+        const char* name;
+        ColorButton* IndexButton::*sideBarButton;  // opens the page
+        std::function<QWidget*()> closer;
+    };
+    const Page pages[] = {
+        {"ROI editor", &IndexButton::adjustAreaButton,
+         [&] { return button(w->roiEditor, 42); }},  // "End Set"
+        {"settings window", &IndexButton::systemParaButton,
+         [&]() -> QWidget* { return w->settingsPage->pageButton(5); }},  // Confirm, nothing changed
+        {"help pages", &IndexButton::helpButton,
+         [&] { return button(w->helpPage, 58); }},  // "Return"
+        {"statistics viewer", &IndexButton::statisticsButton,
+         [&] { return button(StatisticsWidget::instance, 58); }},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        ModalAnswers answers([](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
+        now += 10 * TapThroughGuard::kWindowMs;
+        ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
+        ASSERT_TRUE(pressOnScreen(w->sideBar->*page.sideBarButton));
+        QWidget* closer = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (closer = page.closer()) && shownOnScreen(closer); }, 10000));
+        const QPoint at = closer->mapToGlobal(closer->rect().center());
+        ASSERT_TRUE(pressOnScreen(closer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPages::mainScreenShown(*w); }, 10000));
+        QWidget* under = QApplication::widgetAt(at);
+        ASSERT_NE(under, nullptr);
+        PressCount arrived(under);
+        pressOnScreen(under, under->mapFromGlobal(at));
+        EXPECT_EQ(arrived.count, 0);
+        now += 10 * TapThroughGuard::kWindowMs;
+        pressOnScreen(under, under->mapFromGlobal(at));
+        EXPECT_EQ(arrived.count, 1);
+        // Whatever that press opened goes again.
+        for (ScreenPages::Page p : {ScreenPages::RoiEditor, ScreenPages::Settings, ScreenPages::Help,
+                                    ScreenPages::Statistics})
+            ScreenPages::hide(*w, p);
+    }
 }
 
 // The export question of the statistics page comes up over the page, which covers the screen.

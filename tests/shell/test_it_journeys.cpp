@@ -1,5 +1,6 @@
-// Operator journeys on the installed program, as an operator makes them: the program runs on the
-// board simulator and one file camera, on an X server of its own at the panel's 1920 x 1080
+// Operator journeys on the installed program, as an operator makes them: the program runs in
+// English (the language stored in its PARAM.db) on the board simulator and one file camera (two
+// where said), on an X server of its own at the panel's 1920 x 1080
 // (Xvfb), and is driven by real X pointer and key events (xdotool). Each journey checks on the
 // screen a mark that a box draws at its place (its white frame and its buttons' faces), not
 // merely that the screen changed, and ends in the files: PARAM.db, RECORD.db, the exports under
@@ -10,8 +11,12 @@
 //   Confirm on an untouched window asks and records nothing;
 // - the statistics export, the data export and the language question, each answered over its page;
 // - the ROI editor: a rectangle drawn on the template, End Set, YES: the next cycle uses it;
-// - a level-style NG alarm cleared with "Don't Detect".
+// - a level-style NG alarm cleared with "Don't Detect";
+// - in English the message box's button reads "Confirm" (matched against the toolkit's own face
+//   of it), and a double tap on "End Set" over the side bar's "Resample" asks nothing.
 //
+// Every xdotool call has a deadline of its own; a point the pointer stands at already is pressed
+// without "--sync", which would wait for a move that never comes.
 // The program runs itself again in network namespaces of its own (the installed program binds
 // fixed ports) and then under xvfb-run.
 
@@ -26,6 +31,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/editbox.h"
 #include "widgets/editparam.h"
+#include "widgets/warnbox.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -39,8 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -212,27 +220,84 @@ private:
     std::array<QImage, 10> faces;
 };
 
+// The message box's button as the toolkit draws it with its caption in the given language, and
+// where the screen shows it (the box centred).
+struct MessageButton
+{
+    explicit MessageButton(int language)
+    {
+        const int shown = gLan;
+        gLan = language;
+        {
+            WarnBox box(nullptr);
+            box.layout()->activate();
+            face = box.confirmButton()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            rect = box.confirmButton()->geometry().translated(kBox.topLeft());
+        }
+        gLan = shown;
+    }
+
+    // How far the screen's picture of the button is from this face: grey differences over the
+    // face's inside, at the best of a few pixels' shift.
+    qint64 distance(const QImage& shot) const
+    {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                qint64 d = 0;
+                for (int y = 10; y < face.height() - 10; ++y)
+                    for (int x = 10; x < face.width() - 10; ++x)
+                        d += std::abs(qGray(face.pixel(x, y)) - qGray(shot.pixel(rect.x() + x + dx, rect.y() + y + dy)));
+                best = std::min(best, d);
+            }
+        return best;
+    }
+
+    QImage face;
+    QRect rect;
+};
+
 class Screen
 {
 public:
     static QImage shot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); }
 
-    static bool xdotool(const QStringList& arguments)
+    // Runs xdotool; false when it fails or does not end within its own deadline (it is then
+    // killed), so a stalled call fails the journey instead of holding it.
+    static bool xdotool(const QStringList& arguments, int deadlineMs = 20000)
     {
-        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral("xdotool"), arguments);
+        if (!process.waitForStarted(deadlineMs))
+            return false;
+        if (!process.waitForFinished(deadlineMs)) {
+            ADD_FAILURE() << "xdotool " << qPrintable(arguments.join(' ')) << " did not end in time";
+            process.kill();
+            process.waitForFinished(5000);
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
-    static bool click(QPoint p)
+    // The arguments that bring the pointer to p. "mousemove --sync" waits until the pointer has
+    // moved, which it never does when it stands at p already: a repeated point is moved to
+    // without waiting.
+    static QStringList moveTo(QPoint p)
     {
-        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        const QStringList args = p == pointer ? QStringList{"mousemove", QString::number(p.x()), QString::number(p.y())}
+                                              : QStringList{"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())};
+        pointer = p;
+        return args;
     }
+    static bool click(QPoint p) { return xdotool(moveTo(p) + QStringList{"click", "1"}); }
+    // Two clicks at p, as a finger's double tap.
+    static bool doubleTap(QPoint p) { return xdotool(moveTo(p) + QStringList{"click", "--repeat", "2", "--delay", "120", "1"}); }
     // Presses at from, moves in steps to to and releases there.
     static bool drag(QPoint from, QPoint to)
     {
-        QStringList args{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
-        for (int step = 1; step <= 8; ++step) {
-            const QPoint p = from + (to - from) * step / 8;
-            args << "mousemove" << "--sync" << QString::number(p.x()) << QString::number(p.y());
-        }
+        QStringList args = moveTo(from) + QStringList{"mousedown", "1"};
+        for (int step = 1; step <= 8; ++step)
+            args << moveTo(from + (to - from) * step / 8);
         args << "mouseup" << "1";
         return xdotool(args);
     }
@@ -262,7 +327,12 @@ public:
         last.save(screenshotDir() + "/journey-" + name + ".png");
         return false;
     }
+
+    // Where xdotool last put the pointer (none yet: outside the screen).
+    static QPoint pointer;
 };
+
+QPoint Screen::pointer(-1, -1);
 
 // ---------------------------------------------------------------- the files
 
@@ -597,6 +667,61 @@ TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
                 return true;
         return false;
     }, 30000));
+}
+
+// In English (the language stored in PARAM.db before the start) the message box's button reads
+// the English "Confirm" of the text table, not the Chinese caption of the start language. Then a
+// double tap on "End Set": the first tap closes the editor and shows the side bar under the
+// finger, with "Resample" where "End Set" was (two cameras); the second tap asks no resample
+// question and the templates stay. A tap there afterwards still asks it.
+TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStopsThere)
+{
+    frame(1, false);  // the second camera back
+    addRois(2);
+    // A second template of each point: resampling would delete it.
+    QStringList secondTemplates;
+    for (int c = 1; c <= 2; ++c)
+        for (int d = 1; d <= 2; ++d) {
+            const QString folder = app.file(QString("cammer%1%2").arg(c).arg(d));
+            ASSERT_TRUE(QFile::copy(folder + "/template0.bmp", folder + "/template1.bmp"));
+            secondTemplates << folder + "/template1.bmp";
+        }
+    ASSERT_TRUE(launch([](WizardPara& p) { p.defectOn = 1; }));
+    ASSERT_EQ(cameras(), 2);
+
+    // With two cameras the editor's column holds "Disp Switching", source, camera, detection
+    // point, "End Set", "View Template", the four drawing buttons, "Copy Current", "Del This ROI ".
+    ASSERT_TRUE(sideBar(4, "english"));  // "Area Settings"
+    ASSERT_TRUE(Screen::waitFor("english-editor", [](const QImage& s) {
+        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(4), 120)
+            && buttonFace(s, editorControl(11), 120);
+    }));
+    ASSERT_TRUE(Screen::click(editorControl(11)));  // "Del This ROI " with no ROI chosen: a message
+    ASSERT_TRUE(Screen::waitFor("english-message", [](const QImage& s) { return messageBox(s); }, 30000, true));
+    const QImage shot = Screen::shot();
+    const qint64 english = MessageButton(1).distance(shot);
+    const qint64 chinese = MessageButton(0).distance(shot);
+    EXPECT_LT(english, chinese) << "the button does not read \"" << qPrintable(gaLanStr[121][1]) << "\"";
+    ASSERT_TRUE(Screen::click(kMessageConfirm));
+    ASSERT_TRUE(Screen::waitFor("english-confirmed", [](const QImage& s) { return !messageBox(s); }));
+
+    // "End Set" (row 4) over "Resample" (row 3 of the side bar).
+    const QPoint twice(kSideBarX + 120, (sideBarButton(3).y() - 41 + editorControl(4).y() + 40) / 2);
+    ASSERT_TRUE(Screen::doubleTap(twice));
+    ASSERT_TRUE(Screen::waitFor("endset-closed", [](const QImage& s) {
+        return buttonFace(s, sideBarButton(3), 120) && buttonFace(s, sideBarButton(0), 120);
+    }));
+    EXPECT_FALSE(Screen::waitFor("endset-no-question", [](const QImage& s) { return questionBox(s); }, 5000));
+    for (const QString& file : secondTemplates)
+        EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
+
+    // A tap of its own on "Resample" asks; answered NO, the templates stay.
+    ASSERT_TRUE(Screen::click(twice));
+    ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::click(kBox.topLeft() + QPoint(535, 285)));  // NO
+    ASSERT_TRUE(Screen::waitFor("resample-answered", [](const QImage& s) { return !questionBox(s); }));
+    for (const QString& file : secondTemplates)
+        EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
 }
 
 // A level-style NG alarm, cleared with "Don't Detect" on the editor's alarm page and YES: the alarm

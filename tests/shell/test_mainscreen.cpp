@@ -1,8 +1,8 @@
 // The main screen of a main window built offscreen on file cameras: the layout of the camera
 // views, zoom and pan, the side bar (its buttons against the parameters, showing on presses on a
 // camera view, the auto-hide), the I/O status panel (its drawing, the lamps against the board
-// simulator, the logout press), the login checks of the setup actions, start/stop and the
-// snapshot buttons.
+// simulator, the logout press), the login checks of the setup actions, start/stop, the
+// snapshot buttons, and a double tap on the ROI editor's "End Set" that stops at the side bar.
 
 #include "cycle/modalanswers.h"
 #include "cycle/simboard.h"
@@ -27,6 +27,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
 #include "widgets/passwordbox.h"
+#include "widgets/tapthroughguard.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -623,6 +624,74 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
         EXPECT_EQ(records().size(), n);
     }
     EXPECT_EQ(w->retrainState, 0);
+}
+
+// "End Set" lies over the side bar's "Resample", which the closing editor shows under the finger.
+// The second tap of a double tap on "End Set" is dropped: no resample question, the templates
+// stay. A tap there after the double-tap time, or a tap at another place, acts. The guard's clock
+// is driven here, not waited for.
+TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
+{
+    RaVuZurovi* w = build(2, [](WizardPara& p) { p.isPswUsed = 0; });
+    ASSERT_EQ(numCamera, 2);
+    ASSERT_NE(w->tapGuard, nullptr);
+    qint64 now = 1000000;
+    w->tapGuard->setClock([&now] { return now; });
+
+    const auto openEditor = [&] {
+        EXPECT_TRUE(pressOnScreen(w->cameraViews[0]));
+        EXPECT_TRUE(pressOnScreen(w->sideBar->adjustAreaButton));
+        EXPECT_TRUE(shownOnScreen(w->roiEditor->endSetButton));
+    };
+    const auto global = [](QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    // Presses the widget the screen shows at the global point; true when that is target.
+    const auto tapAt = [](QWidget* target, QPoint at) { return pressOnScreen(target, target->mapFromGlobal(at)); };
+    // What a tap on "Resample" asked.
+    QStringList asked;
+    ModalAnswers answers([&](QWidget* modal) {
+        asked << boxText(modal);
+        EXPECT_TRUE(answerOnScreen(modal, false));
+    });
+    const auto templatesKept = [&] {
+        for (int c = 0; c < 2; ++c)
+            for (int d = 0; d < 2; ++d)
+                if (w->cameraViews[c]->retrainPending[d])
+                    return false;
+        return w->retrainState == 0;
+    };
+
+    openEditor();
+    const QRect endSet = global(w->roiEditor->endSetButton);
+    const QRect resample = global(w->sideBar->reTrainButton);
+    const QRect both = endSet & resample;
+    ASSERT_FALSE(both.isEmpty());
+    const QPoint twice = both.center();
+
+    // The double tap: the first closes the editor, the second lands on "Resample" and is dropped.
+    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, twice));
+    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::RoiEditor));
+    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, twice));  // the screen shows "Resample" there
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(" | "));
+    EXPECT_TRUE(templatesKept());
+
+    // The same second tap well after the double-tap time acts.
+    openEditor();
+    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, twice));
+    now += 10 * TapThroughGuard::kWindowMs;
+    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, twice));
+    EXPECT_EQ(asked, QStringList{text(137)});
+
+    // A tap on "Resample" at another place than the one that closed the editor acts at once.
+    asked.clear();
+    openEditor();
+    const QPoint top(endSet.center().x(), endSet.top() + 2);
+    const QPoint elsewhere(resample.center().x(), resample.bottom() - 2);
+    ASSERT_FALSE(resample.contains(top));
+    ASSERT_FALSE(endSet.contains(elsewhere));
+    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, top));
+    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, elsewhere));
+    EXPECT_EQ(asked, QStringList{text(137)});
+    EXPECT_TRUE(templatesKept());  // answered no
 }
 
 TEST_F(MainScreen, PermissionChecks)

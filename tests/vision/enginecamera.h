@@ -3,8 +3,10 @@
 
 // One camera's detection engine over in-memory grey frames, as the camera view has it: the view's
 // buffers, an ROI model whose ROIs are given as image rectangles, template 0 of the points in
-// use, and the engine trained on them. The engine reads the live parameter record gpWPara.
+// use, and the engine trained on them. The engine reads the parameter record handed in (by
+// default the program's live record, as it is when the camera is made).
 
+#include "app/wizardpara.h"
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 #include "vision/cammerviewdata.h"
@@ -35,12 +37,13 @@ inline int addRectRoi(CammerSingleton& model, CammerViewData& view, int point, i
 class EngineCamera
 {
 public:
-    EngineCamera(int camera, cv::Size size, int points)
+    EngineCamera(int camera, cv::Size size, int points, const WizardPara* para = gpWPara)
         : model(std::make_unique<CammerSingleton>(camera))
     {
         view.AllocateFrames(size.width, size.height, false, points, 1);
         view.cameraNo = camera;
         view.activeModel = model.get();
+        view.context.para = para;
     }
 
     void setTemplate(int point, const cv::Mat& grey)

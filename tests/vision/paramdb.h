@@ -6,7 +6,6 @@
 // changed by para, and camera 0's table as loaded for a 1024 x 768 screen (display coordinates
 // 3.2 and 3 times the image ones) changed by rois. An existing file is replaced.
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 
@@ -37,10 +36,8 @@ inline void WriteParamDb(const QString& path, const std::function<void(WizardPar
         p.shapeOffset = 30;
         para(p);
         ASSERT_TRUE(p.SaveToDatabase(d, 0));
-        gShowW = 1024;
-        gShowH = 768;
         CammerSingleton model(0);
-        ASSERT_TRUE(model.LoadFromDatabase(d, 3.2f, 3.0f, nullptr));
+        ASSERT_TRUE(model.LoadFromDatabase(d, QSize(1024, 768), 3.2f, 3.0f, nullptr));
         rois(model);
         ASSERT_TRUE(model.SaveToDatabase(d));
         d.close();

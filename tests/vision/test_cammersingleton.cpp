@@ -14,7 +14,6 @@
 #include "app/main.h"
 #include "vision/cammersingleton.h"
 #include "vision/paramdb.h"
-#include "vision/screensize.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ protected:
     std::unique_ptr<CammerSingleton> load(QList<int>* bad = nullptr, bool* ok = nullptr, int camera = 0)
     {
         auto m = std::make_unique<CammerSingleton>(camera);
-        const bool r = m->LoadFromDatabase(db, 1.0f, 1.0f, masks, bad);
+        const bool r = m->LoadFromDatabase(db, screen, 1.0f, 1.0f, masks, bad);
         if (ok)
             *ok = r;
         return m;
@@ -86,7 +85,7 @@ protected:
     QTemporaryDir dir;
     QSqlDatabase db;
     cv::Mat masks[CammerSingleton::kSlots];
-    ScopedScreenSize screen{1024, 768};
+    const QSize screen{1024, 768}; // the display of the stored coordinates
 };
 
 const Rows kExample = {
@@ -235,7 +234,7 @@ TEST_F(ModelStorage, ClampsAndShortRows)
 {
     put({
         {"detect0", "5"},
-        {"ROI0-0", "5 80 500 1 1 0 0 1 50 1023 100"},     // x1 1 -> 3, x2 gShowW-1 -> gShowW-3
+        {"ROI0-0", "5 80 500 1 1 0 0 1 50 1023 100"},     // x1 1 -> 3, x2 screen width - 1 -> width - 3
         {"ROI0-1", "5 80 500 1 1 7 0 50 50"},             // outN 7 -> 0, y1/x2/y2 missing -> 0 -> 3
         {"ROI0-2", "5 80 abc 1 1 2 0 50 50 100 100"},     // text ends the numbers
         {"ROI0-3", "30 0 0 2 4 0 0 1000 760 6553700"},    // ring at the corner, inner 100, outer 100
@@ -334,7 +333,7 @@ TEST_F(ModelStorage, FailedLoadIsNeverSaved)
     ASSERT_TRUE(loaded->IsLoaded());
     db.close();
     CammerSingleton other(0);
-    EXPECT_FALSE(other.LoadFromDatabase(db, 1.0f, 1.0f, nullptr));
+    EXPECT_FALSE(other.LoadFromDatabase(db, screen, 1.0f, 1.0f, nullptr));
     EXPECT_FALSE(other.SaveToDatabase(db));
     EXPECT_FALSE(loaded->SaveToDatabase(db));
     ASSERT_TRUE(db.open());
@@ -384,32 +383,39 @@ TEST_F(ModelStorage, WholeRecordCopyAndCompare)
 }
 
 // The model on the program's connection "dbIn" tells of a bad ROI count through its warn hook
-// (text 0), once per detection point, and opens no box of its own; without a hook it only logs.
+// (text 0 in the language column handed in), once per detection point, and opens no box of its
+// own; without a hook it only logs.
 TEST(ModelWarnHook, BadCountsGoToTheHookOncePerPoint)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    gLan = 1;
+    const QString saved[2] = {gaLanStr[0][1], gaLanStr[0][3]};
     gaLanStr[0][1] = "Camera parameter file error!";
+    gaLanStr[0][3] = "カメラパラメータファイルエラー!";
     OpenBadCountParamDb(dir.filePath("PARAM.db"));
     QStringList told;
     CammerSingleton::warn = [&told](const QString& text) { told << text; };
     cv::Mat masks[CammerSingleton::kSlots];
-    {
+    const QSize screen(1024, 768);
+    for (int language : {1, 3}) {
+        told.clear();
         CammerSingleton model(3);
-        model.LoadDatafromFile(1.0f, 1.0f, masks);
+        model.LoadDatafromFile(screen, 1.0f, 1.0f, masks, language);
         EXPECT_EQ(model.count[1], 0);
         EXPECT_EQ(model.count[4], 0);
+        EXPECT_EQ(told, (QStringList{gaLanStr[0][language], gaLanStr[0][language]})) << "language " << language;
     }
-    EXPECT_EQ(told, (QStringList{"Camera parameter file error!", "Camera parameter file error!"}));
 
+    told.clear();
     CammerSingleton::warn = nullptr;
     {
         CammerSingleton model(3);
-        model.LoadDatafromFile(1.0f, 1.0f, masks);
+        model.LoadDatafromFile(screen, 1.0f, 1.0f, masks, 1);
         EXPECT_EQ(model.count[1], 0);
     }
-    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.isEmpty());
+    gaLanStr[0][1] = saved[0];
+    gaLanStr[0][3] = saved[1];
     QSqlDatabase::database("dbIn").close();
     QSqlDatabase::removeDatabase("dbIn");
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
@@ -37,10 +36,6 @@ class DetectionTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        savedPara = gpWPara;
-        gpWPara = &para;
-        savedColor = gisColor;
-        gisColor = 0;
         para.detectOn[0] = 1;
         para.detectOn[1] = 0;
         para.motionCorrect = -1;
@@ -51,6 +46,7 @@ public:
 
         view.AllocateFrames(W, H, false, 2, 8);
         view.cameraNo = 2;
+        view.context.para = &para;
         model = std::make_unique<CammerSingleton>(2);
 
         base = cv::Mat(H, W, CV_8UC1, cv::Scalar(128));
@@ -61,8 +57,6 @@ public:
     void TearDown() override
     {
         engine.reset();
-        gpWPara = savedPara;
-        gisColor = savedColor;
     }
 
     void SetTemplate(int g, int i, const cv::Mat& img)
@@ -103,8 +97,6 @@ public:
     }
 
     WizardPara para;
-    WizardPara* savedPara = nullptr;
-    int savedColor = 0;
     CammerViewData view;
     std::unique_ptr<CammerSingleton> model;
     std::unique_ptr<CammerRecong> engine;
@@ -464,10 +456,8 @@ TEST_F(DetectionTest, BrightnessMatchingLeavesTheFrameAsGrabbed)
 
 TEST_F(DetectionTest, BrightnessMatchingLeavesTheColourPlaneAsReduced)
 {
-    gisColor = 1;
-    const int savedHue = gisGrayHue;
-    gisGrayHue = 1;
     view.AllocateFrames(W, H, true, 2, 2);
+    view.context.grayHue = 1;
     std::vector<int> rgba(size_t(W * H));
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = int(base.data[i] * 0x010101u);
@@ -485,15 +475,12 @@ TEST_F(DetectionTest, BrightnessMatchingLeavesTheColourPlaneAsReduced)
     RGBA2Gray(reduced.data, rgba.data(), W, H);
     EXPECT_EQ(cv::norm(view.GreyMat(view.grayBuffer), reduced, cv::NORM_INF), 0.0);
     EXPECT_EQ(std::memcmp(view.workImage, rgba.data(), size_t(view.frameBytes)), 0);
-    gisGrayHue = savedHue;
 }
 
 TEST_F(DetectionTest, ColourCameraIsEvaluatedOnItsGreyPlane)
 {
-    gisColor = 1;
-    const int savedHue = gisGrayHue;
-    gisGrayHue = 1;
     view.AllocateFrames(W, H, true, 2, 2);
+    view.context.grayHue = 1;
     const int k = AddRoi(0, 1, 80, 500, 12800, cv::Rect(10, 10, 60, 60));
     para.angleCorrect = 1;
     para.motionCorrect = 0;
@@ -513,7 +500,6 @@ TEST_F(DetectionTest, ColourCameraIsEvaluatedOnItsGreyPlane)
     EXPECT_EQ(view.GreyMat(view.grayBuffer).at<uchar>(100, 100), 127) << "grey 128 by the integer table";
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].ok, 1);
-    gisGrayHue = savedHue;
 }
 
 // ---- RunTest ---------------------------------------------------------------------------------

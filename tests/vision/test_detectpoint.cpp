@@ -192,6 +192,48 @@ TEST_F(DetectPointTool, ColourFramesAsTheCameraDeliversThem)
     EXPECT_EQ(gisColor, 0) << "the runner's settings do not stay behind";
 }
 
+// Each ROI's line tells that ROI's own verdict: an OK ROI after an NG one is printed OK, while the
+// camera's verdict is NG.
+TEST_F(DetectPointTool, EachRoiLineTellsItsOwnVerdict)
+{
+    WriteDb([](WizardPara&) {}, [](CammerSingleton& model) {
+        model.count[2] = 2;
+        const QRect display[2] = {QRect(QPoint(32, 30), QPoint(223, 209)),    // image (10, 10, 60, 60)
+                                  QRect(QPoint(320, 300), QPoint(511, 479))}; // image (100, 100, 60, 60)
+        for (int k = 0; k < 2; ++k) {
+            model.function[200 + k] = 1;
+            model.param1[200 + k] = 0;
+            model.param2[200 + k] = 500;
+            model.param3[200 + k] = 12800;
+            model.shapeType[200 + k] = CammerSingleton::kRect;
+            model.rect[200 + k].displayRect = display[k];
+        }
+    });
+    const QString frame = WriteFrame({15, 15, 30, 20}); // 600 dark pixels in ROI 0, none in ROI 1
+    const QStringList want = {"0 2 0 1 600 0 500 -1 0", "0 2 1 1 0 0 500 -1 1"};
+
+    DetectPointRunner runner;
+    ASSERT_TRUE(runner.load(db, tmpl, frame, 0, 2)) << runner.error().toStdString();
+    EXPECT_FALSE(runner.run());
+    ASSERT_EQ(runner.results().size(), 2u);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(DetectPointRunner::format(runner.results()[size_t(k)]).toStdString(), want[k].toStdString());
+    EXPECT_EQ(runner.results()[1].ok, 0) << "the camera's running verdict stays in the record";
+
+    const QString buildDir = qEnvironmentVariable("MOULDMON_BUILD_DIR",
+                                                  QCoreApplication::applicationDirPath() + "/..");
+    const QString tool = buildDir + "/detectpoint";
+    if (!QFileInfo(tool).isExecutable())
+        GTEST_SKIP() << "detectpoint not built";
+    QProcess p;
+    p.start(tool, {"--param", db, "--templates", tmpl, "--camera", "0", "--point", "2", "--image", frame});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QStringList printed = {"camera detect roi func value low high extra ok", want[0], want[1], "verdict: NG"};
+    EXPECT_EQ(lines.join('|').toStdString(), printed.join('|').toStdString());
+}
+
 TEST_F(DetectPointTool, CommandLine)
 {
     // Tools are built at the top of the build folder, the tests one folder below it.

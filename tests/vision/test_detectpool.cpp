@@ -1,14 +1,16 @@
 // The detection pool and the detection run of one camera as a job: every job runs once and the
 // caller sees its work, a failing job is reported after the others ended, a job keeps what its
 // engine reports until it is issued in order, and eight engines over one parameter record run
-// on eight threads with the results of one after the other. The last test is also built with
-// the thread sanitizer (tsan/run.sh).
+// on eight threads with the results of one after the other, and cameras of different frame
+// sizes and colour modes detected side by side are each judged by their own set-up. The engine
+// tests are also built with the thread sanitizer (tsan/run.sh).
 
 #include <gtest/gtest.h>
 
-#include "app/main.h"
 #include "app/wizardpara.h"
 #include "vision/cammerrecongnize.h"
+#include "vision/cammersingleton.h"
+#include "vision/cammerviewdata.h"
 #include "vision/detectpool.h"
 #include "vision/detectrun.h"
 #include "vision/enginecamera.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -150,9 +153,6 @@ class EnginesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedPara = gpWPara;
-        gpWPara = &para;
-        gisColor = 0;
         para.detectOn[0] = 1;
         para.detectOn[1] = 0;
         para.angleCorrect = 1;
@@ -163,7 +163,7 @@ protected:
         SynthPart(kPart.size(), 91, 90).copyTo(good(kPart));
         good(kPlain).setTo(200);
         for (int c = 0; c < 8; ++c) {
-            cams.push_back(std::make_unique<EngineCamera>(c, cv::Size(W, H), 1));
+            cams.push_back(std::make_unique<EngineCamera>(c, cv::Size(W, H), 1, &para));
             EngineCamera& cam = *cams.back();
             cam.setTemplate(0, good);
             cam.addRoi(0, 1, 0, 30, 0x3200, kSpot); // grey 0..50: at most 30 pixels
@@ -178,7 +178,6 @@ protected:
     void TearDown() override
     {
         cams.clear();
-        gpWPara = savedPara;
     }
 
     // Frame of camera c in round n: moved a little, camera 4 defective in odd rounds.
@@ -233,7 +232,6 @@ protected:
     }
 
     WizardPara para;
-    WizardPara* savedPara = nullptr;
     cv::Mat good;
     std::vector<std::unique_ptr<EngineCamera>> cams;
     QStringList records[8];
@@ -288,6 +286,119 @@ TEST_F(EnginesTest, EightEnginesOnEightThreadsGiveTheResultsOfOneAfterTheOther)
         ASSERT_EQ(side.results.size(), 8u) << "round " << n;
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(side.results[size_t(c)].camera, c) << "round " << n;
+    }
+}
+
+// ---- cameras of different set-ups ------------------------------------------------------------
+
+// One camera of its own frame size and colour mode, judged on its own plane: its frame is grey 128
+// (a colour frame grey (128, 128, 128)) with a spot painted on it, black on a grey camera and
+// blue on a colour one, and one spot ROI of function func over it. Template 0 is the frame
+// without the spot.
+struct SetUpCase
+{
+    const char* name;
+    cv::Size frame;
+    bool colour;
+    int grayHue;     // a colour camera judged on its grey plane (1) or its hue (0)
+    cv::Rect spot;
+    int func, p1, p2, p3;
+    bool ok;         // the camera's verdict
+    int value;       // the ROI's measured value
+};
+
+class SetUpCamera
+{
+public:
+    SetUpCamera(int camera, const SetUpCase& c, const WizardPara* para)
+        : model(std::make_unique<CammerSingleton>(camera))
+    {
+        view.AllocateFrames(c.frame.width, c.frame.height, c.colour, 1, 1);
+        view.cameraNo = camera;
+        view.activeModel = model.get();
+        view.context.para = para;
+        view.context.grayHue = c.grayHue;
+        const std::vector<unsigned char> plain = frame(c, false);
+        std::memcpy(view.templates[0][0], plain.data(), plain.size());
+        view.templateValid[0][0] = 1;
+        view.templateCount[0] = 1;
+        addRectRoi(*model, view, 0, c.func, c.p1, c.p2, c.p3, c.spot + cv::Size(20, 20) - cv::Point(10, 10));
+        engine = std::make_unique<CammerRecong>(model.get(), &view);
+        const std::vector<unsigned char> spotted = frame(c, true);
+        std::memcpy(view.grabBuffer, spotted.data(), spotted.size());
+    }
+
+    // The camera's frame as it delivers it: grey bytes, or red, green, blue, unused.
+    static std::vector<unsigned char> frame(const SetUpCase& c, bool spot)
+    {
+        const int bytes = c.colour ? 4 : 1;
+        std::vector<unsigned char> f(size_t(c.frame.area()) * bytes, 128);
+        for (int y = 0; y < c.frame.height; ++y)
+            for (int x = 0; x < c.frame.width; ++x) {
+                unsigned char* px = f.data() + (size_t(y) * c.frame.width + x) * bytes;
+                if (c.colour)
+                    px[3] = 0;
+                if (!spot || !c.spot.contains(cv::Point(x, y)))
+                    continue;
+                px[0] = 0;
+                if (c.colour) {
+                    px[1] = 0;
+                    px[2] = 255;
+                }
+            }
+        return f;
+    }
+
+    CammerViewData view;
+    std::unique_ptr<CammerSingleton> model;
+    std::unique_ptr<CammerRecong> engine;
+};
+
+// Cameras of different frame sizes and colour modes in one process, detected side by side on the
+// pool's threads over one parameter record: each is judged on its own frames and its own plane.
+TEST(EnginesOfDifferentSetUps, EachCameraIsJudgedByItsOwnSetUpSideBySide)
+{
+    const SetUpCase cases[] = {
+        // dark grey 0..50: 20 x 15 black pixels within 80..500
+        {"grey camera", {320, 256}, false, 0, {20, 20, 20, 15}, 1, 80, 500, 0x3200, true, 300},
+        // on the hue plane blue is 170 and grey 0: 30 x 20 bright hue pixels, at most 100
+        {"colour camera on hue", {640, 480}, true, 0, {40, 30, 30, 20}, 5, 150, 100, 0, false, 600},
+        // on the grey plane blue is 29 and grey 127: 10 x 10 dark pixels within 80..500
+        {"colour camera on grey", {200, 150}, true, 1, {60, 50, 10, 10}, 1, 80, 500, 0x3200, true, 100},
+    };
+    WizardPara para;
+    para.detectOn[0] = 1;
+    para.angleCorrect = 0;
+    para.motionCorrect = -1;
+    para.minSpot = 1;
+    std::vector<std::unique_ptr<SetUpCamera>> cams;
+    for (int c = 0; c < 3; ++c)
+        cams.push_back(std::make_unique<SetUpCamera>(c, cases[c], &para));
+
+    DetectPool pool(3);
+    for (int round = 0; round < 6; ++round) {
+        DetectRun runs[3];
+        std::vector<std::function<void()>> jobs;
+        for (int c = 0; c < 3; ++c) {
+            runs[c].prepare(cams[size_t(c)]->engine.get(), 0);
+            jobs.push_back([&runs, c] { runs[c].run(); });
+        }
+        if (round % 2)
+            pool.runDetections(jobs);
+        else
+            pool.run(jobs);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(cases[c].name);
+            std::vector<param_roi> results;
+            cams[size_t(c)]->engine->hooks.publish = [&results](const param_roi& r) { results.push_back(r); };
+            runs[c].issue();
+            const CammerViewData& v = cams[size_t(c)]->view;
+            EXPECT_EQ(v.cameraOk, cases[c].ok) << "round " << round;
+            EXPECT_EQ(v.roiValue[0][0], cases[c].value) << "round " << round;
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].camera, c);
+            EXPECT_EQ(results[0].roiOk, cases[c].ok ? 1 : 0);
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <opencv2/core.hpp>
 
-#include "app/main.h"
 #include "vision/miscfunc.h"
 
 namespace {
@@ -16,12 +15,6 @@ int rgba(int r, int g, int b)
 {
     return r | (g << 8) | (b << 16) | (0x5A << 24);   // the top byte is never read
 }
-
-struct ScreenGuard {
-    int w = gShowW, h = gShowH;
-    ScreenGuard(int nw, int nh) { gShowW = nw; gShowH = nh; }
-    ~ScreenGuard() { gShowW = w; gShowH = h; }
-};
 
 } // namespace
 
@@ -148,26 +141,30 @@ TEST(Tolerance, PointAndLine)
     EXPECT_FALSE(LineAround(10, 20, 50, 40, 60, 10));
 }
 
+// The limits are those of the screen handed in.
 TEST(CheckInRange, Values)
 {
-    ScreenGuard screen(1024, 768);
+    const QSize screen(1024, 768);
     struct Case { int in, horizontal, out; } cases[] = {
         {0, 1, 3},       {2, 1, 3},      {3, 1, 3},      {1021, 1, 1021}, {1022, 1, 1021},
         {2000, 1, 1021}, {-50, 1, 3},    {765, 0, 765},  {766, 0, 765},   {500, 0, 500},
     };
     for (const Case& c : cases) {
         int v = c.in;
-        CheckInRange(&v, c.horizontal, 1280, 1024);
-        EXPECT_EQ(v, c.out) << c.in;
-        v = c.in;
-        CheckInRange(&v, c.horizontal);
+        CheckInRange(&v, c.horizontal, screen);
         EXPECT_EQ(v, c.out) << c.in;
     }
+    int v = 2000;
+    CheckInRange(&v, 1, QSize(1920, 1080));
+    EXPECT_EQ(v, 1917);
+    v = 2000;
+    CheckInRange(&v, 0, QSize(1920, 1080));
+    EXPECT_EQ(v, 1077);
 }
 
 TEST(CheckInRange, Rectangles)
 {
-    ScreenGuard screen(1024, 768);
+    const QSize screen(1024, 768);
     struct Case { QRect in; bool keep; QRect out; } cases[] = {
         {QRect(QPoint(-10, 5), QPoint(40, 20)), true, QRect(QPoint(3, 5), QPoint(53, 20))},
         {QRect(QPoint(-10, 5), QPoint(40, 20)), false, QRect(QPoint(3, 5), QPoint(40, 20))},
@@ -179,10 +176,7 @@ TEST(CheckInRange, Rectangles)
     };
     for (const Case& c : cases) {
         QRect r = c.in;
-        CheckInRange(&r, 1280, 1024, c.keep);
-        EXPECT_EQ(r, c.out);
-        r = c.in;
-        CheckInRange(&r, c.keep);
+        CheckInRange(&r, screen, c.keep);
         EXPECT_EQ(r, c.out);
     }
 }

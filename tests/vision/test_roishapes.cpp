@@ -8,18 +8,16 @@
 #include <random>
 #include <vector>
 
-#include "app/main.h"
 #include "vision/circle.h"
 #include "vision/clustomrect.h"
 #include "vision/repolygon.h"
-#include "vision/screensize.h"
 
 namespace {
 
 class ShapeTest : public ::testing::Test
 {
 protected:
-    ScopedScreenSize screen{1024, 768};
+    const QSize screen{1024, 768}; // the display of the shapes' display coordinates
 };
 
 ClustomRect makeRect(int x1, int y1, int x2, int y2, bool selected = true)
@@ -140,7 +138,7 @@ TEST_F(ShapeTest, RectangleImageRectAndMask)
         ClustomRect r;
         r.displayRect = c.display;
         r.setShowA(c.sx, c.sy);
-        r.setImageRect();
+        r.setImageRect(screen);
         EXPECT_EQ(r.imageRect, c.image) << c.display.left() << "," << c.display.top();
         const cv::Mat m = r.UpdateMask();
         EXPECT_EQ(m.cols, c.image.width());
@@ -149,7 +147,7 @@ TEST_F(ShapeTest, RectangleImageRectAndMask)
     }
     // An inverted rectangle yields an empty mask, not a failure.
     ClustomRect inverted = makeRect(200, 100, 100, 200);
-    inverted.setImageRect();
+    inverted.setImageRect(screen);
     EXPECT_TRUE(inverted.UpdateMask().empty());
 }
 
@@ -203,7 +201,7 @@ TEST_F(ShapeTest, RingImageGeometryAndMask)
 {
     Circle ring = makeRing(400, 300, 100, 50);
     ring.setShowA(0.8f, 0.75f);
-    ring.setImageRect();
+    ring.setImageRect(screen);
     EXPECT_EQ(ring.icx, 500);
     EXPECT_EQ(ring.icy, 400);
     EXPECT_EQ(ring.ir, 129);    // (125 + 133.33) / 2
@@ -246,7 +244,7 @@ TEST_F(ShapeTest, RingKeptInsideTheFrame)
     for (const Case& c : cases) {
         Circle ring = makeRing(c.cx, c.cy, c.r, c.r2, false);
         ring.setShowA(c.sx, c.sy);
-        ring.setImageRect();
+        ring.setImageRect(screen);
         const QRect frame(0, 0, c.frameW, c.frameH);
         EXPECT_TRUE(frame.contains(ring.imageRect) || ring.imageRect.isEmpty())
             << c.cx << "," << c.cy << " r " << c.r;
@@ -275,25 +273,25 @@ TEST_F(ShapeTest, PolygonVerticesAndDrag)
     EXPECT_EQ(vertex, -1);
 
     poly.setShowA(1.0f, 1.0f);
-    poly.setImageRect();
+    poly.setImageRect(screen);
     // The image point follows with the scale passed in (2.0 here), rounded ties to even.
     struct Case { QPoint to; QPoint want; QPoint image; } cases[] = {
         {QPoint(2, 100), QPoint(100, 100), QPoint(100, 100)},    // x = 2: refused
         {QPoint(3, 100), QPoint(3, 100), QPoint(2, 50)},          // 1.5 -> 2
-        {QPoint(1022, 100), QPoint(100, 100), QPoint(100, 100)},  // gShowW - 2: refused
+        {QPoint(1022, 100), QPoint(100, 100), QPoint(100, 100)},  // screen width - 2: refused
         {QPoint(1021, 765), QPoint(1021, 765), QPoint(510, 382)}, // 510.5 -> 510, 382.5 -> 382
         {QPoint(500, 766), QPoint(100, 100), QPoint(100, 100)},
     };
     for (const Case& c : cases) {
         RePolygon t = poly;
-        t.Resize(0, QPoint(100, 100), c.to, 2.0f, 2.0f);
+        t.Resize(0, QPoint(100, 100), c.to, 2.0f, 2.0f, screen);
         EXPECT_EQ(t.displayPoints[0], c.want) << c.to.x() << "," << c.to.y();
         EXPECT_EQ(t.imagePoints[0], c.image) << c.to.x() << "," << c.to.y();
     }
     // a copy shares nothing visible: changing it leaves the original
     RePolygon copy = poly;
     EXPECT_TRUE(copy == poly);
-    copy.Resize(2, QPoint(0, 0), QPoint(5, 5), 1.0f, 1.0f);
+    copy.Resize(2, QPoint(0, 0), QPoint(5, 5), 1.0f, 1.0f, screen);
     EXPECT_FALSE(copy == poly);
     EXPECT_EQ(poly.displayPoints[2], QPoint(300, 300));
 }
@@ -304,7 +302,7 @@ TEST_F(ShapeTest, PolygonBoundsAndContains)
     const QPoint big[3] = {QPoint(100, 100), QPoint(160, 100), QPoint(100, 160)};
     RePolygon tri(3, big);
     tri.setShowA(1.0f, 1.0f);
-    tri.setImageRect();
+    tri.setImageRect(screen);
     EXPECT_EQ(tri.displayRect, QRect(QPoint(80, 80), QPoint(159, 159)));
     EXPECT_EQ(tri.imageRect, QRect(100, 100, 60, 60));
     QPoint p(110, 110);
@@ -317,7 +315,7 @@ TEST_F(ShapeTest, PolygonBoundsAndContains)
     // 58 x 58 span: bounding-box test, borders included
     const QPoint small[3] = {QPoint(100, 100), QPoint(158, 100), QPoint(100, 158)};
     RePolygon t2(3, small);
-    t2.setImageRect();
+    t2.setImageRect(screen);
     p = QPoint(150, 150);
     EXPECT_TRUE(t2.Contains(p));
     p = QPoint(80, 80);
@@ -338,7 +336,7 @@ TEST_F(ShapeTest, PolygonMaskEdgesAreOutside)
     const QPoint sq[4] = {QPoint(10, 10), QPoint(14, 10), QPoint(14, 14), QPoint(10, 14)};
     RePolygon poly(4, sq);
     poly.setShowA(1.0f, 1.0f);
-    poly.setImageRect();
+    poly.setImageRect(screen);
     const cv::Mat m = poly.UpdateMask();
     ASSERT_EQ(m.rows, 4);
     ASSERT_EQ(m.cols, 4);
@@ -375,7 +373,7 @@ TEST_F(ShapeTest, PolygonMaskMatchesPixelTest)
         for (QPoint& q : poly.displayPoints)
             q += QPoint(3, 3);   // on the screen, so nothing is clamped
         poly.setShowA(1.0f, 1.0f);
-        poly.setImageRect();
+        poly.setImageRect(screen);
         const cv::Mat got = poly.UpdateMask();
         const cv::Mat want = referenceMask(poly.imagePoints, poly.imageRect);
         if (want.empty()) {
@@ -405,7 +403,7 @@ TEST_F(ShapeTest, PolygonOfManyPointsKeptInFrame)
     poly.SetPoints(pts);
     poly.SetHand(true);
     poly.setShowA(0.8f, 0.75f);   // frame 1280 x 1024
-    poly.setImageRect();
+    poly.setImageRect(screen);
     for (const QPoint& q : poly.displayPoints) {
         ASSERT_GE(q.x(), 3);
         ASSERT_LE(q.x(), 1021);

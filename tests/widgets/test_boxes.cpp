@@ -17,6 +17,8 @@
 #include "widgets/editdatetime.h"
 #include "widgets/editip.h"
 #include "widgets/modifytimewidget.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
 #include "widgets/textshowwidget.h"
 #include "widgets/warnbox.h"
@@ -27,12 +29,16 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimeEdit>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -146,6 +152,96 @@ TEST_F(BoxTest, ButtonsAndFieldsOfTheBoxes)
     EXPECT_EQ(cali.pointCountList->itemText(2), " 25 ");
     EXPECT_EQ(cali.pointCountList->currentIndex(), 0);
     EXPECT_EQ(cali.pointCountList->geometry(), QRect(275, 122, 200, 50));
+}
+
+// The shared boxes and keypads are made while the start language (Chinese) is in force, before
+// the parameters name the language; the parameter load then sets another. Each shows its
+// captions, and their font size, in the language loaded, and the login field takes its width.
+TEST_F(BoxTest, BoxesMadeBeforeTheLanguageLoadShowItsCaptions)
+{
+    struct Caption
+    {
+        const char* what;
+        ColorButton* button;
+        int text;
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(QVector<Caption>&)> make;
+    };
+    const Row rows[] = {
+        {"message box",
+         [](QVector<Caption>& c) {
+             auto box = std::make_unique<WarnBox>(nullptr);
+             c = {{"Confirm", box->confirmButton(), 121}};
+             return box;
+         }},
+        {"question box",
+         [](QVector<Caption>& c) {
+             auto box = std::make_unique<ChooseBox>(nullptr, 750, 370);
+             c = {{"YES", box->yesButton(), 122}, {"NO", box->noButton(), 123}};
+             return box;
+         }},
+        {"date and time box",
+         [](QVector<Caption>& c) {
+             auto box = std::make_unique<ModifyTimeWidget>(nullptr);
+             c = {{"Confirm", box->yesButton(), 121}, {"Cancel", box->noButton(), 124}};
+             return box;
+         }},
+        {"login box",
+         [](QVector<Caption>& c) {
+             auto box = std::make_unique<PasswordBox>(nullptr);
+             c = {{"Confirm", box->confirmButton(), 121}, {"Cancel", box->cancelButton(), 124}};
+             return box;
+         }},
+        {"numeric keypad",
+         [](QVector<Caption>& c) {
+             auto pad = std::make_unique<NumberInput>(nullptr);
+             c = {{"Confirm", pad->confirmKey(), 121}, {"backspace", pad->backspaceKey(), 157}};
+             return pad;
+         }},
+        {"full keyboard",
+         [](QVector<Caption>& c) {
+             auto pad = std::make_unique<NumCharInput>(nullptr);
+             c = {{"Confirm", pad->confirmKey(), 121}, {"backspace", pad->backspaceKey(), 157},
+                  {"caps", pad->capsKey(), 158}, {"page", pad->pageKey(), 441}};
+             return pad;
+         }},
+    };
+
+    ScratchDir dir;
+    for (int language : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        const QString paramDb = dir.file(QString("PARAM%1.db").arg(language));
+        ASSERT_TRUE(withDatabase(paramDb, [&](QSqlDatabase& db) {
+            return QSqlQuery(db).exec("CREATE TABLE sysparam(name TEXT, value TEXT)")
+                && WizardPara().SaveToDatabase(db, language);
+        }));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            gLan = 0;
+            QVector<Caption> captions;
+            std::unique_ptr<QWidget> box = row.make(captions);
+            ASSERT_TRUE(withDatabase(paramDb, [](QSqlDatabase& db) {
+                WizardPara().LoadFromDatabase(db);
+                return true;
+            }));
+            ASSERT_EQ(gLan, language);
+            box->show();
+            for (const Caption& c : captions) {
+                SCOPED_TRACE(c.what);
+                EXPECT_EQ(c.button->text(), gaLanStr[c.text][language]);
+                EXPECT_TRUE(c.button->styleSheet().contains(
+                    QString("font-size:%1px;").arg(ColorButton::fontPixelSize(3, language))));
+            }
+            if (auto* login = qobject_cast<PasswordBox*>(box.get())) {
+                EXPECT_EQ(login->passwordField()->width(), language == 3 ? 420 : 350);
+            }
+            box->hide();
+        }
+    }
+    gLan = 1;
 }
 
 TEST_F(BoxTest, ChooseBoxAnswers)

@@ -1,14 +1,16 @@
-#include "vision/reconghooks.h"
+// The detection engine's hooks of the main window (its face for the camera views, CameraHost).
 
-#include "app/main.h"
+#include "shell/ravuzurovi.h"
+
 #include "network/httpapiserver.h"
 #include "network/network.h"
-#include "shell/ravuzurovi.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-RecongHooks RecongHooks::ForMainWindow()
+// currentDetect and insertRecord through the main window, publish into the monitoring link's and
+// the HTTP API's result lists; repaint is left to the view.
+RecongHooks RaVuZurovi::recongHooks()
 {
     RecongHooks h;
     h.currentDetect = [] { return gpWin ? gpWin->currentDetect : 0; };
