@@ -81,6 +81,10 @@ void MouldCycle::Run()
 {
     if (!gpWPara || !gpControlIO)
         return;
+    if (w.withoutParameters) {
+        heldPass();
+        return;
+    }
     whiteBalanceOnce();
     const bool busy = delayRunning();
     if (!latchTriggerEdges(busy))
@@ -111,6 +115,16 @@ void MouldCycle::Run()
     externalTrigger(busy);
     if (!busy)
         dispatchTriggers();
+    normalEnd();
+}
+
+// A monitor without its parameters judges nothing: detection stays stopped and clamping
+// prohibited, whatever started it or changed an output since the last pass.
+void MouldCycle::heldPass()
+{
+    if (w.runState != RunState::Stopped)
+        SetStopDetect();
+    out(0, 1);
     normalEnd();
 }
 
@@ -611,6 +625,10 @@ void MouldCycle::endRun(int camera, int point)
 
 void MouldCycle::StartDetect()
 {
+    if (w.withoutParameters) {
+        StopDetect();
+        return;
+    }
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
         if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
@@ -633,7 +651,7 @@ void MouldCycle::StopDetect()
 {
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
-        if (gpWPara && gpWPara->stopClampOnStop == 1)
+        if ((gpWPara && gpWPara->stopClampOnStop == 1) || w.withoutParameters)
             out(0, 1);
         publish();
     }
@@ -676,6 +694,10 @@ void MouldCycle::SlotStartStop()
         return;
     const WizardPara& p = *gpWPara;
     if (w.runState == RunState::Stopped) {
+        if (w.withoutParameters) {
+            h.showWarning(mouldcycle::text(753));
+            return;
+        }
         StartDetect();
         if (p.cutClampTimed != 0 && p.clampPulse > 0) {
             out(0, 1);
@@ -701,7 +723,7 @@ void MouldCycle::SlotStartStop()
 // Resumes the cycle after the ROI editor was used from the cycle.
 void MouldCycle::BackTrain()
 {
-    if (!gpWPara)
+    if (!gpWPara || w.withoutParameters)
         return;
     const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
@@ -796,6 +818,9 @@ int MouldCycle::allCameras() const
 
 void MouldCycle::out(int index, int flag)
 {
+    // Without its parameters the monitor never releases the clamp.
+    if (index == 0 && w.withoutParameters)
+        flag = 1;
     if (gpControlIO)
         gpControlIO->IOSetOut(index, flag);
 }
