@@ -1,16 +1,13 @@
 #include "app/durablefile.h"
 
+#include "app/durablewrite.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,10 +35,7 @@ bool replaceWith(const QString& target, QString* why, Fill fill)
         return fail(why, QStringLiteral("%1 cannot be created: %2").arg(part, out.errorString()));
     QString reason;
     bool ok = fill(out, &reason);
-    if (ok && !out.flush())
-        ok = fail(&reason, out.errorString());
-    if (ok && ::fsync(out.handle()) != 0)
-        ok = fail(&reason, QString::fromLocal8Bit(std::strerror(errno)));
+    ok = ok && DurableWrite().syncOpen(out, &reason);
     out.close();
     if (ok && out.error() != QFileDevice::NoError)
         ok = fail(&reason, out.errorString());
@@ -58,12 +52,7 @@ bool replaceWith(const QString& target, QString* why, Fill fill)
 
 bool DurableFile::sync(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return DurableWrite().syncEntry(path);
 }
 
 bool DurableFile::syncTree(const QString& path)
