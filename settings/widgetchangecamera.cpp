@@ -92,8 +92,15 @@ void WidgetChangeCamera::paintEvent(QPaintEvent*)
     if (gpPixmapBG)
         painter.drawPixmap(rect(), *gpPixmapBG);
     painter.setPen(Qt::yellow);
-    painter.setFont(font);
+    for (const TextFit::Painted& t : paintedTexts())
+        TextFit::draw(painter, t);
+}
+
+QVector<TextFit::Painted> WidgetChangeCamera::paintedTexts() const
+{
+    QVector<TextFit::Painted> texts;
     for (int i = 1; i <= chosenOrder.size(); ++i)
-        painter.drawText(QRect(20, 10 + kRowHeight * (i - 1), width() - 20, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                         gaLanStr[395][gLan].arg(i));
+        texts.append({gaLanStr[395][gLan].arg(i), QRect(20, 10 + kRowHeight * (i - 1), width() - 20, 50), font,
+                      Qt::AlignLeft | Qt::AlignVCenter});
+    return texts;
 }

@@ -59,13 +59,17 @@ void ChooseBox::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
+TextFit::Painted ChooseBox::paintedQuestion(const QString& text) const
+{
+    return {text, QRect(0, 0, boxWidth, boxHeight / 2 - 50), toolkitFont(40),
+            Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom};
+}
+
 void ChooseBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBoxBackground(painter, this);
     painter.setPen(Qt::red);
-    painter.setFont(toolkitFont(40));
-    painter.drawText(QRect(0, 0, boxWidth, boxHeight / 2 - 50), Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom,
-                     question);
+    TextFit::draw(painter, paintedQuestion(question));
     paintBoxFrame(painter, this);
 }

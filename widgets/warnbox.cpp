@@ -50,13 +50,17 @@ int WarnBox::exec()
     return QDialog::exec();
 }
 
+TextFit::Painted WarnBox::paintedMessage(const QString& text) const
+{
+    return {text, QRect(0, 5, width(), 2 * height() / 3), toolkitFont(40), Qt::AlignCenter};
+}
+
 void WarnBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBoxBackground(painter, this);
     painter.setPen(Qt::red);
-    painter.setFont(toolkitFont(40));
-    painter.drawText(QRect(0, 5, width(), 2 * height() / 3), Qt::AlignCenter, message);
+    TextFit::draw(painter, paintedMessage(message));
     paintBoxFrame(painter, this);
 }
 

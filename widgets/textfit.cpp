@@ -1,8 +1,10 @@
-#include "settings/textfit.h"
+#include "widgets/textfit.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QStringList>
 
 namespace TextFit {
@@ -44,6 +46,36 @@ QStringList wrapParagraph(const QString& paragraph, const QFontMetrics& fm, int 
 }
 
 } // namespace
+
+QSize needed(const QString& text, const QFont& font, int width, bool wrap)
+{
+    // As QPainter::drawText lays the text out.
+    const QFontMetrics fm(font);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
+    const QSize box = fm.boundingRect(QRect(0, 0, wrap ? width : (1 << 20), 1 << 20), flags, text).size();
+    const int px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return QSize(box.width(), box.height() - fm.height() + px);
+}
+
+bool fits(const QString& text, const QFont& font, const QSize& room)
+{
+    const QSize size = needed(text, font);
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+bool fits(const Painted& painted)
+{
+    const int px = painted.font.pixelSize() > 0 ? painted.font.pixelSize() : QFontInfo(painted.font).pixelSize();
+    return px >= kReadablePx && fits(painted.text, painted.font, painted.rect.size());
+}
+
+void draw(QPainter& painter, const Painted& painted)
+{
+    painter.setFont(painted.font);
+    if (painted.colour.isValid())
+        painter.setPen(painted.colour);
+    painter.drawText(painted.rect, painted.flags, painted.text);
+}
 
 QString wrap(const QString& text, const QFont& font, int width)
 {
