@@ -277,6 +277,12 @@ void WizardParaWidget::buildRecordPage()
         "QScrollBar:vertical{width:30px;background:transparent;background-color:rgb(246, 248, 248);"
         "margin:2px,2px,2px,2px;padding-top:30px;padding-bottom:30px;}QScrollBar::handle{background:lightgray; "
         "border:2px solid transparent; border-radius:5px;}");
+    // An entry longer than its cell ends in "…"; a press on its row shows it whole.
+    recordTable->setWordWrap(true);
+    connect(recordTable, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            showWholeEntry(index.row());
+    });
 }
 
 // ---- field lookup ----

@@ -139,6 +139,9 @@ private:
     void buildFields();
     void buildAdvancedBlocks();
     void buildRecordPage();
+    // Opens a row of the record table to the height its entry takes on as many lines as it
+    // needs; a row already open folds back to one line.
+    void showWholeEntry(int row);
     bool fieldShown(int index) const;
     // The per-camera value boxes and mirror boxes from the edit copy (setters run for the boxes).
     void loadCameraBoxes(bool mirrors);

@@ -44,10 +44,14 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -134,6 +138,8 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
         const char* name;
     } pages[] = {{0, "settings: system"}, {1, "settings: camera"}, {3, "settings: I/O"}, {4, "settings: advanced"},
                  {-1, "settings: operation record"}};
+    // The record page's entries are read whole by a press on their row.
+    check.wholeOnPress << s->recordTable;
     for (const auto& page : pages) {
         if (page.button >= 0)
             s->pageButton(page.button)->click();
@@ -275,6 +281,60 @@ TEST_P(PanelTextsFit, EveryFunctionOfTheRegionPanel)
     EXPECT_TRUE(check.offences.isEmpty()) << check.offences.size() << " texts over their widgets in "
                                           << kLanguages[language] << ":\n"
                                           << qPrintable(check.report());
+}
+
+// A long entry of the operation record ends in "…" in its one-line row; a press on the row shows
+// it whole, on as many lines as it takes, and a second press folds the row again.
+class RecordPage : public xvfbshots::OnScreen<MainScreenTest<>>
+{
+};
+
+TEST_F(RecordPage, APressOnARowShowsItsWholeEntry)
+{
+    ASSERT_TRUE(host.writeCameras(1, QSize(640, 480)));
+    ASSERT_TRUE(host.editParams([](WizardPara& p) {
+        gLan = 1;
+        p.isPswUsed = 0;
+    }));
+    const QString entry = QString(gaLanStr[77][1]).arg(120).arg(200).arg(3000).arg(50000);
+    ASSERT_TRUE(writeRecordDay(host.dir.file("RECORD.db"), {"Start", entry, "Stop"}));
+    RaVuZurovi* w = host.build();
+    w->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+    w->SlotSystemPara();
+    WizardParaWidget* s = w->settingsPage;
+    w->loginLevel = 2;
+    s->pageButton(4)->click();
+    s->button(206)->click();
+    QTableView* table = s->recordTable;
+    ASSERT_TRUE(table->isVisible());
+    QAbstractItemModel* model = table->model();
+    ASSERT_NE(model, nullptr);
+    QModelIndex index;
+    for (int r = 0; r < model->rowCount() && !index.isValid(); ++r)
+        if (model->index(r, 2).data().toString() == entry)
+            index = model->index(r, 2);
+    ASSERT_TRUE(index.isValid());
+
+    // The cell's room for the text, as the view lays the text out.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    auto room = [&] { return table->visualRect(index).adjusted(margin, 0, -margin, 0); };
+    auto wholeFits = [&] {
+        const QSize whole = TextFit::needed(entry, table->font(), room().width(), true);
+        return whole.width() <= room().width() && whole.height() <= room().height();
+    };
+    const int oneLine = table->rowHeight(index.row());
+    EXPECT_FALSE(wholeFits()) << "the entry is short enough to show whole in one line";
+
+    ASSERT_TRUE(pressOnScreen(table->viewport(), table->visualRect(index).center()));
+    EXPECT_TRUE(wholeFits());
+    EXPECT_GT(table->rowHeight(index.row()), oneLine);
+    // The other rows stay one line high.
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_TRUE(r == index.row() || table->rowHeight(r) == oneLine) << r;
+
+    ASSERT_TRUE(pressOnScreen(table->viewport(), table->visualRect(index).center()));
+    EXPECT_EQ(table->rowHeight(index.row()), oneLine);
 }
 
 std::string languageName(const ::testing::TestParamInfo<int>& info)

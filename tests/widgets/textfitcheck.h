@@ -8,6 +8,8 @@
 // paints (PaintedTexts) and each text is measured in its rectangle. A text is over its widget
 // when it needs more room than it has, or when it is shown smaller than the readable size.
 
+#include "screenpress.h"
+
 #include "app/main.h"
 #include "widgets/textfit.h"
 
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -201,7 +204,9 @@ public:
         }
     }
 
-    // The cells of an item view (the first 200 rows): each in its place, as the view draws it.
+    // The cells of an item view (the first 200 rows): each in its place, as the view draws it. In
+    // a view of wholeOnPress, an entry longer than its cell is measured after a press on its row
+    // (wrapped in the cell as the press opened it), and a second press folds the row again.
     void measureCells(const QString& page, const QString& name, QAbstractItemView* view)
     {
         QAbstractItemModel* model = view->model();
@@ -217,8 +222,16 @@ public:
                 const QVariant f = index.data(Qt::FontRole);
                 const QFont font = f.isValid() ? f.value<QFont>() : view->font();
                 const QString text = index.data(Qt::DisplayRole).toString();
-                measureText(page, name + QStringLiteral(" cell %1,%2").arg(r).arg(c), text, font,
-                            cell.adjusted(margin, 0, -margin, 0), false);
+                const QString where = name + QStringLiteral(" cell %1,%2").arg(r).arg(c);
+                const QRect room = cell.adjusted(margin, 0, -margin, 0);
+                if (!wholeOnPress.contains(view) || TextFit::fits(text, font, room.size())) {
+                    measureText(page, where, text, font, room, false);
+                    continue;
+                }
+                pressOnScreen(view->viewport(), cell.center());
+                measureText(page, where + QStringLiteral(" after a press"), text, font,
+                            view->visualRect(index).adjusted(margin, 0, -margin, 0), true);
+                pressOnScreen(view->viewport(), view->visualRect(index).center());
             }
     }
 
@@ -252,6 +265,7 @@ public:
 
     int language;
     int measured = 0;
+    QSet<const QAbstractItemView*> wholeOnPress;
     QVector<Offence> offences;
 };
 
