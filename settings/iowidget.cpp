@@ -153,6 +153,6 @@ void IOWidget::paintEvent(QPaintEvent*)
 
 QVector<TextFit::Painted> IOWidget::paintedTexts() const
 {
-    return {{gaLanStr[499][gLan], QRect((width() - 500) / 2, 20, 500, 50), toolkitFont(35),
-             Qt::AlignLeft | Qt::AlignVCenter}};
+    return {TextFit::fit(gaLanStr[499][gLan], QRect((width() - 500) / 2, 20, 500, 50), toolkitFont(35),
+                         Qt::AlignLeft | Qt::AlignVCenter)};
 }

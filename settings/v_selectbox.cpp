@@ -74,7 +74,7 @@ void v_SelectBox::paintEvent(QPaintEvent*)
 QVector<TextFit::Painted> v_SelectBox::paintedTexts() const
 {
     const QRect band = boxKind == 0 ? rect() : QRect(0, 0, width(), height() / 2);
-    return {{message, band, toolkitFont(wideScreen() ? 40 : 20), Qt::AlignCenter}};
+    return {TextFit::fit(message, band, toolkitFont(wideScreen() ? 40 : 20), Qt::AlignCenter)};
 }
 
 void v_SelectBox::showEvent(QShowEvent* event)

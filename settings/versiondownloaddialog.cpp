@@ -235,9 +235,9 @@ void VersionDownloadDialog::paintEvent(QPaintEvent*)
 QVector<TextFit::Painted> VersionDownloadDialog::paintedTexts() const
 {
     const int W = width();
-    QVector<TextFit::Painted> texts{{QStringLiteral("版本库"), QRect(0, 0, W, 60), toolkitFont(32), Qt::AlignCenter}};
+    QVector<TextFit::Painted> texts{TextFit::fit(QStringLiteral("版本库"), QRect(0, 0, W, 60), toolkitFont(32), Qt::AlignCenter)};
     for (int i = 0; i < columnTitles.size(); ++i)
-        texts.append({columnTitles.at(i), QRect(W / 6 + i * (W / 3) - 100, 100, 200, 50), toolkitFont(32),
-                      Qt::AlignCenter});
+        texts.append(TextFit::fit(columnTitles.at(i), QRect(W / 6 + i * (W / 3) - 100, 100, 200, 50), toolkitFont(32),
+                                  Qt::AlignCenter));
     return texts;
 }

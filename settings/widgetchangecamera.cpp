@@ -100,7 +100,7 @@ QVector<TextFit::Painted> WidgetChangeCamera::paintedTexts() const
 {
     QVector<TextFit::Painted> texts;
     for (int i = 1; i <= chosenOrder.size(); ++i)
-        texts.append({gaLanStr[395][gLan].arg(i), QRect(20, 10 + kRowHeight * (i - 1), width() - 20, 50), font,
-                      Qt::AlignLeft | Qt::AlignVCenter});
+        texts.append(TextFit::fit(gaLanStr[395][gLan].arg(i), QRect(20, 10 + kRowHeight * (i - 1), width() - 20, 50), font,
+                                  Qt::AlignLeft | Qt::AlignVCenter));
     return texts;
 }

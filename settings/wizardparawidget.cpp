@@ -8,7 +8,6 @@
 #include "settings/iowidget.h"
 #include "settings/settingsfields.h"
 #include "settings/settingshost.h"
-#include "widgets/textfit.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -16,6 +15,7 @@
 #include "widgets/editbox.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
+#include "widgets/textfit.h"
 #include "widgets/toolkitfont.h"
 
 #include <QLabel>
@@ -527,7 +527,7 @@ QVector<TextFit::Painted> WizardParaWidget::paintedTexts() const
     const QColor cyan(0, 255, 255);
     QVector<TextFit::Painted> texts;
     auto add = [&](const QString& text, QRect rect, int px, QColor colour) {
-        texts.append({text, rect, QFont_Pix(kFamily, px), Qt::AlignLeft | Qt::AlignVCenter, colour});
+        texts.append(TextFit::fit(text, rect, QFont_Pix(kFamily, px), Qt::AlignLeft | Qt::AlignVCenter, colour));
     };
     // As wide as the half of the window, so that long headings are not cut.
     auto heading = [&](int text, int x, int y) { add(gaLanStr[text][gLan], QRect(x, y, kMiddle - 60, 50), 30, cyan); };
@@ -562,19 +562,18 @@ QVector<TextFit::Painted> WizardParaWidget::paintedTexts() const
     } else if (currentPage == AdvancedPage) {
         add(gaLanStr[261][gLan], QRect(30, 60, 300, 50), 30, cyan);
         heading(225, W / 2 + 30, 60);
-        // The labels end where the entries begin.
+        // Each label ends where its entry begins.
         const int second = gLan == 3 ? 420 : 350;
-        const int room = newPasswordEdit->x() - (W / 2 + 30) - 4;
+        const Edit* entries[2] = {newPasswordEdit, confirmPasswordEdit};
         for (int k = 0; k < 2; ++k) {
-            const QString label = gaLanStr[k == 0 ? 226 : 227][gLan];
-            add(label, QRect(W / 2 + 30 + k * second, 117, room, 50),
-                TextFit::fittingPixelSize(label, QFont_Pix(kFamily, 25), room, 50, 25, 15), Qt::yellow);
+            const int x = W / 2 + 30 + k * second;
+            add(gaLanStr[k == 0 ? 226 : 227][gLan], QRect(x, 117, entries[k]->x() - x - 4, 50), 25, Qt::yellow);
         }
     }
 
     // Title bar with the page title and the version.
     if (title > 0)
-        texts.append({gaLanStr[title][gLan], QRect(0, 0, W, 50), QFont_Pix(kFamily, 30), Qt::AlignCenter, cyan});
+        texts.append(TextFit::fit(gaLanStr[title][gLan], QRect(0, 0, W, 50), QFont_Pix(kFamily, 30), Qt::AlignCenter, cyan));
     add(QStringLiteral("V") + QString::fromLatin1(kMouldmonVersion), QRect(W - 235, 0, 235, 50), 32, Qt::yellow);
     return texts;
 }

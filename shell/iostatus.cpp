@@ -122,7 +122,7 @@ QVector<TextFit::Painted> IOStatusWidget::Texts(const QVector<Item>& items, int 
             continue;
         const QFont font = toolkitFont(item.pixelSize);
         if (item.rect.isValid()) {
-            texts.append({item.text, item.rect, font, Qt::AlignCenter, item.colour});
+            texts.append(TextFit::fit(item.text, item.rect, font, Qt::AlignCenter, item.colour));
             continue;
         }
         int end = width;
@@ -131,10 +131,14 @@ QVector<TextFit::Painted> IOStatusWidget::Texts(const QVector<Item>& items, int 
                 end = items[k].at.x();
                 break;
             }
-        // The first line's top lies an ascent above the baseline; the text is not cut.
+        // The first line's top lies an ascent above the baseline, which stays where it is when
+        // the text is shown a size smaller to keep clear of the next one.
         const QFontMetrics fm(font);
-        texts.append({item.text, QRect(item.at.x(), item.at.y() - fm.ascent(), end - item.at.x(), fm.height()), font,
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.colour});
+        TextFit::Painted t =
+            TextFit::fit(item.text, QRect(item.at.x(), item.at.y() - fm.ascent(), end - item.at.x(), fm.height()), font,
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.colour);
+        t.rect.moveTop(item.at.y() - QFontMetrics(t.font).ascent());
+        texts.append(t);
     }
     return texts;
 }

@@ -61,8 +61,10 @@ void ChooseBox::showEvent(QShowEvent* e)
 
 TextFit::Painted ChooseBox::paintedQuestion(const QString& text) const
 {
-    return {text, QRect(0, 0, boxWidth, boxHeight / 2 - 50), toolkitFont(40),
-            Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom};
+    // Above the buttons, its last line at the bottom of the band, inside the frame.
+    const QRect band(0, 0, boxWidth, boxHeight / 2 - 50);
+    return TextFit::fit(text, band.adjusted(kBoxMargin, kBoxMargin, -kBoxMargin, 0), toolkitFont(40),
+                        Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom);
 }
 
 void ChooseBox::paintEvent(QPaintEvent*)

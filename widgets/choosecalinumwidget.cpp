@@ -18,7 +18,7 @@ ChooseCaliNumWidget::ChooseCaliNumWidget(QWidget* parent) : ChooseBox(parent, 75
 
 TextFit::Painted ChooseCaliNumWidget::paintedQuestion(const QString& text) const
 {
-    return {text, QRect(50, 50, width(), 50), toolkitFont(40), Qt::AlignCenter};
+    return TextFit::fit(text, QRect(50, 50, width(), 50), toolkitFont(40), Qt::AlignCenter);
 }
 
 void ChooseCaliNumWidget::paintEvent(QPaintEvent*)

@@ -139,7 +139,7 @@ void PasswordBox::setClock(std::function<QDateTime()> now)
 QVector<TextFit::Painted> PasswordBox::paintedTexts() const
 {
     const QRect caption = gLan == 3 ? QRect(45, 75, 200, 40) : QRect(95, 75, 200, 40);
-    return {{text(356), caption, toolkitFont(40), Qt::AlignLeft | Qt::AlignVCenter}};
+    return {TextFit::fit(text(356), caption, toolkitFont(40), Qt::AlignLeft | Qt::AlignVCenter)};
 }
 
 void PasswordBox::paintEvent(QPaintEvent*)

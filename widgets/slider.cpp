@@ -102,8 +102,8 @@ void Slider::resizeEvent(QResizeEvent* e)
 QVector<TextFit::Painted> Slider::paintedTexts() const
 {
     const int h = height();
-    return {{objectName(), QRect(0, 0, 120, h), toolkitFont(30), Qt::AlignLeft | Qt::AlignVCenter},
-            {QString::number(value()), QRect(135, 3, 80, h - 6), toolkitFont(30), Qt::AlignCenter}};
+    return {TextFit::fit(objectName(), QRect(0, 0, 120, h), toolkitFont(30), Qt::AlignLeft | Qt::AlignVCenter),
+            TextFit::fit(QString::number(value()), QRect(135, 3, 80, h - 6), toolkitFont(30), Qt::AlignCenter)};
 }
 
 void Slider::paintEvent(QPaintEvent*)

@@ -2,11 +2,11 @@
 #define TEXTFIT_H
 
 // Fitting texts into the place a widget gives them. A text that fits at the widget's font is
-// shown as it stands; one that does not is broken into lines at word boundaries (between the
-// characters of Chinese and Japanese) and, when that is not enough, shown a font step smaller,
-// down to the smallest size the panel shows a text at. The painted widgets draw their texts
-// through here and tell what they draw (PaintedTexts), so what they paint and what is checked
-// are the same.
+// shown as it stands; one that does not is shown a little smaller when that is enough, else
+// broken into lines at word boundaries (between the characters of Chinese and Japanese) with the
+// lines made even, a font step smaller as needed, down to the smallest size the panel shows a
+// text at. The painted widgets draw their texts through here and tell what they draw
+// (PaintedTexts), so what they paint and what is checked are the same.
 
 #include <QColor>
 #include <QFont>
@@ -16,6 +16,7 @@
 #include <QVector>
 
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QPainter;
 
@@ -45,20 +46,27 @@ bool fits(const QString& text, const QFont& font, const QSize& room);
 // True when the painted text fits its rectangle at a readable size.
 bool fits(const Painted& painted);
 
-// The text as lines that fit width at font ("\r" dropped, "\n" kept as a line break).
+// The text as lines no wider than width at font: its own line breaks kept ("\r" dropped, each
+// line trimmed), longer lines broken at word boundaries. A word wider than width stays whole.
 QString wrap(const QString& text, const QFont& font, int width);
-// The largest pixel size from start down to floor at which the wrapped text fits the box;
-// floor when none does.
-int fittingPixelSize(const QString& text, QFont font, int width, int height, int start, int floor);
+
+// The text to paint into rect with flags, starting at font: as it stands when it fits, or at a
+// size at most a fifth smaller; else wrapped into even lines at the largest pixel size from
+// font's down to kReadablePx at which it fits (its own line breaks given up when that fits
+// larger). When nothing fits: wrapped at kReadablePx.
+Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
 
 // Paints the text with its font, flags and colour.
 void draw(QPainter& painter, const Painted& painted);
 
-// A check box's caption within width x height (the indicator included): wrapped and a font
-// step smaller as needed; the box takes that size.
+// A check box's caption within width x height (the indicator included), fitted as fit() does;
+// the box takes that size.
 void fitButtonText(QAbstractButton* button, const QString& text, int width, int height);
-// A label's text within its fixed size, the same way.
+// A label's text within its size, the same way.
 void fitLabel(QLabel* label);
+// A combo box's font: the largest size from its own down to kReadablePx at which every item
+// fits the box's text field in one line.
+void fitComboBox(QComboBox* combo);
 
 } // namespace TextFit
 
