@@ -37,6 +37,7 @@
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
+#include "widgets/toolkitfont.h"
 #include "widgets/warnbox.h"
 
 #include <QApplication>
@@ -79,7 +80,19 @@ void measureBoxTexts(Checker& check, const QString& page, const std::function<Te
     }
 }
 
-class TextsFit : public xvfbshots::OnScreen<MainScreenTest<::testing::TestWithParam<int>>>
+// The fonts the program uses: the toolkit's family as the application's own.
+template <class Base>
+class ProgramFonts : public Base
+{
+protected:
+    void SetUp() override
+    {
+        installToolkitFont();
+        Base::SetUp();
+    }
+};
+
+class TextsFit : public ProgramFonts<xvfbshots::OnScreen<MainScreenTest<::testing::TestWithParam<int>>>>
 {
 protected:
     // Builds the main window in the language with every page's optional widgets on: factory
@@ -234,7 +247,7 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
 // The region parameter panel of a camera view on the panel's screen, for every detection
 // function, both halves of a packed parameter, every part of a shape the stepping buttons move,
 // every panel mode and the fine-tune row.
-class PanelTextsFit : public ::testing::TestWithParam<int>
+class PanelTextsFit : public ProgramFonts<::testing::TestWithParam<int>>
 {
 protected:
     void TearDown() override { gLan = 1; }
@@ -285,7 +298,7 @@ TEST_P(PanelTextsFit, EveryFunctionOfTheRegionPanel)
 
 // A long entry of the operation record ends in "…" in its one-line row; a press on the row shows
 // it whole, on as many lines as it takes, and a second press folds the row again.
-class RecordPage : public xvfbshots::OnScreen<MainScreenTest<>>
+class RecordPage : public ProgramFonts<xvfbshots::OnScreen<MainScreenTest<>>>
 {
 };
 
