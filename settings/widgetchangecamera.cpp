@@ -99,8 +99,12 @@ void WidgetChangeCamera::paintEvent(QPaintEvent*)
 QVector<TextFit::Painted> WidgetChangeCamera::paintedTexts() const
 {
     QVector<TextFit::Painted> texts;
-    for (int i = 1; i <= chosenOrder.size(); ++i)
-        texts.append(TextFit::fit(gaLanStr[395][gLan].arg(i), QRect(20, 10 + kRowHeight * (i - 1), width() - 20, 50), font,
+    for (int i = 1; i <= chosenOrder.size(); ++i) {
+        // The caption ends where its row's combo begins.
+        const ComboBox* combo = i <= 8 ? positionCombos[i - 1] : nullptr;
+        const int end = combo ? combo->x() - 4 : width();
+        texts.append(TextFit::fit(gaLanStr[395][gLan].arg(i), QRect(20, 10 + kRowHeight * (i - 1), end - 20, 50), font,
                                   Qt::AlignLeft | Qt::AlignVCenter));
+    }
     return texts;
 }

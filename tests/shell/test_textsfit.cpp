@@ -71,13 +71,17 @@ void measureShown(Checker& check, const QString& page, QWidget* box)
 
 // The message and question boxes with every text of the table in the language: any of them may
 // be the one a box is given.
-void measureBoxTexts(Checker& check, const QString& page, const std::function<TextFit::Painted(const QString&)>& paint)
+void measureBoxTexts(Checker& check, const QString& page, QWidget* box,
+                     const std::function<TextFit::Painted(const QString&)>& paint)
 {
+    box->show();
+    QCoreApplication::processEvents();
     for (int id = 0; id < 2048; ++id) {
         const QString& text = gaLanStr[id][check.language];
         if (!text.isEmpty())
-            check.measurePainted(page, QStringLiteral("text"), paint(text));
+            check.measurePainted(page, QStringLiteral("text"), paint(text), box);
     }
+    box->hide();
 }
 
 // The fonts the program uses: the toolkit's family as the application's own.
@@ -204,9 +208,10 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
 
     // The boxes: their buttons, and their text room with every text of the table.
     measureShown(check, "message box", gpWarnBox);
-    measureBoxTexts(check, "message box", [](const QString& t) { return gpWarnBox->paintedMessage(t); });
+    measureBoxTexts(check, "message box", gpWarnBox, [](const QString& t) { return gpWarnBox->paintedMessage(t); });
     measureShown(check, "question box", gpChooseBox);
-    measureBoxTexts(check, "question box", [](const QString& t) { return gpChooseBox->paintedQuestion(t); });
+    measureBoxTexts(check, "question box", gpChooseBox,
+                    [](const QString& t) { return gpChooseBox->paintedQuestion(t); });
     measureShown(check, "login box", gpPasswordBox);
     gpPasswordBox->passwordField()->setPlaceholderText(gaLanStr[357][language]);
     check.measureWidget("login box", gpPasswordBox->passwordField());

@@ -125,9 +125,28 @@ public:
         measure(page, widget, text, font, TextFit::needed(text, font, room.width(), wrap), room.size());
     }
 
-    void measurePainted(const QString& page, const QString& widget, const TextFit::Painted& t)
+    // A text painter paints: in its rectangle, and not under a child widget of the painter (a
+    // button drawn over the text hides it).
+    void measurePainted(const QString& page, const QString& widget, const TextFit::Painted& t, const QWidget* painter)
     {
         measure(page, widget, t.text, t.font, TextFit::needed(t.text, t.font), t.rect.size());
+        if (t.text.trimmed().isEmpty())
+            return;
+        // Where the glyphs go: the laid-out text less the room a font keeps above and below them.
+        const QFontMetrics fm(t.font);
+        const int spare = (fm.height() - pixelSizeOf(t.font)) / 2;
+        const QRect glyphs =
+            fm.boundingRect(t.rect, t.flags & ~Qt::TextDontClip, t.text).adjusted(0, spare, 0, -spare).intersected(
+                (t.flags & Qt::TextDontClip) ? QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) : t.rect);
+        for (const QObject* child : painter->children()) {
+            const auto* cw = qobject_cast<const QWidget*>(child);
+            if (!cw || cw->isWindow() || !cw->isVisible() || !cw->geometry().intersects(glyphs))
+                continue;
+            const QRect over = cw->geometry().intersected(glyphs);
+            offences.append({page, widget + QStringLiteral(" under ") + describe(cw), t.text, textId(t.text, language),
+                             glyphs.size(), QSize(glyphs.width() - over.width(), glyphs.height() - over.height()),
+                             pixelSizeOf(t.font)});
+        }
     }
 
     // Every text the widget w shows, itself only (not its children).
@@ -137,7 +156,7 @@ public:
         const QString name = describe(w);
         if (const auto* painted = dynamic_cast<const PaintedTexts*>(w)) {
             for (const TextFit::Painted& t : painted->paintedTexts())
-                measurePainted(page, name, t);
+                measurePainted(page, name, t, w);
             return;
         }
         if (auto* label = qobject_cast<QLabel*>(w)) {
