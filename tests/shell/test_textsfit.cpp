@@ -7,7 +7,6 @@
 // id and the room it needs and has.
 
 #include "camera/roiedithost.h"
-#include "cycle/xvfbshots.h"
 #include "network/netcardfixture.h"
 #include "settings/recordday.h"
 #include "shell/mainscreenhost.h"
@@ -41,6 +40,8 @@
 #include "widgets/warnbox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
@@ -84,19 +85,23 @@ void measureBoxTexts(Checker& check, const QString& page, QWidget* box,
     box->hide();
 }
 
-// The fonts the program uses: the toolkit's family as the application's own.
+// The panel as the program shows it: an X server at 1920 x 1080 (skipped without one) and the
+// fonts the program installs at start.
 template <class Base>
-class ProgramFonts : public Base
+class OnPanel : public Base
 {
 protected:
     void SetUp() override
     {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
         installToolkitFont();
         Base::SetUp();
     }
 };
 
-class TextsFit : public ProgramFonts<xvfbshots::OnScreen<MainScreenTest<::testing::TestWithParam<int>>>>
+class TextsFit : public OnPanel<MainScreenTest<::testing::TestWithParam<int>>>
 {
 protected:
     // Builds the main window in the language with every page's optional widgets on: factory
@@ -252,7 +257,7 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
 // The region parameter panel of a camera view on the panel's screen, for every detection
 // function, both halves of a packed parameter, every part of a shape the stepping buttons move,
 // every panel mode and the fine-tune row.
-class PanelTextsFit : public ProgramFonts<::testing::TestWithParam<int>>
+class PanelTextsFit : public OnPanel<::testing::TestWithParam<int>>
 {
 protected:
     void TearDown() override { gLan = 1; }
@@ -303,7 +308,7 @@ TEST_P(PanelTextsFit, EveryFunctionOfTheRegionPanel)
 
 // A long entry of the operation record ends in "…" in its one-line row; a press on the row shows
 // it whole, on as many lines as it takes, and a second press folds the row again.
-class RecordPage : public ProgramFonts<xvfbshots::OnScreen<MainScreenTest<>>>
+class RecordPage : public OnPanel<MainScreenTest<>>
 {
 };
 

@@ -65,20 +65,25 @@ inline int textId(const QString& text, int language)
     for (int id = 0; id < 2048; ++id)
         if (!gaLanStr[id][language].isEmpty() && plain(gaLanStr[id][language]) == wanted)
             return id;
+    // Else the cell with placeholders that matches with the most of its own text.
     static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    int best = -1;
+    int bestLiteral = 2; // a cell of placeholders alone ("%1") would name every text
     for (int id = 0; id < 2048; ++id) {
         const QString cell = plain(gaLanStr[id][language]);
-        // A cell of placeholders alone ("%1") would name every text.
-        if (!cell.contains(placeholder) || QString(cell).remove(placeholder).simplified().size() < 3)
+        const int literal = QString(cell).remove(placeholder).simplified().size();
+        if (!cell.contains(placeholder) || literal <= bestLiteral)
             continue;
         const QStringList parts = cell.split(placeholder);
         QString pattern;
         for (int i = 0; i < parts.size(); ++i)
             pattern += (i ? QStringLiteral(".*") : QString()) + QRegularExpression::escape(parts[i]);
-        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(wanted).hasMatch())
-            return id;
+        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(wanted).hasMatch()) {
+            best = id;
+            bestLiteral = literal;
+        }
     }
-    return -1;
+    return best;
 }
 
 inline int pixelSizeOf(const QFont& font)
