@@ -18,6 +18,8 @@
 #include "app/wizardpara.h"
 #include "camera/roiparapanel.h"
 #include "cycle/statisticswidget.h"
+#include "network/network_carditem_setdia.h"
+#include "network/networkmanager.h"
 #include "network/networksettingdialog.h"
 #include "settings/customionamewidget.h"
 #include "settings/drawroiwidget.h"
@@ -246,6 +248,13 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
         auto* dialog = new NetworkSettingDialog(nullptr);
         measureShown(check, "network dialog", dialog);
         delete dialog;
+        const QMap<QString, stu_netinfo> cards = NetworkManager::getInstance()->readNetInfo();
+        EXPECT_EQ(cards.size(), 2);
+        for (const stu_netinfo& card : cards) {
+            auto* settings = new Network_CardItem_SetDia(card, nullptr);
+            measureShown(check, "card settings of " + card.name, settings);
+            delete settings;
+        }
     }
 
     EXPECT_GT(check.measured, 1000);
