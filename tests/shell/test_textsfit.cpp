@@ -303,6 +303,17 @@ TEST_P(PanelTextsFit, EveryFunctionOfTheRegionPanel)
             check.measureTree(page + QString(", part %1").arg(part + 1), &view);
         }
     }
+    // A ring: its radii and centre on the change-object button, the radius steps on the stepping
+    // buttons.
+    h.tool->DeselectROI();
+    *h.tool->drawTool = DrawTool::Ring;
+    h.drag(QPoint(1100, 400), {QPoint(1300, 600)});
+    panel.ShowHideROIPara();
+    ASSERT_GE(h.tool->selected, 0);
+    for (int part = 0; part < 3; ++part) {
+        check.measureTree(QString("region panel: ring, part %1").arg(part + 1), &view);
+        panel.SlotChangeObject();
+    }
     panel.fineTuneButton->setChecked(true);
     for (int mode = 0; mode < 3; ++mode) {
         check.measureTree(QString("region panel: fine tune, mode %1").arg(mode), &view);
