@@ -88,6 +88,8 @@ std::map<int, double> gStallMs; // link on -> longest event-loop stall
 struct GuiStall
 {
     double longestMs = 0;
+    double tenthLongestMs = 0; // less moved by other processes than the longest
+    int over50ms = 0;          // waits longer than 50 ms
     qint64 replies = 0;
     double residentMb = 0;
     int restarts = 0;
@@ -421,12 +423,14 @@ void BM_GuiThreadStallRealCommands(benchmark::State& state)
     GuiStall& stall = gGuiStall[condition];
     for (auto _ : state) {
         const int restartsBefore = restarts();
-        {
-            ReplyWaitProbe probe(HttpApiServer::kDefaultPort, request, 2);
-            std::this_thread::sleep_for(std::chrono::seconds(25));
-            stall.longestMs = probe.longestMs();
-            stall.replies = probe.replies();
-        }
+        ReplyWaitProbe probe(HttpApiServer::kDefaultPort, request, 2);
+        std::this_thread::sleep_for(std::chrono::seconds(25));
+        probe.stop();
+        const std::vector<double> waits = probe.waitsMs();
+        stall.replies = qint64(waits.size());
+        stall.longestMs = waits.empty() ? 0 : waits.front();
+        stall.tenthLongestMs = waits.size() < 10 ? 0 : waits[9];
+        stall.over50ms = int(std::count_if(waits.begin(), waits.end(), [](double w) { return w > 50.0; }));
         stall.residentMb = residentMb(program.program.processId());
         stall.restarts = restarts() - restartsBefore;
         state.SetIterationTime(25.0);
@@ -436,6 +440,8 @@ void BM_GuiThreadStallRealCommands(benchmark::State& state)
         return;
     }
     state.counters["longest_stall_ms"] = stall.longestMs;
+    state.counters["tenth_longest_ms"] = stall.tenthLongestMs;
+    state.counters["stalls_over_50ms"] = stall.over50ms;
     state.counters["replies"] = double(stall.replies);
     state.counters["resident_mb"] = stall.residentMb;
     state.counters["relay_restarts"] = stall.restarts;
@@ -598,6 +604,10 @@ int main(int argc, char** argv)
                     "resident, %d relay restarts): %.1f ms more (goal at most 50 ms): %s\n",
                     off.longestMs, off.residentMb, on.longestMs, on.residentMb, on.restarts, over,
                     over <= 50.0 ? "within" : "OVER");
+        for (const auto& [condition, s] : gGuiStall)
+            std::printf("  %s: longest %.1f ms, tenth longest %.1f ms, %d stalls over 50 ms, %lld answers\n",
+                        condition == Idle ? "link off" : kConditionNames[condition], s.longestMs, s.tenthLongestMs,
+                        s.over50ms, static_cast<long long>(s.replies));
     }
     if (gBareMs.count(1) && gBareMs.count(8) && gBareMs[1] > 0)
         std::printf("bare OpenCV alignment, median: 1 frame %.1f ms, 8 frames side by side %.1f ms, ratio %.2f\n",

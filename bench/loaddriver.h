@@ -255,9 +255,9 @@ private:
 };
 
 // One connection to port of this computer that sends its request again pauseMs after each whole
-// reply, from a thread of its own, and keeps the longest wait for a reply: with a request that
-// the server answers in its GUI thread, the longest time that thread turned no events (to within
-// the pause and one exchange, which a run without disturbance shows).
+// reply, from a thread of its own, and keeps every wait for a reply: with a request that the server
+// answers in its GUI thread, the longest wait is the longest time that thread turned no events (to
+// within the pause and one exchange, which a run without disturbance shows).
 class ReplyWaitProbe
 {
 public:
@@ -266,14 +266,23 @@ public:
     {
         thread_ = std::thread([this] { run(); });
     }
-    ~ReplyWaitProbe()
+    ~ReplyWaitProbe() { stop(); }
+    // Ends the probe; the waits stay.
+    void stop()
     {
         stop_ = true;
-        thread_.join();
+        if (thread_.joinable())
+            thread_.join();
     }
-    // The longest wait for a reply so far, in ms; -1 before the first reply.
-    double longestMs() const { return longestUs_.load() / 1000.0; }
-    qint64 replies() const { return replies_.load(); }
+    // After stop: the waits for the replies in ms, longest first.
+    std::vector<double> waitsMs() const
+    {
+        std::vector<double> out(waitsUs_.begin(), waitsUs_.end());
+        for (double& w : out)
+            w /= 1000.0;
+        std::sort(out.begin(), out.end(), std::greater<double>());
+        return out;
+    }
 
 private:
     void run()
@@ -310,8 +319,7 @@ private:
             }
             if (!whole)
                 break;
-            longestUs_ = std::max(longestUs_.load(), sent.nsecsElapsed() / 1000);
-            ++replies_;
+            waitsUs_.push_back(sent.nsecsElapsed() / 1000);
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
         }
         ::close(ep);
@@ -321,8 +329,7 @@ private:
     quint16 port_;
     QByteArray request_;
     int pauseMs_;
-    std::atomic<qint64> longestUs_ {-1000};
-    std::atomic<qint64> replies_ {0};
+    std::vector<qint64> waitsUs_; // the probe's thread until stop
     std::atomic<bool> stop_ {false};
     std::thread thread_;
 };
