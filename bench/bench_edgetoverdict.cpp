@@ -406,11 +406,13 @@ BENCHMARK(BM_EventLoopStallWithoutRelay)->Arg(0)->Arg(1)->Iterations(1)->UseManu
 
 // The installed program with 2 cameras and no moulding cycle, its outside commands run for real
 // (stand-ins first on the PATH): the longest wait over 25 s for the latest-detection record, which
-// its GUI thread answers, asked again 2 ms after each answer. Link off against link on with the
+// its GUI thread answers, asked again 2 ms after each answer; the 25 s begin after 3 s of asking
+// (the program that has just come up still finishes its start). Link off against link on with the
 // relay program missing (the link retries and restarts the relay every second) and the video share
 // on; the program's resident memory beside it (a command's fork copies its page tables).
 void BM_GuiThreadStallRealCommands(benchmark::State& state)
 {
+    constexpr int kWarmUpMs = 3000;
     const auto condition = Condition(state.range(0));
     InstalledProgram program(2, partFrame(), condition, true);
     if (!program.error.isEmpty()) {
@@ -423,8 +425,8 @@ void BM_GuiThreadStallRealCommands(benchmark::State& state)
     GuiStall& stall = gGuiStall[condition];
     for (auto _ : state) {
         const int restartsBefore = restarts();
-        ReplyWaitProbe probe(HttpApiServer::kDefaultPort, request, 2);
-        std::this_thread::sleep_for(std::chrono::seconds(25));
+        ReplyWaitProbe probe(HttpApiServer::kDefaultPort, request, 2, kWarmUpMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs + 25000));
         probe.stop();
         const std::vector<double> waits = probe.waitsMs();
         stall.replies = qint64(waits.size());

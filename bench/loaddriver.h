@@ -255,14 +255,16 @@ private:
 };
 
 // One connection to port of this computer that sends its request again pauseMs after each whole
-// reply, from a thread of its own, and keeps every wait for a reply: with a request that the server
-// answers in its GUI thread, the longest wait is the longest time that thread turned no events (to
-// within the pause and one exchange, which a run without disturbance shows).
+// reply, from a thread of its own, and keeps every wait for a reply once warmUpMs have passed (the
+// first exchanges meet the set-up of the connection and what a program that has just come up still
+// does): with a request that the server answers in its GUI thread, the longest wait is the longest
+// time that thread turned no events (to within the pause and one exchange, which a run without
+// disturbance shows).
 class ReplyWaitProbe
 {
 public:
-    ReplyWaitProbe(quint16 port, const QByteArray& request, int pauseMs)
-        : port_(port), request_(request), pauseMs_(pauseMs)
+    ReplyWaitProbe(quint16 port, const QByteArray& request, int pauseMs, int warmUpMs)
+        : port_(port), request_(request), pauseMs_(pauseMs), warmUpMs_(warmUpMs)
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -296,7 +298,8 @@ private:
         ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
         std::vector<char> buf(1 << 16);
         QByteArray in;
-        QElapsedTimer sent;
+        QElapsedTimer sent, running;
+        running.start();
         while (!stop_) {
             sent.start();
             if (::send(fd, request_.constData(), size_t(request_.size()), MSG_NOSIGNAL) != request_.size())
@@ -319,7 +322,8 @@ private:
             }
             if (!whole)
                 break;
-            waitsUs_.push_back(sent.nsecsElapsed() / 1000);
+            if (running.elapsed() >= warmUpMs_)
+                waitsUs_.push_back(sent.nsecsElapsed() / 1000);
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
         }
         ::close(ep);
@@ -329,6 +333,7 @@ private:
     quint16 port_;
     QByteArray request_;
     int pauseMs_;
+    int warmUpMs_;
     std::vector<qint64> waitsUs_; // the probe's thread until stop
     std::atomic<bool> stop_ {false};
     std::thread thread_;
