@@ -726,7 +726,6 @@ void RaVuZurovi::adoptSharedBoxes()
     gpChooseBox->setWindowFlags(gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     gpNumPad->setParent(this);
     gpNumCharPad->setParent(this);
-    gpPasswordBox->setParent(this);
     // A re-parented widget would come up with the window unless it is hidden explicitly.
     for (QWidget* shared : {static_cast<QWidget*>(gpWarnBox), static_cast<QWidget*>(gpChooseBox),
                             static_cast<QWidget*>(gpNumPad), static_cast<QWidget*>(gpNumCharPad),

@@ -32,6 +32,13 @@ WarnBox::WarnBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint)
 
 WarnBox::~WarnBox() = default;
 
+void WarnBox::warnUser(const QString& text)
+{
+    WarnBox box(nullptr);
+    box.setText(text);
+    box.exec();
+}
+
 void WarnBox::setText(const QString& text)
 {
     nextMessage = text;

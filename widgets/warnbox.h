@@ -22,6 +22,10 @@ public:
     explicit WarnBox(QWidget* parent);
     ~WarnBox() override;
 
+    // Shows text in a box of its own (not the shared one, which lives inside the main window,
+    // below any dialog) and waits for its confirmation.
+    static void warnUser(const QString& text);
+
     void setText(const QString& text);
     // The message the box shows (or shows next, while it is hidden).
     QString text() const { return message; }
