@@ -25,7 +25,10 @@ public:
         bool ok() const { return started && finished && exitCode == 0; }
     };
 
-    // Runs argv[0] with the remaining arguments and waits up to timeoutMs for it to end.
+    // Runs argv[0] with the remaining arguments and waits up to timeoutMs for it to end; one that
+    // runs longer is killed. The command is started without copying this process (see spawn in
+    // the source), so its cost does not grow with the process's memory, and the caller's other
+    // threads do not pay for it.
     static Result run(const QStringList& argv, int timeoutMs = 30000);
 
     // Starts argv[0] in the background; does not wait. Returns whether it started.

@@ -75,6 +75,9 @@ struct CycleState
     int retrainState = 0;                  // 0 none, 1 relearnt on request, 2 manual trigger
     bool noCheckCurrent = false;
     bool noCheckResult = false;
+    // The start could not load the parameters (or the camera order): nothing is judged, detection
+    // stays stopped and clamping stays prohibited for as long as the program runs.
+    bool withoutParameters = false;
 
     // ---- verdict ----
     int pictureState[8][8] = {};           // [camera][point]

@@ -55,6 +55,11 @@ bool DurableWrite::syncFolder(const QString& folder, QString* why) const
     return syncPath(folder, true, why);
 }
 
+bool DurableWrite::syncEntry(const QString& path, QString* why) const
+{
+    return syncPath(path, QFileInfo(path).isDir(), why);
+}
+
 bool DurableWrite::syncFile(const QString& path, qint64 size, QString* why) const
 {
     return syncPath(path, false, why) && syncFolder(QFileInfo(path).absolutePath(), why) && hasSize(path, size, why);

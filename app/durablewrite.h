@@ -27,6 +27,9 @@ public:
     // Writes the folder through: the entries of the files and folders placed in it.
     bool syncFolder(const QString& folder, QString* why = nullptr) const;
 
+    // Writes the file or folder at path through, whichever it is.
+    bool syncEntry(const QString& path, QString* why = nullptr) const;
+
     // Writes the closed file at path through, then its folder; the file read back must then hold
     // size bytes.
     bool syncFile(const QString& path, qint64 size, QString* why = nullptr) const;

@@ -1,6 +1,5 @@
 #include "app/paramdefaults.h"
 
-#include "app/commandrunner.h"
 #include "app/wizardpara.h"
 
 #include <QAtomicInt>
@@ -67,9 +66,9 @@ bool execAll(QSqlDatabase& db, const QStringList& statements)
 bool writeDefaultParamDb(const QString& path, QString* error)
 {
     return makeDatabase(path, [](QSqlDatabase& db) {
-        QStringList tables = {"CREATE TABLE sysparam(name TEXT, value TEXT)"};
-        for (int c = 0; c < 8; ++c)
-            tables << QString("CREATE TABLE cammer%1(name TEXT, value TEXT)").arg(c);
+        QStringList tables;
+        for (const QString& table : paramDbTables())
+            tables << QString("CREATE TABLE %1(name TEXT, value TEXT)").arg(table);
         if (!execAll(db, tables))
             return false;
         const WizardPara fresh;
@@ -93,24 +92,20 @@ bool writeDefaultSnDb(const QString& path, QString* error)
     }, error);
 }
 
-bool restoreDefaultDb(const QString& fileName, QString* error)
+QString defaultDbPath(const QString& fileName)
 {
-    const QString source = "./paraGroup/default/" + fileName;
-    const QString target = "./" + fileName;
-    if (!QFile::exists(source))
-        return fail(error, QString("%1 is missing; %2 cannot be restored").arg(source, fileName));
-    if (QFile::exists(target) && !QFile::remove(target))
-        return fail(error, QString("%1 cannot be replaced").arg(target));
-    QFile from(source);
-    if (!from.copy(target))
-        return fail(error, QString("%1 cannot be copied to %2: %3")
-                               .arg(source, target, from.errorString()));
-    CommandRunner::run({"sync"}, 30000);
-    CommandRunner::run({"reboot"}, 30000);
-    return true;
+    return "./paraGroup/default/" + fileName;
 }
 
-bool restoreDefaultParamDb(QString* error)
+QStringList paramDbTables()
 {
-    return restoreDefaultDb("PARAM.db", error);
+    QStringList tables = {"sysparam"};
+    for (int c = 0; c < 8; ++c)
+        tables << QString("cammer%1").arg(c);
+    return tables;
+}
+
+QStringList snDbTables()
+{
+    return {"sysparam"};
 }

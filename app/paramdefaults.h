@@ -2,6 +2,7 @@
 #define PARAMDEFAULTS_H
 
 #include <QString>
+#include <QStringList>
 
 // Default databases of "./paraGroup/default/", made from the start values of the
 // system-parameter record (no copy from anywhere).
@@ -14,13 +15,12 @@ bool writeDefaultParamDb(const QString& path, QString* error = nullptr);
 // SN.db: table sysparam with the rows serialNB0..serialNB7, each "0" (no camera stored).
 bool writeDefaultSnDb(const QString& path, QString* error = nullptr);
 
-// Restores a missing database of the working directory from "./paraGroup/default/<fileName>",
-// then runs "sync" and "reboot" through the command layer. When the copy fails nothing is run
-// (so a broken default cannot reboot the machine over and over); the result is false and error
-// holds the reason, for the caller to show.
-bool restoreDefaultDb(const QString& fileName, QString* error = nullptr);
+// The default copy of a database of the working directory: "./paraGroup/default/<fileName>".
+QString defaultDbPath(const QString& fileName);
 
-// restoreDefaultDb for "PARAM.db": the main window calls it when PARAM.db is missing at start.
-bool restoreDefaultParamDb(QString* error = nullptr);
+// The tables PARAM.db must hold: the system parameters and the regions of the eight cameras.
+QStringList paramDbTables();
+// The table SN.db must hold: the serial numbers.
+QStringList snDbTables();
 
 #endif // PARAMDEFAULTS_H

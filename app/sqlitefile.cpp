@@ -1,5 +1,7 @@
 #include "app/sqlitefile.h"
 
+#include "app/durablefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +17,25 @@ const char* const SqliteFile::kJournalSuffixes[3] = {"-journal", "-wal", "-shm"}
 
 namespace {
 
-// SQLite result codes of a file that is no database or a damaged one.
-const QStringList kDamagedCodes = {QStringLiteral("11"), QStringLiteral("26")}; // SQLITE_CORRUPT, SQLITE_NOTADB
+// SQLite result codes (primary codes; an extended code carries its primary one in the low byte).
+constexpr int kBusy = 5;     // SQLITE_BUSY
+constexpr int kLocked = 6;   // SQLITE_LOCKED
+constexpr int kCorrupt = 11; // SQLITE_CORRUPT
+constexpr int kNotADb = 26;  // SQLITE_NOTADB
+
+int primaryCode(const QString& code)
+{
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    return ok ? (n & 0xff) : -1;
+}
+
+// A file that is no database or a damaged one.
+bool damagedCode(const QString& code)
+{
+    const int n = primaryCode(code);
+    return n == kCorrupt || n == kNotADb;
+}
 
 // Runs work on a connection of its own to path; the connection is gone afterwards. False when the
 // file does not open (why holds the reason).
@@ -89,24 +108,77 @@ bool SqliteFile::looksLikeDatabase(const QString& path)
     return file.read(header.size()) == header;
 }
 
-bool SqliteFile::readable(const QString& path, QString* why)
+SqliteFile::Health SqliteFile::check(const QString& path, const QStringList& tables, int waitMs, QString* why)
 {
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
         if (why)
             *why = QStringLiteral("no such file");
-        return false;
+        return Health::Missing;
     }
-    return onConnection(path, QString(), why, [&](QSqlDatabase& db) { return quickCheck(db, why); });
+    // SQLite takes an empty file for an empty database; a working database never is one.
+    if (info.isFile() && info.size() == 0) {
+        if (why)
+            *why = QStringLiteral("the file is empty");
+        return Health::Damaged;
+    }
+    Health health = Health::Unreadable;
+    QString code;
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, waitMs));
+    onConnection(path, options, why, [&](QSqlDatabase& db) {
+        if (!quickCheck(db, why, &code))
+            return false;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+            if (why)
+                *why = q.lastError().text();
+            code = q.lastError().nativeErrorCode();
+            return false;
+        }
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString().toLower();
+        QStringList missing;
+        for (const QString& table : tables)
+            if (!present.contains(table.toLower()))
+                missing << table;
+        if (!missing.isEmpty()) {
+            if (why)
+                *why = QStringLiteral("table %1 is missing").arg(missing.join(QStringLiteral(", ")));
+            health = Health::Damaged;
+            return false;
+        }
+        health = Health::Sound;
+        return true;
+    });
+    if (health == Health::Unreadable) {
+        const int n = primaryCode(code);
+        if (n == kBusy || n == kLocked)
+            health = Health::Busy;
+        else if (n == kCorrupt || n == kNotADb)
+            health = Health::Damaged;
+    }
+    return health;
 }
 
-bool SqliteFile::setAsideIfDamaged(const QString& path, QString* keptAs)
+SqliteFile::TemplateCopy SqliteFile::copyTemplate(const QString& templ, const QString& target,
+                                                  const QStringList& tables, QString* why)
 {
-    QString why;
-    if (!QFile::exists(path) || readable(path, &why))
-        return false;
-    qWarning("%s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(why));
-    *keptAs = keepDamaged(path);
-    return true;
+    QString reason;
+    if (check(templ, tables, 0, &reason) != Health::Sound) {
+        const QString text = QStringLiteral("%1 cannot be used: %2").arg(templ, reason);
+        qWarning("%s", qUtf8Printable(text));
+        if (why)
+            *why = text;
+        return TemplateCopy::TemplateUnusable;
+    }
+    if (!DurableFile::copy(templ, target, &reason)) {
+        qWarning("%s", qUtf8Printable(reason));
+        if (why)
+            *why = reason;
+        return TemplateCopy::Failed;
+    }
+    return TemplateCopy::Copied;
 }
 
 QString SqliteFile::keepDamaged(const QString& path, const QDateTime& now)
@@ -152,7 +224,7 @@ SqliteFile::Snapshot SqliteFile::snapshot(const QString& source, const QString& 
     if (ok)
         return Snapshot::Done;
     QFile::remove(part);
-    if (!copied && kDamagedCodes.contains(code))
+    if (!copied && damagedCode(code))
         return Snapshot::NoDatabase;
     return Snapshot::Failed;
 }

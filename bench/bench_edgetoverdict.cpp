@@ -15,7 +15,11 @@
 // requests on the HTTP API and Modbus TCP; the median and the worst cycle of each. Goal: the
 // worst with the relay missing within 100 ms of the idle worst. Beside it a reading that other
 // processes on the machine disturb less: the longest stall of this process's own event loop over
-// 15 s, without the monitoring link and with it on and nothing on the relay's port.
+// 15 s, without the monitoring link and with it on and nothing on the relay's port. And the
+// longest stall of the installed program's GUI thread over 25 s with its outside commands run for
+// real (stand-ins that behave as the real ones come first on the PATH; the command record would
+// hide what a command costs): the link off, against the link on with its relay missing and the
+// video share on. Goal: at most 50 ms more.
 //
 // Needs the installed application directory: cmake --install build --prefix build/appdir. Runs in
 // network and IPC namespaces of its own (the program's ports 502, 10100 and 10431 are fixed).
@@ -29,6 +33,7 @@
 #include "cycle/simboard.h"
 #include "loaddriver.h"
 #include "netnamespace.h"
+#include "network/httpapiserver.h"
 #include "network/network.h"
 #include "testsupport.h"
 
@@ -69,8 +74,9 @@ double gBareOneThreadMs = 0;     // one frame, OpenCV on a single thread
 std::map<int, double> gStreamMs; // threads -> median wall time of the memory streams
 
 // What else goes on while the cycles run.
-enum Condition { Idle, RelayMissing, Flooded };
-const char* const kConditionNames[] = {"idle", "relay missing", "HTTP and Modbus flood"};
+enum Condition { Idle, RelayMissing, Flooded, RelayMissingVideo };
+const char* const kConditionNames[] = {"idle", "relay missing", "HTTP and Modbus flood",
+                                       "relay missing, video share on"};
 struct Spread
 {
     double medianMs = 0, worstMs = 0;
@@ -79,6 +85,46 @@ struct Spread
 };
 std::map<int, Spread> gBeside; // condition -> the cycles of the 2-camera runs
 std::map<int, double> gStallMs; // link on -> longest event-loop stall
+struct GuiStall
+{
+    double longestMs = 0;
+    double tenthLongestMs = 0; // less moved by other processes than the longest
+    int over50ms = 0;          // waits longer than 50 ms
+    qint64 replies = 0;
+    double residentMb = 0;
+    int restarts = 0;
+};
+std::map<int, GuiStall> gGuiStall; // condition -> the GUI thread's longest stall, real commands
+
+// What the stand-ins of the machine-changing commands do: each appends its command line to the
+// record and ends as the real one would on a panel without the relay: killall looks for its
+// process as long as the real one takes here (about 20 ms) and finds none; the others succeed at
+// once.
+bool writeStandIns(const QString& folder, const QString& record)
+{
+    const QStringList names = {"reboot", "init", "sync", "date", "hwclock", "mount", "umount", "notify-send",
+                               "killall", "ifconfig", "ip", "route", "iwconfig", "ipcrm", "poweroff",
+                               "shutdown", "blkid", "vidsrv_main"};
+    for (const QString& name : names) {
+        QByteArray script = "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + record.toUtf8() + "'\n";
+        if (name == "killall")
+            script += "sleep 0.02\necho \"$3: no process found\" >&2\nexit 1\n";
+        const QString path = folder + "/" + name;
+        if (!writeFile(path, script) ||
+            !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            return false;
+    }
+    return true;
+}
+
+// Resident memory of a process in MB (VmRSS), 0 when it cannot be read.
+double residentMb(qint64 pid)
+{
+    for (const QByteArray& line : readFile(QString("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 // A textured moulded part all over the frame (features for the alignment), no pixel darker than
 // 90, so the spot ROI finds nothing and every check is OK.
@@ -96,16 +142,18 @@ cv::Mat partFrame()
 class InstalledProgram
 {
 public:
-    InstalledProgram(int cameras, const cv::Mat& frame, Condition condition = Idle)
+    // realCommands: the machine-changing commands run for real, the stand-ins of writeStandIns first
+    // on the PATH (they write the command record themselves); otherwise only recorded.
+    InstalledProgram(int cameras, const cv::Mat& frame, Condition condition = Idle, bool realCommands = false)
     {
         if (!app.ok()) {
             error = "no installed application directory: cmake --install build --prefix build/appdir";
             return;
         }
-        if (condition == RelayMissing) {
+        if (condition == RelayMissing || condition == RelayMissingVideo) {
             QJsonObject config = QJsonDocument::fromJson(readFile(app.file("vez_net/config.json"))).object();
             config.insert("device_worknetfunc", true);
-            config.insert("device_workvideo", false);
+            config.insert("device_workvideo", condition == RelayMissingVideo);
             if (!writeFile(app.file("vez_net/config.json"), QJsonDocument(config).toJson()) ||
                 !QFile::remove(app.file("vez_net/relay_agent/relay_agent"))) {
                 error = "the monitoring link cannot be switched on without its relay";
@@ -136,7 +184,16 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
-        env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
+        if (realCommands) {
+            const QString standIns = app.file("standins");
+            if (!QDir().mkpath(standIns) || !writeStandIns(standIns, app.file("commands.log"))) {
+                error = "the command stand-ins cannot be written";
+                return;
+            }
+            env.insert("PATH", standIns + ":" + env.value("PATH"));
+        } else {
+            env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
+        }
         env.insert("MOULDMON_TTY", board->path());
         env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
         program.setProcessEnvironment(env);
@@ -347,6 +404,59 @@ void BM_EventLoopStallWithoutRelay(benchmark::State& state)
 
 BENCHMARK(BM_EventLoopStallWithoutRelay)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The installed program with 2 cameras and no moulding cycle, its outside commands run for real
+// (stand-ins first on the PATH): the longest wait over 25 s for the latest-detection record, which
+// its GUI thread answers, asked again 2 ms after each answer; the 25 s begin after 3 s of asking
+// (the program that has just come up still finishes its start). Link off against link on with the
+// relay program missing (the link retries and restarts the relay every second) and the video share
+// on; the program's resident memory beside it (a command's fork copies its page tables).
+void BM_GuiThreadStallRealCommands(benchmark::State& state)
+{
+    constexpr int kWarmUpMs = 3000;
+    const auto condition = Condition(state.range(0));
+    InstalledProgram program(2, partFrame(), condition, true);
+    if (!program.error.isEmpty()) {
+        state.SkipWithError(qPrintable(program.error));
+        return;
+    }
+    const auto restarts = [&] { return readFile(program.app.file("commands.log")).count("killall -9 relay_agent"); };
+    const QByteArray request = "POST /v18/http/get_last_detectinfo HTTP/1.1\r\nUser-Agent: bench-probe\r\n"
+                               "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    GuiStall& stall = gGuiStall[condition];
+    for (auto _ : state) {
+        const int restartsBefore = restarts();
+        ReplyWaitProbe probe(HttpApiServer::kDefaultPort, request, 2, kWarmUpMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs + 25000));
+        probe.stop();
+        const std::vector<double> waits = probe.waitsMs();
+        stall.replies = qint64(waits.size());
+        stall.longestMs = waits.empty() ? 0 : waits.front();
+        stall.tenthLongestMs = waits.size() < 10 ? 0 : waits[9];
+        stall.over50ms = int(std::count_if(waits.begin(), waits.end(), [](double w) { return w > 50.0; }));
+        stall.residentMb = residentMb(program.program.processId());
+        stall.restarts = restarts() - restartsBefore;
+        state.SetIterationTime(25.0);
+    }
+    if (stall.replies == 0) {
+        state.SkipWithError("the program answered no request");
+        return;
+    }
+    state.counters["longest_stall_ms"] = stall.longestMs;
+    state.counters["tenth_longest_ms"] = stall.tenthLongestMs;
+    state.counters["stalls_over_50ms"] = stall.over50ms;
+    state.counters["replies"] = double(stall.replies);
+    state.counters["resident_mb"] = stall.residentMb;
+    state.counters["relay_restarts"] = stall.restarts;
+}
+
+BENCHMARK(BM_GuiThreadStallRealCommands)
+    ->Arg(Idle)
+    ->Arg(RelayMissing)
+    ->Arg(RelayMissingVideo)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // One camera's alignment as bare OpenCV calls, its template taught from the frame itself.
 struct BareAligner
 {
@@ -487,6 +597,20 @@ int main(int argc, char** argv)
         std::printf("longest event-loop stall over 15 s: %.1f ms without the link, %.1f ms with it on and the relay "
                     "missing\n",
                     gStallMs[0], gStallMs[1]);
+    if (gGuiStall.count(Idle) && gGuiStall.count(RelayMissingVideo)) {
+        const GuiStall& off = gGuiStall[Idle];
+        const GuiStall& on = gGuiStall[RelayMissingVideo];
+        const double over = on.longestMs - off.longestMs;
+        std::printf("the program's GUI thread, longest stall over 25 s, outside commands run by stand-ins: link off "
+                    "%.1f ms (%.0f MB resident), link on with the relay missing and the video share on %.1f ms (%.0f MB "
+                    "resident, %d relay restarts): %.1f ms more (goal at most 50 ms): %s\n",
+                    off.longestMs, off.residentMb, on.longestMs, on.residentMb, on.restarts, over,
+                    over <= 50.0 ? "within" : "OVER");
+        for (const auto& [condition, s] : gGuiStall)
+            std::printf("  %s: longest %.1f ms, tenth longest %.1f ms, %d stalls over 50 ms, %lld answers\n",
+                        condition == Idle ? "link off" : kConditionNames[condition], s.longestMs, s.tenthLongestMs,
+                        s.over50ms, static_cast<long long>(s.replies));
+    }
     if (gBareMs.count(1) && gBareMs.count(8) && gBareMs[1] > 0)
         std::printf("bare OpenCV alignment, median: 1 frame %.1f ms, 8 frames side by side %.1f ms, ratio %.2f\n",
                     gBareMs[1], gBareMs[8], gBareMs[8] / gBareMs[1]);

@@ -21,7 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -248,6 +250,91 @@ private:
 
     std::vector<Target> targets_;
     std::vector<std::atomic<qint64>> replies_;
+    std::atomic<bool> stop_ {false};
+    std::thread thread_;
+};
+
+// One connection to port of this computer that sends its request again pauseMs after each whole
+// reply, from a thread of its own, and keeps every wait for a reply once warmUpMs have passed (the
+// first exchanges meet the set-up of the connection and what a program that has just come up still
+// does): with a request that the server answers in its GUI thread, the longest wait is the longest
+// time that thread turned no events (to within the pause and one exchange, which a run without
+// disturbance shows).
+class ReplyWaitProbe
+{
+public:
+    ReplyWaitProbe(quint16 port, const QByteArray& request, int pauseMs, int warmUpMs)
+        : port_(port), request_(request), pauseMs_(pauseMs), warmUpMs_(warmUpMs)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ReplyWaitProbe() { stop(); }
+    // Ends the probe; the waits stay.
+    void stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // After stop: the waits for the replies in ms, longest first.
+    std::vector<double> waitsMs() const
+    {
+        std::vector<double> out(waitsUs_.begin(), waitsUs_.end());
+        for (double& w : out)
+            w /= 1000.0;
+        std::sort(out.begin(), out.end(), std::greater<double>());
+        return out;
+    }
+
+private:
+    void run()
+    {
+        const int fd = connectLoopback(port_);
+        if (fd < 0)
+            return;
+        const int ep = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event ev {};
+        ev.events = EPOLLIN;
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+        std::vector<char> buf(1 << 16);
+        QByteArray in;
+        QElapsedTimer sent, running;
+        running.start();
+        while (!stop_) {
+            sent.start();
+            if (::send(fd, request_.constData(), size_t(request_.size()), MSG_NOSIGNAL) != request_.size())
+                break;
+            bool whole = false;
+            while (!whole && !stop_) {
+                epoll_event got {};
+                if (::epoll_wait(ep, &got, 1, 50) <= 0)
+                    continue;
+                for (;;) {
+                    const ssize_t k = ::recv(fd, buf.data(), buf.size(), 0);
+                    if (k <= 0)
+                        break;
+                    in.append(buf.data(), int(k));
+                }
+                if (const int length = httpMessageLength(in)) {
+                    in.remove(0, length);
+                    whole = true;
+                }
+            }
+            if (!whole)
+                break;
+            if (running.elapsed() >= warmUpMs_)
+                waitsUs_.push_back(sent.nsecsElapsed() / 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+        }
+        ::close(ep);
+        ::close(fd);
+    }
+
+    quint16 port_;
+    QByteArray request_;
+    int pauseMs_;
+    int warmUpMs_;
+    std::vector<qint64> waitsUs_; // the probe's thread until stop
     std::atomic<bool> stop_ {false};
     std::thread thread_;
 };

@@ -3,7 +3,6 @@
 #include "app/commandrunner.h"
 #include "app/main.h"
 #include "app/paramdefaults.h"
-#include "app/sqlitefile.h"
 #include "camera/cameraservices.h"
 
 #include <QCoreApplication>
@@ -67,22 +66,26 @@ void CameraManager::loadCameraSN()
         snDatabase = QSqlDatabase::addDatabase("QSQLITE", kConnection);
         snDatabase.setDatabaseName(kFile);
     }
-    // A file that does not open or fails SQLite's quick check is kept beside it under a name that
-    // says so; the default copy takes its place and the machine restarts.
-    QString why;
-    const bool damaged = !snDatabase.isOpen() && QFile::exists(kFile) && !SqliteFile::readable(kFile, &why);
-    if (damaged || (!snDatabase.isOpen() && !snDatabase.open())) {
-        qWarning() << "SN.db cannot be opened:" << (damaged ? why : snDatabase.lastError().text());
-        snDatabase.close();
-        CameraServices::Warn(gaLanStr[160][gLan]);
-        QString error;
-        if (QFile::exists(kFile) && SqliteFile::keepDamaged(kFile).isEmpty())
-            qWarning("SN.db cannot be set aside; the default copy is not restored");
-        else if (!restoreDefaultDb(kFile, &error))
-            qWarning("%s", qUtf8Printable(error));
+    // A damaged file is kept beside it under a name that says so; a sound default copy takes its
+    // place (or that of a missing file) and the machine restarts. Without a usable SN.db the
+    // connection never opens: it would create an empty file or wait for another program's lock.
+    if (!snDatabase.isOpen()) {
+        snStart = DatabaseStart::prepare(kFile, defaultDbPath(kFile), snDbTables());
+        if (snStart.outcome == DatabaseStart::Outcome::Restored) {
+            CameraServices::Warn(gaLanStr[160][gLan]);
+            CommandRunner::run({"sync"}, 30000);
+            CommandRunner::run({"reboot"}, 30000);
+        }
+        if (snStart.usable()) {
+            snDatabase.setConnectOptions(QString());
+            if (!snDatabase.open())
+                qWarning() << "SN.db cannot be opened:" << snDatabase.lastError().text();
+        } else {
+            snDatabase.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0");
+        }
     }
     snQuery = QSqlQuery(snDatabase);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 8 && snDatabase.isOpen(); ++k) {
         const QString name = QString("serialNB%1").arg(k);
         snQuery.prepare("select value from sysparam where name=?");
         snQuery.addBindValue(name);

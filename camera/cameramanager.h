@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include "app/databasestart.h"
 #include "channel/camerainterface.h"
 
 class QPluginLoader;
@@ -47,6 +48,9 @@ public:
     QSqlQuery snQuery;
     QVector<QString> storedSN;
     bool noRealCamera = false;
+    // What loadCameraSN found of SN.db and its default copy. When SN.db cannot be used the camera
+    // order is unknown and nothing is read from or written to it.
+    DatabaseStart snStart;
 };
 
 #endif // CAMERAMANAGER_H

@@ -205,8 +205,7 @@ void RoiParaPanel::resetSlider(Slider* slider, int minimum, int maximum, int val
 
 void RoiParaPanel::ShowHideROIPara()
 {
-    if (clearPreview)
-        clearPreview();
+    // The test preview belongs to the ROI the panel showed.
     if (tool->view)
         tool->view->testPreview = false;
     QWidget* panel[] = {param1Slider, param2Slider, param3Slider, functionLabel, functionButton,

@@ -31,8 +31,6 @@ public:
 
     // Test evaluation of one ROI (detection point, ROI index) on the shown template.
     std::function<void(int point, int roi)> runTest;
-    // Clears the view's test preview before the panel is refreshed.
-    std::function<void()> clearPreview;
 
     Slider* param3Slider;
     Slider* param1Slider;

@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "cycle/histogram.h"
 #include "cycle/resstatisticsparam.h"
+#include "widgets/textfit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -45,8 +46,9 @@ QLabel* label(const QString& text, QWidget* parent, const QFont& font, const QSi
 CameraStatisticsWidget::CameraStatisticsWidget(int camera, int detect, QWidget* parent)
     : QWidget(parent), detect(detect), camera(camera)
 {
+    // 10 pt would be some 13 px on the panel, too small to read: the smallest readable size.
     QFont font("wqy-microhei");
-    font.setPointSize(10);
+    font.setPixelSize(TextFit::kReadablePx);
     const QSize heading(150, 50);
     const QSize cell(120, 40);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

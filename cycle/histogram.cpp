@@ -54,18 +54,17 @@ void Histogram::clcMaxY()
         maxY = qMax(maxY, v);
 }
 
-void Histogram::paintEvent(QPaintEvent*)
+Histogram::Drawing Histogram::drawing() const
 {
     const int W = width();
     const int H = height();
-    QPainter painter(this);
-    painter.setPen(Qt::black);
+    // Numbers and legend at the smallest readable size (15 px and 10 pt are smaller).
     QFont font("wqy-microhei");
-    font.setPixelSize(15);
-    painter.setFont(font);
-
-    painter.drawLine(0, H - 20, W, H - 20);
-    painter.drawLine(20, 40, 20, H);
+    font.setPixelSize(TextFit::kReadablePx);
+    Drawing d;
+    auto text = [&](const QString& t, const QRectF& r) {
+        d.texts.append(TextFit::fit(t, r.toRect(), font, Qt::AlignCenter, Qt::black));
+    };
 
     const float yScale = maxY != 0 ? float(H - 60) / float(maxY) : 0.0f;
     const float step = float((W - 40) / (barCount + 1));
@@ -73,30 +72,48 @@ void Histogram::paintEvent(QPaintEvent*)
     auto bar = [&](float left, int value, const QColor& colour) {
         const float h = float(value) * yScale;
         const float top = float(H) - h - 20.0f;
-        painter.fillRect(int(left), int(top), int(half), int(h), colour);
-        painter.drawText(QRectF(left, qMin(float(H - 40), top), half, 20), Qt::AlignCenter, QString::number(value));
+        d.fills.append({QRect(int(left), int(top), int(half), int(h)), colour});
+        text(QString::number(value), QRectF(left, qMin(float(H - 40), top), half, 20));
     };
     for (int i = 0; i < barCount; ++i) {
         const float xc = float(i + 1) * step + 20.0f;
-        painter.drawLine(QPointF(xc, H - 30), QPointF(xc, H - 20));
-        painter.drawText(QRectF(xc - half, H - 20, step, 20), Qt::AlignCenter, QString::number(xValues[i]));
+        text(QString::number(xValues[i]), QRectF(xc - half, H - 20, step, 20));
         bar(xc - half, okValues[i], kOkColour);
         bar(xc, ngValues[i], kNgColour);
     }
 
     // Legend: each text in a box of 100 px, or wider when its text needs it, with its swatch on
     // the left.
-    font.setPointSize(10);
-    painter.setFont(font);
     const QFontMetrics metrics(font);
-    auto boxWidth = [&](const QString& text) { return qMax(100, metrics.horizontalAdvance(text) + 4); };
+    auto boxWidth = [&](const QString& t) { return qMax(100, metrics.horizontalAdvance(t) + 4); };
     const QString okText = gaLanStr[589][gLan];
     const QString ngText = gaLanStr[590][gLan];
     const float lx = float(W - 40 - boxWidth(okText));
-    painter.drawText(QRectF(lx, 5, boxWidth(okText), 30), Qt::AlignCenter, okText);
+    text(okText, QRectF(lx, 5, boxWidth(okText), 30));
     const int okSwatch = int(lx - (5 + half));
-    painter.fillRect(okSwatch, 5, int(half), 30, kOkColour);
+    d.fills.append({QRect(okSwatch, 5, int(half), 30), kOkColour});
     const float lx2 = float(okSwatch - 5 - boxWidth(ngText));
-    painter.drawText(QRectF(lx2, 5, boxWidth(ngText), 30), Qt::AlignCenter, ngText);
-    painter.fillRect(int(lx2 - (5 + half)), 5, int(half), 30, kNgColour);
+    text(ngText, QRectF(lx2, 5, boxWidth(ngText), 30));
+    d.fills.append({QRect(int(lx2 - (5 + half)), 5, int(half), 30), kNgColour});
+    return d;
+}
+
+void Histogram::paintEvent(QPaintEvent*)
+{
+    const int W = width();
+    const int H = height();
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawLine(0, H - 20, W, H - 20);
+    painter.drawLine(20, 40, 20, H);
+    const float step = float((W - 40) / (barCount + 1));
+    for (int i = 0; i < barCount; ++i) {
+        const float xc = float(i + 1) * step + 20.0f;
+        painter.drawLine(QPointF(xc, H - 30), QPointF(xc, H - 20));
+    }
+    const Drawing d = drawing();
+    for (const auto& fill : d.fills)
+        painter.fillRect(fill.first, fill.second);
+    for (const TextFit::Painted& t : d.texts)
+        TextFit::draw(painter, t);
 }

@@ -83,6 +83,10 @@ void MouldCycle::Run()
 {
     if (!gpWPara || !gpControlIO)
         return;
+    if (w.withoutParameters) {
+        heldPass();
+        return;
+    }
     whiteBalanceOnce();
     const bool busy = delayRunning();
     if (!latchTriggerEdges(busy))
@@ -113,6 +117,16 @@ void MouldCycle::Run()
     externalTrigger(busy);
     if (!busy)
         dispatchTriggers();
+    normalEnd();
+}
+
+// A monitor without its parameters judges nothing: detection stays stopped and clamping
+// prohibited, whatever started it or changed an output since the last pass.
+void MouldCycle::heldPass()
+{
+    if (w.runState != RunState::Stopped)
+        SetStopDetect();
+    out(0, 1);
     normalEnd();
 }
 
@@ -624,6 +638,10 @@ void MouldCycle::endRun(int camera, int point)
 
 void MouldCycle::StartDetect()
 {
+    if (w.withoutParameters) {
+        StopDetect();
+        return;
+    }
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
         if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
@@ -646,7 +664,7 @@ void MouldCycle::StopDetect()
 {
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
-        if (gpWPara && gpWPara->stopClampOnStop == 1)
+        if ((gpWPara && gpWPara->stopClampOnStop == 1) || w.withoutParameters)
             out(0, 1);
         publish();
     }
@@ -691,6 +709,10 @@ void MouldCycle::SlotStartStop()
         return;
     const WizardPara& p = *gpWPara;
     if (w.runState == RunState::Stopped) {
+        if (w.withoutParameters) {
+            h.showWarning(mouldcycle::text(753));
+            return;
+        }
         StartDetect();
         if (p.cutClampTimed != 0 && p.clampPulse > 0) {
             out(0, 1);
@@ -716,7 +738,7 @@ void MouldCycle::SlotStartStop()
 // Resumes the cycle after the ROI editor was used from the cycle.
 void MouldCycle::BackTrain()
 {
-    if (!gpWPara)
+    if (!gpWPara || w.withoutParameters)
         return;
     const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
@@ -812,6 +834,9 @@ int MouldCycle::allCameras() const
 
 void MouldCycle::out(int index, int flag)
 {
+    // Without its parameters the monitor never releases the clamp.
+    if (index == 0 && w.withoutParameters)
+        flag = 1;
     if (gpControlIO)
         gpControlIO->IOSetOut(index, flag);
 }

@@ -144,6 +144,8 @@ private:
     void productionCount(int r, bool ng);
     void storePictures(int r, bool reCheckPending);
 
+    // The pass of a monitor without its parameters.
+    void heldPass();
     // The steps of a cycle pass (Run), in order; those returning bool end the pass on false.
     void whiteBalanceOnce();
     bool delayRunning();

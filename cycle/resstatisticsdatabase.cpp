@@ -59,6 +59,12 @@ bool isZero(const QList<int>& hours)
     return true;
 }
 
+// The table a statistics day holds.
+QStringList statisticsTables()
+{
+    return {QStringLiteral("resstatistics")};
+}
+
 bool fail(const QSqlQuery& q, const char* what)
 {
     qWarning("statistics: %s failed: %s", what, qUtf8Printable(q.lastError().text()));
@@ -205,18 +211,13 @@ QList<int> ResStatisticsDatabase::parseHours(const QString& text)
 ResStatisticsDatabase::ResStatisticsDatabase(QObject* parent) : QObject(parent)
 {
     // A file that cannot be read is kept beside it and the day starts again from the template,
-    // as for a missing file.
-    SqliteFile::setAsideIfDamaged(kDatabaseFile, &damagedKeptAs);
-    if (!QFile::exists(kDatabaseFile)) {
-        // A partly copied file never takes the name: QFile copies through a temporary file.
-        if (QFile::copy(kTemplateFile, kDatabaseFile))
-            CommandRunner::run({"sync"}, 30000);
-        else
-            qWarning("statistics: %s cannot be copied to %s", kTemplateFile, kDatabaseFile);
-    }
+    // as for a missing file; without a sound template the open makes the table itself.
+    start = DatabaseStart::prepare(kDatabaseFile, kTemplateFile, statisticsTables());
+    if (start.outcome == DatabaseStart::Outcome::Restored && !start.wasDamaged())
+        CommandRunner::run({"sync"}, 30000);
     db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
     db.setDatabaseName(kDatabaseFile);
-    if (!openDatabase()) {
+    if (start.outcome != DatabaseStart::Outcome::Busy && !openDatabase()) {
         const QString text = gaLanStr[544][gLan];
         qWarning("%s", qUtf8Printable(text));
         if (gpWarnBox) {
@@ -243,6 +244,10 @@ bool ResStatisticsDatabase::openDatabase()
 {
     if (db.isOpen())
         return true;
+    // Held by another program for the whole wait at start: this run could not read the day's
+    // counts, so it never writes its own over them.
+    if (start.outcome == DatabaseStart::Outcome::Busy)
+        return false;
     if (!db.open()) {
         qWarning("statistics: %s cannot be opened: %s", kDatabaseFile, qUtf8Printable(db.lastError().text()));
         return false;
@@ -536,9 +541,9 @@ bool ResStatisticsDatabase::storeEndedDay(const QString& stored)
     query = QSqlQuery();
     db.close();
     const bool moved = QFile::rename(kDatabaseFile, stored);
-    if (moved && !QFile::copy(kTemplateFile, kDatabaseFile))
-        qWarning("statistics: %s cannot be copied to %s", kTemplateFile, kDatabaseFile);
-    // Reopened at once; a missing template leaves a file that the open fills with zero rows.
+    if (moved)
+        SqliteFile::copyTemplate(kTemplateFile, kDatabaseFile, statisticsTables());
+    // Reopened at once; without a sound template the open makes a file with zero rows.
     if (openDatabase())
         query = QSqlQuery(db);
     return moved;

@@ -1,6 +1,7 @@
 #ifndef RESSTATISTICSDATABASE_H
 #define RESSTATISTICSDATABASE_H
 
+#include "app/databasestart.h"
 #include "cycle/countallcamera.h"
 
 #include <QMutex>
@@ -66,9 +67,10 @@ public:
     static const char* const kDayStartFile;  // "restime.txt"
     static const char* const kStoredFolder;  // "./ResStatistics"
 
-    // Set by the construction when ResStatistics.db could not be read: the name the damaged file
-    // is kept under (the day then starts again from the template); empty otherwise.
-    QString damagedKeptAs;
+    // What the construction found of ResStatistics.db and its template: a damaged file is kept
+    // aside (start.keptAs) and the day starts again from the template; a file another program
+    // held for the whole wait is left as it is and this run saves nothing into it.
+    DatabaseStart start;
 
     QSqlDatabase db;
     QSqlQuery query;

@@ -171,14 +171,18 @@ void HttpApiServer::get_last_detailinfo(const CTask_FormData& req)
     reply(req, lastDetectInfo);
 }
 
-void HttpApiServer::dropExpired(qint64 now)
+bool HttpApiServer::dropExpired(qint64 now)
 {
+    bool dropped = false;
     for (auto it = subscribers.begin(); it != subscribers.end();) {
-        if (now - registeredAt(it.value()) > kSubscriptionMs)
+        if (now - registeredAt(it.value()) > kSubscriptionMs) {
             it = subscribers.erase(it);
-        else
+            dropped = true;
+        } else {
             ++it;
+        }
     }
+    return dropped;
 }
 
 void HttpApiServer::subscriber_detectinfo(const CTask_FormData& req)
@@ -190,7 +194,7 @@ void HttpApiServer::subscriber_detectinfo(const CTask_FormData& req)
     const QJsonArray list = body.value(QStringLiteral("subscriber")).toArray();
     const qint64 now = clock();
     // Entries past their hour would never be pushed again; they leave room for new ones here.
-    dropExpired(now);
+    const bool dropped = dropExpired(now);
     bool registered = false;
     for (const QJsonValue& element : list) {
         const QJsonObject o = element.toObject();
@@ -218,18 +222,23 @@ void HttpApiServer::subscriber_detectinfo(const CTask_FormData& req)
         subscribers.insert(key, now);
         registered = true;
     }
-    saveSubscribers();
+    saveSubscribers(dropped || registered);
     CTask_FormData answer = req;
     answer.device_id = deviceName;
     callback_immediately(answer, registered);
 }
 
-void HttpApiServer::saveSubscribers()
+void HttpApiServer::saveSubscribers(bool changed)
 {
+    // Each write goes to the disk (a temporary file, flushed, renamed): it is made only for a
+    // change, or again for one that could not be written before.
+    if (!changed && !m_unsaved)
+        return;
     QDir().mkpath(QFileInfo(subscriberSettings->fileName()).absolutePath());
     subscriberSettings->setValue(kGroupsKey, subscribers);
     subscriberSettings->sync();
-    if (subscriberSettings->status() != QSettings::NoError)
+    m_unsaved = subscriberSettings->status() != QSettings::NoError;
+    if (m_unsaved)
         qWarning("%s cannot be written", qUtf8Printable(subscriberSettings->fileName()));
 }
 
@@ -295,8 +304,7 @@ int HttpApiServer::pushesInFlight() const
 void HttpApiServer::pushnode_lastdetect()
 {
     const qint64 now = clock();
-    dropExpired(now);
-    saveSubscribers();
+    saveSubscribers(dropExpired(now));
     for (auto it = m_pushes.begin(); it != m_pushes.end();)
         it = it.value().isNull() ? m_pushes.erase(it) : std::next(it);
 

@@ -52,8 +52,8 @@ public:
     // Builds lastDetectInfo from roiList (emptied) for detection point detect with the verdict
     // over all cameras.
     void update_DetectOnceInfo(int detect, bool ok);
-    // Drops the subscriptions older than one hour, writes the subscriber file and pushes
-    // lastDetectInfo to every other subscriber. Never waits for a subscriber.
+    // Drops the subscriptions older than one hour (the subscriber file is written when it drops
+    // any) and pushes lastDetectInfo to every other subscriber. Never waits for a subscriber.
     void pushnode_lastdetect();
     // (Re)reads the device name and the subscriber limit from "vez_net/config.json".
     void updateLocalBaseInfo();
@@ -86,14 +86,17 @@ public slots:
 
 private:
     void reply(const CTask_FormData& req, const QJsonObject& result);
-    void saveSubscribers();
-    void dropExpired(qint64 now);
+    // Writes the subscriber file when the subscriptions changed, or when the last write failed.
+    void saveSubscribers(bool changed);
+    // Drops the subscriptions older than one hour; whether there were any.
+    bool dropExpired(qint64 now);
 
     // productInfo of the state, built again only when the state differs from the last one asked
     // for (pollers ask many times between two detections).
     QJsonObject productInfoOf(const ProductionStatus& status);
 
     QMap<QString, QPointer<Tcp_Push2APP>> m_pushes;
+    bool m_unsaved = false; // the subscriber file lacks the latest change
     QMutex m_infoLock;
     bool m_hasInfo = false;
     ProductionStatus m_infoStatus;

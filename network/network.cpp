@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/commandrunner.h"
+#include "network/relaykeeper.h"
 #include "network/videothread.h"
 
 KVN_NETMN* KVN_NETMN::__instance = nullptr;
@@ -65,6 +66,8 @@ KVN_NETMN* KVN_NETMN::getInstance()
 
 KVN_NETMN::KVN_NETMN() : TcpManager(1)
 {
+    m_keeper = std::make_unique<RelayKeeper>();
+    connect(m_keeper.get(), &RelayKeeper::done, this, &KVN_NETMN::onRelayRestarted);
     __TimersndHB = new QTimer(this);
     __TimersndHB->setInterval(m_timing.tickMs);
     connect(__TimersndHB, &QTimer::timeout, this, &KVN_NETMN::onTick);
@@ -86,10 +89,7 @@ KVN_NETMN::~KVN_NETMN()
         __VideoThread->idestory();
     __VideoThread.reset();
     detachShares();
-    if (m_relay) {
-        m_relay->kill();
-        m_relay->waitForFinished(2000);
-    }
+    m_keeper.reset(); // ends the relay this link started
     std::shared_ptr<KVNC::TcpReactor> old;
     {
         QMutexLocker lock(&m_reactorLock);
@@ -229,42 +229,56 @@ void KVN_NETMN::note(const QString& text) const
         qInfo().noquote() << "kvnbug:" << text;
 }
 
-void KVN_NETMN::stopOutsidePrograms()
+QList<QStringList> KVN_NETMN::stopCommands()
 {
-    // The relay this link started is ended by its process id (the killall below is only
-    // recorded, not run, under the command-record seam).
-    if (m_relay) {
-        m_relay->kill();
-        m_relay->waitForFinished(2000);
-        delete m_relay.data();
-    }
-    CommandRunner::run({"killall", "-9", "relay_agent"}, 5000);
-    CommandRunner::run({"killall", "-9", "vidsrv_main"}, 5000);
+    return {{"killall", "-9", "relay_agent"}, {"killall", "-9", "vidsrv_main"}};
 }
 
-void KVN_NETMN::startRelay()
+void KVN_NETMN::dropReactor()
 {
-    const QString program = QString::fromLatin1(kRelayProgram);
-    // A missing program is told once, with the outage it causes (noteRelay).
-    if (!QFileInfo(program).isExecutable())
-        return;
-    const QString config = QDir::currentPath() + "/" + kConfigFile;
-    const QStringList argv = {program, config};
-    note("system start " + argv.join(' '));
-    m_relay = CommandRunner::startBackground(argv, this);
-    note("system finish " + argv.join(' ') + (m_relay ? "" : " (not started)"));
+    std::shared_ptr<KVNC::TcpReactor> old;
+    {
+        QMutexLocker lock(&m_reactorLock);
+        old.swap(_netcore);
+    }
+}
+
+void KVN_NETMN::onRelayRestarted(quint64 job, qint64 pid)
+{
+    if (job != m_restartJob || !m_startPending)
+        return; // a later restart or a stop has taken its place
+    m_startPending = false;
+    if (pid >= 0) {
+        // A missing program is told once, with the outage it causes (noteRelay).
+        const QString argv = relayArgv().join(' ');
+        note("system start " + argv);
+        note("system finish " + argv + (pid > 0 ? "" : " (not started)"));
+    }
+    // Tried in the reactor's thread, again every 50 ms for connectMs: the GUI thread goes on.
+    m_startClock.start();
+    connectRelay(ConnectFor::Start);
+    note(QStringLiteral("KVN_NETMN::InitStart startReactor finish"));
+}
+
+QStringList KVN_NETMN::relayArgv()
+{
+    return {QString::fromLatin1(kRelayProgram), QDir::currentPath() + "/" + kConfigFile};
 }
 
 void KVN_NETMN::InitStart()
 {
     note(QStringLiteral("KVN_NETMN::InitStart start %1 %2").arg(yesNo(__WorkNetFunc), yesNo(__WorkVideo)));
+    // The outside programs are stopped, and the relay started again, in the keeper's thread: the
+    // GUI thread waits for none of those commands.
+    ++m_attempt; // an attempt still under way is void
     if (__WorkNetFunc) {
-        stopOutsidePrograms();
-        startRelay();
-        // Tried in the reactor's thread, again every 50 ms for connectMs: the GUI thread goes on.
-        m_startClock.start();
-        connectRelay(ConnectFor::Start);
-        note(QStringLiteral("KVN_NETMN::InitStart startReactor finish"));
+        dropReactor(); // the link is down until the relay has been restarted
+        // The link connects once the relay has been restarted (onRelayRestarted); until then it
+        // counts as connecting, so the ticks start no attempt of their own.
+        m_connecting = true;
+        m_connectFor = ConnectFor::Start;
+        m_startPending = true;
+        m_restartJob = m_keeper->restart(stopCommands(), relayArgv());
         if (__WorkVideo) {
             note(QStringLiteral("KVN_NETMN::InitStart __WorkVideo restart"));
             QSize screen(0, 0);
@@ -279,11 +293,11 @@ void KVN_NETMN::InitStart()
         return;
     }
     qInfo().noquote() << "kvnbug:" << "!__WorkNetFunc start";
-    ++m_attempt; // an attempt still under way is void
     m_connecting = false;
+    m_startPending = false;
     m_outage = false;
     m_failedAttempts = 0;
-    stopOutsidePrograms();
+    m_restartJob = m_keeper->restart(stopCommands(), QStringList());
     __TimersndHB->stop();
     startVideo(false);
     destoryVideoShare();
@@ -353,7 +367,7 @@ int KVN_NETMN::isAllowSnd()
 
 qint64 KVN_NETMN::relayPid() const
 {
-    return m_relay ? m_relay->processId() : 0;
+    return m_keeper->relayPid();
 }
 
 // ------------------------------------------------------------------ replies

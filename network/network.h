@@ -6,8 +6,6 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
-#include <QPointer>
-#include <QProcess>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +19,7 @@
 #include "vision/param_roi.h"
 
 class QTimer;
+class RelayKeeper;
 class VideoThread;
 
 // The monitoring link: the program's report channel to the relay program beside it
@@ -32,8 +31,10 @@ class VideoThread;
 // thread. isAllowSnd, getSoftCnted and sndAlarmPicture may also be called from other threads.
 //
 // The link never waits for the relay in the GUI thread, where the moulding cycle runs: each
-// connection is made in the new reactor's own thread and its outcome comes back as an event. While
-// the relay cannot be reached the link says so once, not at every attempt.
+// connection is made in the new reactor's own thread and its outcome comes back as an event, and
+// the relay is stopped and started (the killall commands, the fork of the relay) in a thread of
+// its own (RelayKeeper). While the relay cannot be reached the link says so once, not at every
+// attempt.
 class KVN_NETMN : public TcpManager
 {
     Q_OBJECT
@@ -149,8 +150,14 @@ private:
     enum class ConnectFor { Start, Reconnect };
 
     void onTick();
-    void stopOutsidePrograms();
-    void startRelay();
+    // The commands that stop the relay and the video streamer, whoever started them.
+    static QList<QStringList> stopCommands();
+    // The relay program and its arguments.
+    static QStringList relayArgv();
+    // GUI thread: the keeper has finished job `job` (pid: see RelayKeeper::done).
+    void onRelayRestarted(quint64 job, qint64 pid);
+    // No reactor until the next connection attempt makes one.
+    void dropReactor();
     void send(const QString& name, const QJsonObject& body);
     void detachShares();
     // A new client reactor in place of the old one, not yet started.
@@ -173,7 +180,9 @@ private:
     int m_failedAttempts = 0;   // failed attempts of the outage
     mutable QMutex m_reactorLock; // guards _netcore against readers in other threads
     mutable QMutex m_alarmLock;   // guards __AlarmUuid against the archiver thread
-    QPointer<QProcess> m_relay;
+    std::unique_ptr<RelayKeeper> m_keeper; // stops and starts the outside programs
+    quint64 m_restartJob = 0;   // the keeper's job of the latest InitStart
+    bool m_startPending = false; // InitStart connects once that job is done
 };
 
 #endif // NETWORK_H

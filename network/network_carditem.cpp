@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const kSmallLabel = "QLabel{outline:0px;border:none;font-size:15px;color:white;}";
+// The card's small texts at the smallest readable size.
+const char* const kSmallLabel = "QLabel{outline:0px;border:none;font-size:16px;color:white;}";
 const char* const kPriorityText = "优先启用";
 
 QLabel* smallLabel(const QString& text, const char* objectName, QWidget* parent)
@@ -98,7 +99,7 @@ Network_CardItem::Network_CardItem(stu_netinfo info, QWidget* parent) : QWidget(
     labSpeed = new QLabel(inner);
     labSpeed->setMinimumWidth(80);
     labSpeed->setAlignment(Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignVCenter);
-    labSpeed->setStyleSheet(QStringLiteral("QLabel{outline:0px;border:none;font-size:15px;color:lightblue;}"));
+    labSpeed->setStyleSheet(QStringLiteral("QLabel{outline:0px;border:none;font-size:16px;color:lightblue;}"));
     line1->addWidget(labSpeed);
     line1->addStretch();
     column->addLayout(line1);
@@ -117,7 +118,7 @@ Network_CardItem::Network_CardItem(stu_netinfo info, QWidget* parent) : QWidget(
     line3->addWidget(tip);
     line3->addStretch();
     QLabel* priority = smallLabel(QString(), "labpriority", inner);
-    priority->setFixedSize(80, 15);
+    priority->setFixedSize(80, 16);
     line3->addWidget(priority);
     column->addLayout(line3);
     column->addStretch();

@@ -2,9 +2,9 @@
 
 #include "app/main.h"
 #include "network/networkchecks.h"
-#include "network/networksettingdialog.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"
+#include "widgets/warnbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,7 +164,7 @@ void Network_CardItem_SetDia::acceptDialog()
     const NetworkChecks::Problem problem = NetworkChecks::checkCard(getNetINfo());
     if (problem != NetworkChecks::NoProblem) {
         qInfo().noquote() << "kvnbug: card setting refused for" << netInfo.name << "problem" << int(problem);
-        NetworkSettingDialog::warnUser(NetworkChecks::problemText(problem));
+        WarnBox::warnUser(NetworkChecks::problemText(problem));
         return;
     }
     accept();

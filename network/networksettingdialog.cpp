@@ -251,21 +251,13 @@ QString NetworkSettingDialog::linkStateText(int code)
     return gaLanStr[linkStateTextId(code)][gLan];
 }
 
-void NetworkSettingDialog::warnUser(const QString& text)
-{
-    // A box of its own: the shared one lives inside the main window, below this dialog.
-    WarnBox box(nullptr);
-    box.setText(text);
-    box.exec();
-}
-
 bool NetworkSettingDialog::checkServerAddress()
 {
     const QString address = editServerIP->getAddress();
     if (NetworkChecks::isServerAddress(address, chkNetFunc->isChecked()))
         return true;
     qInfo().noquote() << "kvnbug: server address refused:" << address;
-    warnUser(gaLanStr[704][gLan]);
+    WarnBox::warnUser(gaLanStr[704][gLan]);
     return false;
 }
 

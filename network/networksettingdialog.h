@@ -51,8 +51,6 @@ public:
     static bool saveConfig(const stuconfig& config);
     // The link-state text of an isAllowSnd code in the current language.
     static QString linkStateText(int code);
-    // Shows text in a message box of its own, above every dialog, and waits for its confirmation.
-    static void warnUser(const QString& text);
 
     // The OK button: accepts when the server address is usable, else says so and stays open.
     void acceptDialog() override;

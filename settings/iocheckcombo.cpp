@@ -5,6 +5,7 @@
 #include "settings/terminalnames.h"
 #include "widgets/checkbox.h"
 #include "widgets/combobox.h"
+#include "widgets/textfit.h"
 #include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ IOCheckComBO::IOCheckComBO(IOWidget* page, QString name, int boxCount) : QWidget
     cut = rowCombo(this, 185);
     for (int text : {474, 475, 523})
         cut->addItem(gaLanStr[text][gLan]);
+    TextFit::fitComboBox(cut);
     layout->addWidget(cut);
     connect(cut, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeCutMode(int)));
 

@@ -147,7 +147,12 @@ void IOWidget::paintEvent(QPaintEvent*)
     if (gpPixmapBG)
         painter.drawPixmap(rect(), *gpPixmapBG);
     painter.setPen(QColor(0, 255, 255));
-    painter.setFont(toolkitFont(35));
-    painter.drawText(QRect((width() - 500) / 2, 20, 500, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                     gaLanStr[499][gLan]);
+    for (const TextFit::Painted& t : paintedTexts())
+        TextFit::draw(painter, t);
+}
+
+QVector<TextFit::Painted> IOWidget::paintedTexts() const
+{
+    return {TextFit::fit(gaLanStr[499][gLan], QRect((width() - 500) / 2, 20, 500, 50), toolkitFont(35),
+                         Qt::AlignLeft | Qt::AlignVCenter)};
 }

@@ -1,6 +1,8 @@
 #ifndef IOWIDGET_H
 #define IOWIDGET_H
 
+#include "widgets/textfit.h"
+
 #include <QWidget>
 
 #include "settings/iochecktable.h"
@@ -18,10 +20,12 @@ class IOCheckComBO;
 //
 // The terminal-name page changes the terminal names in `table` and relabels the rows
 // (ResetIOName).
-class IOWidget : public QWidget
+class IOWidget : public QWidget, public PaintedTexts
 {
     Q_OBJECT
 public:
+    // The texts it paints, as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
     // parent: the settings window (WizardParaWidget).
     explicit IOWidget(QWidget* parent);
 

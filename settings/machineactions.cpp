@@ -153,15 +153,15 @@ bool MachineActions::restoreGroup(const QString& name, int index)
     if (!host.ask(text(285)))
         return false;
     QStringList changed;
-    if (!store.restore(name, numCamera, gDNum, &changed)) {
+    // The record entry is written once the group is in place (sysadd.txt holds its index), before
+    // the restore is closed: a restore cut off later is finished at the next start.
+    if (!store.restore(name, numCamera, gDNum, index, [&] { host.record(text(286).arg(name)); }, &changed)) {
         // A restore that could not put back everything it changed says what it changed.
         host.tell(changed.isEmpty() ? text(691) : text(kRestoreChanged).arg(changed.join(QStringLiteral(", "))));
         return false;
     }
     gpWPara->paraGroup = index;
-    gpWPara->SaveAddFile();
     CommandRunner::run({QStringLiteral("sync")});
-    host.record(text(286).arg(name));
     host.flushAll();
     reboot();
     return true;

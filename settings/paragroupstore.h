@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The parameter groups on disk: "paraGroup/<name>" in the application directory holds a copy of
 // PARAM.db and of the camera folders "cammer<i><j>" (camera i, detection point j, 1-based). The
 // group "default" is the factory group: never listed, never written, and its "20clearsh.tar.gz"
@@ -42,10 +44,38 @@ public:
     // Puts what a backup writes, the group's PARAM.db and camera folders "cammer<i><j>", in place
     // of the live ones: the live camera folders of the cameras and points in use are replaced
     // (or removed when the group has none of that name), a group folder of another camera or
-    // point is copied over the live one. False when the name is refused, the group has no
-    // PARAM.db or a step failed; what was changed is then put back, and `changed` lists what
-    // could not be (empty: the live files are as they were).
-    bool restore(const QString& name, int cameras, int points, QStringList* changed = nullptr) const;
+    // point is copied over the live one; sysadd.txt then holds index, the group's place in the
+    // list. placed (when given) runs once all of it is in place, before the replaced files go
+    // (the operation record). False when the name is refused, the group has no PARAM.db or a step
+    // failed; what was changed is then put back, and `changed` lists what could not be (empty:
+    // the live files are as they were; else the next start finishes or undoes the restore).
+    //
+    // The new files are copied beside the live ones and written through to the disk before a
+    // plan of the renames is stored; each rename is written through in turn. So a restore cut
+    // off at any moment (killed, power lost) is finished by finishInterruptedRestore at the next
+    // start, or left without a trace when it was cut off before its plan.
+    bool restore(const QString& name, int cameras, int points, int index, const std::function<void()>& placed = {},
+                 QStringList* changed = nullptr) const;
+
+    // What the start did with a restore that was cut off.
+    struct Recovery
+    {
+        enum Outcome {
+            None,     // no restore was under way (or it was cut off before it changed anything)
+            Finished, // the group is in place, as the restore would have left it
+            Undone,   // the group could not be put in place; the earlier files are back
+            Failed,   // neither: `changed` lists the live entries that are not the earlier ones
+        };
+        Outcome outcome = None;
+        QString group;
+        QStringList changed;
+    };
+    // Finishes a restore that was cut off, or puts the earlier files back when it cannot be
+    // finished. The outcome stays on disk until closeRecovery, so a start cut off before it has
+    // recorded the outcome finds it again.
+    Recovery finishInterruptedRestore() const;
+    // Forgets a finished or undone restore (after its record entry).
+    void closeRecovery() const;
     // Removes the group. False when the name is refused or the group is still there.
     bool remove(const QString& name) const;
     // Copies the factory package "paraGroup/default/20clearsh.tar.gz" to "newupdate.tar.gz" of
@@ -57,6 +87,32 @@ public:
 
 private:
     QString groupPath(const QString& name) const { return store.filePath(name); }
+
+    // The renames of one restore, stored before the first of them.
+    struct Plan
+    {
+        QString group;
+        int index = 0;
+        QStringList replaced; // live entries moved aside
+        QStringList restored; // staged entries put in their place
+        QString aside;        // the folder the replaced entries are moved into
+        QString state;        // "planned", "finished" or "undone"
+    };
+    QString planPath() const;
+    QString stagingPath() const;
+    bool writePlan(const Plan& plan) const;
+    bool readPlan(Plan* plan) const;
+    // Moves the live entries aside and the staged ones into their place, skipping what is done
+    // already (so an interrupted run can be run again). False at the first step that fails.
+    bool putInPlace(const Plan& plan) const;
+    // Puts back what putInPlace moved; the entries that could not be put back.
+    QStringList putBack(const Plan& plan) const;
+    // After putInPlace: the group index, the plan marked finished, placed, then the staging and
+    // replaced files removed.
+    void finish(Plan plan, const std::function<void()>& placed) const;
+    // After putBack: the plan marked undone, the staging and aside folders removed.
+    void undo(Plan plan) const;
+    void removeWorkFolders(const Plan& plan) const;
 
     QDir app;
     QDir store;

@@ -66,10 +66,15 @@ void v_SelectBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintBoxBackground(painter, this);
     painter.setPen(Qt::red);
-    painter.setFont(toolkitFont(wideScreen() ? 40 : 20));
-    const QRect band = boxKind == 0 ? rect() : QRect(0, 0, width(), height() / 2);
-    painter.drawText(band, Qt::AlignCenter, message);
+    for (const TextFit::Painted& t : paintedTexts())
+        TextFit::draw(painter, t);
     paintBoxFrame(painter, this);
+}
+
+QVector<TextFit::Painted> v_SelectBox::paintedTexts() const
+{
+    const QRect band = boxKind == 0 ? rect() : QRect(0, 0, width(), height() / 2);
+    return {TextFit::fit(message, band, toolkitFont(wideScreen() ? 40 : 20), Qt::AlignCenter)};
 }
 
 void v_SelectBox::showEvent(QShowEvent* event)

@@ -1,6 +1,8 @@
 #ifndef V_SELECTBOX_H
 #define V_SELECTBOX_H
 
+#include "widgets/textfit.h"
+
 #include <QDialog>
 
 class ColorButton;
@@ -9,10 +11,12 @@ class ColorButton;
 // by kind, no button (0, a note that stays while something runs), "Confirm" (1) or "YES" and
 // "NO" (2). Placed at (x, y) of its parent; 750 x 370 on screens 1025 pixels wide or more,
 // 420 x 180 on smaller ones.
-class v_SelectBox : public QDialog
+class v_SelectBox : public QDialog, public PaintedTexts
 {
     Q_OBJECT
 public:
+    // The texts it paints, as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
     v_SelectBox(int x, int y, QWidget* parent, int kind);
 
     void setText(const QString& text);

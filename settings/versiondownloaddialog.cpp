@@ -219,15 +219,25 @@ void VersionDownloadDialog::paintEvent(QPaintEvent*)
         painter.drawPixmap(rect(), *gpPixmapBG);
     if (gpPixmapTitle && !gpPixmapTitle->isNull())
         painter.drawPixmap(QRect(0, 0, W, 60), *gpPixmapTitle);
-    painter.setFont(toolkitFont(32));
+    const QVector<TextFit::Painted> texts = paintedTexts();
     painter.setPen(QColor(0, 255, 255));
-    painter.drawText(QRect(0, 0, W, 60), Qt::AlignCenter, QStringLiteral("版本库"));
+    TextFit::draw(painter, texts[0]);
     if (columnTitles.size() > 1 && gpPixmapLine && !gpPixmapLine->isNull()) {
         const QPixmap line = gpPixmapLine->transformed(QTransform().rotate(90), Qt::SmoothTransformation);
         for (int i = 1; i < columnTitles.size(); ++i)
             painter.drawPixmap(QRect(i * (W / 3), 170, 10, H - 260), line);
     }
     painter.setPen(QColor(255, 255, 0));
+    for (int i = 1; i < texts.size(); ++i)
+        TextFit::draw(painter, texts[i]);
+}
+
+QVector<TextFit::Painted> VersionDownloadDialog::paintedTexts() const
+{
+    const int W = width();
+    QVector<TextFit::Painted> texts{TextFit::fit(QStringLiteral("版本库"), QRect(0, 0, W, 60), toolkitFont(32), Qt::AlignCenter)};
     for (int i = 0; i < columnTitles.size(); ++i)
-        painter.drawText(QRect(W / 6 + i * (W / 3) - 100, 100, 200, 50), Qt::AlignCenter, columnTitles.at(i));
+        texts.append(TextFit::fit(columnTitles.at(i), QRect(W / 6 + i * (W / 3) - 100, 100, 200, 50), toolkitFont(32),
+                                  Qt::AlignCenter));
+    return texts;
 }

@@ -1,6 +1,8 @@
 #ifndef VERSIONDOWNLOADDIALOG_H
 #define VERSIONDOWNLOADDIALOG_H
 
+#include "widgets/textfit.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -19,10 +21,12 @@ class ColorButton;
 // Building the dialog crawls the server's listings (VersionLibrary, in a local event loop); the
 // download and the archive of the application directory run on a thread of their own while the
 // GUI thread waits in a local event loop, so the moulding cycle keeps running.
-class VersionDownloadDialog : public QDialog
+class VersionDownloadDialog : public QDialog, public PaintedTexts
 {
     Q_OBJECT
 public:
+    // The texts it paints, as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
     explicit VersionDownloadDialog(QWidget* parent);
     ~VersionDownloadDialog() override;
 

@@ -92,8 +92,19 @@ void WidgetChangeCamera::paintEvent(QPaintEvent*)
     if (gpPixmapBG)
         painter.drawPixmap(rect(), *gpPixmapBG);
     painter.setPen(Qt::yellow);
-    painter.setFont(font);
-    for (int i = 1; i <= chosenOrder.size(); ++i)
-        painter.drawText(QRect(20, 10 + kRowHeight * (i - 1), width() - 20, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                         gaLanStr[395][gLan].arg(i));
+    for (const TextFit::Painted& t : paintedTexts())
+        TextFit::draw(painter, t);
+}
+
+QVector<TextFit::Painted> WidgetChangeCamera::paintedTexts() const
+{
+    QVector<TextFit::Painted> texts;
+    for (int i = 1; i <= chosenOrder.size(); ++i) {
+        // The caption ends where its row's combo begins.
+        const ComboBox* combo = i <= 8 ? positionCombos[i - 1] : nullptr;
+        const int end = combo ? combo->x() - 4 : width();
+        texts.append(TextFit::fit(gaLanStr[395][gLan].arg(i), QRect(20, 10 + kRowHeight * (i - 1), end - 20, 50), font,
+                                  Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return texts;
 }

@@ -1,6 +1,8 @@
 #ifndef WIDGETCHANGECAMERA_H
 #define WIDGETCHANGECAMERA_H
 
+#include "widgets/textfit.h"
+
 #include <QFont>
 #include <QVector>
 #include <QWidget>
@@ -13,10 +15,12 @@ class SettingsHost;
 // Confirm checks that no number is chosen twice, stores the new serial-number order in SN.db at
 // once and goes on to the power-off question of the settings window; the order takes effect at
 // the next start. Built hidden by the main window for the numCamera of this start.
-class WidgetChangeCamera : public QWidget
+class WidgetChangeCamera : public QWidget, public PaintedTexts
 {
     Q_OBJECT
 public:
+    // The texts it paints, as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
     WidgetChangeCamera(SettingsHost* host, QWidget* parent);
 
     // Position k: the 0-based camera number chosen for it; starts as 0, 1, 2, ...

@@ -8,7 +8,6 @@
 #include "settings/iowidget.h"
 #include "settings/settingsfields.h"
 #include "settings/settingshost.h"
-#include "settings/textfit.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -16,6 +15,7 @@
 #include "widgets/editbox.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
+#include "widgets/textfit.h"
 #include "widgets/toolkitfont.h"
 
 #include <QLabel>
@@ -277,6 +277,12 @@ void WizardParaWidget::buildRecordPage()
         "QScrollBar:vertical{width:30px;background:transparent;background-color:rgb(246, 248, 248);"
         "margin:2px,2px,2px,2px;padding-top:30px;padding-bottom:30px;}QScrollBar::handle{background:lightgray; "
         "border:2px solid transparent; border-radius:5px;}");
+    // An entry longer than its cell ends in "…"; a press on its row shows it whole.
+    recordTable->setWordWrap(true);
+    connect(recordTable, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            showWholeEntry(index.row());
+    });
 }
 
 // ---- field lookup ----
@@ -515,16 +521,84 @@ void WizardParaWidget::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void WizardParaWidget::paintHeading(QPainter& p, int text, int x, int y, bool line)
+QVector<TextFit::Painted> WizardParaWidget::paintedTexts() const
 {
-    p.setPen(QColor(0, 255, 255));
-    p.setFont(QFont_Pix(kFamily, 30));
+    const int W = width();
+    const QColor cyan(0, 255, 255);
+    QVector<TextFit::Painted> texts;
+    auto add = [&](const QString& text, QRect rect, int px, QColor colour) {
+        texts.append(TextFit::fit(text, rect, QFont_Pix(kFamily, px), Qt::AlignLeft | Qt::AlignVCenter, colour));
+    };
     // As wide as the half of the window, so that long headings are not cut.
-    p.drawText(QRect(x, y, kMiddle - 60, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[text][gLan]);
-    if (line && gpPixmapLine) {
-        const int left = x < kMiddle ? 30 : kMiddle + 30;
-        const int right = x < kMiddle ? kMiddle : width();
-        p.drawPixmap(QRect(left, y + 50, right - left, 5), *gpPixmapLine);
+    auto heading = [&](int text, int x, int y) { add(gaLanStr[text][gLan], QRect(x, y, kMiddle - 60, 50), 30, cyan); };
+    auto yellow = [&](int text, int x, int y, int px) { add(gaLanStr[text][gLan], QRect(x, y, 440, 50), px, Qt::yellow); };
+
+    // Headings of the page.
+    int title = pageTitle(currentPage);
+    const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
+    if (cameraLook) {
+        title = pageTitle(CameraPage);
+        add(gaLanStr[221][gLan].arg(pageCamera + 1), QRect(30, 60, 300, 50), 30, cyan);
+        add(gaLanStr[214][gLan], QRect(485, 60, 300, 50), 25, Qt::green);
+        // The simple display shows the picture behind and nothing more.
+        if (simpleDisplay)
+            return texts;
+    } else if (currentPage == SystemPage) {
+        heading(219, 30, 60);
+        heading(222, 30, 235);
+        const CheckBox* all = check(200);
+        if (!(all && all->isChecked()))
+            heading(333, 30, 350);
+        heading(228, W / 2 + 30, 60);
+    } else if (currentPage == IOPage) {
+        yellow(203, 30, 300, 28);
+        yellow(334, 30, 360, 28);
+        const CheckBox* factory = check(254);
+        if (factory && factory->isChecked()) {
+            const int labels[] = {273, 274, 275, 281};
+            for (int k = 0; k < 4; ++k)
+                yellow(labels[k], 30, 420 + 60 * k, 28);
+        }
+    } else if (currentPage == AdvancedPage) {
+        add(gaLanStr[261][gLan], QRect(30, 60, 300, 50), 30, cyan);
+        heading(225, W / 2 + 30, 60);
+        // Each label ends where its entry begins.
+        const int second = gLan == 3 ? 420 : 350;
+        const Edit* entries[2] = {newPasswordEdit, confirmPasswordEdit};
+        for (int k = 0; k < 2; ++k) {
+            const int x = W / 2 + 30 + k * second;
+            add(gaLanStr[k == 0 ? 226 : 227][gLan], QRect(x, 117, entries[k]->x() - x - 4, 50), 25, Qt::yellow);
+        }
+    }
+
+    // Title bar with the page title and the version.
+    if (title > 0)
+        texts.append(TextFit::fit(gaLanStr[title][gLan], QRect(0, 0, W, 50), QFont_Pix(kFamily, 30), Qt::AlignCenter, cyan));
+    add(QStringLiteral("V") + QString::fromLatin1(kMouldmonVersion), QRect(W - 235, 0, 235, 50), 32, Qt::yellow);
+    return texts;
+}
+
+void WizardParaWidget::paintLines(QPainter& p) const
+{
+    if (!gpPixmapLine)
+        return;
+    const int W = width();
+    auto line = [&](int left, int y, int right) { p.drawPixmap(QRect(left, y, right - left, 5), *gpPixmapLine); };
+    const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
+    if (cameraLook) {
+        line(30, 123, kMiddle);
+    } else if (currentPage == SystemPage) {
+        // Under each heading, across its half of the window.
+        line(30, 110, kMiddle);
+        line(30, 285, kMiddle);
+        const CheckBox* all = check(200);
+        if (!(all && all->isChecked()))
+            line(30, 400, kMiddle);
+        line(kMiddle + 30, 110, W);
+    } else if (currentPage == AdvancedPage) {
+        line(30, 110, kMiddle);
+        line(30, 310, kMiddle);
+        line(W / 2 + 30, 172, W);
     }
 }
 
@@ -535,80 +609,11 @@ void WizardParaWidget::paintEvent(QPaintEvent*)
     // The background, unless in the simple look.
     if (!simpleDisplay && gpPixmapBG)
         p.drawPixmap(rect(), *gpPixmapBG);
-
-    // Headings of the page.
-    int title = pageTitle(currentPage);
-    const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
-    if (cameraLook)
-        title = pageTitle(CameraPage);
-    auto yellow = [&](int text, int x, int y, int px) {
-        p.setPen(Qt::yellow);
-        p.setFont(QFont_Pix(kFamily, px));
-        p.drawText(QRect(x, y, 440, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[text][gLan]);
-    };
-    bool titleBar = true;
-    if (cameraLook) {
-        p.setPen(QColor(0, 255, 255));
-        p.setFont(QFont_Pix(kFamily, 30));
-        p.drawText(QRect(30, 60, 300, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                   gaLanStr[221][gLan].arg(pageCamera + 1));
-        p.setPen(Qt::green);
-        p.setFont(QFont_Pix(kFamily, 25));
-        p.drawText(QRect(485, 60, 300, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[214][gLan]);
-        if (gpPixmapLine)
-            p.drawPixmap(QRect(30, 123, kMiddle - 30, 5), *gpPixmapLine);
-        // The simple display shows the picture behind and nothing more.
-        titleBar = !simpleDisplay;
-    } else if (currentPage == SystemPage) {
-        paintHeading(p, 219, 30, 60);
-        paintHeading(p, 222, 30, 235);
-        const CheckBox* all = check(200);
-        if (!(all && all->isChecked()))
-            paintHeading(p, 333, 30, 350);
-        paintHeading(p, 228, W / 2 + 30, 60);
-    } else if (currentPage == IOPage) {
-        yellow(203, 30, 300, 28);
-        yellow(334, 30, 360, 28);
-        const CheckBox* factory = check(254);
-        if (factory && factory->isChecked()) {
-            const int texts[] = {273, 274, 275, 281};
-            for (int k = 0; k < 4; ++k)
-                yellow(texts[k], 30, 420 + 60 * k, 28);
-        }
-    } else if (currentPage == AdvancedPage) {
-        p.setPen(QColor(0, 255, 255));
-        p.setFont(QFont_Pix(kFamily, 30));
-        p.drawText(QRect(30, 60, 300, 50), Qt::AlignLeft | Qt::AlignVCenter, gaLanStr[261][gLan]);
-        if (gpPixmapLine) {
-            p.drawPixmap(QRect(30, 110, kMiddle - 30, 5), *gpPixmapLine);
-            p.drawPixmap(QRect(30, 310, kMiddle - 30, 5), *gpPixmapLine);
-        }
-        paintHeading(p, 225, W / 2 + 30, 60, false);
-        // The labels end where the entries begin.
-        p.setPen(Qt::yellow);
-        const int second = gLan == 3 ? 420 : 350;
-        const int room = newPasswordEdit->x() - (W / 2 + 30) - 4;
-        for (int k = 0; k < 2; ++k) {
-            const QString label = gaLanStr[k == 0 ? 226 : 227][gLan];
-            p.setFont(QFont_Pix(kFamily, TextFit::fittingPixelSize(label, QFont_Pix(kFamily, 25), room, 50, 25, 15)));
-            p.drawText(QRect(W / 2 + 30 + k * second, 117, room, 50), Qt::AlignLeft | Qt::AlignVCenter, label);
-        }
-        if (gpPixmapLine)
-            p.drawPixmap(QRect(W / 2 + 30, 172, W / 2 - 30, 5), *gpPixmapLine);
-    }
-    if (!titleBar)
-        return;
-
-    // Title bar with the page title and the version.
-    if (gpPixmapTitle)
+    paintLines(p);
+    // The simple display shows the picture behind and nothing more: no title bar.
+    const bool titleBar = !(simpleDisplay && currentPage != SystemPage);
+    if (titleBar && gpPixmapTitle)
         p.drawPixmap(QRect(0, 0, W, 50), *gpPixmapTitle);
-    if (title > 0) {
-        p.setPen(QColor(0, 255, 255));
-        p.setFont(QFont_Pix(kFamily, 30));
-        p.drawText(QRect(0, 0, W, 50), Qt::AlignCenter, gaLanStr[title][gLan]);
-    }
-    p.setPen(Qt::yellow);
-    p.setFont(QFont_Pix(kFamily, 32));
-    p.drawText(QRect(W - 235, 0, 235, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("V") + QString::fromLatin1(kMouldmonVersion));
+    for (const TextFit::Painted& t : paintedTexts())
+        TextFit::draw(p, t);
 }

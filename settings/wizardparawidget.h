@@ -1,6 +1,8 @@
 #ifndef WIZARDPARAWIDGET_H
 #define WIZARDPARAWIDGET_H
 
+#include "widgets/textfit.h"
+
 #include <QDir>
 #include <QFont>
 #include <QHash>
@@ -38,7 +40,7 @@ struct Differences;
 // (camera page), wizardparawidget_record.cpp (operation-record page) and
 // wizardparawidget_actions.cpp (parameter groups, USB, system actions and the other pages'
 // entries).
-class WizardParaWidget : public QWidget
+class WizardParaWidget : public QWidget, public PaintedTexts
 {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ public:
     // Replaces the label of the re-detection count box ("Re-Mold").
     void ResetReCheck1Text(const QString& text);
     static QFont QFont_Pix(const QString& family, int pixelSize);
+    // The page's headings, labels, title and version, as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
 
     // The widget of a field of the field table (SettingsFields), found by its label text id or
     // by the record position it edits; null when there is none or it is of another kind.
@@ -135,6 +139,9 @@ private:
     void buildFields();
     void buildAdvancedBlocks();
     void buildRecordPage();
+    // Opens a row of the record table to the height its entry takes on as many lines as it
+    // needs; a row already open folds back to one line.
+    void showWholeEntry(int row);
     bool fieldShown(int index) const;
     // The per-camera value boxes and mirror boxes from the edit copy (setters run for the boxes).
     void loadCameraBoxes(bool mirrors);
@@ -151,7 +158,8 @@ private:
     // one transaction first; a refused save is shown and copies nothing.
     void copyRegions(int machineType);
     void selectPage(int page, bool needsService);
-    void paintHeading(class QPainter& p, int text, int x, int y, bool line = true);
+    // The separator lines of the page's headings.
+    void paintLines(class QPainter& p) const;
     CammerWidget* pageView() const;
     // Stores value at record position base + pageCamera and sends it to that camera.
     void setCameraValue(int base, int value, void (CammerWidget::*send)());

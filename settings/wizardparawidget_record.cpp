@@ -82,6 +82,15 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem*)
     recordTable->setColumnWidth(2, 1330);
 }
 
+void WizardParaWidget::showWholeEntry(int row)
+{
+    const int oneLine = recordTable->verticalHeader()->defaultSectionSize();
+    if (recordTable->rowHeight(row) > oneLine)
+        recordTable->setRowHeight(row, oneLine);
+    else
+        recordTable->resizeRowToContents(row);
+}
+
 void WizardParaWidget::SlotClearRecord()
 {
     if (!window->CheckRoot() || !gpChooseBox)

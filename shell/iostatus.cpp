@@ -7,6 +7,7 @@
 #include "shell/screenpages.h"
 #include "widgets/toolkitfont.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -112,25 +113,56 @@ QVector<IOStatusWidget::Item> IOStatusWidget::Layout(const State& s)
     return items;
 }
 
+QVector<TextFit::Painted> IOStatusWidget::Texts(const QVector<Item>& items, int width)
+{
+    QVector<TextFit::Painted> texts;
+    for (int i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.kind == Item::Lamp)
+            continue;
+        const QFont font = toolkitFont(item.pixelSize);
+        if (item.rect.isValid()) {
+            texts.append(TextFit::fit(item.text, item.rect, font, Qt::AlignCenter, item.colour));
+            continue;
+        }
+        int end = width;
+        for (int k = i + 1; k < items.size(); ++k)
+            if (items[k].kind == Item::Text && !items[k].rect.isValid()) {
+                end = items[k].at.x();
+                break;
+            }
+        // The first line's top lies an ascent above the baseline, which stays where it is when
+        // the text is shown a size smaller to keep clear of the next one.
+        const QFontMetrics fm(font);
+        TextFit::Painted t =
+            TextFit::fit(item.text, QRect(item.at.x(), item.at.y() - fm.ascent(), end - item.at.x(), fm.height()), font,
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.colour);
+        t.rect.moveTop(item.at.y() - QFontMetrics(t.font).ascent());
+        texts.append(t);
+    }
+    return texts;
+}
+
+QVector<TextFit::Painted> IOStatusWidget::paintedTexts() const
+{
+    State state = Current();
+    state.height = height();
+    return Texts(Layout(state), width());
+}
+
 void IOStatusWidget::paintEvent(QPaintEvent*)
 {
     State state = Current();
     state.height = height();
+    const QVector<Item> items = Layout(state);
     QPainter painter(this);
-    for (const Item& item : Layout(state)) {
-        if (item.kind == Item::Lamp) {
-            const QPixmap* picture = gpPixmapOUT[item.state];
-            if (picture && !picture->isNull())
-                painter.drawPixmap(item.rect, *picture);
-            continue;
-        }
-        painter.setFont(toolkitFont(item.pixelSize));
-        painter.setPen(item.colour);
-        if (item.rect.isValid())
-            painter.drawText(item.rect, Qt::AlignCenter, item.text);
-        else
-            painter.drawText(item.at, item.text);
+    for (const Item& item : items) {
+        const QPixmap* picture = item.kind == Item::Lamp ? gpPixmapOUT[item.state] : nullptr;
+        if (picture && !picture->isNull())
+            painter.drawPixmap(item.rect, *picture);
     }
+    for (const TextFit::Painted& t : Texts(items, width()))
+        TextFit::draw(painter, t);
 }
 
 void IOStatusWidget::mousePressEvent(QMouseEvent* event)

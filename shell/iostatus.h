@@ -1,6 +1,8 @@
 #ifndef IOSTATUS_H
 #define IOSTATUS_H
 
+#include "widgets/textfit.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QPoint>
@@ -17,7 +19,7 @@ class RaVuZurovi;
 // use) under the user's signal names, then the parameter group, the login state, the date and
 // time and the duration of the last moulding cycle. It holds nothing of its own and reads
 // everything at each repaint; a press on it logs the operator out.
-class IOStatusWidget : public QWidget
+class IOStatusWidget : public QWidget, public PaintedTexts
 {
 public:
     explicit IOStatusWidget(RaVuZurovi* parent);
@@ -58,6 +60,10 @@ public:
     static QVector<Item> Layout(const State& state);
     // The state as a repaint reads it now.
     static State Current();
+    // The texts of a drawing as painted on a panel width wide: a text given by its baseline
+    // start has the room up to the next such text (the panel's end for the last).
+    static QVector<TextFit::Painted> Texts(const QVector<Item>& items, int width);
+    QVector<TextFit::Painted> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,9 @@
 #include "shell/ravuzurovi.h"
 
 #include "app/commandrunner.h"
+#include "app/databasestart.h"
 #include "app/devicehelpers.h"
+#include "app/durablefile.h"
 #include "app/main.h"
 #include "app/paramdefaults.h"
 #include "app/sqlitefile.h"
@@ -23,6 +25,7 @@
 #include "network/network.h"
 #include "network/productionstatus.h"
 #include "network/videothread.h"
+#include "settings/paragroupstore.h"
 #include "shell/indexbutton.h"
 #include "shell/iostatus.h"
 #include "shell/lostcamerawarnbox.h"
@@ -45,6 +48,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
@@ -56,9 +60,7 @@
 
 #include <type_traits>
 
-#include <fcntl.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 quint16 RaVuZurovi::modbusPort = ModbusServer::kDefaultPort;
 quint16 RaVuZurovi::httpApiPort = HttpApiServer::kDefaultPort;
@@ -87,22 +89,24 @@ void showMessage(const QString& text)
     }
 }
 
-// A missing working file is replaced by its template, then the machine syncs and restarts. When
-// the copy fails nothing is run, so a broken template cannot reboot the machine over and over.
-bool restoreFromTemplate(const QString& source, const QString& target, QString* error)
+// A working database replaced by its template at start: the machine syncs and restarts.
+void restartMachine()
 {
-    if (!QFile::exists(source)) {
-        *error = QString("%1 is missing; %2 cannot be restored").arg(source, target);
-        return false;
-    }
-    QFile from(source);
-    if (!from.copy(target)) {
-        *error = QString("%1 cannot be copied to %2: %3").arg(source, target, from.errorString());
-        return false;
-    }
     CommandRunner::run({"sync"}, 30000);
     CommandRunner::run({"reboot"}, 30000);
-    return true;
+}
+
+// The table RECORD.db and its template hold.
+QStringList recordTables()
+{
+    return {"RECORD"};
+}
+
+// A connection on a database the start could not use: it never creates the file, never writes
+// to it and never waits for another program's lock.
+void holdConnection(QSqlDatabase& db)
+{
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
 }
 
 // The named connection on file, reused when it is registered already (closed first).
@@ -178,13 +182,8 @@ bool appendRecordRows(const QString& from, const QString& to)
 // Writes the file at path through to the disk, and the folder entry that names it.
 void syncToDisk(const QString& path)
 {
-    for (const QString& p : {path, QFileInfo(path).absolutePath()}) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::fsync(fd);
-        ::close(fd);
-    }
+    DurableFile::sync(path);
+    DurableFile::sync(QFileInfo(path).absolutePath());
 }
 
 void readCounterList(QSettings* file, const char* key, int* counters)
@@ -230,11 +229,12 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 
     splashStep(75, "加载数据...");
     gpWarnBox = new WarnBox(nullptr);  // the start-up's messages go into it
-    StartRecords restarted;
-    openParameterDatabase();
-    openRecordDatabase(restarted);
+    StartFindings found;
+    finishParameterGroupRestore(found);
+    openParameterDatabase(found);
+    openRecordDatabase(found);
     loadParameters();
-    findCameras();
+    findCameras(found);
     createSharedBoxes();
     openControlPort();
 
@@ -248,14 +248,15 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     startPictureArchiver();
     connectOutputTimers();
     openRecordDay();
-    startStatistics(restarted);
+    startStatistics(found);
     startCycle();
-    recordStart(restarted);
+    recordStart(found);
     startCycleClock();
     restoreCounters();
     startScreenOffTimer();
     adoptSharedBoxes();
     createAlarmBoxes();
+    tellStartFindings(found);
 }
 
 // Constructor step: the screen on, the window frameless and as large as the screen, dark where
@@ -315,45 +316,70 @@ void RaVuZurovi::makeTimers()
     }
 }
 
-// Constructor step: PARAM.db, restored when missing or unreadable, on the connection "dbIn".
-void RaVuZurovi::openParameterDatabase()
+// Constructor step: a parameter-group restore that a kill or power loss cut off is finished, or
+// the earlier files put back, before anything reads them.
+void RaVuZurovi::finishParameterGroupRestore(StartFindings& found)
 {
-    // A missing parameter database is restored from the default parameter group, and so is
-    // one that cannot be read (kept beside it): a monitor must not run on start values and no
-    // regions as if nothing had happened.
-    QString kept;
-    if (SqliteFile::setAsideIfDamaged(kParamDb, &kept) && kept.isEmpty())
+    const ParaGroupStore::Recovery recovery = ParaGroupStore().finishInterruptedRestore();
+    switch (recovery.outcome) {
+    case ParaGroupStore::Recovery::None:
+        return;
+    case ParaGroupStore::Recovery::Finished:
+        found.records << gaLanStr[754][gLan].arg(recovery.group);
+        found.restoreRecovered = true;
+        return;
+    case ParaGroupStore::Recovery::Undone:
+        found.records << gaLanStr[755][gLan].arg(recovery.group);
+        found.restoreRecovered = true;
+        return;
+    case ParaGroupStore::Recovery::Failed:
+        break;
+    }
+    // A mix of two parameter sets is no set of parameters.
+    const QString text = gaLanStr[756][gLan].arg(recovery.group, recovery.changed.join(", "));
+    found.records << text;
+    found.notices << text;
+    withoutParameters = true;
+}
+
+// Constructor step: PARAM.db on the connection "dbIn". A missing or damaged one (kept beside it)
+// is replaced by a sound default copy and the machine restarts. When neither it nor its default
+// can be used, or another program holds it, the monitor runs without its parameters.
+void RaVuZurovi::openParameterDatabase(StartFindings& found)
+{
+    const DatabaseStart start = DatabaseStart::prepare(kParamDb, defaultDbPath(kParamDb), paramDbTables());
+    if (start.outcome == DatabaseStart::Outcome::Restored) {
         showMessage(gaLanStr[160][1]);
-    if (!QFile::exists(kParamDb)) {
-        showMessage(gaLanStr[160][1]);
-        QString error;
-        if (!restoreDefaultParamDb(&error))
-            showMessage(error);
+        restartMachine();
     }
     dbIn = sqliteConnection("dbIn", kParamDb);
-    openExisting(dbIn);
+    if (start.usable()) {
+        openExisting(dbIn);
+    } else {
+        // Start values and no regions must never be saved over parameters that are only held.
+        holdConnection(dbIn);
+        withoutParameters = true;
+        found.notices << start.notice();
+    }
     paramQuery = QSqlQuery(dbIn);
 }
 
-// Constructor step: RECORD.db, restored when missing, started again when unreadable (added to
-// restarted), on the connection "dbRecord".
-void RaVuZurovi::openRecordDatabase(StartRecords& restarted)
+// Constructor step: RECORD.db on the connection "dbRecord". A damaged one is kept beside it and
+// the record starts again from a sound empty record, with an entry saying so; a missing one is
+// restored from it and the machine restarts.
+void RaVuZurovi::openRecordDatabase(StartFindings& found)
 {
-    // A missing record database is restored from the empty record. One that cannot be read
-    // is kept beside it and the record starts again from the empty one, with an entry saying so.
-    QString kept;
-    if (SqliteFile::setAsideIfDamaged(kRecordDb, &kept) && !kept.isEmpty()) {
-        if (QFile::copy(kRecordTemplate, kRecordDb))
-            restarted << qMakePair(QString(kRecordDb), QFileInfo(kept).fileName());
-        else
-            qWarning("%s cannot be copied to %s", kRecordTemplate, kRecordDb);
+    const DatabaseStart start = DatabaseStart::prepare(kRecordDb, kRecordTemplate, recordTables());
+    if (start.outcome == DatabaseStart::Outcome::Restored) {
+        if (start.wasDamaged()) {
+            found.records << gaLanStr[732][gLan].arg(kRecordDb, QFileInfo(start.keptAs).fileName());
+        } else {
+            showMessage(gaLanStr[135][1]);
+            restartMachine();
+        }
     }
-    if (!QFile::exists(kRecordDb)) {
-        showMessage(gaLanStr[135][1]);
-        QString error;
-        if (!restoreFromTemplate(kRecordTemplate, kRecordDb, &error))
-            showMessage(error);
-    }
+    if (!start.usable())
+        found.notices << start.notice();
     dbRecord = sqliteConnection("dbRecord", kRecordDb);
     openExisting(dbRecord);
 }
@@ -381,13 +407,18 @@ void RaVuZurovi::loadParameters()
 
 // Constructor step: the camera plug-ins, the stored serial numbers and the cameras found, in
 // order.
-void RaVuZurovi::findCameras()
+void RaVuZurovi::findCameras(StartFindings& found)
 {
     if (!CameraManager::_instance)
         CameraManager::_instance = new CameraManager;
     CameraManager* cameras = CameraManager::_instance;
     cameras->loadPlugins();
     cameras->loadCameraSN();
+    // Without the stored camera order each camera's regions could be judged on another one.
+    if (!cameras->snStart.usable()) {
+        withoutParameters = true;
+        found.notices << cameras->snStart.notice();
+    }
     cameras->findCameras();
     cameras->sortCamera();
 }
@@ -598,8 +629,8 @@ void RaVuZurovi::openRecordDay()
 }
 
 // Constructor step: the per-hour statistics, the model with its database thread, fed by
-// sendRecord, and the viewer; a damaged statistics database started again is added to restarted.
-void RaVuZurovi::startStatistics(StartRecords& restarted)
+// sendRecord, and the viewer; what the statistics database's start found is added to found.
+void RaVuZurovi::startStatistics(StartFindings& found)
 {
     gpResStatisticsParam = new ResStatisticsParam;
     gpResStatisticsParam->setTimer(gpWPara->useStatistics != 0);
@@ -609,9 +640,11 @@ void RaVuZurovi::startStatistics(StartRecords& restarted)
     connect(StatisticsWidget::instance, SIGNAL(sigUpdateRecord(int,QString)), gpResStatisticsParam,
             SLOT(slotUpdateRecord(int,QString)));
     connect(gpResStatisticsParam, SIGNAL(sigLoadFinish(bool)), StatisticsWidget::instance, SLOT(slotUpdateRecord(bool)));
-    if (!gpResStatisticsParam->database->damagedKeptAs.isEmpty())
-        restarted << qMakePair(QString(ResStatisticsDatabase::kDatabaseFile),
-                               QFileInfo(gpResStatisticsParam->database->damagedKeptAs).fileName());
+    const DatabaseStart& start = gpResStatisticsParam->database->start;
+    if (start.wasDamaged())
+        found.records << gaLanStr[732][gLan].arg(ResStatisticsDatabase::kDatabaseFile, QFileInfo(start.keptAs).fileName());
+    if (!start.usable())
+        found.notices << start.notice();
 }
 
 // Constructor step: detection on, the window's touch filter and the guard that keeps the second
@@ -644,12 +677,15 @@ void RaVuZurovi::startCycle()
     dateCheckTimer->start(60000);
 }
 
-// Constructor step: the operation record says which databases started again and how many
-// cameras there are.
-void RaVuZurovi::recordStart(const StartRecords& restarted)
+// Constructor step: the operation record says which databases started again, what became of a
+// cut off parameter-group restore, and how many cameras there are.
+void RaVuZurovi::recordStart(const StartFindings& found)
 {
-    for (const auto& file : qAsConst(restarted))
-        InsertRecord(gaLanStr[732][gLan].arg(file.first, file.second));
+    for (const QString& text : found.records)
+        InsertRecord(text);
+    // The restore's outcome is kept on disk until its entry is written.
+    if (found.restoreRecovered)
+        ParaGroupStore().closeRecovery();
     InsertRecord(gaLanStr[150][gLan].arg(numCamera));
 }
 
@@ -689,7 +725,6 @@ void RaVuZurovi::adoptSharedBoxes()
     gpChooseBox->setWindowFlags(gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     gpNumPad->setParent(this);
     gpNumCharPad->setParent(this);
-    gpPasswordBox->setParent(this);
     // A re-parented widget would come up with the window unless it is hidden explicitly.
     for (QWidget* shared : {static_cast<QWidget*>(gpWarnBox), static_cast<QWidget*>(gpChooseBox),
                             static_cast<QWidget*>(gpNumPad), static_cast<QWidget*>(gpNumCharPad),
@@ -703,6 +738,39 @@ void RaVuZurovi::createAlarmBoxes()
     gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
     gpProductAlarmWarnBox = new ProductAlarmWarnBox(this);
     gpProductAlarmWarnBox->hide();
+}
+
+// Constructor step: files the start could not use are told once the window stands (the box
+// waits for no one, so the outputs and the board's link come up as usual); while the monitor
+// runs without its parameters the main screen keeps saying so.
+void RaVuZurovi::tellStartFindings(const StartFindings& found)
+{
+    if (found.notices.isEmpty() && !withoutParameters)
+        return;
+    QStringList lines = found.notices;
+    if (withoutParameters)
+        lines.prepend(gaLanStr[753][gLan]);
+    const QString text = lines.join('\n');
+    qWarning("%s", qUtf8Printable(text));
+    if (withoutParameters) {
+        parametersWarning = new QLabel(text, this);
+        parametersWarning->setWordWrap(true);
+        parametersWarning->setMargin(12);
+        parametersWarning->setStyleSheet(
+            "QLabel { background-color: #B00020; color: white; font-size: 28px; font-weight: bold; }");
+        const int left = 90;
+        parametersWarning->setFixedWidth(qMax(200, gShowW - left - IndexButton::kWidth - 10));
+        parametersWarning->adjustSize();
+        parametersWarning->move(left, 10);
+        parametersWarning->show();
+        parametersWarning->raise();
+    }
+    QTimer::singleShot(0, this, [text] {
+        if (gpWarnBox) {
+            gpWarnBox->setText(text);
+            gpWarnBox->show();
+        }
+    });
 }
 
 RaVuZurovi* gpWin = nullptr;
@@ -793,6 +861,14 @@ void RaVuZurovi::SlotCheckDate()
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     if (today == recordDate)
         return;
+    // The ended day is stored only when a sound empty record can start the new one; until then
+    // the entries go on into the ended day's file and the next check tries again.
+    QString why;
+    if (SqliteFile::check(kRecordTemplate, recordTables(), 0, &why) != SqliteFile::Health::Sound) {
+        qWarning("record of %s is not stored yet: %s cannot be used: %s", qUtf8Printable(recordDate), kRecordTemplate,
+                 qUtf8Printable(why));
+        return;
+    }
 
     dbRecord.close();
     if (!QDir().mkpath(recordFolder.path()))
@@ -813,8 +889,7 @@ void RaVuZurovi::SlotCheckDate()
         qWarning("record of %s cannot be stored as %s", qUtf8Printable(recordDate), qUtf8Printable(stored));
         return;
     }
-    if (!QFile::copy(kRecordTemplate, kRecordDb))
-        qWarning("%s cannot be copied to %s", kRecordTemplate, kRecordDb);
+    SqliteFile::copyTemplate(kRecordTemplate, kRecordDb, recordTables());
 
     recordDate = today;
     if (!writeDayFile(recordDate))

@@ -9,11 +9,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
 #include "settings/settingshost.h"
 
+class QLabel;
 class QMouseEvent;
 class QSize;
 class QSettings;
@@ -161,9 +163,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Databases started again at this start: the database and the name its damaged file is kept
-    // under (the operation record says so once the window stands).
-    using StartRecords = QList<QPair<QString, QString>>;
+    // What the start found of its files: entries for the operation record once it stands, and
+    // what the operator is told when the window stands (files that cannot be used).
+    struct StartFindings
+    {
+        QStringList records;
+        QStringList notices;
+        bool restoreRecovered = false; // a cut off parameter-group restore was finished or undone
+    };
 
     // Constructor steps, in their order (ravuzurovi.cpp says what each does).
     // The window becomes the host of the faces the parts below reach it through, and hands the
@@ -172,10 +179,11 @@ private:
     void fitScreen();
     void startServers();
     void makeTimers();
-    void openParameterDatabase();
-    void openRecordDatabase(StartRecords& restarted);
+    void finishParameterGroupRestore(StartFindings& found);
+    void openParameterDatabase(StartFindings& found);
+    void openRecordDatabase(StartFindings& found);
     void loadParameters();
-    void findCameras();
+    void findCameras(StartFindings& found);
     void createSharedBoxes();
     void openControlPort();
     void buildCameraViews();
@@ -185,14 +193,15 @@ private:
     void startPictureArchiver();
     void connectOutputTimers();
     void openRecordDay();
-    void startStatistics(StartRecords& restarted);
+    void startStatistics(StartFindings& found);
     void startCycle();
-    void recordStart(const StartRecords& restarted);
+    void recordStart(const StartFindings& found);
     void startCycleClock();
     void restoreCounters();
     void startScreenOffTimer();
     void adoptSharedBoxes();
     void createAlarmBoxes();
+    void tellStartFindings(const StartFindings& found);
 
 public:
     DrawROIWidget* roiEditor = nullptr;
@@ -223,6 +232,9 @@ public:
     // Drops the second tap of a double tap that closed a page onto what the main screen shows
     // under the finger.
     TapThroughGuard* tapGuard = nullptr;
+    // Shown on the main screen for as long as the monitor runs without its parameters: which
+    // files cannot be used and where their damaged copies are kept.
+    QLabel* parametersWarning = nullptr;
 };
 
 // The one main window, set by its constructor.

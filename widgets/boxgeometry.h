@@ -6,6 +6,9 @@
 class QPainter;
 class QWidget;
 
+// How far the boxes' texts keep from the white frame (and from a button below them).
+constexpr int kBoxMargin = 8;
+
 // A w x h box centred on the gShowW x gShowH screen (every halving an integer division).
 QRect centredBoxRect(int w, int h);
 

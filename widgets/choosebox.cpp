@@ -63,13 +63,19 @@ void ChooseBox::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
+TextFit::Painted ChooseBox::paintedQuestion(const QString& text) const
+{
+    // Above the buttons, its last line at the bottom of the band, inside the frame.
+    const QRect band(0, 0, boxWidth, boxHeight / 2 - 50);
+    return TextFit::fit(text, band.adjusted(kBoxMargin, kBoxMargin, -kBoxMargin, 0), toolkitFont(40),
+                        Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom);
+}
+
 void ChooseBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBoxBackground(painter, this);
     painter.setPen(Qt::red);
-    painter.setFont(toolkitFont(40));
-    painter.drawText(QRect(0, 0, boxWidth, boxHeight / 2 - 50), Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom,
-                     question);
+    TextFit::draw(painter, paintedQuestion(question));
     paintBoxFrame(painter, this);
 }

@@ -1,6 +1,8 @@
 #ifndef CHOOSEBOX_H
 #define CHOOSEBOX_H
 
+#include "widgets/textfit.h"
+
 #include <QDialog>
 
 class ColorButton;
@@ -12,7 +14,7 @@ class ColorButton;
 // A question always gets its own answer: while the box shows a question, setText only keeps the
 // next question and exec() asks it in a second box of the same look over the first one, so a
 // question asked meanwhile (by a timer or the cycle) never relabels or answers the waiting one.
-class ChooseBox : public QDialog
+class ChooseBox : public QDialog, public PaintedTexts
 {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
     QString text() const { return question; }
     ColorButton* yesButton() const { return yes; }
     ColorButton* noButton() const { return no; }
+    // A question as the box paints it.
+    virtual TextFit::Painted paintedQuestion(const QString& text) const;
+    QVector<TextFit::Painted> paintedTexts() const override { return {paintedQuestion(question)}; }
 
 public slots:
     int exec() override;

@@ -16,12 +16,16 @@ ChooseCaliNumWidget::ChooseCaliNumWidget(QWidget* parent) : ChooseBox(parent, 75
     pointCountList->addItems({QStringLiteral(" 4 "), QStringLiteral(" 9 "), QStringLiteral(" 25 ")});
 }
 
+TextFit::Painted ChooseCaliNumWidget::paintedQuestion(const QString& text) const
+{
+    return TextFit::fit(text, QRect(50, 50, width(), 50), toolkitFont(40), Qt::AlignCenter);
+}
+
 void ChooseCaliNumWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBoxBackground(painter, this);
     painter.setPen(Qt::red);
-    painter.setFont(toolkitFont(40));
-    painter.drawText(QRect(50, 50, width(), 50), Qt::AlignCenter, question);
+    TextFit::draw(painter, paintedQuestion(question));
     paintBoxFrame(painter, this);
 }

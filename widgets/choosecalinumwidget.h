@@ -13,6 +13,7 @@ public:
     explicit ChooseCaliNumWidget(QWidget* parent);
 
     ComboBox* pointCountList;
+    TextFit::Painted paintedQuestion(const QString& text) const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,6 +2,9 @@
 
 #include "app/main.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 namespace {
 
 const char* const kButtonQss =
@@ -61,4 +64,26 @@ void ColorButton::SetRepeat()
 void ColorButton::setPixmap(QPixmap p)
 {
     pixmap = p;
+}
+
+TextFit::Painted ColorButton::paintedCaption() const
+{
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    return TextFit::fit(text(), room, font(), Qt::AlignCenter | Qt::TextShowMnemonic);
+}
+
+void ColorButton::paintEvent(QPaintEvent*)
+{
+    // The face as the style sheet paints it, then the caption fitted into it (the style sheet's
+    // own caption would take the sheet's font size whatever the room).
+    QStylePainter painter(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    painter.drawControl(QStyle::CE_PushButtonBevel, opt);
+    const TextFit::Painted caption = paintedCaption();
+    painter.setFont(caption.font);
+    style()->drawItemText(&painter, caption.rect, caption.flags, palette(), isEnabled(), caption.text,
+                          QPalette::ButtonText);
 }

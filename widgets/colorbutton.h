@@ -1,14 +1,18 @@
 #ifndef COLORBUTTON_H
 #define COLORBUTTON_H
 
+#include "widgets/textfit.h"
+
 #include <QPixmap>
 #include <QPushButton>
 
 // Push button of the touch screens: white text on dark grey, orange gradient while pressed or
 // checked, font size chosen by size mode and language when the button is built. A button that
 // shows a text of the text table again at each showing takes it through setCaption, which also
-// gives it the font size of the language in force.
-class ColorButton : public QPushButton
+// gives it the font size of the language in force. A caption that does not fit the face at that
+// size is shown on two or more lines, and a size smaller when that is not enough; text() stays
+// the caption as given.
+class ColorButton : public QPushButton, public PaintedTexts
 {
     Q_OBJECT
 public:
@@ -25,6 +29,13 @@ public:
 
     // Font size in pixels for a size mode in the given language column.
     static int fontPixelSize(int sizeMode, int language);
+
+    // The caption as painted.
+    TextFit::Painted paintedCaption() const;
+    QVector<TextFit::Painted> paintedTexts() const override { return {paintedCaption()}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void applyStyle(int fontSize);

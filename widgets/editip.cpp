@@ -1,10 +1,12 @@
 #include "widgets/editip.h"
 
 #include "widgets/edit.h"
+#include "widgets/textfit.h"
 #include "widgets/toolkitfont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 
 EditIP::EditIP(const QString& titleText, int mode, QWidget* parent) : QWidget(parent), titleColor(Qt::yellow)
 {
@@ -51,6 +53,12 @@ EditIP::EditIP(const QString& titleText, int mode, QWidget* parent) : QWidget(pa
 }
 
 EditIP::~EditIP() = default;
+
+void EditIP::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    TextFit::fitLabel(title);
+}
 
 void EditIP::setAddress(const QString& text)
 {

@@ -30,6 +30,10 @@ public:
 signals:
     void textchange(const QString& curtext);
 
+protected:
+    // The title is fitted to its room once the editor's look (a dialog's style sheet) is known.
+    void showEvent(QShowEvent* event) override;
+
 public slots:
     void SlotPressDot_0();
     void SlotPressDot_1();

@@ -13,6 +13,8 @@ public:
     explicit ModifyTimeWidget(QWidget* parent);
 
     EditDateTime* dateTimeEditor;
+    // The box paints no text.
+    QVector<TextFit::Painted> paintedTexts() const override { return {}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

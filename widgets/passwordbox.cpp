@@ -146,15 +146,20 @@ void PasswordBox::setClock(std::function<QDateTime()> now)
     clock = std::move(now);
 }
 
+QVector<TextFit::Painted> PasswordBox::paintedTexts() const
+{
+    const QRect caption = gLan == 3 ? QRect(45, 75, 200, 40) : QRect(95, 75, 200, 40);
+    return {TextFit::fit(text(356), caption, toolkitFont(40), Qt::AlignLeft | Qt::AlignVCenter)};
+}
+
 void PasswordBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (gpPixmapBG && !gpPixmapBG->isNull())
         painter.drawPixmap(rect(), *gpPixmapBG);
     painter.setPen(Qt::yellow);
-    painter.setFont(toolkitFont(40));
-    const QRect caption = gLan == 3 ? QRect(45, 75, 200, 40) : QRect(95, 75, 200, 40);
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, text(356));
+    for (const TextFit::Painted& t : paintedTexts())
+        TextFit::draw(painter, t);
     painter.setPen(QPen(Qt::white, 5));
     painter.drawRect(0, 0, width() - 2, height() - 2);
 }

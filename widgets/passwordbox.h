@@ -1,6 +1,8 @@
 #ifndef PASSWORDBOX_H
 #define PASSWORDBOX_H
 
+#include "widgets/textfit.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -15,7 +17,7 @@ class Edit;
 // of the box only puts the keypad away. A login asked while the box already waits for one is
 // refused: exec() returns QDialog::Rejected at once and the waiting login goes on. Captions and
 // the field's width follow the language in force at each showing.
-class PasswordBox : public QDialog
+class PasswordBox : public QDialog, public PaintedTexts
 {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     Edit* passwordField() const { return field; }
     ColorButton* confirmButton() const { return confirm; }
     ColorButton* cancelButton() const { return cancel; }
+    // The caption before the field, as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
 
 public slots:
     int exec() override;

@@ -99,17 +99,24 @@ void Slider::resizeEvent(QResizeEvent* e)
     QAbstractSlider::resizeEvent(e);
 }
 
+QVector<TextFit::Painted> Slider::paintedTexts() const
+{
+    const int h = height();
+    return {TextFit::fit(objectName(), QRect(0, 0, 120, h), toolkitFont(30), Qt::AlignLeft | Qt::AlignVCenter),
+            TextFit::fit(QString::number(value()), QRect(135, 3, 80, h - 6), toolkitFont(30), Qt::AlignCenter)};
+}
+
 void Slider::paintEvent(QPaintEvent*)
 {
     const int h = height();
     QPainter painter(this);
     painter.setPen(Qt::green);
-    painter.setFont(toolkitFont(30));
+    const QVector<TextFit::Painted> texts = paintedTexts();
 
-    painter.drawText(QRect(0, 0, 120, h), Qt::AlignLeft | Qt::AlignVCenter, objectName());
+    TextFit::draw(painter, texts[0]);
 
     drawSkin(painter, QRect(135, 3, 80, h - 6), gpPixmapEdit);
-    painter.drawText(QRect(135, 3, 80, h - 6), Qt::AlignCenter, QString::number(value()));
+    TextFit::draw(painter, texts[1]);
 
     drawSkin(painter, QRect(kTrackX, 3, track, h - 6), gpPixmapSliderd);
 

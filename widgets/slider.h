@@ -1,6 +1,8 @@
 #ifndef SLIDER_H
 #define SLIDER_H
 
+#include "widgets/textfit.h"
+
 #include <QAbstractSlider>
 #include <QRect>
 
@@ -9,7 +11,7 @@ class Edit;
 
 // Painted horizontal slider of the region parameter panel: caption (the object name), a value
 // box that opens the numeric keypad, "- 1" / "+ 1" buttons and a track with a draggable knob.
-class Slider : public QAbstractSlider
+class Slider : public QAbstractSlider, public PaintedTexts
 {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     ColorButton* plusButton() const { return plus; }
     ColorButton* minusButton() const { return minus; }
     Edit* valueField() const { return field; }
+    // The caption and the value as painted.
+    QVector<TextFit::Painted> paintedTexts() const override;
 
 public slots:
     void Add();

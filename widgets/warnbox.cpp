@@ -27,9 +27,17 @@ WarnBox::WarnBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowHint)
     layout->addStretch(20);
     layout->addWidget(confirm, 0, Qt::AlignHCenter);
     layout->addStretch(3);
+    layout->activate(); // the button has its place from the start: the message stays clear of it
 }
 
 WarnBox::~WarnBox() = default;
+
+void WarnBox::warnUser(const QString& text)
+{
+    WarnBox box(nullptr);
+    box.setText(text);
+    box.exec();
+}
 
 void WarnBox::setText(const QString& text)
 {
@@ -51,13 +59,22 @@ int WarnBox::exec()
     return QDialog::exec();
 }
 
+TextFit::Painted WarnBox::paintedMessage(const QString& text) const
+{
+    // Centred on the upper two thirds of the box, inside the frame and above the button.
+    const QRect band(0, 5, width(), 2 * height() / 3);
+    const int centre = band.center().y();
+    const int half = qMin(centre - kBoxMargin, confirm->geometry().top() - kBoxMargin - centre);
+    return TextFit::fit(text, QRect(kBoxMargin, centre - half, width() - 2 * kBoxMargin, 2 * half + 1), toolkitFont(40),
+                        Qt::AlignCenter);
+}
+
 void WarnBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintBoxBackground(painter, this);
     painter.setPen(Qt::red);
-    painter.setFont(toolkitFont(40));
-    painter.drawText(QRect(0, 5, width(), 2 * height() / 3), Qt::AlignCenter, message);
+    TextFit::draw(painter, paintedMessage(message));
     paintBoxFrame(painter, this);
 }
 

@@ -1,6 +1,8 @@
 #ifndef WARNBOX_H
 #define WARNBOX_H
 
+#include "widgets/textfit.h"
+
 #include <QDialog>
 
 class ColorButton;
@@ -13,17 +15,24 @@ class ColorButton;
 // While the box shows a message, setText only keeps the next message (shown at the next
 // showing), and exec() shows it in a second box of the same look over the first one: a message
 // waiting for its confirmation is never relabelled or confirmed by another.
-class WarnBox : public QDialog
+class WarnBox : public QDialog, public PaintedTexts
 {
     Q_OBJECT
 public:
     explicit WarnBox(QWidget* parent);
     ~WarnBox() override;
 
+    // Shows text in a box of its own (not the shared one, which lives inside the main window,
+    // below any dialog) and waits for its confirmation.
+    static void warnUser(const QString& text);
+
     void setText(const QString& text);
     // The message the box shows (or shows next, while it is hidden).
     QString text() const { return message; }
     ColorButton* confirmButton() const { return confirm; }
+    // A message as the box paints it.
+    TextFit::Painted paintedMessage(const QString& text) const;
+    QVector<TextFit::Painted> paintedTexts() const override { return {paintedMessage(message)}; }
 
 public slots:
     int exec() override;

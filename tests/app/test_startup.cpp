@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 TEST(StartupWaits, StepsOneSecondApartAndTheScriptRecorded)
 {
     ScratchDir dir;
@@ -96,6 +100,34 @@ TEST(CommandLayer, OtherCommandsRunWithExitCodeAndOutput)
     EXPECT_TRUE(slow.started);
     EXPECT_FALSE(slow.finished);
     EXPECT_FALSE(QFile::exists(dir.file("commands.log")));
+}
+
+// A command is started without copying this process: afterwards the process writes its memory
+// without a fault per page. A fork would copy the page tables and write-protect every page, so
+// that each thread's next write to each page faults, a cost that grows with the process.
+TEST(CommandLayer, RunningACommandCopiesNothingOfTheProcess)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = 4096;
+    void* memory = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    madvise(memory, pages * page, MADV_NOHUGEPAGE); // one fault per page, not per huge page
+    char* bytes = static_cast<char*>(memory);
+    const auto writeAll = [&](char value) {
+        for (size_t i = 0; i < pages; ++i)
+            bytes[i * page] = value;
+    };
+    const auto faults = [] {
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    writeAll(1); // every page present and writable
+    ASSERT_TRUE(CommandRunner::run({"true"}).ok());
+    const long before = faults();
+    writeAll(2);
+    EXPECT_LT(faults() - before, long(pages / 10));
+    munmap(memory, pages * page);
 }
 
 TEST(StartupFiles, MissingDevicesAreTolerated)

@@ -1,6 +1,7 @@
 // The system-parameter record and its storage in PARAM.db, sysadd.txt and name.txt, on real
 // SQLite files in a scratch folder.
 #include "app/commandrunner.h"
+#include "app/databasestart.h"
 #include "app/main.h"
 #include "app/paramdefaults.h"
 #include "app/servicecode.h"
@@ -630,20 +631,34 @@ TEST_F(ParamDbTest, MissingParamDbIsRestoredOnlyFromAGoodCopy)
     qputenv("MOULDMON_COMMAND_LOG", log.toLocal8Bit());
     QSqlDatabase::database("dbIn").close();
     ASSERT_TRUE(QFile::remove("PARAM.db"));
+    const QString copy = defaultDbPath("PARAM.db");
 
-    // No default copy: an error for the caller to show, and no reboot.
-    QString error;
-    EXPECT_FALSE(restoreDefaultParamDb(&error));
-    EXPECT_TRUE(error.contains("paraGroup/default/PARAM.db"));
-    EXPECT_FALSE(QFile::exists(log));
-
+    // No default copy, or a damaged one: nothing is copied, the operator is told which files.
     ASSERT_TRUE(QDir().mkpath("paraGroup/default"));
-    ASSERT_TRUE(writeDefaultParamDb("paraGroup/default/PARAM.db"));
-    EXPECT_TRUE(restoreDefaultParamDb(&error));
-    EXPECT_TRUE(QFile::exists("PARAM.db"));
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("sync\nreboot\n"));
+    for (const QByteArray& defaultCopy : {QByteArray(), QByteArray(""), QByteArray("not a database at all")}) {
+        QFile::remove(copy);
+        if (!defaultCopy.isNull()) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(defaultCopy);
+        }
+        const DatabaseStart start = DatabaseStart::prepare("PARAM.db", copy, paramDbTables(), 0);
+        EXPECT_EQ(start.outcome, DatabaseStart::Outcome::Unusable) << defaultCopy.constData();
+        EXPECT_EQ(start.damaged, QStringList({"PARAM.db", copy})) << defaultCopy.constData();
+        EXPECT_FALSE(QFile::exists("PARAM.db")) << defaultCopy.constData();
+    }
+
+    ASSERT_TRUE(writeDefaultParamDb(copy));
+    const DatabaseStart start = DatabaseStart::prepare("PARAM.db", copy, paramDbTables(), 0);
+    EXPECT_EQ(start.outcome, DatabaseStart::Outcome::Restored);
+    EXPECT_TRUE(start.notice().isEmpty());
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(bytes("PARAM.db"), bytes(copy));
+    // Restarting is the caller's: nothing was run here.
+    EXPECT_FALSE(QFile::exists(log));
     qunsetenv("MOULDMON_COMMAND_LOG");
 }
 

@@ -59,13 +59,8 @@ protected:
 
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.terminate();
-            if (!program.waitForFinished(10000)) {
-                program.kill();
-                program.waitForFinished(5000);
-            }
-        }
+        if (program.state() != QProcess::NotRunning)
+            stop();
     }
 
     // Standard machine, product and mould detection with delays of 0.5 s and 1.0 s after the
@@ -83,8 +78,15 @@ protected:
         });
     }
 
-    // Starts the program; its output goes to the test's own unless mode says otherwise.
+    // Starts the program; its output goes to the test's own unless mode says otherwise. True
+    // once the board carries the detection start's word.
     bool start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
+    {
+        return launch(mode) && waitWord(0, 10000);
+    }
+
+    // Starts the program and waits until it has sent its start notification.
+    bool launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
         if (board->path().isEmpty())
@@ -103,10 +105,17 @@ protected:
         program.start(app.file("mouldmon"), QStringList());
         if (!program.waitForStarted(10000))
             return false;
-        if (!SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000))
-            return false;
-        // The board carries the detection start's word.
-        return waitWord(0, 10000);
+        return SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+    }
+
+    // Ends the program as a service stop does.
+    void stop()
+    {
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
     }
 
     // Cameras of the running program; without camera views no detection point ever starts and

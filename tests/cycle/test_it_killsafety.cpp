@@ -24,6 +24,8 @@
 #include "settings/dataexport.h"
 #include "settings/drawroiwidget.h"
 #include "settings/roieditorrules.h"
+#include "settings/wizardparawidget.h"
+#include "widgets/combobox.h"
 #include "shell/indexbutton.h"
 #include "shell/ravuzurovi.h"
 #include "vision/cammersingleton.h"
@@ -40,6 +42,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 #include <unistd.h>
@@ -48,6 +51,8 @@ namespace {
 
 const char* const kChildDir = "MOULDMON_KILL_CHILD";  // the application directory of the child
 const char* const kChildRound = "MOULDMON_KILL_ROUND";
+const char* const kRestoreStep = "MOULDMON_KILL_RESTORE_STEP"; // the restore's step to be killed at
+const char* const kStartOnly = "MOULDMON_KILL_START";           // a start, and nothing else
 constexpr int kRounds = 20;
 
 // A raw frame written as the cycle writes one (a grey camera's frame of the defect scene).
@@ -69,7 +74,19 @@ void report(const QByteArray& line)
     (void)!::write(STDOUT_FILENO, text.constData(), size_t(text.size()));
 }
 
-int killChild(const QString& appDir, int round)
+// A question is answered yes, a message confirmed.
+void answerYes(QWidget* modal)
+{
+    if (modal == gpChooseBox)
+        gpChooseBox->yesButton()->click();
+    else if (modal == gpWarnBox)
+        gpWarnBox->confirmButton()->click();
+    else
+        modal->close();
+}
+
+// The main window built as the program builds it, in the application directory appDir.
+RaVuZurovi* startWindow(const QString& appDir)
 {
     QDir::setCurrent(appDir);
     loadSkinPixmaps();
@@ -85,6 +102,12 @@ int killChild(const QString& appDir, int round)
         w = new RaVuZurovi(nullptr);
     }
     w->show();
+    return w;
+}
+
+int killChild(const QString& appDir, int round)
+{
+    RaVuZurovi* w = startWindow(appDir);
     if (numCamera < 1 || !w->cameraViews[0] || !w->roiEditor) {
         report("no camera");
         return 1;
@@ -99,14 +122,7 @@ int killChild(const QString& appDir, int round)
         return 1;
     }
     // From here on the commit's question is answered yes and messages are confirmed.
-    ModalAnswers yes([](QWidget* modal) {
-        if (modal == gpChooseBox)
-            gpChooseBox->yesButton()->click();
-        else if (modal == gpWarnBox)
-            gpWarnBox->confirmButton()->click();
-        else
-            modal->close();
-    });
+    ModalAnswers yes(answerYes);
 
     const QString disk = qEnvironmentVariable("MOULDMON_USB_DIR");
     const int cameras = numCamera;
@@ -168,6 +184,47 @@ int killChild(const QString& appDir, int round)
     return result;
 }
 
+// The restore's steps, each logged as it is done: the child stops at the one numbered
+// restoreStop (1 = the first) and waits there to be killed.
+int restoreStop = 0;
+int restoreSteps = 0;
+QtMessageHandler earlierHandler = nullptr;
+
+void stopAtRestoreStep(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (earlierHandler)
+        earlierHandler(type, context, message);
+    if (!message.contains(QLatin1String(" restore: ")) || ++restoreSteps != restoreStop)
+        return;
+    report("step " + QByteArray::number(restoreSteps) + " " + message.section(QLatin1String(" restore: "), 1).toUtf8());
+    for (;;)
+        ::pause();
+}
+
+// Restores the parameter group "beta" as the operator does on the settings window's advanced
+// page (Restore, then Yes), until killed at step `stop`.
+int restoreChild(const QString& appDir, int stop)
+{
+    RaVuZurovi* w = startWindow(appDir);
+    restoreStop = stop;
+    earlierHandler = qInstallMessageHandler(stopAtRestoreStep);
+    ModalAnswers yes(answerYes);
+    WizardParaWidget* page = w->settingsPage;
+    page->groupList->setCurrentIndex(page->groupList->findText("beta"));
+    report("restoring");
+    page->SlotParaGroupRestore();
+    report("done");
+    ::_exit(0);
+}
+
+// One start of the program in appDir; it reports once its window stands.
+int startChild(const QString& appDir)
+{
+    startWindow(appDir);
+    report("started");
+    ::_exit(0);
+}
+
 // ---- the parent ----
 
 // The machine's counted cycles (OK and NG, all hours) of the current day and the stored days.
@@ -205,6 +262,38 @@ class KillSafety : public InstalledCycle
 protected:
     QString disk() const { return usb.path(); }
 
+    // A child of this test program in the application directory; `mode` selects what it does.
+    void startChild(QProcess& child, const QString& mode, const QString& value)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildDir, app.path());
+        env.insert(mode, value);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
+        env.insert("MOULDMON_TTY", app.file("no-board"));
+        env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
+        env.insert("MOULDMON_USB_DIR", disk());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+    }
+
+    // Reads the child's output until it holds one of the lines or the child ends.
+    static QByteArray readUntil(QProcess& child, const QList<QByteArray>& lines)
+    {
+        QByteArray out;
+        SimBoard::waitFor(
+            [&] {
+                child.waitForReadyRead(20);
+                out += child.readAllStandardOutput();
+                for (const QByteArray& line : lines)
+                    if (out.contains(line))
+                        return true;
+                return child.state() == QProcess::NotRunning;
+            },
+            60000);
+        return out;
+    }
+
     QTemporaryDir usb;
 };
 
@@ -236,16 +325,7 @@ TEST_F(KillSafety, KilledAtRandomWhileExportingSavingAndCommittingLosesNothing)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(QString("round %1").arg(round).toStdString());
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildDir, app.path());
-        env.insert(kChildRound, QString::number(round));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
-        env.insert("MOULDMON_TTY", app.file("no-board"));
-        env.insert("MOULDMON_FILECAM_DIR", app.file("cams"));
-        env.insert("MOULDMON_USB_DIR", disk());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        startChild(child, kChildRound, QString::number(round));
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray out;
         ASSERT_TRUE(SimBoard::waitFor(
@@ -341,6 +421,141 @@ TEST_F(KillSafety, KilledAtRandomWhileExportingSavingAndCommittingLosesNothing)
     std::printf("killed %d times after %d commits and %d exports\n", kRounds, commits, exports);
 }
 
+// ---- a parameter-group restore killed at each of its steps ----
+
+const QStringList kCameraFolders = {"cammer11", "cammer12", "cammer21", "cammer22"};
+
+// The parameters of the application directory as one set: the screen-off time stored in
+// PARAM.db stands for the parameters, marker.txt for each camera folder, and sysadd.txt holds
+// the current group's place in the list.
+struct ParameterSet
+{
+    int screenOff = -1;
+    QMap<QString, QByteArray> markers;
+    QByteArray groupIndex;
+
+    bool operator==(const ParameterSet& o) const
+    {
+        return screenOff == o.screenOff && markers == o.markers && groupIndex == o.groupIndex;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ParameterSet& set)
+{
+    out << "screen-off " << set.screenOff << ", group index " << set.groupIndex.trimmed().constData();
+    for (auto it = set.markers.cbegin(); it != set.markers.cend(); ++it)
+        out << ", " << qPrintable(it.key()) << ": " << it.value().constData();
+    return out;
+}
+
+ParameterSet liveSet(const ScratchAppDir& app)
+{
+    ParameterSet set;
+    withDatabase(app.file("PARAM.db"), [&](QSqlDatabase& db) {
+        WizardPara p;
+        p.LoadFromDatabase(db);
+        set.screenOff = p.screenOffTime;
+        return true;
+    });
+    for (const QString& folder : kCameraFolders)
+        if (QFile::exists(app.file(folder + "/marker.txt")))
+            set.markers.insert(folder, readFile(app.file(folder + "/marker.txt")));
+    set.groupIndex = readFile(app.file("sysadd.txt"));
+    return set;
+}
+
+TEST_F(KillSafety, ARestoreKilledAtAnyStepIsFinishedWholeAtTheNextStart)
+{
+    // The live set, and the group "beta" (second in the list after "alpha") with other
+    // parameters and camera folders of cameras 1 and 2 but no cammer22.
+    setParameters(app.path(), [](WizardPara& p) { p.screenOffTime = 222; });
+    ASSERT_TRUE(QDir().mkpath(app.file("paraGroup/beta")));
+    ASSERT_TRUE(QFile::copy(app.file("PARAM.db"), app.file("paraGroup/beta/PARAM.db")));
+    setParameters(app.path(), [](WizardPara& p) { p.screenOffTime = 111; });
+    ASSERT_TRUE(QDir().mkpath(app.file("paraGroup/alpha")));
+    ASSERT_TRUE(QFile::copy(app.file("PARAM.db"), app.file("paraGroup/alpha/PARAM.db")));
+    ASSERT_TRUE(QFile::copy(app.file("PARAM.db"), app.file("old-PARAM.db")));
+    ParameterSet oldSet{111, {}, "5\n"};
+    ParameterSet newSet{222, {}, "1\n"};
+    for (const QString& folder : kCameraFolders) {
+        oldSet.markers.insert(folder, "old " + folder.toUtf8());
+        if (folder != "cammer22") {
+            newSet.markers.insert(folder, "new " + folder.toUtf8());
+            ASSERT_TRUE(writeFile(app.file("paraGroup/beta/" + folder + "/marker.txt"), newSet.markers[folder]));
+        }
+    }
+    const auto writeOldSet = [&] {
+        QFile::remove(app.file("PARAM.db"));
+        QFile::copy(app.file("old-PARAM.db"), app.file("PARAM.db"));
+        for (const QString& folder : kCameraFolders) {
+            QDir(app.file(folder)).removeRecursively();
+            writeFile(app.file(folder + "/marker.txt"), oldSet.markers[folder]);
+        }
+        writeFile(app.file("sysadd.txt"), oldSet.groupIndex);
+    };
+    const QString restored = gaLanStr[286][gLan].arg("beta");
+    const QString finished = gaLanStr[754][gLan].arg("beta");
+    const auto entries = [&](const QString& text) { return recordTexts(app.file("RECORD.db")).count(text); };
+
+    int killed = 0;
+    bool done = false;
+    for (int stop = 1; !done && stop < 40; ++stop) {
+        SCOPED_TRACE(QString("killed at step %1").arg(stop).toStdString());
+        writeOldSet();
+        ASSERT_EQ(liveSet(app), oldSet);
+        const int restoredBefore = entries(restored);
+        const int finishedBefore = entries(finished);
+
+        QProcess child;
+        startChild(child, kRestoreStep, QString::number(stop));
+        ASSERT_TRUE(child.waitForStarted(10000));
+        const QByteArray out = readUntil(child, {"step " + QByteArray::number(stop) + " ", "done\n"});
+        QByteArray step;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("step "))
+                step = line.mid(line.indexOf(' ', 5) + 1);
+        done = step.isEmpty();
+        if (done) {
+            ASSERT_TRUE(out.contains("done\n")) << out.constData() << child.readAllStandardError().right(3000).constData();
+            ASSERT_TRUE(child.waitForFinished(30000));
+        } else {
+            child.kill();
+            ASSERT_TRUE(child.waitForFinished(10000));
+            ++killed;
+        }
+        std::printf("step %d: %s\n", stop, done ? "(restore done)" : step.constData());
+
+        // The next start.
+        QFile::remove(app.file("commands.log"));
+        QProcess next;
+        startChild(next, kStartOnly, "1");
+        ASSERT_TRUE(next.waitForStarted(10000));
+        ASSERT_TRUE(readUntil(next, {"started\n"}).contains("started\n"))
+            << next.readAllStandardError().right(3000).constData();
+        next.waitForFinished(30000);
+
+        // Cut off before its plan the restore left the earlier set; from the plan on the start
+        // finishes it. Either way one whole set, and nothing of the restore left behind.
+        const bool beforePlan = step == "the group's files are staged";
+        EXPECT_EQ(liveSet(app), beforePlan ? oldSet : newSet);
+        EXPECT_EQ(integrityOf(app.file("PARAM.db")), "ok");
+        EXPECT_TRUE(QDir(app.path()).entryList({".paraGroupRestore*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+            << qPrintable(QDir(app.path()).entryList({".paraGroupRestore*"}, QDir::AllEntries | QDir::Hidden).join(" "));
+        EXPECT_TRUE(QDir(app.path()).entryList({"*.damaged-*"}).isEmpty());
+        EXPECT_FALSE(readFile(app.file("commands.log")).contains("reboot")) << "the start restarts nothing";
+        // The record says the group was restored, or that the start finished the restore.
+        if (beforePlan) {
+            EXPECT_EQ(entries(restored) + entries(finished), restoredBefore + finishedBefore);
+        } else {
+            EXPECT_GT(entries(restored) + entries(finished), restoredBefore + finishedBefore);
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_TRUE(done) << "the restore ran to its end";
+    EXPECT_GE(killed, 12) << "every step was cut off once";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -348,6 +563,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     createMutexes();
     FillTextTable();
+    if (qEnvironmentVariableIsSet(kChildDir) && qEnvironmentVariableIsSet(kRestoreStep))
+        return restoreChild(qEnvironmentVariable(kChildDir), qEnvironmentVariableIntValue(kRestoreStep));
+    if (qEnvironmentVariableIsSet(kChildDir) && qEnvironmentVariableIsSet(kStartOnly))
+        return startChild(qEnvironmentVariable(kChildDir));
     if (qEnvironmentVariableIsSet(kChildDir))
         return killChild(qEnvironmentVariable(kChildDir), qEnvironmentVariableIntValue(kChildRound));
     ::testing::InitGoogleTest(&argc, argv);

@@ -968,6 +968,45 @@ TEST_F(CycleTest, StartAndStopSetTheIdleOutputs)
     EXPECT_EQ(host.runState, RunState::Detecting);
 }
 
+TEST_F(CycleTest, WithoutItsParametersTheCycleJudgesNothingAndNeverReleasesTheClamp)
+{
+    host.withoutParameters = true;
+    cycle.StartDetect();
+    EXPECT_EQ(host.runState, RunState::Stopped);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+
+    // A mould-open edge: nothing is judged and clamping stays prohibited on the wire.
+    setInputs(1);
+    cycle.Run();
+    settle();
+    setInputs(0);
+    cycle.Run();
+    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_EQ(published() & Clamp, Clamp);
+
+    // The operator's start is refused and says why.
+    cycle.SlotStartStop();
+    EXPECT_EQ(host.runState, RunState::Stopped);
+    ASSERT_FALSE(hooks.warnings.isEmpty());
+    EXPECT_EQ(hooks.warnings.last(), mouldcycle::text(753));
+
+    // Whatever else resumes detection or frees the clamp, the cycle never does.
+    cycle.BackTrain();
+    EXPECT_EQ(host.runState, RunState::Stopped);
+    host.runState = RunState::Detecting;
+    port->IOSetOut(0, 0);
+    port->IOFlashOut();
+    cycle.Run();
+    EXPECT_EQ(host.runState, RunState::Stopped);
+    EXPECT_EQ(published() & Clamp, Clamp);
+    cycle.OutTimerNotAllowClose();
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    setInputs(1);
+    cycle.Run();
+    EXPECT_TRUE(hooks.detections.isEmpty());
+}
+
 TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
 {
     para.trigInDelay[0] = 10;

@@ -427,14 +427,79 @@ TEST_F(ApiTest, SubscriptionsExpireAfterOneHourAtThePush)
     EXPECT_EQ(api->subscribers.keys(), QStringList{QString("127.0.0.1:%1").arg(late.port())});
     EXPECT_EQ(savedSubscribers(), api->subscribers);
 
-    // Without subscribers the file is written all the same.
+    // The last one expires: the file is written without subscribers.
     now += 1;
     api->pushnode_lastdetect();
     EXPECT_TRUE(api->subscribers.isEmpty());
-    ASSERT_TRUE(QFile::remove(dir.file("vez_net/workspace/subscriber.ini")));
-    api->pushnode_lastdetect();
     EXPECT_TRUE(QFile::exists(dir.file("vez_net/workspace/subscriber.ini")));
     EXPECT_TRUE(savedSubscribers().isEmpty());
+}
+
+// Every write of the subscriber file goes to the disk: it is written when the subscriptions
+// change, as the settings facility writes the map, and not at every detection point. A comment
+// added to the file shows whether it was written again (a write does not keep it).
+TEST_F(ApiTest, SubscriberFileIsWrittenOnlyWhenTheSubscriptionsChange)
+{
+    const QString file = dir.file("vez_net/workspace/subscriber.ini");
+    const auto mark = [&] {
+        QFile f(file);
+        return f.open(QIODevice::Append) && f.write("; untouched\n") > 0;
+    };
+    const auto written = [&] { return !readFile(file).contains("; untouched"); };
+    // What the settings facility writes for the map.
+    const auto plainWrite = [&](const QVariantMap& map) {
+        const QString other = dir.file("plain.ini");
+        QFile::remove(other);
+        {
+            QSettings settings(other, QSettings::IniFormat);
+            settings.setValue("subscriber_groups", map);
+        }
+        return readFile(other);
+    };
+    call(kSubscribe, subscription("127.0.0.1", 9000));
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool written;
+    } cases[] = {
+        {"push, nothing expired", [&] { api->pushnode_lastdetect(); }, false},
+        {"subscription refused", [&] { call(kSubscribe, subscription("localhost", 9000)); }, false},
+        {"subscription without a complete element", [&] { call(kSubscribe, R"({"subscriber":[]})"); }, false},
+        {"new subscription", [&] { call(kSubscribe, subscription("127.0.0.1", 9001)); }, true},
+        {"renewed subscription",
+         [&] {
+             now += 1000;
+             call(kSubscribe, subscription("127.0.0.1", 9001));
+         },
+         true},
+        {"push, nothing expired again", [&] { api->pushnode_lastdetect(); }, false},
+        {"push dropping the expired one",
+         [&] {
+             now += HttpApiServer::kSubscriptionMs;
+             api->pushnode_lastdetect();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(mark()) << c.name;
+        c.step();
+        EXPECT_EQ(written(), c.written) << c.name;
+        EXPECT_EQ(savedSubscribers(), api->subscribers) << c.name;
+        if (c.written) {
+            EXPECT_EQ(readFile(file), plainWrite(api->subscribers)) << c.name;
+        }
+    }
+    EXPECT_EQ(api->subscribers.keys(), QStringList{"127.0.0.1:9001"});
+
+    // A change that could not be written is written at the next detection point.
+    const QString folder = dir.file("vez_net/workspace");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(writeFile(folder, "a file where the folder was"));
+    call(kSubscribe, subscription("127.0.0.1", 9002));
+    ASSERT_TRUE(QFile::remove(folder));
+    api->pushnode_lastdetect();
+    EXPECT_EQ(savedSubscribers(), api->subscribers);
+    EXPECT_EQ(api->subscribers.size(), 2);
 }
 
 TEST_F(ApiTest, DeadSubscriberCostsThePushNoWait)

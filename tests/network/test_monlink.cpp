@@ -71,8 +71,9 @@ TEST_F(LinkTest, NetworkOffStopsTheOutsideProgramsAndStaysIdle)
     config(R"({"device_worknetfunc":"true"})");
     KVN_NETMN link;
     link.InitStart();
-    EXPECT_TRUE(commands().contains("killall -9 relay_agent\n"));
-    EXPECT_TRUE(commands().contains("killall -9 vidsrv_main\n"));
+    // The commands run in the link's own thread for them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commands() == "killall -9 relay_agent\nkillall -9 vidsrv_main\n"; }, 10000))
+        << commands().constData();
     EXPECT_FALSE(link.__TimersndHB->isActive());
     EXPECT_EQ(link.isAllowSnd(), -1);
     EXPECT_EQ(link.relayPid(), 0);

@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -290,6 +292,44 @@ TEST_F(RelayLink, AMissingRelayIsLoggedOncePerOutage)
     EXPECT_EQ(naming(), 2) << gLog.join('\n').toStdString();
 }
 
+// The relay is stopped with commands run for real (no command record): a killall that waits to be
+// let go, first on the PATH. The GUI thread's event loop keeps turning while it waits, and it is
+// a turn of that loop that lets it go: each command of the restart ends as it should, none is cut
+// off at its time limit.
+TEST_F(RelayLink, RelayRestartLeavesItsCommandsToAnotherThread)
+{
+    ScopedEnv noRecord{"MOULDMON_COMMAND_LOG", ""};
+    const QString standIns = dir.file("standins");
+    const QString record = dir.file("standins.log");
+    const QString release = dir.file("release");
+    ASSERT_TRUE(writeFile(standIns + "/killall",
+                          "#!/bin/sh\necho \"killall $*\" >> '" + record.toUtf8() + "'\nwhile [ ! -e '" +
+                              release.toUtf8() + "' ]; do sleep 0.01; done\necho \"killall $* let go\" >> '" +
+                              record.toUtf8() + "'\nexit 1\n"));
+    ASSERT_TRUE(QFile::setPermissions(standIns + "/killall", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ScopedEnv path{"PATH", standIns.toUtf8() + ":" + qgetenv("PATH")};
+    ASSERT_EQ(QStandardPaths::findExecutable("killall"), standIns + "/killall"); // never the real one
+
+    auto link = makeLink();
+    int turnsWhileHeld = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (QFile::exists(release) || !readFile(record).contains("killall -9 relay_agent\n"))
+            return;
+        if (++turnsWhileHeld == 20)
+            writeFile(release, "");
+    });
+    turn.start(5);
+    link->InitStart();
+    EXPECT_TRUE(waitFor([&] { return readFile(record).contains("killall -9 vidsrv_main let go\n"); }));
+    EXPECT_EQ(turnsWhileHeld, 20);
+    EXPECT_TRUE(readFile(record).startsWith("killall -9 relay_agent\nkillall -9 relay_agent let go\n"
+                                            "killall -9 vidsrv_main\nkillall -9 vidsrv_main let go\n"))
+        << readFile(record).constData();
+    // The link goes on as before: the relay is missing, so every failed reconnect restarts it.
+    EXPECT_TRUE(waitFor([&] { return readFile(record).count("killall -9 relay_agent let go") >= 3; }));
+}
+
 TEST_F(RelayLink, RequestsOfTheRelayAreNotAnswered)
 {
     TestRelay relay;
@@ -431,8 +471,8 @@ TEST_F(RelayProgram, RealTimingHeartbeatsReportsAndReconnectAfterSilence)
     KVN_NETMN link;
     link.setWorkTask(true, false);
     link.InitStart();
+    ASSERT_TRUE(waitFor([&] { return link.relayPid() > 0; }));
     const qint64 relay = link.relayPid();
-    ASSERT_GT(relay, 0);
     ASSERT_TRUE(waitFor([&] { return logged("heartbeat").size() >= 2; }, 20000));
     EXPECT_EQ(logged("heartbeat").first().value("deviceBaseinfo").toString(),
               QString::fromUtf8("cpu：10%，memory：10%，disk：10%"));

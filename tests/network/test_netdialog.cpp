@@ -291,8 +291,9 @@ TEST_F(NetDialogTest, RestartSavesTheLinkSettingsKeepingTheFilesOtherKeys)
     EXPECT_EQ(c.value("version").toString(), "18.0.1.41");
     EXPECT_EQ(c.value("camcount").toInt(), 2);
     EXPECT_EQ(c.value("custom").toObject().value("a").toInt(), 1);
-    // The link was restarted off: its outside programs are stopped.
-    EXPECT_TRUE(host.commands().contains("killall -9 relay_agent\n"));
+    // The link was restarted off: its outside programs are stopped (in the link's own thread for
+    // them).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.commands().contains("killall -9 relay_agent\n"); }, 10000));
     EXPECT_FALSE(KVN_NETMN::getInstance()->__WorkVideo.load());
 }
 

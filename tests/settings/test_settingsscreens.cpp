@@ -13,6 +13,7 @@
 #include "app/texttable.h"
 #include "camera/cammerwidget.h"
 #include "screenshotsupport.h"
+#include "settings/recordday.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -26,24 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool writeRecordDay(const QString& file, const QStringList& rows)
-{
-    return withDatabase(file, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        if (!q.exec("CREATE TABLE IF NOT EXISTS RECORD(recordtime TEXT, recordpassword TEXT, remarks TEXT)"))
-            return false;
-        for (int i = 0; i < rows.size(); ++i) {
-            q.prepare("INSERT INTO RECORD VALUES(?, ?, ?)");
-            q.addBindValue(QTime(8, 0).addSecs(i * 97).toString("hh.mm.ss"));
-            q.addBindValue(gaLanStr[i % 2 ? 155 : 154][gLan]);
-            q.addBindValue(rows[i]);
-            if (!q.exec())
-                return false;
-        }
-        return true;
-    });
-}
 
 class SettingsShot : public xvfbshots::OnScreen<MainScreenTest<::testing::TestWithParam<int>>> {};
 

@@ -3,10 +3,12 @@
 // the production counters and the idle timers driven by touches through the application object.
 
 #include "mainwindowsupport.h"
+#include "screenpress.h"
 #include "shell/mainwindowmain.h"
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
+#include "app/databasestart.h"
 #include "app/main.h"
 #include "app/startup.h"
 #include "app/texttable.h"
@@ -15,6 +17,8 @@
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
 #include "cycle/controlport.h"
+#include "cycle/resstatisticsdatabase.h"
+#include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
 #include "cycle/statisticsclock.h"
 #include "network/httpapiserver.h"
@@ -51,8 +55,87 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+// The file system calls of this program, traced while `tracing` is set: every fsync with the
+// path it flushed and every rename, both as absolute paths, in order. The program's own calls
+// and those of the libraries it loads come here first.
+namespace {
+
+std::atomic<bool> tracing{false};
+
+QStringList& trace()
+{
+    static QStringList calls;
+    return calls;
+}
+
+std::mutex& traceMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+void note(const QString& call)
+{
+    std::lock_guard<std::mutex> lock(traceMutex());
+    trace() << call;
+}
+
+QString absolute(const char* path)
+{
+    return QFileInfo(QFile::decodeName(path)).absoluteFilePath();
+}
+
+// True when the trace shows target taking its name by a rename from a file that was flushed
+// before, with the folder flushed after it.
+bool writtenThrough(const QString& target)
+{
+    std::lock_guard<std::mutex> lock(traceMutex());
+    const QString want = QFileInfo(target).absoluteFilePath();
+    for (int i = trace().size() - 1; i >= 0; --i) {
+        const QStringList call = trace()[i].split(' ');
+        if (call.size() != 3 || call[0] != "rename" || call[2] != want)
+            continue;
+        const bool flushedBefore = trace().mid(0, i).contains("fsync " + call[1]);
+        const bool folderAfter = trace().mid(i + 1).contains("fsync " + QFileInfo(want).absolutePath());
+        return flushedBefore && folderAfter;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (tracing) {
+        char path[PATH_MAX] = {};
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        if (readlink(link.constData(), path, sizeof path - 1) > 0)
+            note("fsync " + QFile::decodeName(path));
+    }
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    if (tracing)
+        note("rename " + absolute(from) + " " + absolute(to));
+    return real(from, to);
+}
 
 namespace {
 
@@ -286,49 +369,6 @@ TEST_F(MainWindowTest, MissingDatabaseIsRestoredThenSyncedAndRebooted)
     EXPECT_EQ(recordRows(dir.file("RECORD.db")).size(), 1);
 }
 
-TEST_F(MainWindowTest, DamagedDatabaseIsKeptBesideAndStartsAgainFromItsDefault)
-{
-    // Parameters and camera order take the missing file's path (warning, default copy, restart);
-    // the record and the statistics day start again empty, with a record entry saying so.
-    const struct {
-        const char* file;
-        bool restart;
-    } cases[] = {{"PARAM.db", true}, {"SN.db", true}, {"RECORD.db", false}, {"ResStatistics.db", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        destroyWindow();
-        delete CameraManager::_instance;  // SN.db is read by a fresh manager
-        CameraManager::_instance = nullptr;
-        ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
-        QFile::remove(dir.file("commands.log"));
-        messages.clear();
-        ASSERT_TRUE(damageDatabase(dir.file(c.file)));
-        const QByteArray damaged = readFile(dir.file(c.file));
-
-        build();
-        const QStringList kept = QDir(dir.path()).entryList({QString(c.file) + ".damaged-*"}, QDir::Files);
-        EXPECT_EQ(kept.size(), 1) << "the damaged file is kept, never deleted";
-        if (kept.size() != 1)
-            continue;
-        EXPECT_EQ(readFile(dir.file(kept[0])), damaged);
-        EXPECT_EQ(integrityOf(dir.file(c.file)), "ok");
-        const QStringList log = commands();
-        const QStringList record = recordTexts(dir.file("RECORD.db"));
-        if (c.restart) {
-            EXPECT_TRUE(messages.contains(gaLanStr[160][1]) || messages.contains(gaLanStr[160][gLan]))
-                << qPrintable(messages.join(" | "));
-            EXPECT_GE(log.indexOf("sync"), 0);
-            EXPECT_GT(log.indexOf("reboot"), log.indexOf("sync"));
-        } else {
-            EXPECT_FALSE(log.contains("reboot"));
-            EXPECT_TRUE(record.contains(gaLanStr[732][gLan].arg(c.file, kept[0]))) << qPrintable(record.join(" | "));
-        }
-        QFile::remove(dir.file(kept[0]));
-    }
-    delete CameraManager::_instance;
-    CameraManager::_instance = nullptr;
-}
-
 TEST_F(MainWindowTest, FailedRestoreShowsTheErrorAndDoesNotReboot)
 {
     const struct {
@@ -347,6 +387,375 @@ TEST_F(MainWindowTest, FailedRestoreShowsTheErrorAndDoesNotReboot)
         destroyWindow();
         writeApplicationDefaults(dir.path(), nullptr);
     }
+}
+
+// ---- start-up on damaged, empty, table-less, held databases and damaged default copies ----
+
+// A working database of the application directory: its template and one of the tables it holds.
+struct StartDatabase
+{
+    const char* file;
+    const char* templ;
+    const char* table;
+    bool parameters; // the monitor cannot run without it
+};
+const StartDatabase kStartDatabases[] = {
+    {"PARAM.db", "paraGroup/default/PARAM.db", "cammer3", true},
+    {"SN.db", "paraGroup/default/SN.db", "sysparam", true},
+    {"RECORD.db", "RECORDNULL.db", "RECORD", false},
+    {"ResStatistics.db", "ResStatisticsNULL.db", "resstatistics", false},
+};
+
+bool hasTable(const QString& path, const QString& table)
+{
+    bool found = false;
+    withDatabase(path, [&](QSqlDatabase& db) {
+        found = db.tables().contains(table, Qt::CaseInsensitive);
+        return true;
+    });
+    return found;
+}
+
+bool dropTable(const QString& path, const QString& table)
+{
+    return withDatabase(path, [&](QSqlDatabase& db) { return QSqlQuery(db).exec("DROP TABLE " + table); });
+}
+
+// Holds an exclusive lock on a database from a connection of its own (another thread), as
+// another program does, until released or, when holdMs is not negative, for holdMs.
+class LockHolder
+{
+public:
+    LockHolder(const QString& path, int holdMs)
+    {
+        std::future<bool> result = locked.get_future();
+        thread = std::thread([this, path, holdMs] {
+            const QString name = "lockholder-" + QUuid::createUuid().toString();
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+                db.setDatabaseName(path);
+                bool ok = db.open();
+                QSqlQuery q(db);
+                ok = ok && q.exec("BEGIN EXCLUSIVE");
+                locked.set_value(ok);
+                std::unique_lock<std::mutex> lock(mutex);
+                if (holdMs < 0)
+                    freed.wait(lock, [this] { return released; });
+                else
+                    freed.wait_for(lock, std::chrono::milliseconds(holdMs), [this] { return released; });
+                lock.unlock();
+                q.exec("ROLLBACK");
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        ok = result.get();
+    }
+    ~LockHolder() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        freed.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+    bool ok = false;
+
+private:
+    std::promise<bool> locked;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable freed;
+    bool released = false;
+};
+
+class StartUpTest : public MainWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        forgetCameraManager();
+        DatabaseStart::busyWaitMs = 30000;
+    }
+
+    // SN.db is read by a fresh camera manager at each start.
+    static void forgetCameraManager()
+    {
+        delete CameraManager::_instance;
+        CameraManager::_instance = nullptr;
+    }
+
+    RaVuZurovi* start()
+    {
+        destroyWindow();
+        forgetCameraManager();
+        QFile::remove(dir.file("commands.log"));
+        messages.clear();
+        RaVuZurovi* w = build();
+        w->show();
+        // The window stands: its first passes run and what the start found is told.
+        QTest::qWait(300);
+        return w;
+    }
+
+    QStringList kept(const QString& file) const
+    {
+        QStringList names = QDir(dir.path()).entryList({file + ".damaged-*"}, QDir::Files, QDir::Name);
+        return names.filter(QRegularExpression("\\.damaged-[0-9-]+$"));
+    }
+
+    // Clamping is prohibited on the wire (output 0 active, its idle level taken into account).
+    static bool clampProhibited()
+    {
+        return gpControlIO && gpWPara && (gpControlIO->IOState(1, 0) != 0) != (gpWPara->outInitState[0] != 0);
+    }
+
+    // The monitor runs without its parameters as an operator sees it: detection stopped,
+    // clamping prohibited, and the main screen says so, naming the given texts (the start's
+    // message confirmed).
+    void expectHeld(RaVuZurovi* w, const QStringList& named)
+    {
+        EXPECT_TRUE(w->withoutParameters);
+        EXPECT_EQ(w->runState, RunState::Stopped);
+        EXPECT_TRUE(clampProhibited());
+        ASSERT_NE(w->parametersWarning, nullptr);
+        // Once the start's message is confirmed, the main screen still says it.
+        if (gpWarnBox && gpWarnBox->isVisible()) {
+            EXPECT_TRUE(pressOnScreen(gpWarnBox->confirmButton()));
+        }
+        EXPECT_FALSE(gpWarnBox && gpWarnBox->isVisible());
+        EXPECT_TRUE(shownOnScreen(w->parametersWarning)) << "the warning stands on the main screen";
+        EXPECT_TRUE(w->parametersWarning->text().contains(gaLanStr[753][gLan]));
+        for (const QString& text : named)
+            EXPECT_TRUE(w->parametersWarning->text().contains(text)) << qPrintable(text) << " | "
+                                                                       << qPrintable(w->parametersWarning->text());
+    }
+
+    // A normal monitor: detection runs and nothing is told.
+    void expectRunning(RaVuZurovi* w)
+    {
+        EXPECT_FALSE(w->withoutParameters);
+        EXPECT_EQ(w->runState, RunState::Detecting);
+        EXPECT_EQ(w->parametersWarning, nullptr);
+    }
+
+    // What the start told in the message box (it waits for no one).
+    QString told() const { return gpWarnBox && gpWarnBox->isVisible() ? gpWarnBox->text() : QString(); }
+};
+
+TEST_F(StartUpTest, DamagedDatabaseIsKeptBesideAndStartsAgainFromItsDefault)
+{
+    // Each database with its bytes damaged, cut to zero bytes, or without its own table: it is
+    // kept aside as it was, and a sound copy of its template takes its place. Parameters and
+    // camera order then restart the machine; the record and the statistics start again with a
+    // record entry.
+    enum Fault { Damaged, ZeroBytes, TableMissing };
+    for (const StartDatabase& db : kStartDatabases) {
+        for (Fault fault : {Damaged, ZeroBytes, TableMissing}) {
+            SCOPED_TRACE(std::string(db.file) + " fault " + std::to_string(fault));
+            destroyWindow();
+            ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+            for (const QString& name : kept(db.file))
+                QFile::remove(dir.file(name));
+            const QString path = dir.file(db.file);
+            if (fault == Damaged)
+                ASSERT_TRUE(damageDatabase(path));
+            else if (fault == ZeroBytes)
+                ASSERT_TRUE(writeFile(path, QByteArray()));
+            else
+                ASSERT_TRUE(dropTable(path, db.table));
+            const QByteArray before = readFile(path);
+
+            start();
+            const QStringList keptNames = kept(db.file);
+            ASSERT_EQ(keptNames.size(), 1) << "the file is kept, never deleted";
+            EXPECT_EQ(readFile(dir.file(keptNames[0])), before);
+            EXPECT_EQ(integrityOf(path), "ok");
+            EXPECT_TRUE(hasTable(path, db.table));
+            const QStringList log = commands();
+            if (db.parameters) {
+                EXPECT_TRUE(messages.contains(gaLanStr[160][1]) || messages.contains(gaLanStr[160][gLan]))
+                    << qPrintable(messages.join(" | "));
+                EXPECT_GE(log.indexOf("sync"), 0);
+                EXPECT_GT(log.indexOf("reboot"), log.indexOf("sync"));
+            } else {
+                EXPECT_FALSE(log.contains("reboot"));
+                const QStringList record = recordTexts(dir.file("RECORD.db"));
+                EXPECT_TRUE(record.contains(gaLanStr[732][gLan].arg(db.file, keptNames[0])))
+                    << qPrintable(record.join(" | "));
+                expectRunning(window);
+            }
+        }
+    }
+}
+
+TEST_F(StartUpTest, DamagedOrMissingDefaultIsNeverCopiedAndTwoStartsAskNoReboot)
+{
+    // The working database damaged or missing and its default copy damaged or missing: nothing
+    // is copied and nothing restarts, start after start; the operator is told which files are
+    // damaged and where the kept copy is. Without its parameters or camera order the monitor
+    // judges nothing and keeps clamping prohibited, and its main screen keeps saying why.
+    enum Copy { DamagedCopy, MissingCopy };
+    const struct {
+        int database;
+        bool workingDamaged; // else missing
+        Copy copy;
+    } cases[] = {
+        {0, true, DamagedCopy}, {0, false, DamagedCopy}, {0, true, MissingCopy}, {1, true, DamagedCopy},
+        {1, false, MissingCopy}, {2, true, DamagedCopy}, {3, true, DamagedCopy},
+    };
+    for (const auto& c : cases) {
+        const StartDatabase& db = kStartDatabases[c.database];
+        SCOPED_TRACE(std::string(db.file) + (c.workingDamaged ? " damaged" : " missing") +
+                     (c.copy == DamagedCopy ? ", its default damaged" : ", its default missing"));
+        destroyWindow();
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+        for (const QString& name : kept(db.file))
+            QFile::remove(dir.file(name));
+        const QString path = dir.file(db.file);
+        const QString templ = dir.file(db.templ);
+        if (c.workingDamaged)
+            ASSERT_TRUE(damageDatabase(path));
+        else
+            ASSERT_TRUE(QFile::remove(path));
+        if (c.copy == DamagedCopy)
+            ASSERT_TRUE(damageDatabase(templ));
+        else
+            ASSERT_TRUE(QFile::remove(templ));
+        const QByteArray working = readFile(path);
+        const QByteArray copy = readFile(templ);
+
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("start " + std::to_string(run));
+            RaVuZurovi* w = start();
+            EXPECT_FALSE(commands().contains("reboot")) << qPrintable(commands().join(" "));
+            EXPECT_EQ(QFile::exists(templ), c.copy == DamagedCopy);
+            EXPECT_EQ(readFile(templ), copy) << "the default is left as it is";
+            const QStringList keptNames = kept(db.file);
+            ASSERT_EQ(keptNames.size(), c.workingDamaged ? 1 : 0) << "one kept copy, from the first start";
+            if (c.workingDamaged) {
+                EXPECT_EQ(readFile(dir.file(keptNames[0])), working);
+            }
+            QStringList named = {db.file, QDir::cleanPath(db.templ)};
+            named << keptNames;
+            // Told at each start that finds the damaged default needed (a statistics day made
+            // from scratch at the first start needs none at the second).
+            if (db.parameters || db.file == QString("RECORD.db") || run == 1) {
+                for (const QString& text : named)
+                    EXPECT_TRUE(told().contains(text)) << qPrintable(text) << " | " << qPrintable(told());
+            }
+            if (db.parameters) {
+                EXPECT_FALSE(QFile::exists(path)) << "no empty database takes the missing one's place";
+                expectHeld(w, named);
+            } else {
+                expectRunning(w);
+            }
+        }
+    }
+}
+
+TEST_F(StartUpTest, ADatabaseHeldLongerThanSQLitesWaitIsWaitedForAndUsed)
+{
+    // Another program holds each database under an exclusive lock for 6 s when the monitor
+    // starts: the start waits for it and runs on it as it is.
+    writeFile(dir.file("vez_net/workspace/count.ini"), "[General]\nlist_allnum=5\n");
+    for (const StartDatabase& db : kStartDatabases) {
+        SCOPED_TRACE(db.file);
+        destroyWindow();
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+        editParams([](WizardPara& p) { p.screenOffTime = 30; });
+        addRecordRow(dir.file("RECORD.db"), "kept entry");
+        const QByteArray before = readFile(dir.file(db.file));
+        LockHolder lock(dir.file(db.file), 6000);
+        ASSERT_TRUE(lock.ok);
+        RaVuZurovi* w = start();
+        lock.release();
+        EXPECT_TRUE(kept(db.file).isEmpty()) << "busy is no damage";
+        EXPECT_FALSE(commands().contains("reboot"));
+        EXPECT_EQ(gpWPara->screenOffTime, 30) << "the stored parameters are used";
+        EXPECT_TRUE(recordTexts(dir.file("RECORD.db")).contains("kept entry"));
+        if (db.file != QString("RECORD.db") && db.file != QString("ResStatistics.db")) {
+            EXPECT_EQ(readFile(dir.file(db.file)), before);
+        }
+        expectRunning(w);
+        EXPECT_TRUE(told().isEmpty()) << qPrintable(told());
+    }
+}
+
+TEST_F(StartUpTest, ADatabaseHeldForTheWholeWaitIsLeftAsItIsAndTold)
+{
+    // Another program holds each database under an exclusive lock and never lets go while the
+    // monitor starts (which waits 6 s for it): the file is left as it is, never set aside nor
+    // replaced, the operator is told, and without its parameters or camera order the monitor
+    // judges nothing. The statistics saved later do not overwrite the day's stored counts.
+    DatabaseStart::busyWaitMs = 6000;
+    for (const StartDatabase& db : kStartDatabases) {
+        SCOPED_TRACE(db.file);
+        destroyWindow();
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+        ASSERT_TRUE(withDatabase(dir.file("ResStatistics.db"), [](QSqlDatabase& d) {
+            return QSqlQuery(d).exec("UPDATE resstatistics SET value1 = '7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 '");
+        }));
+        const QByteArray before = readFile(dir.file(db.file));
+        LockHolder lock(dir.file(db.file), -1);
+        ASSERT_TRUE(lock.ok);
+        RaVuZurovi* w = start();
+        EXPECT_TRUE(kept(db.file).isEmpty()) << "busy is no damage";
+        EXPECT_FALSE(commands().contains("reboot"));
+        const QString text = gaLanStr[752][gLan].arg(db.file);
+        EXPECT_TRUE(told().contains(text)) << qPrintable(told());
+        if (db.parameters)
+            expectHeld(w, {text});
+        else
+            expectRunning(w);
+        lock.release();
+        if (db.file == QString("ResStatistics.db")) {
+            w->AddStatistics();
+            gpResStatisticsParam->saveNow();
+        }
+        EXPECT_EQ(readFile(dir.file(db.file)), before) << "left as it was";
+    }
+}
+
+TEST_F(StartUpTest, TemplateCopiesAreWrittenThroughBeforeTheyTakeTheirName)
+{
+    // At start and at the day's roll-over the empty record and statistics day are copied through
+    // a temporary file that is flushed before its rename: never a part of a copy under the name.
+    tracing = true;
+    for (const char* file : {"RECORD.db", "ResStatistics.db"}) {
+        SCOPED_TRACE(file);
+        destroyWindow();
+        ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+        ASSERT_TRUE(damageDatabase(dir.file(file)));
+        trace().clear();
+        start();
+        EXPECT_TRUE(writtenThrough(dir.file(file))) << qPrintable(trace().join("\n"));
+    }
+    // The day's roll-over of the record.
+    RaVuZurovi* w = window;
+    w->recordDate = "2001-02-03";
+    trace().clear();
+    w->SlotCheckDate();
+    EXPECT_TRUE(QFile::exists(dir.file("RECORD/2001-02-03.db")));
+    EXPECT_TRUE(writtenThrough(dir.file("RECORD.db"))) << qPrintable(trace().join("\n"));
+    // The statistics day's roll-over.
+    destroyWindow();
+    StatisticsClock::set(QDateTime(QDate(2024, 6, 3), QTime(12, 0)));
+    writeFile(dir.file("restime.txt"), QByteArray::number(QDateTime(QDate(2024, 6, 1), QTime(8, 0)).toSecsSinceEpoch()));
+    editParams([](WizardPara& p) { p.useStatistics = 1; });
+    start();
+    trace().clear();
+    gpResStatisticsParam->saveNow();
+    QMetaObject::invokeMethod(gpResStatisticsParam->database, "checkDate", Qt::BlockingQueuedConnection);
+    StatisticsClock::set(QDateTime());
+    EXPECT_TRUE(QFile::exists(dir.file("ResStatistics/2024-06-01.db")));
+    EXPECT_TRUE(writtenThrough(dir.file("ResStatistics.db"))) << qPrintable(trace().join("\n"));
+    tracing = false;
 }
 
 TEST_F(MainWindowTest, RecordEntriesKeepTheirTextLevelAndOrder)

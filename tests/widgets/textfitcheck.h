@@ -1,0 +1,298 @@
+#ifndef TEXTFITCHECK_H
+#define TEXTFITCHECK_H
+
+// Whether the texts a screen shows fit where they are shown. A standard widget is measured with
+// its own font against the room its style gives the text (a label's contents, a button's or check
+// box's text area, a combo box's edit field for every item, an item view's cells and header
+// sections, a line edit's placeholder); a widget that paints texts of its own tells what it
+// paints (PaintedTexts) and each text is measured in its rectangle. A text is over its widget
+// when it needs more room than it has, or when it is shown smaller than the readable size.
+
+#include "screenpress.h"
+
+#include "app/main.h"
+#include "widgets/textfit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QVector>
+#include <QWidget>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+namespace textfitcheck {
+
+// One text over its widget.
+struct Offence {
+    QString page;
+    QString widget;
+    QString text;
+    int id = -1; // text id, -1 when the text is none of the table's
+    QSize needed;
+    QSize room;
+    int pixelSize = 0;
+};
+
+// The text id whose cell in language is text (placeholders %1.. standing for anything); -1 when
+// none is.
+inline int textId(const QString& text, int language)
+{
+    auto plain = [](QString s) { return s.remove(QLatin1Char('\r')).simplified(); };
+    const QString wanted = plain(text);
+    if (wanted.isEmpty())
+        return -1;
+    for (int id = 0; id < 2048; ++id)
+        if (!gaLanStr[id][language].isEmpty() && plain(gaLanStr[id][language]) == wanted)
+            return id;
+    // Else the cell with placeholders that matches with the most of its own text.
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    int best = -1;
+    int bestLiteral = 2; // a cell of placeholders alone ("%1") would name every text
+    for (int id = 0; id < 2048; ++id) {
+        const QString cell = plain(gaLanStr[id][language]);
+        const int literal = QString(cell).remove(placeholder).simplified().size();
+        if (!cell.contains(placeholder) || literal <= bestLiteral)
+            continue;
+        const QStringList parts = cell.split(placeholder);
+        QString pattern;
+        for (int i = 0; i < parts.size(); ++i)
+            pattern += (i ? QStringLiteral(".*") : QString()) + QRegularExpression::escape(parts[i]);
+        if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(wanted).hasMatch()) {
+            best = id;
+            bestLiteral = literal;
+        }
+    }
+    return best;
+}
+
+inline int pixelSizeOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+
+// A widget's name in a report: its class and object name, or its text.
+inline QString describe(const QWidget* w)
+{
+    // The class's own name also when it has no meta-object of its own.
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : w->metaObject()->className());
+    std::free(demangled);
+    if (!w->objectName().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(w->objectName());
+    const QRect g = w->geometry();
+    return name + QStringLiteral(" at %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
+class Checker
+{
+public:
+    explicit Checker(int language) : language(language) {}
+
+    // A text at font needing needed in room; recorded when it is over.
+    void measure(const QString& page, const QString& widget, const QString& text, const QFont& font,
+                 const QSize& needed, const QSize& room)
+    {
+        ++measured;
+        if (text.trimmed().isEmpty())
+            return;
+        const int px = pixelSizeOf(font);
+        if (needed.width() <= room.width() && needed.height() <= room.height() && px >= TextFit::kReadablePx)
+            return;
+        offences.append({page, widget, text, textId(text, language), needed, room, px});
+    }
+
+    void measureText(const QString& page, const QString& widget, const QString& text, const QFont& font,
+                     const QRect& room, bool wrap)
+    {
+        measure(page, widget, text, font, TextFit::needed(text, font, room.width(), wrap), room.size());
+    }
+
+    // A text painter paints: in its rectangle, and not under a child widget of the painter (a
+    // button drawn over the text hides it).
+    void measurePainted(const QString& page, const QString& widget, const TextFit::Painted& t, const QWidget* painter)
+    {
+        measure(page, widget, t.text, t.font, TextFit::needed(t.text, t.font), t.rect.size());
+        if (t.text.trimmed().isEmpty())
+            return;
+        // Where the glyphs go: the laid-out text less the room a font keeps above and below them.
+        const QFontMetrics fm(t.font);
+        const int spare = (fm.height() - pixelSizeOf(t.font)) / 2;
+        const QRect glyphs =
+            fm.boundingRect(t.rect, t.flags & ~Qt::TextDontClip, t.text).adjusted(0, spare, 0, -spare).intersected(
+                (t.flags & Qt::TextDontClip) ? QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) : t.rect);
+        for (const QObject* child : painter->children()) {
+            const auto* cw = qobject_cast<const QWidget*>(child);
+            if (!cw || cw->isWindow() || !cw->isVisible() || !cw->geometry().intersects(glyphs))
+                continue;
+            const QRect over = cw->geometry().intersected(glyphs);
+            offences.append({page, widget + QStringLiteral(" under ") + describe(cw), t.text, textId(t.text, language),
+                             glyphs.size(), QSize(glyphs.width() - over.width(), glyphs.height() - over.height()),
+                             pixelSizeOf(t.font)});
+        }
+    }
+
+    // Every text the widget w shows, itself only (not its children).
+    void measureWidget(const QString& page, QWidget* w)
+    {
+        w->ensurePolished();
+        const QString name = describe(w);
+        if (const auto* painted = dynamic_cast<const PaintedTexts*>(w)) {
+            for (const TextFit::Painted& t : painted->paintedTexts())
+                measurePainted(page, name, t, w);
+            return;
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if ((label->pixmap(Qt::ReturnByValue).isNull() == false) || label->movie() || label->text().isEmpty())
+                return;
+            const int m = label->margin();
+            measureText(page, name, label->text(), label->font(), label->contentsRect().adjusted(m, m, -m, -m),
+                        label->wordWrap());
+            return;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            opt.text = button->text();
+            QStyle::SubElement area = QStyle::SE_PushButtonContents;
+            if (qobject_cast<QCheckBox*>(button))
+                area = QStyle::SE_CheckBoxContents;
+            else if (qobject_cast<QRadioButton*>(button))
+                area = QStyle::SE_RadioButtonContents;
+            if (!qobject_cast<QPushButton*>(button) && area == QStyle::SE_PushButtonContents)
+                return;
+            measureText(page, name, button->text(), button->font(), button->style()->subElementRect(area, &opt, button),
+                        false);
+            return;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.editable = combo->isEditable();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                measureText(page, name + QStringLiteral(" item %1").arg(i), combo->itemText(i), combo->font(), field,
+                            false);
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QStyleOptionFrame opt;
+            opt.initFrom(edit);
+            const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+            measureText(page, name + QStringLiteral(" placeholder"), edit->placeholderText(), edit->font(), room, false);
+            return;
+        }
+        if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            QAbstractItemModel* model = header->model();
+            if (!model)
+                return;
+            const int n = header->count();
+            for (int s = 0; s < n; ++s) {
+                if (header->isSectionHidden(s))
+                    continue;
+                const QString text = model->headerData(s, header->orientation(), Qt::DisplayRole).toString();
+                const QSize room = header->orientation() == Qt::Horizontal
+                                       ? QSize(header->sectionSize(s) - 8, header->height())
+                                       : QSize(header->width() - 8, header->sectionSize(s));
+                measure(page, name + QStringLiteral(" section %1").arg(s), text, header->font(),
+                        TextFit::needed(text, header->font(), room.width(), false), room);
+            }
+            return;
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            measureCells(page, name, view);
+            return;
+        }
+    }
+
+    // The cells of an item view (the first 200 rows): each in its place, as the view draws it. In
+    // a view of wholeOnPress, an entry longer than its cell is measured after a press on its row
+    // (wrapped in the cell as the press opened it), and a second press folds the row again.
+    void measureCells(const QString& page, const QString& name, QAbstractItemView* view)
+    {
+        QAbstractItemModel* model = view->model();
+        if (!model)
+            return;
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (int r = 0; r < qMin(model->rowCount(), 200); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                const QRect cell = view->visualRect(index);
+                if (cell.isEmpty())
+                    continue;
+                const QVariant f = index.data(Qt::FontRole);
+                const QFont font = f.isValid() ? f.value<QFont>() : view->font();
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QString where = name + QStringLiteral(" cell %1,%2").arg(r).arg(c);
+                const QRect room = cell.adjusted(margin, 0, -margin, 0);
+                if (!wholeOnPress.contains(view) || TextFit::fits(text, font, room.size())) {
+                    measureText(page, where, text, font, room, false);
+                    continue;
+                }
+                pressOnScreen(view->viewport(), cell.center());
+                measureText(page, where + QStringLiteral(" after a press"), text, font,
+                            view->visualRect(index).adjusted(margin, 0, -margin, 0), true);
+                pressOnScreen(view->viewport(), view->visualRect(index).center());
+            }
+    }
+
+    // Every text shown by w and its visible children.
+    void measureTree(const QString& page, QWidget* w)
+    {
+        if (!w->isVisible())
+            return;
+        measureWidget(page, w);
+        for (QObject* child : w->children())
+            if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow())
+                measureTree(page, cw);
+    }
+
+    // The offences as report lines.
+    QString report() const
+    {
+        QStringList lines;
+        for (const Offence& o : offences)
+            lines << QStringLiteral("  ") + o.page + QStringLiteral(" | ") + o.widget + QStringLiteral(" | text ") +
+                         (o.id >= 0 ? QString::number(o.id) : QStringLiteral("-")) + QStringLiteral(" \"") +
+                         QString(o.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")).remove(QLatin1Char('\r')) +
+                         QStringLiteral("\" | needs %1x%2 at %3 px, has %4x%5")
+                             .arg(o.needed.width())
+                             .arg(o.needed.height())
+                             .arg(o.pixelSize)
+                             .arg(o.room.width())
+                             .arg(o.room.height());
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    int language;
+    int measured = 0;
+    QSet<const QAbstractItemView*> wholeOnPress;
+    QVector<Offence> offences;
+};
+
+} // namespace textfitcheck
+
+#endif // TEXTFITCHECK_H

@@ -1,0 +1,229 @@
+#include "widgets/textfit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace TextFit {
+
+namespace {
+
+int pixelSizeOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+// One paragraph as lines no wider than width, broken where the text may be broken (between
+// words; between the characters of Chinese and Japanese).
+QStringList wrapParagraph(const QString& paragraph, const QFont& font, int width)
+{
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+// The text's lines as one: joined by a blank, or directly where Chinese or Japanese meet.
+QString joinLines(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    QString joined;
+    for (const QString& part : text.split(QLatin1Char('\n'))) {
+        const QString line = part.trimmed();
+        if (line.isEmpty())
+            continue;
+        const bool wide = !joined.isEmpty() && (joined.back().unicode() >= 0x2E80 || line.front().unicode() >= 0x2E80);
+        if (!joined.isEmpty() && !wide)
+            joined += QLatin1Char(' ');
+        joined += line;
+    }
+    return joined;
+}
+
+// A font step that small keeps a text on its own lines rather than breaking them.
+constexpr double kSmallStep = 0.8;
+
+// The text wrapped into width at font with its lines as even as they can be: the narrowest
+// width that gives no more lines than width does.
+QString evenWrap(const QString& text, const QFont& font, int width)
+{
+    const QString greedy = wrap(text, font, width);
+    const int lines = greedy.count(QLatin1Char('\n'));
+    int low = 1;
+    int high = width;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const QString w = wrap(text, font, mid);
+        if (w.count(QLatin1Char('\n')) <= lines && needed(w, font).width() <= mid)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return high < width ? wrap(text, font, high) : greedy;
+}
+
+// The largest size from font's down to kReadablePx at which the text, wrapped, fits room; its
+// lines at that size. False when none does.
+bool fitDown(const QString& text, QFont font, const QSize& room, QString* lines, QFont* fitted)
+{
+    for (int px = pixelSizeOf(font); px >= kReadablePx; --px) {
+        font.setPixelSize(px);
+        const QString wrapped = wrap(text, font, room.width());
+        if (fits(wrapped, font, room)) {
+            *lines = evenWrap(text, font, room.width());
+            *fitted = font;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QSize needed(const QString& text, const QFont& font, int width, bool wrap)
+{
+    // As QPainter::drawText lays the text out.
+    const QFontMetrics fm(font);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
+    const QSize box = fm.boundingRect(QRect(0, 0, wrap ? width : (1 << 20), 1 << 20), flags, text).size();
+    return QSize(box.width(), box.height() - fm.height() + pixelSizeOf(font));
+}
+
+bool fits(const QString& text, const QFont& font, const QSize& room)
+{
+    const QSize size = needed(text, font);
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+bool fits(const Painted& painted)
+{
+    return pixelSizeOf(painted.font) >= kReadablePx && fits(painted.text, painted.font, painted.rect.size());
+}
+
+QString wrap(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    QString clean = text;
+    clean.remove(QLatin1Char('\r'));
+    for (const QString& paragraph : clean.split(QLatin1Char('\n')))
+        lines << wrapParagraph(paragraph.trimmed(), font, width);
+    return lines.join(QLatin1Char('\n'));
+}
+
+Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour)
+{
+    if (fits(text, font, rect.size()))
+        return {text, rect, font, flags, colour};
+    // A small font step that keeps the text as it stands.
+    const int start = pixelSizeOf(font);
+    for (int px = start - 1; px >= qMax(kReadablePx, int(std::ceil(start * kSmallStep))); --px) {
+        QFont smaller = font;
+        smaller.setPixelSize(px);
+        if (fits(text, smaller, rect.size()))
+            return {text, rect, smaller, flags, colour};
+    }
+    // Broken where the text breaks its own lines, and with those breaks given up: the one that
+    // fits at the larger size (its own breaks when both do at the same).
+    QString own, joined;
+    QFont ownFont, joinedFont;
+    const bool ownFits = fitDown(text, font, rect.size(), &own, &ownFont);
+    const QString flat = joinLines(text);
+    const bool joinedFits = text.contains(QLatin1Char('\n')) && fitDown(flat, font, rect.size(), &joined, &joinedFont);
+    if (joinedFits && (!ownFits || pixelSizeOf(joinedFont) > pixelSizeOf(ownFont)))
+        return {joined, rect, joinedFont, flags, colour};
+    if (ownFits)
+        return {own, rect, ownFont, flags, colour};
+    QFont smallest = font;
+    smallest.setPixelSize(kReadablePx);
+    return {wrap(text, smallest, rect.width()), rect, smallest, flags, colour};
+}
+
+void draw(QPainter& painter, const Painted& painted)
+{
+    painter.setFont(painted.font);
+    if (painted.colour.isValid())
+        painter.setPen(painted.colour);
+    painter.drawText(painted.rect, painted.flags, painted.text);
+}
+
+void fitButtonText(QAbstractButton* button, const QString& text, int width, int height)
+{
+    button->resize(width, height);
+    button->ensurePolished();
+    // The caption's room: the box's size less the indicator, as the style lays it out.
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.rect = QRect(0, 0, width, height);
+    opt.text = text;
+    const QRect room = button->style()->subElementRect(
+        qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &opt, button);
+    QFont font = button->font();
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(28);
+    const Painted fitted = fit(text, room, font, 0);
+    button->setFont(fitted.font);
+    button->setText(fitted.text);
+}
+
+void fitLabel(QLabel* label)
+{
+    label->ensurePolished();
+    QFont font = label->font();
+    font.setPixelSize(pixelSizeOf(font));
+    const Painted fitted = fit(label->text(), label->contentsRect(), font, 0);
+    if (fitted.text != label->text())
+        label->setText(fitted.text);
+    if (pixelSizeOf(fitted.font) == font.pixelSize())
+        return;
+    label->setFont(fitted.font);
+    // Where a style sheet gives the label its size, the label's own sheet says the smaller one.
+    if (label->style()->inherits("QStyleSheetStyle")) {
+        const QString own = label->styleSheet();
+        const QString rule = QStringLiteral("QLabel{font-size:%1px;}").arg(pixelSizeOf(fitted.font));
+        label->setStyleSheet(own.isEmpty() ? rule
+                             : own.contains(QLatin1Char('{')) ? own + rule
+                                                              : QStringLiteral("QLabel{%1}").arg(own) + rule);
+    }
+}
+
+void fitComboBox(QComboBox* combo)
+{
+    combo->ensurePolished();
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    QFont font = combo->font();
+    for (int px = pixelSizeOf(font); px >= kReadablePx; --px) {
+        font.setPixelSize(px);
+        bool all = true;
+        for (int i = 0; i < combo->count() && all; ++i)
+            all = fits(combo->itemText(i), font, field.size());
+        if (all)
+            break;
+    }
+    combo->setFont(font);
+}
+
+} // namespace TextFit

@@ -1,0 +1,81 @@
+#ifndef TEXTFIT_H
+#define TEXTFIT_H
+
+// Fitting texts into the place a widget gives them. A text that fits at the widget's font is
+// shown as it stands; one that does not is shown a little smaller when that is enough, else
+// broken into lines at word boundaries (between the characters of Chinese and Japanese) with the
+// lines made even, a font step smaller as needed, down to the smallest size the panel shows a
+// text at. The painted widgets draw their texts through here and tell what they draw
+// (PaintedTexts), so what they paint and what is checked are the same.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QPainter;
+
+namespace TextFit {
+
+// The smallest pixel size a text is shown at: that of the smallest texts of the main screen (the
+// signal names of the I/O status panel).
+constexpr int kReadablePx = 16;
+
+// A text as a widget paints it: into rect (widget coordinates) at font with the alignment flags,
+// in colour (the painter's pen when not valid).
+struct Painted {
+    QString text;
+    QRect rect;
+    QFont font;
+    int flags = 0;
+    QColor colour = QColor();
+};
+
+// The room text takes at font, its line breaks kept and no others made (wrapped at word
+// boundaries within width when wrap is set): the width of its widest line, and the height of its
+// lines down to the em box of the last one (the glyphs; the space a font keeps under its lowest
+// descender is no part of it).
+QSize needed(const QString& text, const QFont& font, int width = 0, bool wrap = false);
+// True when text, as it stands, fits a room of size at font.
+bool fits(const QString& text, const QFont& font, const QSize& room);
+// True when the painted text fits its rectangle at a readable size.
+bool fits(const Painted& painted);
+
+// The text as lines no wider than width at font: its own line breaks kept ("\r" dropped, each
+// line trimmed), longer lines broken at word boundaries. A word wider than width stays whole.
+QString wrap(const QString& text, const QFont& font, int width);
+
+// The text to paint into rect with flags, starting at font: as it stands when it fits, or at a
+// size at most a fifth smaller; else wrapped into even lines at the largest pixel size from
+// font's down to kReadablePx at which it fits (its own line breaks given up when that fits
+// larger). When nothing fits: wrapped at kReadablePx.
+Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
+
+// Paints the text with its font, flags and colour.
+void draw(QPainter& painter, const Painted& painted);
+
+// A check box's caption within width x height (the indicator included), fitted as fit() does;
+// the box takes that size.
+void fitButtonText(QAbstractButton* button, const QString& text, int width, int height);
+// A label's text within its size, the same way.
+void fitLabel(QLabel* label);
+// A combo box's font: the largest size from its own down to kReadablePx at which every item
+// fits the box's text field in one line.
+void fitComboBox(QComboBox* combo);
+
+} // namespace TextFit
+
+// A widget that paints texts of its own: what it paints now, as its paintEvent paints it.
+class PaintedTexts
+{
+public:
+    virtual ~PaintedTexts() = default;
+    virtual QVector<TextFit::Painted> paintedTexts() const = 0;
+};
+
+#endif // TEXTFIT_H
