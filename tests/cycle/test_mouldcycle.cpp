@@ -981,7 +981,7 @@ TEST_F(CycleTest, WithoutItsParametersTheCycleJudgesNothingAndNeverReleasesTheCl
     settle();
     setInputs(0);
     cycle.Run();
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_EQ(published() & Clamp, Clamp);
 
@@ -1004,7 +1004,7 @@ TEST_F(CycleTest, WithoutItsParametersTheCycleJudgesNothingAndNeverReleasesTheCl
     EXPECT_EQ(logical() & Clamp, Clamp);
     setInputs(1);
     cycle.Run();
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
 }
 
 TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
