@@ -41,7 +41,7 @@ public:
     // The camera views the window keeps, by camera index (null past numCamera).
     CammerWidget* cameraViews[8] = {};
     // The channels of those views (what the cycle, the settings commit and the ROI editor drive).
-    CameraChannels channels() const;
+    virtual CameraChannels channels() const = 0;
 
     // The ROI editor's record; null while there is no editor.
     virtual RoiEditState* editState() = 0;

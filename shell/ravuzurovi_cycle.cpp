@@ -220,6 +220,14 @@ private:
 
 } // namespace
 
+CameraChannels RaVuZurovi::channels() const
+{
+    CameraChannels set;
+    for (int c = 0; c < numCamera && c < 8; ++c)
+        set.at[c] = cameraViews[c] ? &cameraViews[c]->channel() : nullptr;
+    return set;
+}
+
 QSize MainWindowFrameSize(int camera)
 {
     if (!gpWin || camera < 0 || camera >= 8 || camera >= numCamera || !gpWin->cameraViews[camera])

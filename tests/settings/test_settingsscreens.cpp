@@ -11,7 +11,7 @@
 #include "app/main.h"
 #include "app/startup.h"
 #include "app/texttable.h"
-#include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "screenshotsupport.h"
 #include "settings/recordday.h"
 #include "settings/wizardparawidget.h"
@@ -61,7 +61,7 @@ TEST_P(SettingsShot, EveryPage)
     w->showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->cameraViews[0]->channel().frameCount > 1 && w->cameraViews[1]->channel().frameCount > 1; },
+        [&] { return w->channels()[0]->frameCount > 1 && w->channels()[1]->frameCount > 1; },
         20000));
     w->SlotSystemPara();
     WizardParaWidget* s = w->settingsPage;
