@@ -10,7 +10,6 @@
 #include "cycle/controlport.h"
 #include "cycle/iothread.h"
 #include "cycle/mouldcycle.h"
-#include "shell/productalarmwarnbox.h"
 #include "vision/cammerframes.h"
 #include "vision/cammersingleton.h"
 
@@ -350,7 +349,7 @@ TEST_P(ProductionCountOnBoard, AlarmHoldsClampAndAlarmUntilConfirmed)
     EXPECT_EQ(boardWord(), Clamp | Alarm);
 
     // The operator confirms the box: both outputs are released.
-    ProductAlarmWarnBox::releaseAlarmOutputs(port.get(), false, false);
+    mouldcycle::releaseProductionAlarm(port.get(), false, false);
     host.productionAlarm = 0;
     host.okMouldCount = 0;
     EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000));
