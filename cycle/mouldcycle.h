@@ -64,8 +64,8 @@ public:
     // ---- detection run of one camera ----
     void RunAlgorithm(int camera, int detect);
     // The detection runs of every camera for slot or point detect: the cameras' detections on
-    // the detection pool at the same time, all the rest in the GUI thread in camera order. What the outputs, records and pictures see is the same as
-    // RunAlgorithm camera after camera.
+    // the detection pool at the same time, all the rest in the GUI thread in camera order. What
+    // the outputs, records and pictures see is the same as RunAlgorithm camera after camera.
     void RunAlgorithms(int detect);
 
     // ---- verdict, re-detection and outputs ----

@@ -9,6 +9,7 @@
 #include "camera/cammerviewpaint.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
@@ -232,15 +233,16 @@ void DrawROIWidget::showTemplate(CammerWidget* v, int detect, int slot)
     if (!v || detect < 0 || detect >= gDNum || detect >= 8 || slot < 0
         || slot >= int(v->channel().templates[detect].size()) || !v->displaySource)
         return;
-    const unsigned char* tmpl = v->channel().templates[detect][slot];
-    std::memcpy(v->displaySource, tmpl, size_t(v->channel().frameBytes));
-    GetTempTIme(v->channel().cameraNo, detect, slot);
-    if (gisColor && v->channel().grayBuffer) {
+    const CameraChannel& ch = v->channel();
+    const unsigned char* tmpl = ch.templates[detect][slot];
+    std::memcpy(v->displaySource, tmpl, size_t(ch.frameBytes));
+    GetTempTIme(ch.cameraNo, detect, slot);
+    if (gisColor && ch.grayBuffer) {
         int* rgba = reinterpret_cast<int*>(const_cast<unsigned char*>(tmpl));
         if (gisGrayHue)
-            RGBA2Gray(v->channel().grayBuffer, rgba, v->channel().imageWidth, v->channel().imageHeight);
+            RGBA2Gray(ch.grayBuffer, rgba, ch.imageWidth, ch.imageHeight);
         else
-            RGBA2Hue(v->channel().grayBuffer, rgba, v->channel().imageWidth, v->channel().imageHeight);
+            RGBA2Hue(ch.grayBuffer, rgba, ch.imageWidth, ch.imageHeight);
     }
     v->update();
 }
@@ -420,10 +422,11 @@ void DrawROIWidget::SlotChangeSource(int source)
         break;
     case 2:
         if (CammerWidget* v = currentView()) {
+            CameraChannel& ch = v->channel();
             const int d = editedDetect;
-            v->channel().recentNgShown = 0;
-            if (d >= 0 && d < 8 && v->channel().recentNg[d][0] && v->displaySource)
-                std::memcpy(v->displaySource, v->channel().recentNg[d][0], size_t(v->channel().frameBytes));
+            ch.recentNgShown = 0;
+            if (d >= 0 && d < 8 && ch.recentNg[d][0] && v->displaySource)
+                std::memcpy(v->displaySource, ch.recentNg[d][0], size_t(ch.frameBytes));
             v->update();
         }
         break;
@@ -591,21 +594,24 @@ void DrawROIWidget::browse(bool forward)
 {
     CammerWidget* v = currentView();
     const int d = editedDetect;
-    if (!v || v->channel().templateShown < 0 || v->channel().templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
+    if (!v)
+        return;
+    CameraChannel& ch = v->channel();
+    if (ch.templateShown < 0 || ch.templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
         return;
     switch (gSource) {
     case 0: {
-        const std::vector<int>& used = v->channel().templateValid[d];
-        v->channel().templateShown = RoiEditorRules::StepToUsed(v->channel().templateShown, int(used.size()), forward,
+        const std::vector<int>& used = ch.templateValid[d];
+        ch.templateShown = RoiEditorRules::StepToUsed(ch.templateShown, int(used.size()), forward,
                                                       [&used](int slot) { return used[size_t(slot)] == 1; });
-        showTemplate(v, d, v->channel().templateShown);
+        showTemplate(v, d, ch.templateShown);
         break;
     }
     case 2: {
-        const int n = std::min(v->channel().recentNgCount[d], 3);
-        v->channel().recentNgShown = n == 0 ? 0 : RoiEditorRules::Step(v->channel().recentNgShown, n, forward);
-        if (n > 0 && v->channel().recentNg[d][v->channel().recentNgShown] && v->displaySource)
-            std::memcpy(v->displaySource, v->channel().recentNg[d][v->channel().recentNgShown], size_t(v->channel().frameBytes));
+        const int n = std::min(ch.recentNgCount[d], 3);
+        ch.recentNgShown = n == 0 ? 0 : RoiEditorRules::Step(ch.recentNgShown, n, forward);
+        if (n > 0 && ch.recentNg[d][ch.recentNgShown] && v->displaySource)
+            std::memcpy(v->displaySource, ch.recentNg[d][ch.recentNgShown], size_t(ch.frameBytes));
         break;
     }
     case 3:

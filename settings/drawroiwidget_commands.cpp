@@ -9,6 +9,7 @@
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
@@ -290,35 +291,36 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
     }
     if (w.CheckPassword() == 0 || !ask(text(113)))
         return;
+    CameraChannel& ch = v->channel();
     const int d = w.currentDetect;
-    if (d < 0 || d >= CammerSingleton::kPoints || !v->channel().ignoreMask[d] || !v->channel().activeModel)
+    if (d < 0 || d >= CammerSingleton::kPoints || !ch.ignoreMask[d] || !ch.activeModel)
         return;
     w.InsertRecord(text(114).arg(w.currentCamera + 1));
-    const int width = v->channel().imageWidth;
-    const int height = v->channel().imageHeight;
-    const int n = std::min(std::max(v->channel().activeModel->count[d], 0), int(CammerSingleton::kRois));
+    const int width = ch.imageWidth;
+    const int height = ch.imageHeight;
+    const int n = std::min(std::max(ch.activeModel->count[d], 0), int(CammerSingleton::kRois));
     for (int k = 0; k < n; ++k) {
-        if (v->channel().roiOk[d][k])
+        if (ch.roiOk[d][k])
             continue;
-        if (v->channel().roiValue[d][k] > 2000) {
+        if (ch.roiValue[d][k] > 2000) {
             warn(text(115).arg(2000));
             continue;
         }
-        const int rects = std::min(std::max(v->channel().ngRects[d][k][0][0], 0), int(CammerViewData::kRects) - 1);
+        const int rects = std::min(std::max(ch.ngRects[d][k][0][0], 0), int(CammerViewData::kRects) - 1);
         for (int r = 1; r <= rects; ++r) {
             // left, top, right and bottom (exclusive) of a defect, kept inside the frame
-            const int* q = v->channel().ngRects[d][k][r];
+            const int* q = ch.ngRects[d][k][r];
             const int x0 = std::max(q[0], 0), y0 = std::max(q[1], 0);
             const int x1 = std::min(q[2], width), y1 = std::min(q[3], height);
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
-                    if (v->channel().alarmMap && v->channel().alarmMap[y * width + x])
-                        v->channel().ignoreMask[d][y * width + x] = 255;
+                    if (ch.alarmMap && ch.alarmMap[y * width + x])
+                        ch.ignoreMask[d][y * width + x] = 255;
         }
     }
     v->update();
     v->SaveIgnorePoint(d);
-    v->channel().VarTrain(d);
+    ch.VarTrain(d);
 }
 
 void DrawROIWidget::SlotDeleteIgnorePoint()
@@ -331,14 +333,15 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
     }
     if (!ask(text(116)))
         return;
+    CameraChannel& ch = v->channel();
     const int d = w.currentDetect;
-    if (d < 0 || d >= CammerSingleton::kPoints || !v->channel().ignoreMask[d])
+    if (d < 0 || d >= CammerSingleton::kPoints || !ch.ignoreMask[d])
         return;
     w.InsertRecord(text(117).arg(w.currentCamera + 1));
-    std::fill(v->channel().ignoreMask[d], v->channel().ignoreMask[d] + v->channel().pixelCount, 0);
+    std::fill(ch.ignoreMask[d], ch.ignoreMask[d] + ch.pixelCount, 0);
     v->update();
     v->SaveIgnorePoint(d);
-    v->channel().VarTrain(d);
+    ch.VarTrain(d);
 }
 
 // ---------------------------------------------------------------- re-detection

@@ -14,7 +14,8 @@ ProductAlarmWarnBox::ProductAlarmWarnBox(QWidget* parent) : WarnBox(parent)
 
 void ProductAlarmWarnBox::accept()
 {
-    mouldcycle::releaseProductionAlarm(gpControlIO, gpWin && gpWin->resultState == ResultState::NgAlarmStop, gpWin && !gpWin->camerasOk);
+    const bool ngStop = gpWin && gpWin->resultState == ResultState::NgAlarmStop;
+    mouldcycle::releaseProductionAlarm(gpControlIO, ngStop, gpWin && !gpWin->camerasOk);
     if (gpWin) {
         gpWin->okMouldCount = 0;
         gpWin->productionAlarm = 0;

@@ -8,6 +8,7 @@
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "settings/drawroiwidget.h"
 #include "shell/indexbutton.h"
@@ -327,15 +328,16 @@ void RaVuZurovi::SlotReTrain()
         CammerWidget* v = cameraViews[c];
         if (!v || !(gpWPara->sampleSeparately == 0 || c == currentCamera || grid))
             continue;
-        v->channel().cameraOk = true;
+        CameraChannel& ch = v->channel();
+        ch.cameraOk = true;
         for (int d = 0; d < gDNum && d < CammerViewData::kPoints; ++d) {
             if (gpWPara->detectOn[d] != 0)
-                v->channel().retrainPending[d] = true;
-            if (v->channel().ignoreMask[d] && v->channel().pixelCount > 0) {
-                std::fill(v->channel().ignoreMask[d], v->channel().ignoreMask[d] + v->channel().pixelCount, 0);
-                v->SaveIgnorePoint(d);
+                ch.retrainPending[d] = true;
+            if (ch.ignoreMask[d] && ch.pixelCount > 0) {
+                std::fill(ch.ignoreMask[d], ch.ignoreMask[d] + ch.pixelCount, 0);
+                ch.SaveIgnorePoint(d);
             }
-            for (bool& ok : v->channel().roiOk[d])
+            for (bool& ok : ch.roiOk[d])
                 ok = true;
         }
     }
