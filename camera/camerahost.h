@@ -1,11 +1,11 @@
 #ifndef CAMERAHOST_H
 #define CAMERAHOST_H
 
-// What the camera views and the camera services take from the main window: its views, the cycle's state
-// (the views read the run and result states, the current camera and point and the delay
-// countdowns, and write pictureState), the zoom and pan of the views, the ROI editor's edit
-// state, the engine's hooks, the operation record, the camera switch, the lost-camera handling
-// and the database flush. The main window implements it and is the instance while it exists;
+// What the camera views and the camera services take from the main window: its views and their
+// cameras' channels, the cycle's state (the views read the run and result states, the current
+// camera and point and the delay countdowns, and write pictureState), the zoom and pan of the
+// views, the ROI editor's edit state, the engine's hooks, the operation record, the camera
+// switch, the lost-camera handling and the database flush. The main window implements it and is the instance while it exists;
 // without one the views stand alone and the services take their own defaults.
 
 #include "app/cyclestate.h"
