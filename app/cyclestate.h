@@ -57,7 +57,6 @@ struct CycleState
     int pendingPoint = 0;                  // manually triggered point, gDNum = none
     int input2SkipCount = 0;
     bool inputTimeoutShown = false;
-    int frameCount[8] = {};                // frames each camera delivered, numbered from start-up
     bool camerasOk = true;
     int stageCameraMask[2] = {};           // cameras still to run the product [0] / mould [1] role
     int stageFlag = 1;                     // stage of the two-stage machine types: 1 points 0 and 1, 0 points 2 and 3
@@ -101,7 +100,8 @@ struct CycleState
     int lastDelay = 0;
 
     // Fresh frames: a point started by an edge judges only frames that each camera delivered
-    // after that edge. The numbers are those of frameCount.
+    // after that edge. The numbers are the frame numbers of the cameras' channels (frames
+    // delivered so far).
     struct FreshFrames
     {
         int edgeBase[8] = {};     // what an edge of the running pass starts from

@@ -1,14 +1,15 @@
 #ifndef CAMERAHOST_H
 #define CAMERAHOST_H
 
-// What the camera views and the camera services take from the main window: its views, the cycle's state
-// (the views read the run and result states, the current camera and point and the delay
-// countdowns, and write pictureState), the zoom and pan of the views, the ROI editor's edit
-// state, the engine's hooks, the operation record, the camera switch, the lost-camera handling
-// and the database flush. The main window implements it and is the instance while it exists;
+// What the camera views and the camera services take from the main window: its views and their
+// cameras' channels, the cycle's state (the views read the run and result states, the current
+// camera and point and the delay countdowns, and write pictureState), the zoom and pan of the
+// views, the ROI editor's edit state, the engine's hooks, the operation record, the camera
+// switch, the lost-camera handling and the database flush. The main window implements it and is the instance while it exists;
 // without one the views stand alone and the services take their own defaults.
 
 #include "app/cyclestate.h"
+#include "channel/camerachannels.h"
 #include "vision/reconghooks.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ public:
 
     // The camera views the window keeps, by camera index (null past numCamera).
     CammerWidget* cameraViews[8] = {};
+    // The channels of those views (what the cycle, the settings commit and the ROI editor drive).
+    virtual CameraChannels channels() const = 0;
 
     // The ROI editor's record; null while there is no editor.
     virtual RoiEditState* editState() = 0;

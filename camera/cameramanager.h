@@ -12,7 +12,7 @@
 #include <QVector>
 
 #include "app/databasestart.h"
-#include "camera/camerainterface.h"
+#include "channel/camerainterface.h"
 
 class QPluginLoader;
 

@@ -1,11 +1,13 @@
 #ifndef CAMMERWIDGET_H
 #define CAMMERWIDGET_H
 
-// The view and owner of one camera: opens the camera object through its plug-in, keeps the
-// frame buffers, learned templates, ignore-point masks, both ROI models and the detection
-// engine (the data part is CammerViewData), passes the camera settings of the system
-// parameters to the camera, grabs one frame per cycle pass, reconnects a lost camera and
-// annotates the OK/NG pictures for the archiver. GUI thread only.
+// The view of one camera: makes the camera object through the camera manager and holds the
+// camera's channel (channel/camerachannel.h: the camera object, frame buffers, learned
+// templates, ignore-point masks, both ROI models, the detection engine and its results), shows
+// its frames, templates and pictures, edits its ROIs, passes the camera settings of the system
+// parameters (or their edit copy) to it, reacts to its loss and annotates the OK/NG pictures for
+// the archiver. The members the engine and the cycle name (grabBuffer, activeModel, roiOk,
+// cameraAlive, ...) are the channel's: view->channel().grabBuffer. GUI thread only.
 
 #include <QImage>
 #include <QMetaType>
@@ -14,34 +16,33 @@
 #include <QWidget>
 
 #include "camera/cameramanager.h"
+#include "channel/camerachannel.h"
 #include "vision/cammerframes.h"
-#include "vision/cammersingleton.h"
-#include "vision/cammerviewdata.h"
+
+#include <memory>
 
 class CameraInterface;
-class CammerRecong;
 
 class QTimer;
 class RoiEditTool;
 class RoiParaPanel;
 class WizardPara;
 
-Q_DECLARE_METATYPE(CammerSingleton*)
-
 // Plug-in name -> root object, for CammerWidget::CreateCamera (nothing fills it).
 extern QMap<QString, CameraInterface*> cameraInterfaceMap;
 
-class CammerWidget : public QWidget, public CammerViewData
+class CammerWidget : public QWidget
 {
     Q_OBJECT
 public:
-    struct ScalePair {
-        float x = 1.0f;
-        float y = 1.0f;
-    };
+    using ScalePair = CameraChannel::ScalePair;
+    static const int kPoints = CammerViewData::kPoints;
 
     CammerWidget(QWidget* parent, int camera, _cameraInfo info);
     ~CammerWidget() override;
+
+    // The camera's channel: device, frames, templates, masks, models, engine and results.
+    CameraChannel& channel() const { return *m_channel; }
 
     // ---- camera control ----
     void CameraOpen();
@@ -71,8 +72,8 @@ public:
     void SaveIgnorePoint(int detect);
 
     // ---- grabbing ----
-    // Grabs one frame into grabBuffer and refreshes the shown frame when the image source and
-    // the alarm state allow it. True: a new frame came.
+    // Grabs one frame into the channel's grabBuffer (the shown frame follows when the image
+    // source and the alarm state allow it). True: a new frame came.
     bool UpdateImage();
 
     // Draws the alarm-clear stamp that `state` (the main window's picture state of this camera
@@ -116,9 +117,9 @@ public slots:
     void UpdateFailImage(int detect, int slot);
     void TimerShowAlarm();
     void TimerFPS();
+    // The channel's loss notice: the main window's lost-camera handling, a repaint and the
+    // record entry (the channel reconnects in place).
     void SlotLoss();
-    // One reconnect attempt of a lost camera (every 1000 ms until it succeeds).
-    void TimerReconnect();
     // ROI editing and the parameter panel (cammerwidget_touch.cpp).
     void ShowHideROIPara();
     void SlotCheckDoubleClicked(QPoint p);
@@ -138,18 +139,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 public:
-    // ---- camera and identity ----
-    char serialNo[100] = {};
-    QString pluginName;
-    CameraInterface* cameraObject = nullptr;
-    bool cameraOpened = false;
-    bool cameraAlive = true;
-    bool snapshotAllowed = true;
-    int lossCount = 0;
-    int fps = 0;
-
     // ---- geometry ----
-    ScalePair roiScale;
     ScalePair showScale;
     ScalePair winScale;
 
@@ -158,19 +148,10 @@ public:
     unsigned char* displayRgb = nullptr;    // 4 x pixelCount: the shown picture, 32-bit
     QImage displayImage;                    // laid over displayRgb
 
-    // ---- per detection point ----
-    unsigned char* recentNg[kPoints][3] = {};
-    int recentNgCount[kPoints] = {};
-    int recentNgShown = 0;
-    bool retrainPending[kPoints] = {};
-    bool pointFlag[kPoints] = {};
-
-    // ---- results, timers ----
-    CammerRecong* recong = nullptr;
+    // ---- painting, timers ----
     int averageValue = 0;
     QTimer* blinkTimer = nullptr;
     QTimer* fpsTimer = nullptr;
-    QTimer* reconnectTimer = nullptr; // single shot, 1000 ms, while the camera is lost
     int blinkState = 0;
 
 private:
@@ -178,12 +159,12 @@ private:
     RoiParaPanel* roiPanel = nullptr; // owns the editing tool
 
     WizardPara* settingsRecord() const; // edit copy while the settings pages show, else live
-    void allocate();
-    void loadTemplates();
+    // After each grab: the grabbed frame is shown when the image source and the alarm state
+    // allow it.
+    void frameGrabbed();
 
+    std::unique_ptr<CameraChannel> m_channel;
     CammerFrames::Block displayStore;
-    CammerFrames::Block templateBlock;
-    CammerFrames::Block recentNgBlock;
 };
 
 #endif // CAMMERWIDGET_H

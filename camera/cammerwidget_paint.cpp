@@ -18,33 +18,33 @@
 void CammerWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!cameraOpened || !displaySource) {
+    if (!m_channel->cameraOpened || !displaySource) {
         p.fillRect(rect(), Qt::black);
         return;
     }
     CammerPaintState st;
-    st.view = this;
+    st.view = m_channel.get();
     st.edit = EditTool();
     st.displaySource = displaySource;
     st.displayImage = &displayImage;
-    st.colour = colour;
+    st.colour = m_channel->colour;
     st.viewSize = size();
     st.showScale = QPointF(showScale.x, showScale.y);
-    st.roiScale = QPointF(roiScale.x, roiScale.y);
+    st.roiScale = QPointF(m_channel->roiScale.x, m_channel->roiScale.y);
     st.winScale = QPointF(winScale.x, winScale.y);
     st.blinkState = blinkState;
-    st.fps = fps;
+    st.fps = m_channel->fps;
     st.averageValue = averageValue;
-    st.recentNgShown = recentNgShown;
-    std::copy(recentNgCount, recentNgCount + kPoints, st.recentNgCount);
-    std::copy(retrainPending, retrainPending + kPoints, st.retrainPending);
+    st.recentNgShown = m_channel->recentNgShown;
+    std::copy(m_channel->recentNgCount, m_channel->recentNgCount + CammerViewData::kPoints, st.recentNgCount);
+    std::copy(m_channel->retrainPending, m_channel->retrainPending + CammerViewData::kPoints, st.retrainPending);
     // The main window counts the views; a view without one stands alone.
-    st.numCamera = CameraHost::instance ? numCamera : std::max(numCamera, cameraNo + 1);
+    st.numCamera = CameraHost::instance ? numCamera : std::max(numCamera, m_channel->cameraNo + 1);
     st.source = gSource;
     st.tempTime = gTempTime;
-    if (cameraNo >= 0 && cameraNo < 8) {
-        st.allCycleNum = gAllCycleNum[cameraNo];
-        st.failCycleNum = gFailCycleNum[cameraNo];
+    if (m_channel->cameraNo >= 0 && m_channel->cameraNo < 8) {
+        st.allCycleNum = gAllCycleNum[m_channel->cameraNo];
+        st.failCycleNum = gFailCycleNum[m_channel->cameraNo];
     }
     if (CameraHost* w = CameraHost::instance) {
         // The editor's edit state, or the tool's own while there is no editor.
@@ -67,7 +67,7 @@ void CammerWidget::paintEvent(QPaintEvent*)
     } else {
         // Without a main window the view stands alone: it is the current camera and shows the
         // point and tool that its editing tool holds.
-        st.currentCamera = cameraNo;
+        st.currentCamera = m_channel->cameraNo;
         st.editedDetect = *st.edit->editedDetect;
         st.currentDetect = *st.edit->editedDetect;
         st.drawTool = *st.edit->drawTool;

@@ -46,26 +46,26 @@ RoiEditTool* CammerWidget::EditTool()
 RoiParaPanel* CammerWidget::ParaPanel()
 {
     if (!roiPanel) {
-        auto* tool = new RoiEditTool(this);
+        auto* tool = new RoiEditTool(m_channel.get());
         tool->warn = [](const QString& text) { CameraServices::Warn(text); };
         tool->ask = [](const QString& text) { return CameraServices::Ask(text); };
         tool->repaint = [this] { update(); };
         tool->setCursor = [this](Qt::CursorShape shape) { setCursor(shape); };
-        tool->saveIgnorePoint = [this](int point) { SaveIgnorePoint(point); };
+        tool->saveIgnorePoint = [this](int point) { m_channel->SaveIgnorePoint(point); };
         tool->viewWidth = width();
         tool->viewHeight = height();
         roiPanel = new RoiParaPanel(this, tool, true);
         tool->showHidePara = [this] { roiPanel->ShowHideROIPara(); };
         roiPanel->runTest = [this](int point, int roi) {
-            if (recong)
-                recong->RunTest(point, roi);
+            if (m_channel->recong)
+                m_channel->recong->RunTest(point, roi);
         };
         connect(this, &CammerWidget::clicked, this, &CammerWidget::SlotCheckDoubleClicked);
         WireEditState();
     }
     RoiEditTool* tool = roiPanel->Tool();
-    tool->roiScaleX = roiScale.x;
-    tool->roiScaleY = roiScale.y;
+    tool->roiScaleX = m_channel->roiScale.x;
+    tool->roiScaleY = m_channel->roiScale.y;
     return roiPanel;
 }
 
@@ -116,13 +116,13 @@ void CammerWidget::setWinSW() { winScale.x = float(width()) / float(gShowW); }
 void CammerWidget::setWinSH() { winScale.y = float(height()) / float(gShowH); }
 void CammerWidget::setShowSW()
 {
-    if (imageWidth > 0)
-        showScale.x = float(width()) / float(imageWidth);
+    if (m_channel->imageWidth > 0)
+        showScale.x = float(width()) / float(m_channel->imageWidth);
 }
 void CammerWidget::setShowSH()
 {
-    if (imageHeight > 0)
-        showScale.y = float(height()) / float(imageHeight);
+    if (m_channel->imageHeight > 0)
+        showScale.y = float(height()) / float(m_channel->imageHeight);
 }
 
 void CammerWidget::MUpdateXYV(int x, int y)
@@ -130,8 +130,8 @@ void CammerWidget::MUpdateXYV(int x, int y)
     CameraHost* w = CameraHost::instance;
     if (!w || gShowW <= 0 || gShowH <= 0 || w->zoom == 0.0)
         return;
-    w->zoomCentreX = int((x - w->panX) * imageWidth / (gShowW * w->zoom));
-    w->zoomCentreY = int((y - w->panY) * imageHeight / (gShowH * w->zoom));
+    w->zoomCentreX = int((x - w->panX) * m_channel->imageWidth / (gShowW * w->zoom));
+    w->zoomCentreY = int((y - w->panY) * m_channel->imageHeight / (gShowH * w->zoom));
 }
 
 // ---------------------------------------------------------------- touch
@@ -151,20 +151,20 @@ void CammerWidget::mousePressEvent(QMouseEvent* event)
     const QPoint r = event->localPos().toPoint();
     emit clicked(r);
     CameraHost* w = CameraHost::instance;
-    if (w && cameraNo == w->currentCamera) {
+    if (w && m_channel->cameraNo == w->currentCamera) {
         w->lastTouchX = r.x();
         w->lastTouchY = r.y();
         MUpdateXYV(r.x(), r.y());
     }
     if (CammerViewHooks::sideBarPress)
         CammerViewHooks::sideBarPress(w ? w->resultState : ResultState::None);
-    if (cameraNo >= viewCount(cameraNo))
+    if (m_channel->cameraNo >= viewCount(m_channel->cameraNo))
         return;
     if (w && w->currentCamera == numCamera) {
-        w->currentCamera = cameraNo;
+        w->currentCamera = m_channel->cameraNo;
         w->ChangeCammer();
         if (w->resultState == ResultState::NgAlarmStop && gSource == 1 && CammerViewHooks::editorCameraSelect)
-            CammerViewHooks::editorCameraSelect(cameraNo);
+            CammerViewHooks::editorCameraSelect(m_channel->cameraNo);
         return;
     }
     if (gSource != 0) {
@@ -181,9 +181,9 @@ void CammerWidget::mouseMoveEvent(QMouseEvent* event)
     RoiEditTool* tool = EditTool();
     const QPoint r = event->localPos().toPoint();
     CameraHost* w = CameraHost::instance;
-    if (w && cameraNo == w->currentCamera)
+    if (w && m_channel->cameraNo == w->currentCamera)
         MUpdateXYV(r.x(), r.y());
-    if (cameraNo >= viewCount(cameraNo)) {
+    if (m_channel->cameraNo >= viewCount(m_channel->cameraNo)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -206,7 +206,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent* event)
 
 void CammerWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (cameraNo < viewCount(cameraNo) && gSource == 0)
+    if (m_channel->cameraNo < viewCount(m_channel->cameraNo) && gSource == 0)
         EditTool()->Release();
     QWidget::mouseReleaseEvent(event);
 }

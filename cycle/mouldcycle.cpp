@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "app/wizardpara.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "vision/detectpool.h"
 
@@ -54,6 +55,19 @@ void countUp(int& counter)
     __atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED);
 }
 
+void releaseProductionAlarm(ControlPort* port, bool ngStop, bool cameraLost)
+{
+    // An NG alarm stop keeps clamping prohibited and the alarm on; a lost camera keeps clamping
+    // prohibited. Only what nothing else holds is released.
+    if (!port)
+        return;
+    if (!ngStop && !cameraLost)
+        port->IOSetOut(0, 0);
+    if (!ngStop)
+        port->IOSetOut(2, 0);
+    port->IOFlashOut();
+}
+
 } // namespace mouldcycle
 
 namespace {
@@ -71,7 +85,8 @@ constexpr int kFreshFrameWait = 5;
 
 } // namespace
 
-MouldCycle::MouldCycle(CycleState& state, CycleHooks& hooks) : w(state), h(hooks)
+MouldCycle::MouldCycle(CycleState& state, const CameraChannels& channels, CycleHooks& hooks)
+    : w(state), cams(channels), h(hooks)
 {
 }
 
@@ -133,7 +148,8 @@ void MouldCycle::whiteBalanceOnce()
 {
     if (++w.tR == 50)
         for (int c = 0; c < cameras(); ++c)
-            h.setWhiteBalance(c);
+            if (CameraChannel* ch = channel(c))
+                ch->SetWB();
 }
 
 // While a delay runs, new trigger edges are not taken.
@@ -182,8 +198,8 @@ void MouldCycle::grabFrames()
 {
     const bool external = gpWPara->extTrigger != 0;
     for (int c = 0; c < cameras(); ++c) {
-        w.fresh.edgeBase[c] = external ? w.fresh.cycleBase[c] : w.frameCount[c];
-        if (h.updateImage(c))
+        w.fresh.edgeBase[c] = external ? w.fresh.cycleBase[c] : frames(c);
+        if (grab(c))
             frameDelivered(c);
     }
 }
@@ -267,10 +283,10 @@ void MouldCycle::doorTriggersMould()
     w.latchedInputs[1] = false;
     w.forcedTrigger = -1;
     for (int c = 0; c < cameras(); ++c) {
-        h.setSkipPoint(c, 1, false);
+        setSkipPoint(c, 1, false);
         w.pictureState[c][1] = 1;
         if (twoStage()) {
-            h.setSkipPoint(c, 3, false);
+            setSkipPoint(c, 3, false);
             w.pictureState[c][3] = 1;
         }
     }
@@ -350,7 +366,7 @@ void MouldCycle::externalTrigger(bool busy)
     w.fresh.extWait = 0;
     w.cTrigImage = 0;
     for (int c = 0; c < cameras(); ++c)
-        w.fresh.cycleBase[c] = w.frameCount[c];
+        w.fresh.cycleBase[c] = frames(c);
     camerasWithoutPictures(all & ~delivered);
 }
 
@@ -423,7 +439,8 @@ void MouldCycle::TimerUp(int v)
     if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
         gisReShape = true;
         for (int c = 0; c < cameras(); ++c)
-            h.saveReTrainImage(c, 1);
+            if (CameraChannel* ch = channel(c))
+                ch->SaveReTrainImage(1);
     }
 }
 
@@ -451,7 +468,8 @@ void MouldCycle::SlotManualTrig(int point)
     w.pendingPoint = point;
     clearSkipFlags();
     for (int c = 0; c < cameras(); ++c)
-        h.manualUpdateImage(c);
+        if (CameraChannel* ch = channel(c))
+            ch->ManualUpdateImage();
 }
 
 // ---- detection run of one camera ----
@@ -464,12 +482,13 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
     beginRun(camera, point);
     // Templates are learnt only from a frame the camera delivered; a camera without pictures is
     // judged on its current one, as a step that no edge started is, and learns later.
-    if (h.learnPending(camera, point) && !(w.fresh.stalled & (1 << camera))) {
+    if (learnPending(camera, point) && !(w.fresh.stalled & (1 << camera))) {
         learn(camera, point);
         return;
     }
     // Detection of the point, then what follows it.
-    h.detect(camera, point);
+    if (CameraChannel* ch = channel(camera))
+        ch->detect(point);
     endRun(camera, point);
 }
 
@@ -484,12 +503,15 @@ void MouldCycle::RunAlgorithms(int detect)
     // cameras: it keeps the camera-by-camera order.
     bool learning = false;
     for (int c = 0; c < n; ++c)
-        learning = learning || h.learnPending(c, point);
+        learning = learning || learnPending(c, point);
     std::vector<std::function<void()>> jobs;
     if (n > 1 && !learning) {
         jobs.resize(size_t(n));
-        for (int c = 0; c < n; ++c)
-            jobs[size_t(c)] = h.detectJob(c, point);
+        for (int c = 0; c < n; ++c) {
+            CameraChannel* ch = channel(c);
+            if (ch && ch->prepareDetect(point))
+                jobs[size_t(c)] = [ch] { ch->runDetect(); };
+        }
     }
     const bool pooled = std::any_of(jobs.begin(), jobs.end(), [](const std::function<void()>& j) { return bool(j); });
     if (!pooled) {
@@ -504,10 +526,12 @@ void MouldCycle::RunAlgorithms(int detect)
         beginRun(c, point);
     DetectPool::instance().runDetections(jobs);
     for (int c = 0; c < n; ++c) {
-        if (jobs[size_t(c)])
-            h.finishDetect(c, point);
-        else
-            h.detect(c, point);
+        if (CameraChannel* ch = channel(c)) {
+            if (jobs[size_t(c)])
+                ch->issueDetect();
+            else
+                ch->detect(point);
+        }
         endRun(c, point);
     }
 }
@@ -527,33 +551,34 @@ void MouldCycle::beginRun(int camera, int point)
     w.stageCameraMask[point % 2] &= ~(1 << camera);
 
     // Raw frames kept as test images.
-    if (w.saveRawFrames) {
-        int width = 0;
-        int height = 0;
-        const unsigned char* data = h.rawFrame(camera, &width, &height);
+    const CameraChannel* ch = channel(camera);
+    if (w.saveRawFrames && ch && ch->grabBuffer) {
         const QString path = QString("./originalimage/cammer%1%2/template%3.bmp")
                                  .arg(camera + 1)
                                  .arg(point + 1)
                                  .arg(QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz"));
-        if (data)
-            mouldcycle::saveRawFrame(data, width, height, gisColor != 0, w.greyTable, path);
+        mouldcycle::saveRawFrame(ch->grabBuffer, ch->imageWidth, ch->imageHeight, ch->colour, w.greyTable, path);
     }
 }
 
 void MouldCycle::learn(int camera, int point)
 {
     // A pending learning takes the frame as template instead of a detection.
-    if (pointEnabled(point)) {
-        h.saveReTrainImage(camera, point);
-        h.syncTempList(h.cameraNumber(camera), point);
+    CameraChannel* ch = channel(camera);
+    if (ch) {
+        if (pointEnabled(point)) {
+            ch->SaveReTrainImage(point);
+            h.syncTempList(ch->cameraNo, point);
+        }
+        if (point >= 0 && point < 8)
+            ch->retrainPending[point] = false;
+        ch->cameraOk = true;
     }
-    h.setLearnPending(camera, point, false);
-    h.setViewOk(camera, true);
-    h.setSkipPoint(camera, point, true);
+    setSkipPoint(camera, point, true);
     bool stillLearning = false;
     for (int c = 0; c < cameras(); ++c)
         for (int v = 0; v < points(); ++v)
-            stillLearning = stillLearning || (pointEnabled(v) && h.learnPending(c, v));
+            stillLearning = stillLearning || (pointEnabled(v) && learnPending(c, v));
     if (!stillLearning) {
         StartDetect();
         if (gpWPara->okNgPulse == 0) {
@@ -570,7 +595,7 @@ void MouldCycle::endRun(int camera, int point)
 {
     const WizardPara& p = *gpWPara;
     const int r = point % 2;
-    const bool ng = !h.viewOk(camera);
+    const bool ng = !viewOk(camera);
     // Which image the view shows: the NG picture that raises the alarm stays on screen
     // with "Suppress image refresh after alarm". While the ROI editor shows a template or a
     // stored picture (any source but the live one) the view keeps showing it, as grabbing does.
@@ -600,20 +625,21 @@ void MouldCycle::endRun(int camera, int point)
     }
 
     // Failed product ROIs ask for their extra NG outputs.
-    if (ng && r == 0 && p.ngEjectorPulse != 0) {
-        const int n = h.roiCount(camera, 0);
+    CameraChannel* ch = channel(camera);
+    if (ng && r == 0 && p.ngEjectorPulse != 0 && ch) {
+        const int n = ch->roiCount(0);
         for (int i = 0; i < n; ++i) {
-            if (h.roiOk(camera, 0, i))
+            if (ch->roiOk[0][i])
                 continue;
-            const int a = h.roiAttribute(camera, i);
+            const int a = ch->roiAttribute(i);
             if (a >= 0 && a < 4)
                 w.ngOutputFlags[a] = true;
         }
     }
 
     // Recent NG pictures of the point.
-    if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0)
-        h.storeRecentNg(camera, point);
+    if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0 && ch)
+        ch->storeRecentNg(point);
 
     // The outputs go to the board, the view shows the result.
     publish();
@@ -659,7 +685,8 @@ void MouldCycle::StopDetect()
         w.delayOutput3Timer->stop();
     for (int i = 0; i < 8; ++i) {
         for (int c = 0; c < cameras(); ++c)
-            h.setLearnPending(c, i, false);
+            if (CameraChannel* ch = channel(c))
+                ch->retrainPending[i] = false;
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
@@ -683,7 +710,8 @@ void MouldCycle::SetStopDetect()
 void MouldCycle::ResetRun()
 {
     for (int c = 0; c < cameras(); ++c)
-        h.resetResults(c, points());
+        if (CameraChannel* ch = channel(c))
+            ch->resetResults(points());
     for (int v = 0; v < points(); ++v)
         w.delayCountdown[v] = 0;
 }
@@ -755,7 +783,7 @@ void MouldCycle::LostCamera()
 bool MouldCycle::CameraCheck()
 {
     for (int c = 0; c < cameras(); ++c)
-        if (!h.cameraAlive(c))
+        if (!cameraAlive(c))
             return false;
     return true;
 }
@@ -764,8 +792,8 @@ void MouldCycle::CameraRestart()
 {
     bool all = true;
     for (int c = 0; c < cameras(); ++c)
-        if (!h.cameraAlive(c))
-            all = h.reconnect(c) && all;
+        if (CameraChannel* ch = channel(c); ch && !ch->cameraAlive)
+            all = ch->Reconnect() && all;
     if (all) {
         h.hideWarning();
         w.fpsTimer->start(1000);
@@ -775,7 +803,8 @@ void MouldCycle::CameraRestart()
 void MouldCycle::CameraSetSpeed()
 {
     for (int c = 0; c < cameras(); ++c)
-        h.setSpeed(c);
+        if (CameraChannel* ch = channel(c))
+            ch->SetSpeed();
 }
 
 // ---- helpers ----
@@ -835,7 +864,7 @@ int MouldCycle::aliveCameras()
 {
     int alive = 0;
     for (int c = 0; c < cameras(); ++c)
-        if (h.cameraAlive(c))
+        if (cameraAlive(c))
             alive |= 1 << c;
     return alive;
 }
@@ -844,7 +873,7 @@ bool MouldCycle::allViewsOk()
 {
     bool ok = true;
     for (int c = 0; c < cameras(); ++c)
-        ok = h.viewOk(c) && ok;
+        ok = viewOk(c) && ok;
     return ok;
 }
 
@@ -852,7 +881,7 @@ void MouldCycle::clearSkipFlags()
 {
     for (int c = 0; c < cameras(); ++c)
         for (int v = 0; v < 8; ++v)
-            h.setSkipPoint(c, v, false);
+            setSkipPoint(c, v, false);
 }
 
 void MouldCycle::clearNgOutputFlags()
@@ -947,7 +976,7 @@ void MouldCycle::cycleStart(int k)
     }
     stampCycle();
     for (int c = 0; c < cameras(); ++c)
-        w.fresh.cycleBase[c] = w.frameCount[c];
+        w.fresh.cycleBase[c] = frames(c);
     // The missing-input watch starts again.
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
@@ -966,7 +995,7 @@ void MouldCycle::cycleStart(int k)
         for (int v = 0; v < points(); ++v) {
             if (pointEnabled(v))
                 w.stageCameraMask[v % 2] |= 1 << c;
-            h.setSkipPoint(c, v, false);
+            setSkipPoint(c, v, false);
             w.pictureState[c][v] = 1;
         }
     }
@@ -1053,7 +1082,6 @@ bool MouldCycle::select(int k)
 
 void MouldCycle::frameDelivered(int camera)
 {
-    ++w.frameCount[camera];
     w.fresh.stalled &= ~(1 << camera);
     if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop)
         w.cTrigImage |= 1 << camera;
@@ -1072,7 +1100,7 @@ int MouldCycle::staleCameras(int v) const
 {
     int stale = 0;
     for (int c = 0; c < cameras(); ++c)
-        if (w.frameCount[c] == w.fresh.slotBase[v][c])
+        if (frames(c) == w.fresh.slotBase[v][c])
             stale |= 1 << c;
     return stale;
 }
@@ -1083,7 +1111,7 @@ bool MouldCycle::framesFresh(int v)
     const int waitFor = aliveCameras() & ~w.fresh.stalled;
     int stale = staleCameras(v);
     for (int c = 0; c < cameras(); ++c)
-        if ((stale & waitFor & (1 << c)) && h.updateImage(c))
+        if ((stale & waitFor & (1 << c)) && grab(c))
             frameDelivered(c);
     stale = staleCameras(v);
     if (stale == 0)
@@ -1116,4 +1144,47 @@ void MouldCycle::camerasWithoutPictures(int silent)
         if (reported & (1 << c))
             h.insertRecord(mouldcycle::text(740).arg(c + 1));
     w.camerasOk = false;
+}
+
+// ---- the cameras' channels ----
+
+CameraChannel* MouldCycle::channel(int camera) const
+{
+    return camera < cameras() ? cams[camera] : nullptr;
+}
+
+bool MouldCycle::cameraAlive(int camera) const
+{
+    const CameraChannel* ch = channel(camera);
+    return !ch || ch->cameraAlive;
+}
+
+bool MouldCycle::viewOk(int camera) const
+{
+    const CameraChannel* ch = channel(camera);
+    return !ch || ch->cameraOk;
+}
+
+bool MouldCycle::grab(int camera)
+{
+    CameraChannel* ch = channel(camera);
+    return ch && ch->Grab();
+}
+
+int MouldCycle::frames(int camera) const
+{
+    const CameraChannel* ch = channel(camera);
+    return ch ? ch->frameCount : 0;
+}
+
+void MouldCycle::setSkipPoint(int camera, int point, bool skip)
+{
+    if (CameraChannel* ch = channel(camera); ch && point >= 0 && point < 8)
+        ch->pointFlag[point] = skip;
+}
+
+bool MouldCycle::learnPending(int camera, int point) const
+{
+    const CameraChannel* ch = channel(camera);
+    return ch && point >= 0 && point < 8 && ch->retrainPending[point];
 }

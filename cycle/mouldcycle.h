@@ -5,17 +5,22 @@
 // re-detection and outputs, run state and camera supervision.
 //
 // MouldCycle works on a CycleState (the main window's, or a test's of its own), on the I/O board
-// front end gpControlIO and the live parameter record gpWPara, and reaches everything else
-// through CycleHooks, so every decision of the cycle is checked without a screen. All of it runs
-// in the GUI thread. The pass, the delays, the detection run and the run state are in
+// front end gpControlIO and the live parameter record gpWPara, drives the cameras' channels
+// (grab, detection, learning, re-training, results) and reaches the screen, the records and the
+// reports through CycleHooks, so every decision of the cycle is checked without a screen. All of
+// it runs in the GUI thread; the detections of a step's cameras run side by side on the detection
+// pool. The pass, the delays, the detection run and the run state are in
 // mouldcycle.cpp; the verdict, the re-detection and the output timers in mouldcycle_verdict.cpp.
 
 #include "app/cyclestate.h"
+#include "channel/camerachannels.h"
 #include "cycle/cyclehooks.h"
 
 #include <QRgb>
 #include <QString>
 #include <QVector>
+
+class ControlPort;
 
 // Templates of every enabled point are relearnt when the result display ends.
 extern bool gisReTrain;
@@ -34,13 +39,17 @@ bool saveRawFrame(const unsigned char* data, int width, int height, bool colour,
 QString text(int id);
 // Adds one to a production counter; the network servers read the counters from other threads.
 void countUp(int& counter);
+// What the confirmation of the production-count alarm releases: the clamping-prohibited output
+// (0) unless an NG alarm stop or a lost camera holds it, and the alarm output (2) unless an NG
+// alarm stop holds it; then the outputs are published.
+void releaseProductionAlarm(ControlPort* port, bool ngStop, bool cameraLost);
 
 } // namespace mouldcycle
 
 class MouldCycle
 {
 public:
-    MouldCycle(CycleState& state, CycleHooks& hooks);
+    MouldCycle(CycleState& state, const CameraChannels& channels, CycleHooks& hooks);
 
     // ---- cycle pass and detection start ----
     void Run();
@@ -55,9 +64,8 @@ public:
     // ---- detection run of one camera ----
     void RunAlgorithm(int camera, int detect);
     // The detection runs of every camera for slot or point detect: the cameras' detections on
-    // the detection pool at the same time when the hooks give jobs for them, all the rest in the
-    // GUI thread in camera order. What the outputs, records and pictures see is the same as
-    // RunAlgorithm camera after camera.
+    // the detection pool at the same time, all the rest in the GUI thread in camera order. What
+    // the outputs, records and pictures see is the same as RunAlgorithm camera after camera.
     void RunAlgorithms(int detect);
 
     // ---- verdict, re-detection and outputs ----
@@ -174,7 +182,20 @@ private:
     void camerasWithoutPictures(int silent);
     int aliveCameras();
 
+    // The channel of a camera in use, else null (a missing channel counts as alive and OK and
+    // delivers nothing).
+    CameraChannel* channel(int camera) const;
+    bool cameraAlive(int camera) const;
+    bool viewOk(int camera) const;
+    // One grab; true when a new frame came.
+    bool grab(int camera);
+    // The camera's frame number (frames delivered so far).
+    int frames(int camera) const;
+    void setSkipPoint(int camera, int point, bool skip);
+    bool learnPending(int camera, int point) const;
+
     CycleState& w;
+    CameraChannels cams;
     CycleHooks& h;
 };
 

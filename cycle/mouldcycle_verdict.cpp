@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/panelstate.h"
 #include "app/wizardpara.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 
 #include <QMutex>
@@ -50,7 +51,7 @@ bool MouldCycle::blinkNgViews()
 {
     bool ng = false;
     for (int c = 0; c < cameras(); ++c) {
-        if (!h.viewOk(c)) {
+        if (!viewOk(c)) {
             ng = true;
             h.startAlarmBlink(c);
         }
@@ -169,7 +170,7 @@ void MouldCycle::startAlarm(int r)
     }
     QString record;
     for (int c = 0; c < cameras(); ++c)
-        if (!h.viewOk(c))
+        if (!viewOk(c))
             record += mouldcycle::text(151).arg(c + 1);
     record.chop(1);
     record += mouldcycle::text(152);
@@ -214,7 +215,7 @@ bool MouldCycle::countPoint(int r, bool ng, bool reCheckPending)
     w.pointCounted[r] = true;
     for (int c = 0; c < cameras(); ++c) {
         mouldcycle::countUp(gAllNum[c]);
-        if (!h.viewOk(c)) {
+        if (!viewOk(c)) {
             mouldcycle::countUp(gFailNum[c]);
             w.cameraNgInCycle[c] = true;
         }
@@ -293,7 +294,7 @@ void MouldCycle::storePictures(int r, bool reCheckPending)
     const bool ngWithoutAlarm = (r == 0 && p.ngEjectorPulse != 0) || (r == 1 && p.ngMoldClose != 0) || pulse;
     for (int c = 0; c < cameras(); ++c) {
         int& state = w.pictureState[c][point];
-        const bool ok = h.viewOk(c);
+        const bool ok = viewOk(c);
         if (state == 1) {
             if (ok) {
                 if (gPicNumOK > 0) {
@@ -381,12 +382,13 @@ void MouldCycle::TimerShow()
         gisReTrain = false;
         for (int c = 0; c < cameras(); ++c)
             for (int v = 0; v < points(); ++v)
-                if (pointEnabled(v))
-                    h.retrain(c, v);
+                if (CameraChannel* ch = channel(c); ch && pointEnabled(v))
+                    ch->retrain(v);
     } else if (gisReShape) {
         gisReShape = false;
         for (int c = 0; c < cameras(); ++c)
-            h.retrain(c, 1);
+            if (CameraChannel* ch = channel(c))
+                ch->retrain(1);
     }
 }
 

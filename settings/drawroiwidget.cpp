@@ -9,9 +9,11 @@
 #include "camera/cammerviewpaint.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
+#include "vision/cammersingleton.h"
 #include "vision/miscfunc.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
@@ -218,9 +220,9 @@ void DrawROIWidget::copyEditModels()
 {
     for (int c = 0; c < numCamera; ++c) {
         CammerWidget* v = view(c);
-        if (!v || !v->activeModel || !v->editModel)
+        if (!v || !v->channel().activeModel || !v->channel().editModel)
             continue;
-        *v->editModel = *v->activeModel;
+        *v->channel().editModel = *v->channel().activeModel;
         v->BackMask();
     }
 }
@@ -229,17 +231,18 @@ void DrawROIWidget::copyEditModels()
 void DrawROIWidget::showTemplate(CammerWidget* v, int detect, int slot)
 {
     if (!v || detect < 0 || detect >= gDNum || detect >= 8 || slot < 0
-        || slot >= int(v->templates[detect].size()) || !v->displaySource)
+        || slot >= int(v->channel().templates[detect].size()) || !v->displaySource)
         return;
-    const unsigned char* tmpl = v->templates[detect][slot];
-    std::memcpy(v->displaySource, tmpl, size_t(v->frameBytes));
-    GetTempTIme(v->cameraNo, detect, slot);
-    if (gisColor && v->grayBuffer) {
+    const CameraChannel& ch = v->channel();
+    const unsigned char* tmpl = ch.templates[detect][slot];
+    std::memcpy(v->displaySource, tmpl, size_t(ch.frameBytes));
+    GetTempTIme(ch.cameraNo, detect, slot);
+    if (gisColor && ch.grayBuffer) {
         int* rgba = reinterpret_cast<int*>(const_cast<unsigned char*>(tmpl));
         if (gisGrayHue)
-            RGBA2Gray(v->grayBuffer, rgba, v->imageWidth, v->imageHeight);
+            RGBA2Gray(ch.grayBuffer, rgba, ch.imageWidth, ch.imageHeight);
         else
-            RGBA2Hue(v->grayBuffer, rgba, v->imageWidth, v->imageHeight);
+            RGBA2Hue(ch.grayBuffer, rgba, ch.imageWidth, ch.imageHeight);
     }
     v->update();
 }
@@ -303,7 +306,7 @@ void DrawROIWidget::SlotReturn()
     drawTool = DrawTool::None;
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
-            v->templateShown = 0;
+            v->channel().templateShown = 0;
             v->DeselectROI();
             v->ShowHideROIPara();
             v->HotCameraUpdateROI();
@@ -361,7 +364,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     }
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
-            v->templateShown = 0;
+            v->channel().templateShown = 0;
             v->DeselectROI();
             v->ShowHideROIPara();
         }
@@ -411,18 +414,19 @@ void DrawROIWidget::SlotChangeSource(int source)
                 if (!v)
                     continue;
                 v->blinkState = 0;
-                if (hold && v->displaySource && v->workImage)
-                    std::memcpy(v->displaySource, v->workImage, size_t(v->frameBytes));
+                if (hold && v->displaySource && v->channel().workImage)
+                    std::memcpy(v->displaySource, v->channel().workImage, size_t(v->channel().frameBytes));
             }
             showIgnoreButton->setText(text(64));
         }
         break;
     case 2:
         if (CammerWidget* v = currentView()) {
+            CameraChannel& ch = v->channel();
             const int d = editedDetect;
-            v->recentNgShown = 0;
-            if (d >= 0 && d < 8 && v->recentNg[d][0] && v->displaySource)
-                std::memcpy(v->displaySource, v->recentNg[d][0], size_t(v->frameBytes));
+            ch.recentNgShown = 0;
+            if (d >= 0 && d < 8 && ch.recentNg[d][0] && v->displaySource)
+                std::memcpy(v->displaySource, ch.recentNg[d][0], size_t(ch.frameBytes));
             v->update();
         }
         break;
@@ -567,7 +571,7 @@ void DrawROIWidget::SlotAutoChange()
     setSource(1);
     for (int c = 0; c < numCamera; ++c) {
         CammerWidget* v = view(c);
-        if (v && !v->cameraOk && v->blinkTimer)
+        if (v && !v->channel().cameraOk && v->blinkTimer)
             v->blinkTimer->start(1000);
     }
 }
@@ -590,21 +594,24 @@ void DrawROIWidget::browse(bool forward)
 {
     CammerWidget* v = currentView();
     const int d = editedDetect;
-    if (!v || v->templateShown < 0 || v->templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
+    if (!v)
+        return;
+    CameraChannel& ch = v->channel();
+    if (ch.templateShown < 0 || ch.templateShown >= gTempNum || d < 0 || d >= gDNum || d >= 8)
         return;
     switch (gSource) {
     case 0: {
-        const std::vector<int>& used = v->templateValid[d];
-        v->templateShown = RoiEditorRules::StepToUsed(v->templateShown, int(used.size()), forward,
+        const std::vector<int>& used = ch.templateValid[d];
+        ch.templateShown = RoiEditorRules::StepToUsed(ch.templateShown, int(used.size()), forward,
                                                       [&used](int slot) { return used[size_t(slot)] == 1; });
-        showTemplate(v, d, v->templateShown);
+        showTemplate(v, d, ch.templateShown);
         break;
     }
     case 2: {
-        const int n = std::min(v->recentNgCount[d], 3);
-        v->recentNgShown = n == 0 ? 0 : RoiEditorRules::Step(v->recentNgShown, n, forward);
-        if (n > 0 && v->recentNg[d][v->recentNgShown] && v->displaySource)
-            std::memcpy(v->displaySource, v->recentNg[d][v->recentNgShown], size_t(v->frameBytes));
+        const int n = std::min(ch.recentNgCount[d], 3);
+        ch.recentNgShown = n == 0 ? 0 : RoiEditorRules::Step(ch.recentNgShown, n, forward);
+        if (n > 0 && ch.recentNg[d][ch.recentNgShown] && v->displaySource)
+            std::memcpy(v->displaySource, ch.recentNg[d][ch.recentNgShown], size_t(ch.frameBytes));
         break;
     }
     case 3:

@@ -9,10 +9,10 @@
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
-#include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -236,12 +236,12 @@ void DrawROIWidget::SlotDeleteAllROI()
     copyPending = false;
     if (ask(text(67)) && currentView() == v && gSource == 0) {
         const int d = editedDetect;
-        if (d >= 0 && d < CammerSingleton::kPoints && v->editModel) {
+        if (d >= 0 && d < CammerSingleton::kPoints && v->channel().editModel) {
             RoiEditTool* tool = v->EditTool();
             // The ignore points of the point go with its ROIs when the edit is committed: the
             // mask belongs to the active model until then.
             tool->ClearIgnorePointsOnCommit(d);
-            v->editModel->count[d] = 0;
+            v->channel().editModel->count[d] = 0;
             tool->selected = -1;
             v->ShowHideROIPara();
         }
@@ -257,7 +257,7 @@ namespace {
 // The ignore-point commands work on the camera that raised the alarm.
 CammerWidget* alarmView(SettingsHost& w, CammerWidget* current)
 {
-    if (w.currentCamera == numCamera || !current || current->cameraOk)
+    if (w.currentCamera == numCamera || !current || current->channel().cameraOk)
         return nullptr;
     return current;
 }
@@ -291,36 +291,36 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
     }
     if (w.CheckPassword() == 0 || !ask(text(113)))
         return;
+    CameraChannel& ch = v->channel();
     const int d = w.currentDetect;
-    if (d < 0 || d >= CammerSingleton::kPoints || !v->ignoreMask[d] || !v->activeModel)
+    if (d < 0 || d >= CammerSingleton::kPoints || !ch.ignoreMask[d] || !ch.activeModel)
         return;
     w.InsertRecord(text(114).arg(w.currentCamera + 1));
-    const int width = v->imageWidth;
-    const int height = v->imageHeight;
-    const int n = std::min(std::max(v->activeModel->count[d], 0), int(CammerSingleton::kRois));
+    const int width = ch.imageWidth;
+    const int height = ch.imageHeight;
+    const int n = std::min(std::max(ch.activeModel->count[d], 0), int(CammerSingleton::kRois));
     for (int k = 0; k < n; ++k) {
-        if (v->roiOk[d][k])
+        if (ch.roiOk[d][k])
             continue;
-        if (v->roiValue[d][k] > 2000) {
+        if (ch.roiValue[d][k] > 2000) {
             warn(text(115).arg(2000));
             continue;
         }
-        const int rects = std::min(std::max(v->ngRects[d][k][0][0], 0), int(CammerViewData::kRects) - 1);
+        const int rects = std::min(std::max(ch.ngRects[d][k][0][0], 0), int(CammerViewData::kRects) - 1);
         for (int r = 1; r <= rects; ++r) {
             // left, top, right and bottom (exclusive) of a defect, kept inside the frame
-            const int* q = v->ngRects[d][k][r];
+            const int* q = ch.ngRects[d][k][r];
             const int x0 = std::max(q[0], 0), y0 = std::max(q[1], 0);
             const int x1 = std::min(q[2], width), y1 = std::min(q[3], height);
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
-                    if (v->alarmMap && v->alarmMap[y * width + x])
-                        v->ignoreMask[d][y * width + x] = 255;
+                    if (ch.alarmMap && ch.alarmMap[y * width + x])
+                        ch.ignoreMask[d][y * width + x] = 255;
         }
     }
     v->update();
     v->SaveIgnorePoint(d);
-    if (v->recong)
-        v->recong->VarTrain(d);
+    ch.VarTrain(d);
 }
 
 void DrawROIWidget::SlotDeleteIgnorePoint()
@@ -333,15 +333,15 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
     }
     if (!ask(text(116)))
         return;
+    CameraChannel& ch = v->channel();
     const int d = w.currentDetect;
-    if (d < 0 || d >= CammerSingleton::kPoints || !v->ignoreMask[d])
+    if (d < 0 || d >= CammerSingleton::kPoints || !ch.ignoreMask[d])
         return;
     w.InsertRecord(text(117).arg(w.currentCamera + 1));
-    std::fill(v->ignoreMask[d], v->ignoreMask[d] + v->pixelCount, 0);
+    std::fill(ch.ignoreMask[d], ch.ignoreMask[d] + ch.pixelCount, 0);
     v->update();
     v->SaveIgnorePoint(d);
-    if (v->recong)
-        v->recong->VarTrain(d);
+    ch.VarTrain(d);
 }
 
 // ---------------------------------------------------------------- re-detection
@@ -379,7 +379,7 @@ void DrawROIWidget::SlotReCheck()
     if (p.detectOn[d] != 0) {
         for (int i = 0; i < numCamera; ++i) {
             CammerWidget* v = view(i);
-            if (!v || v->pointFlag[d])
+            if (!v || v->channel().pointFlag[d])
                 continue;
             again << i;
             w.stageCameraMask[s] |= 1 << i;
@@ -398,7 +398,7 @@ void DrawROIWidget::SlotReCheck()
     if (c >= 0 && c < numCamera && w.resultState == ResultState::NgAlarmStop && gSource == 1) {
         const int next = RoiEditorRules::NextNgCamera(c, numCamera, [this](int i) {
             const CammerWidget* v = view(i);
-            return v && !v->cameraOk;
+            return v && !v->channel().cameraOk;
         });
         w.currentCamera = next;
         w.ChangeCammer();
@@ -433,13 +433,13 @@ void DrawROIWidget::SlotNoCheckCur()
     const int d = w.currentDetect;
     if (!v || d < 0 || d >= CammerSingleton::kPoints)
         return;
-    if (v->cameraOk && w.noCheckResult) {
+    if (v->channel().cameraOk && w.noCheckResult) {
         warn(text(107));
         return;
     }
     if (!ask(text(105).arg(c + 1)))
         return;
-    v->pointFlag[d] = true;
+    v->channel().pointFlag[d] = true;
     if (w.pictureState[c][d] == 3)
         w.pictureState[c][d] = 4;
     w.InsertRecord(text(106).arg(c + 1));

@@ -11,9 +11,9 @@
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "settings/roicommitrecords.h"
 #include "settings/settingshost.h"
-#include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 
 #include <QVector>
@@ -47,11 +47,13 @@ bool DrawROIWidget::commitEdits()
 
     // A camera counts as changed when its models differ, and also when regions were deleted
     // whose ignore points are still to be cleared (all regions deleted of a point that had none).
+    const CameraChannels channels = w.channels();
     QList<int> changed;
     for (int c = 0; c < numCamera && c < 8; ++c) {
         CammerWidget* v = view(c);
-        if (v && v->activeModel && v->editModel
-            && (*v->editModel != *v->activeModel || v->EditTool()->PendingIgnoreClears() > 0))
+        const CameraChannel* ch = channels[c];
+        if (v && ch && ch->activeModel && ch->editModel
+            && (*ch->editModel != *ch->activeModel || v->EditTool()->PendingIgnoreClears() > 0))
             changed << c;
     }
 
@@ -64,9 +66,9 @@ bool DrawROIWidget::commitEdits()
         std::vector<std::unique_ptr<CammerSingleton>> next;
         QVector<CammerSingleton*> models;
         for (int c : qAsConst(changed)) {
-            CammerWidget* v = view(c);
-            next.push_back(std::make_unique<CammerSingleton>(*v->activeModel));
-            *next.back() = *v->editModel;
+            const CameraChannel& ch = *channels[c];
+            next.push_back(std::make_unique<CammerSingleton>(*ch.activeModel));
+            *next.back() = *ch.editModel;
             if (mirror)
                 RoiEditTool::CopyPoints(*next.back(), type);
             models << next.back().get();
@@ -79,40 +81,43 @@ bool DrawROIWidget::commitEdits()
         } else {
             for (int c : qAsConst(changed)) {
                 CammerWidget* v = view(c);
+                CameraChannel& ch = *channels[c];
                 const RoiCommitRecords::Result diff =
-                    RoiCommitRecords::Compare(c, *v->activeModel, *v->editModel, pointsInUse(), type);
+                    RoiCommitRecords::Compare(c, *ch.activeModel, *ch.editModel, pointsInUse(), type);
                 for (const QString& entry : diff.entries)
                     w.InsertRecord(entry);
-                *v->activeModel = *v->editModel;
+                *ch.activeModel = *ch.editModel;
                 v->RestorMask();
                 if (mirror) {
                     v->CopyPara();
-                    *v->editModel = *v->activeModel;
+                    *ch.editModel = *ch.activeModel;
                     v->BackMask();
                 }
                 retrainPending[c] = true;
-                if (diff.retrainShapes && v->recong) {
+                if (diff.retrainShapes) {
                     for (int j = 0; j < pointsInUse(); ++j) {
                         if (!pointInUse(j))
                             continue;
-                        v->recong->CreateHomoShape(j);
-                        v->recong->CreateShape(j);
+                        ch.CreateHomoShape(j);
+                        ch.CreateShape(j);
                     }
                 }
             }
         }
     }
 
+    // The regions' models are trained again on the channels of the cameras whose regions or
+    // templates changed.
     for (int c = 0; c < numCamera && c < 8; ++c) {
         if (!retrainPending[c])
             continue;
         retrainPending[c] = false;
-        CammerWidget* v = view(c);
-        if (!v || !v->recong)
+        CameraChannel* ch = channels[c];
+        if (!ch)
             continue;
         for (int j = 0; j < pointsInUse(); ++j)
             if (pointInUse(j))
-                v->recong->VarTrain(j);
+                ch->VarTrain(j);
     }
     return saved;
 }

@@ -8,11 +8,11 @@
 #include "app/main.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "network/network.h"
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
 #include "vision/cammerframes.h"
-#include "vision/cammerrecongnize.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,7 +56,7 @@ void DrawROIWidget::SlotAddTemp()
     if (alarmLive) {
         if (p.addAllTemplates == 0) {
             CammerWidget* v = currentView();
-            if (!v || v->cameraOk) {
+            if (!v || v->channel().cameraOk) {
                 warn(text(107));
                 return;
             }
@@ -102,23 +102,24 @@ void DrawROIWidget::AddTemp(int camera, int detect)
     SettingsHost& w = *window;
     CammerWidget* v = view(camera);
     const bool recent = gSource == 2;
-    if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->cameraOk))
+    if (!v || detect < 0 || detect >= gDNum || detect >= 8 || (!recent && v->channel().cameraOk))
         return;
-    std::vector<unsigned char*>& buffers = v->templates[detect];
-    std::vector<int>& used = v->templateValid[detect];
+    CameraChannel& ch = v->channel();
+    std::vector<unsigned char*>& buffers = ch.templates[detect];
+    std::vector<int>& used = ch.templateValid[detect];
     const int slotCount = int(std::min(buffers.size(), used.size()));
     if (slotCount <= 0)
         return;
 
     // The image: the frame the last detection ran on, or the recent NG image shown.
-    const int shownNg = std::min(std::max(v->recentNgShown, 0), 2);
-    const unsigned char* image = recent ? v->recentNg[detect][shownNg] : v->workImage;
+    const int shownNg = std::min(std::max(ch.recentNgShown, 0), 2);
+    const unsigned char* image = recent ? ch.recentNg[detect][shownNg] : ch.workImage;
     if (!image)
         return;
 
     // A free slot while the point is not full, else the oldest template but the base one.
     int k = -1;
-    if (v->templateCount[detect] < gTempNum) {
+    if (ch.templateCount[detect] < gTempNum) {
         for (int i = 0; i < slotCount; ++i) {
             if (used[size_t(i)] == 0) {
                 k = i;
@@ -126,7 +127,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
             }
         }
     }
-    const QString folder = QFileInfo(CammerFrames::TemplatePath(v->cameraNo, detect, 0)).absolutePath();
+    const QString folder = QFileInfo(CammerFrames::TemplatePath(ch.cameraNo, detect, 0)).absolutePath();
     if (k < 0) {
         const QFileInfoList oldestFirst =
             QDir(folder).entryInfoList({QStringLiteral("template*.bmp")}, QDir::Files, QDir::Time | QDir::Reversed);
@@ -141,16 +142,16 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         return;
 
     // The file first: a template that is not on disk does not count.
-    const QString path = CammerFrames::TemplatePath(v->cameraNo, detect, k);
-    if (!CammerFrames::SaveFrameBitmap(path, image, v->imageWidth, v->imageHeight, v->colour, greyTableOf(&w))) {
+    const QString path = CammerFrames::TemplatePath(ch.cameraNo, detect, k);
+    if (!CammerFrames::SaveFrameBitmap(path, image, ch.imageWidth, ch.imageHeight, ch.colour, greyTableOf(&w))) {
         qWarning("template %s cannot be written", qUtf8Printable(path));
         warn(text(kTemplateNotSaved));
         return;
     }
-    std::memcpy(buffers[size_t(k)], image, size_t(v->frameBytes));
+    std::memcpy(buffers[size_t(k)], image, size_t(ch.frameBytes));
     if (used[size_t(k)] == 0) {
         used[size_t(k)] = 1;
-        ++v->templateCount[detect];
+        ++ch.templateCount[detect];
     }
 
     // A recent NG picture retrains at the next commit; a live frame retrains the point now.
@@ -158,9 +159,8 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         retrainPending[camera] = true;
         return;
     }
-    if (v->recong)
-        v->recong->VarTrain(w.currentDetect);
-    v->pointFlag[detect] = true;
+    ch.VarTrain(w.currentDetect);
+    ch.pointFlag[detect] = true;
     if (w.pictureState[camera][detect] == 3)
         w.pictureState[camera][detect] = 5;
     w.InsertRecord(text(109).arg(camera + 1));
@@ -172,7 +172,8 @@ void DrawROIWidget::SlotTempDeleteCur()
     CammerWidget* v = currentView();
     if (!v)
         return;
-    if (v->templateShown == 0) {
+    CameraChannel& ch = v->channel();
+    if (ch.templateShown == 0) {
         warn(text(68));
         return;
     }
@@ -180,15 +181,15 @@ void DrawROIWidget::SlotTempDeleteCur()
         return;
     const int c = w.currentCamera;
     const int d = editedDetect;
-    const int k = v->templateShown;
-    if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(v->templateValid[d].size()))
+    const int k = ch.templateShown;
+    if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(ch.templateValid[d].size()))
         return;
-    if (v->templateValid[d][size_t(k)] != 0) {
-        v->templateValid[d][size_t(k)] = 0;
-        --v->templateCount[d];
+    if (ch.templateValid[d][size_t(k)] != 0) {
+        ch.templateValid[d][size_t(k)] = 0;
+        --ch.templateCount[d];
     }
     retrainPending[c] = true;
-    const QString path = CammerFrames::TemplatePath(v->cameraNo, d, k);
+    const QString path = CammerFrames::TemplatePath(ch.cameraNo, d, k);
     if (QFile::exists(path) && !QFile::remove(path))
         qWarning("template %s cannot be removed", qUtf8Printable(path));
     SlotTempNext();
@@ -203,13 +204,14 @@ void DrawROIWidget::SlotTempDeleteAll()
         CammerWidget* v = view(i);
         if (!v || (separately && w.currentCamera != numCamera && i != w.currentCamera))
             continue;
+        CameraChannel& ch = v->channel();
         for (int j = 0; j < gDNum && j < 8; ++j) {
-            v->templateCount[j] = 1;
-            v->templateShown = 0;
+            ch.templateCount[j] = 1;
+            ch.templateShown = 0;
             retrainPending[i] = true;
-            for (size_t slot = 1; slot < v->templateValid[j].size(); ++slot)
-                v->templateValid[j][slot] = 0;
-            const QDir folder(QFileInfo(CammerFrames::TemplatePath(v->cameraNo, j, 0)).absolutePath());
+            for (size_t slot = 1; slot < ch.templateValid[j].size(); ++slot)
+                ch.templateValid[j][slot] = 0;
+            const QDir folder(QFileInfo(CammerFrames::TemplatePath(ch.cameraNo, j, 0)).absolutePath());
             const QStringList files = RoiEditorRules::FilesToDeleteOnResample(
                 folder.entryInfoList({QStringLiteral("template*")}, QDir::Files, QDir::Name));
             for (const QString& file : files)
@@ -217,7 +219,7 @@ void DrawROIWidget::SlotTempDeleteAll()
                     qWarning("template %s cannot be removed", qUtf8Printable(file));
             // The monitoring link takes one camera and point per notice.
             QJsonObject where;
-            where.insert(QStringLiteral("camera"), v->cameraNo);
+            where.insert(QStringLiteral("camera"), ch.cameraNo);
             where.insert(QStringLiteral("detect"), j);
             KVN_NETMN::getInstance()->syncTempList(where);
         }

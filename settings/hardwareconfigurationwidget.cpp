@@ -3,7 +3,6 @@
 #include "app/main.h"
 #include "camera/camerahost.h"
 #include "camera/cameramanager.h"
-#include "camera/cammerwidget.h"
 #include "settings/iowidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/toolkitfont.h"

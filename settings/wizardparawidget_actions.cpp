@@ -10,7 +10,7 @@
 #include "app/main.h"
 #include "app/usbdisk.h"
 #include "app/wizardpara.h"
-#include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "network/httpapiserver.h"
 #include "network/networksettingdialog.h"
 #include "settings/iowidget.h"
@@ -86,10 +86,13 @@ public:
     void stopWatchdog() override { StopWTD(); }
     void stopCameras() override
     {
-        for (int c = 0; window && c < numCamera && c < 8; ++c) {
-            if (CammerWidget* view = window->cameraViews[c]) {
-                view->CameraStop();
-                view->CameraClose();
+        if (!window)
+            return;
+        const CameraChannels channels = window->channels();
+        for (int c = 0; c < numCamera && c < 8; ++c) {
+            if (CameraChannel* ch = channels[c]) {
+                ch->CameraStop();
+                ch->CameraClose();
             }
         }
     }

@@ -6,7 +6,7 @@
 
 #include "app/main.h"
 #include "app/wizardpara.h"
-#include "camera/camerainterface.h"
+#include "channel/camerainterface.h"
 #include "camera/cammerwidget.h"
 #include "settings/settingshost.h"
 #include "widgets/checkbox.h"
@@ -133,9 +133,9 @@ void WizardParaWidget::SlotAutoExposeTimeTimeout()
 {
     autoExposeTimer->stop();
     CammerWidget* v = pageView();
-    if (!v || !v->cameraObject || !gpWParaBak)
+    if (!v || !v->channel().cameraObject || !gpWParaBak)
         return;
-    const QJsonObject settings = v->cameraObject->getSettings(0);
+    const QJsonObject settings = v->channel().cameraObject->getSettings(0);
     const int c = pageCamera;
     if (settings.contains("ExposureTime")) {
         gpWParaBak->exposeTime[c] = int(settings.value("ExposureTime").toDouble() / 1000.0);

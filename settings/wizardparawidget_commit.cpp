@@ -8,12 +8,12 @@
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "cycle/resstatisticsparam.h"
 #include "settings/drawroiwidget.h"
 #include "settings/settingscommit.h"
 #include "settings/settingsfields.h"
 #include "settings/settingshost.h"
-#include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 #include "widgets/checkbox.h"
 #include "widgets/choosebox.h"
@@ -199,57 +199,52 @@ void WizardParaWidget::applyCommit(const Differences& d)
 {
     const WizardPara& live = *gpWPara;
     const int cameras = qMin(numCamera, 8);
+    const CameraChannels channels = window->channels();
     // The cameras' trigger mode.
     if (d.extTrigger)
         for (int c = 0; c < cameras; ++c)
-            if (CammerWidget* v = window->cameraViews[c])
-                v->CameraChangeTrig(live.extTrigger != 0);
+            if (CameraChannel* ch = channels[c])
+                ch->CameraChangeTrig(live.extTrigger != 0);
     // The cameras' speed.
     if (d.speed || wdrChanged)
         window->CameraSetSpeed();
 
-    // Region models of every enabled point of every camera.
+    // Region models of every enabled point of every camera, trained again on its channel.
     const RebuildPlan plan = PlanRebuild(d);
     const int points = qBound(0, gDNum, 8);
-    auto eachModel = [&](const std::function<void(CammerRecong*, int)>& step) {
+    auto eachModel = [&](const std::function<void(CameraChannel&, int)>& step) {
         for (int c = 0; c < cameras; ++c) {
-            CammerWidget* v = window->cameraViews[c];
-            if (!v || !v->recong)
+            CameraChannel* ch = channels[c];
+            if (!ch || !ch->recong)
                 continue;
             for (int j = 0; j < points; ++j)
                 if (live.detectOn[j] != 0)
-                    step(v->recong, j);
+                    step(*ch, j);
         }
     };
     if (plan.homography)
-        eachModel([](CammerRecong* r, int j) {
-            r->CreateShape(j);
-            r->CreateHomoShape(j);
+        eachModel([](CameraChannel& ch, int j) {
+            ch.CreateShape(j);
+            ch.CreateHomoShape(j);
         });
     switch (plan.pass) {
     case RebuildPass:
-        eachModel([](CammerRecong* r, int j) { r->CreateShape(j); });
+        eachModel([](CameraChannel& ch, int j) { ch.CreateShape(j); });
         break;
     case RetrainPass:
-        eachModel([](CammerRecong* r, int j) { r->VarTrain(j); });
+        eachModel([](CameraChannel& ch, int j) { ch.VarTrain(j); });
         break;
     case CopyPass: {
         const int type = live.machineType;
         const bool copy = live.sameParam != 0 && ((live.prodDetectOn != 0 && type == 0) || type == 1 || type == 2);
         if (copy)
             copyRegions(type);
-        for (int c = 0; c < cameras; ++c) {
-            CammerWidget* v = window->cameraViews[c];
-            if (!v || !v->recong)
-                continue;
-            for (int j = 0; j < points; ++j) {
-                if (live.detectOn[j] == 0)
-                    continue;
-                if (plan.shapeInCopy)
-                    v->recong->CreateShape(j);
-                v->recong->VarTrain(j);
-            }
-        }
+        const bool shape = plan.shapeInCopy;
+        eachModel([shape](CameraChannel& ch, int j) {
+            if (shape)
+                ch.CreateShape(j);
+            ch.VarTrain(j);
+        });
         break;
     }
     case NoPass:
@@ -277,9 +272,9 @@ void WizardParaWidget::copyRegions(int machineType)
     QList<CammerWidget*> views;
     for (int c = 0; c < qMin(numCamera, 8); ++c) {
         CammerWidget* v = window->cameraViews[c];
-        if (!v || !v->recong || !v->activeModel)
+        if (!v || !v->channel().recong || !v->channel().activeModel)
             continue;
-        next.push_back(std::make_unique<CammerSingleton>(*v->activeModel));
+        next.push_back(std::make_unique<CammerSingleton>(*v->channel().activeModel));
         RoiEditTool::CopyPoints(*next.back(), machineType);
         models << next.back().get();
         views << v;

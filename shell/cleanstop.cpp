@@ -1,7 +1,7 @@
 #include "shell/cleanstop.h"
 
 #include "app/main.h"
-#include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
@@ -96,10 +96,11 @@ void CleanStop::finish(const char* signal)
         // the counts already on their way to the database thread.
         if (gStartupComplete && gpResStatisticsParam)
             gpResStatisticsParam->saveNow();
-        for (CammerWidget* view : gpWin->cameraViews) {
-            if (view) {
-                view->CameraStop();
-                view->CameraClose();
+        const CameraChannels channels = gpWin->channels();
+        for (CameraChannel* ch : channels.at) {
+            if (ch) {
+                ch->CameraStop();
+                ch->CameraClose();
             }
         }
         gpWin->FLushAll();

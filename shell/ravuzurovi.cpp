@@ -460,7 +460,7 @@ void RaVuZurovi::buildCameraViews()
         for (int j = 0; j < n; ++j) {
             CammerWidget* view = new CammerWidget(this, numCamera, list[j]);
             cameraViews[numCamera] = view;
-            if (view->cameraOpened) {
+            if (view->channel().cameraOpened) {
                 opened.append(list[j]);
                 ++numCamera;
             } else {
@@ -568,9 +568,8 @@ void RaVuZurovi::connectCycleTimers()
 void RaVuZurovi::startPictureArchiver()
 {
     for (int c = 0; c < numCamera; ++c) {
-        frameCount[c] = 0;
         for (int d = 0; d < 8; ++d) {
-            const qsizetype bytes = qsizetype(cameraViews[c]->pixelCount) * 4;
+            const qsizetype bytes = qsizetype(cameraViews[c]->channel().pixelCount) * 4;
             for (int s = 0; s < 2; ++s) {
                 gpFailImage[c][d][s] = new unsigned char[bytes];
                 gisSaveFail[c][d][s] = false;
@@ -938,7 +937,7 @@ void RaVuZurovi::AddStatistics()
     const int hour = StatisticsClock::now().time().hour();
     QList<bool> camOK;
     for (int c = 0; c < numCamera; ++c)
-        camOK << (cameraViews[c] ? cameraViews[c]->cameraOk : true);
+        camOK << (cameraViews[c] ? cameraViews[c]->channel().cameraOk : true);
     emit sendRecord(currentDetect, hour, camOK);
 }
 

@@ -72,6 +72,7 @@ public:
     // ---- faces for the camera views and the settings pages ----
     RoiEditState* editState() override;
     RecongHooks recongHooks() override;
+    CameraChannels channels() const override;
     void showSideBar() override;
     void foldSideBar() override;
     void setStatusPanelVisible(bool visible) override;

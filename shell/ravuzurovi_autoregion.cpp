@@ -7,6 +7,7 @@
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "channel/camerachannel.h"
 #include "cycle/autoregion.h"
 
 void RaVuZurovi::AutogenerationRegion(int detect)
@@ -18,9 +19,10 @@ void RaVuZurovi::AutogenerationRegion(int detect)
     }
     cv::Mat product, cavity;
     AutoRegion region;
-    if (!TemplatePair(*view, &product, &cavity) || !FindAutoRegion(product, cavity, &region))
+    CameraChannel& ch = view->channel();
+    if (!TemplatePair(ch, &product, &cavity) || !FindAutoRegion(product, cavity, &region))
         return;  // the templates do not differ: nothing to draw
-    if (AddAutoRegion(*view, detect, region, view->roiScale.x, view->roiScale.y, *gpWPara) < 0) {
+    if (AddAutoRegion(ch, detect, region, ch.roiScale.x, ch.roiScale.y, *gpWPara) < 0) {
         qWarning("region generation: detection point %d of camera %d takes no further region", detect,
                  currentCamera + 1);
         return;

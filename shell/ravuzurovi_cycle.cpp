@@ -1,7 +1,7 @@
 // The moulding cycle of the main window: cycle pass and detection start, detection run of one
 // camera, verdict and outputs, run state and camera supervision. The decisions are made by
-// MouldCycle (mouldcycle.h) on the window's members; this file gives it the window's camera views,
-// boxes, pages and reports.
+// MouldCycle (mouldcycle.h) on the window's members and the cameras' channels; this file gives it
+// what the window's camera views show, its boxes, pages and reports.
 
 #include "shell/ravuzurovi.h"
 
@@ -23,12 +23,9 @@
 #include "widgets/choosebox.h"
 #include "widgets/warnbox.h"
 
-#include "camera/camerainterface.h"
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"
-#include "vision/cammerrecongnize.h"
-#include "vision/cammersingleton.h"
-#include "vision/detectrun.h"
+#include "channel/camerachannel.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -53,159 +50,15 @@ public:
     explicit WindowCycleHooks(RaVuZurovi* window) : w(window) {}
 
     // ---- camera views ----
-    bool cameraAlive(int camera) override
-    {
-        CammerWidget* v = view(camera);
-        return !v || v->cameraAlive;
-    }
-    bool viewOk(int camera) override
-    {
-        CammerWidget* v = view(camera);
-        return !v || v->cameraOk;
-    }
-    void setViewOk(int camera, bool ok) override
-    {
-        if (CammerWidget* v = view(camera))
-            v->cameraOk = ok;
-    }
-    void setSkipPoint(int camera, int point, bool skip) override
-    {
-        if (CammerWidget* v = view(camera); v && validPoint(point))
-            v->pointFlag[point] = skip;
-    }
-    bool learnPending(int camera, int point) override
-    {
-        CammerWidget* v = view(camera);
-        return v && validPoint(point) && v->retrainPending[point];
-    }
-    void setLearnPending(int camera, int point, bool pending) override
-    {
-        if (CammerWidget* v = view(camera); v && validPoint(point))
-            v->retrainPending[point] = pending;
-    }
-    bool updateImage(int camera) override
-    {
-        CammerWidget* v = view(camera);
-        return v && v->UpdateImage();
-    }
-    void manualUpdateImage(int camera) override
-    {
-        if (CammerWidget* v = view(camera))
-            v->ManualUpdateImage();
-    }
-    void setWhiteBalance(int camera) override
-    {
-        if (CammerWidget* v = view(camera))
-            v->SetWB();
-    }
-    void setSpeed(int camera) override
-    {
-        if (CammerWidget* v = view(camera))
-            v->SetSpeed();
-    }
-    bool reconnect(int camera) override
-    {
-        CammerWidget* v = view(camera);
-        if (!v)
-            return true;
-        if (v->cameraObject)
-            v->cameraAlive = v->cameraObject->reconnect();
-        return v->cameraAlive;
-    }
-    void detect(int camera, int point) override
-    {
-        if (DetectRun* run = prepareRun(camera, point)) {
-            run->run();
-            run->issue();
-        }
-    }
-    std::function<void()> detectJob(int camera, int point) override
-    {
-        DetectRun* run = prepareRun(camera, point);
-        if (!run)
-            return {};
-        return [run] { run->run(); };
-    }
-    void finishDetect(int camera, int) override
-    {
-        if (camera >= 0 && camera < 8)
-            runs[camera].issue();
-    }
-    void retrain(int camera, int point) override
-    {
-        CammerWidget* v = view(camera);
-        if (!v || !v->recong || !validPoint(point))
-            return;
-        v->recong->CreateShape(point);
-        v->recong->CreateHomoShape(point);
-        v->recong->VarTrain(point);
-    }
-    int cameraNumber(int camera) override
-    {
-        CammerWidget* v = view(camera);
-        return v ? v->cameraNo : camera;
-    }
-    const unsigned char* rawFrame(int camera, int* width, int* height) override
-    {
-        CammerWidget* v = view(camera);
-        if (!v || !v->grabBuffer)
-            return nullptr;
-        *width = v->imageWidth;
-        *height = v->imageHeight;
-        return v->grabBuffer;
-    }
-    void saveReTrainImage(int camera, int point) override
-    {
-        if (CammerWidget* v = view(camera))
-            v->SaveReTrainImage(point);
-    }
     void showEvaluatedImage(int camera, bool evaluated) override
     {
         CammerWidget* v = view(camera);
         if (!v || !v->displaySource)
             return;
-        const unsigned char* from = evaluated ? v->workImage : v->grabBuffer;
+        const CameraChannel& ch = v->channel();
+        const unsigned char* from = evaluated ? ch.workImage : ch.grabBuffer;
         if (from)
-            std::memcpy(v->displaySource, from, size_t(v->frameBytes));
-    }
-    int roiCount(int camera, int point) override
-    {
-        CammerWidget* v = view(camera);
-        return (v && v->activeModel && validPoint(point)) ? qBound(0, v->activeModel->count[point], 100) : 0;
-    }
-    bool roiOk(int camera, int point, int roi) override
-    {
-        CammerWidget* v = view(camera);
-        return !v || !validPoint(point) || roi < 0 || roi >= 100 || v->roiOk[point][roi];
-    }
-    int roiAttribute(int camera, int roi) override
-    {
-        CammerWidget* v = view(camera);
-        return (v && v->activeModel && roi >= 0 && roi < 100) ? v->activeModel->outN[roi] : -1;
-    }
-    void storeRecentNg(int camera, int point) override
-    {
-        CammerWidget* v = view(camera);
-        if (!v || !validPoint(point) || !v->workImage)
-            return;
-        unsigned char* slot = v->recentNg[point][v->recentNgCount[point] % 3];
-        if (!slot)
-            return;
-        std::memcpy(slot, v->workImage, size_t(v->frameBytes));
-        ++v->recentNgCount[point];
-    }
-    void resetResults(int camera, int points) override
-    {
-        CammerWidget* v = view(camera);
-        if (!v)
-            return;
-        v->cameraOk = true;
-        for (int d = 0; d < points && d < 8; ++d) {
-            for (int r = 0; r < 100; ++r) {
-                v->roiOk[d][r] = true;
-                v->roiValue[d][r] = 0;
-            }
-        }
+            std::memcpy(v->displaySource, from, size_t(ch.frameBytes));
     }
     void repaintView(int camera) override
     {
@@ -357,39 +210,36 @@ public:
     }
 
 private:
-    static bool validPoint(int point) { return point >= 0 && point < 8; }
-    // The detection run of the view's engine, or null when the view has none.
-    DetectRun* prepareRun(int camera, int point)
-    {
-        CammerWidget* v = view(camera);
-        if (!v || !v->recong || !validPoint(point))
-            return nullptr;
-        runs[camera].prepare(v->recong, point);
-        return &runs[camera];
-    }
     CammerWidget* view(int camera) const
     {
         return (camera >= 0 && camera < 8 && camera < numCamera) ? w->cameraViews[camera] : nullptr;
     }
 
     RaVuZurovi* w;
-    DetectRun runs[8];
 };
 
 } // namespace
+
+CameraChannels RaVuZurovi::channels() const
+{
+    CameraChannels set;
+    for (int c = 0; c < numCamera && c < 8; ++c)
+        set.at[c] = cameraViews[c] ? &cameraViews[c]->channel() : nullptr;
+    return set;
+}
 
 QSize MainWindowFrameSize(int camera)
 {
     if (!gpWin || camera < 0 || camera >= 8 || camera >= numCamera || !gpWin->cameraViews[camera])
         return QSize();
-    const CammerWidget* v = gpWin->cameraViews[camera];
-    return QSize(v->imageWidth, v->imageHeight);
+    const CameraChannel& ch = gpWin->cameraViews[camera]->channel();
+    return QSize(ch.imageWidth, ch.imageHeight);
 }
 
 #define MM_CYCLE(call)                                  \
     do {                                                \
         WindowCycleHooks hooks(this);                   \
-        MouldCycle cycle(*this, hooks);                 \
+        MouldCycle cycle(*this, channels(), hooks);     \
         cycle.call;                                     \
     } while (0)
 
@@ -450,7 +300,7 @@ void RaVuZurovi::LostCamera() { MM_CYCLE(LostCamera()); }
 bool RaVuZurovi::CameraCheck()
 {
     WindowCycleHooks hooks(this);
-    return MouldCycle(*this, hooks).CameraCheck();
+    return MouldCycle(*this, channels(), hooks).CameraCheck();
 }
 
 void RaVuZurovi::CameraRestart() { MM_CYCLE(CameraRestart()); }

@@ -8,6 +8,7 @@
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "settings/drawroiwidget.h"
 #include "shell/indexbutton.h"
@@ -78,12 +79,12 @@ void RaVuZurovi::ChangeCammer()
 
     for (int i = 0; i < numCamera; ++i) {
         CammerWidget* v = cameraViews[i];
-        if (!v || v->imageWidth <= 0 || v->imageHeight <= 0)
+        if (!v || v->channel().imageWidth <= 0 || v->channel().imageHeight <= 0)
             continue;
         v->winScale.x = float(c) / float(W);
         v->winScale.y = float(h) / float(H);
-        v->showScale.x = float(c) / float(v->imageWidth);
-        v->showScale.y = float(h) / float(v->imageHeight);
+        v->showScale.x = float(c) / float(v->channel().imageWidth);
+        v->showScale.y = float(h) / float(v->channel().imageHeight);
     }
 }
 
@@ -327,15 +328,16 @@ void RaVuZurovi::SlotReTrain()
         CammerWidget* v = cameraViews[c];
         if (!v || !(gpWPara->sampleSeparately == 0 || c == currentCamera || grid))
             continue;
-        v->cameraOk = true;
+        CameraChannel& ch = v->channel();
+        ch.cameraOk = true;
         for (int d = 0; d < gDNum && d < CammerViewData::kPoints; ++d) {
             if (gpWPara->detectOn[d] != 0)
-                v->retrainPending[d] = true;
-            if (v->ignoreMask[d] && v->pixelCount > 0) {
-                std::fill(v->ignoreMask[d], v->ignoreMask[d] + v->pixelCount, 0);
-                v->SaveIgnorePoint(d);
+                ch.retrainPending[d] = true;
+            if (ch.ignoreMask[d] && ch.pixelCount > 0) {
+                std::fill(ch.ignoreMask[d], ch.ignoreMask[d] + ch.pixelCount, 0);
+                ch.SaveIgnorePoint(d);
             }
-            for (bool& ok : v->roiOk[d])
+            for (bool& ok : ch.roiOk[d])
                 ok = true;
         }
     }

@@ -1,10 +1,10 @@
 #ifndef CAMMERVIEWDATA_H
 #define CAMMERVIEWDATA_H
 
-// The frame buffers, templates, masks and detection results of one camera view, as plain data,
-// with the camera's detection context. The camera view derives from it, so the detection engine
-// works on the view's members by their own names (grabBuffer, workImage, roiOk, ...) and runs
-// without any widget in tests and tools.
+// The frame buffers, templates, masks and detection results of one camera, as plain data, with
+// the camera's detection context. The camera channel (channel/camerachannel.h) derives from it,
+// so the detection engine works on the camera's members by their own names (grabBuffer,
+// workImage, roiOk, ...) and runs without any widget in tests and tools.
 
 #include <opencv2/core.hpp>
 

@@ -4,7 +4,7 @@
 // What the detection of one camera reads besides its frames, templates, masks and ROIs: the live
 // system parameters, the screen the ROIs' display coordinates belong to, the plane a colour
 // camera is judged on, the language of the texts it makes and the OK/NG picture slots it shares
-// with the picture archiver. The camera's owner fills it in (the camera view from the program's
+// with the picture archiver. The camera's owner fills it in (the camera channel from the program's
 // state, a tool or a test from its own) before it builds the engine; vision/ reads it and no
 // process-wide state, so cameras of different set-ups live side by side in one process.
 

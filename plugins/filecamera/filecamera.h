@@ -1,7 +1,7 @@
 #ifndef FILECAMERA_H
 #define FILECAMERA_H
 
-#include "camera/camerainterface.h"
+#include "channel/camerainterface.h"
 
 #include <QByteArray>
 #include <QDateTime>

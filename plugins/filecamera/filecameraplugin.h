@@ -1,7 +1,7 @@
 #ifndef FILECAMERAPLUGIN_H
 #define FILECAMERAPLUGIN_H
 
-#include "camera/camerainterface.h"
+#include "channel/camerainterface.h"
 
 // Root object of the file camera plug-in. Every sub-folder of MOULDMON_FILECAM_DIR whose name
 // (the serial number) has at least 8 characters is one camera.

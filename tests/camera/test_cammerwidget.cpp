@@ -25,6 +25,7 @@
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"
 #include "camera/cammerwidget.h"
+#include "vision/cammersingleton.h"
 #include "filecamtest.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -131,10 +132,10 @@ protected:
                 continue;
             views.emplace_back(new CammerWidget(nullptr, cameraNo, info));
             CammerWidget* v = views.back().get();
-            for (int d = 0; d < 8 && v->pixelCount > 0; ++d)
+            for (int d = 0; d < 8 && v->channel().pixelCount > 0; ++d)
                 for (int s = 0; s < 2; ++s)
                     if (!gpFailImage[cameraNo][d][s])
-                        gpFailImage[cameraNo][d][s] = new unsigned char[size_t(v->pixelCount) * 4]();
+                        gpFailImage[cameraNo][d][s] = new unsigned char[size_t(v->channel().pixelCount) * 4]();
             return v;
         }
         ADD_FAILURE() << "no camera " << serial.toStdString();
@@ -171,20 +172,20 @@ TEST_F(ViewTest, TemplatesOfOddWidthLoadRowByRow)
     ASSERT_TRUE(greyImage(w + 1, h, 1).save("cammer11/template1.bmp"));
 
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
-    EXPECT_EQ(v->imageWidth, w);
-    EXPECT_EQ(v->frameBytes, w * h);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
+    EXPECT_EQ(v->channel().imageWidth, w);
+    EXPECT_EQ(v->channel().frameBytes, w * h);
 
     // point 1: template 1 from its file, template 0 the stand-in, template 2 refused
-    EXPECT_EQ(v->templateValid[1], std::vector<int>({1, 1, 0}));
-    EXPECT_EQ(v->templateCount[1], 2);
+    EXPECT_EQ(v->channel().templateValid[1], std::vector<int>({1, 1, 0}));
+    EXPECT_EQ(v->channel().templateCount[1], 2);
     for (int y = 0; y < h; ++y)
-        ASSERT_EQ(std::memcmp(v->templates[1][1] + y * w, t1.constScanLine(y), size_t(w)), 0) << "row " << y;
-    EXPECT_EQ(v->templates[1][2][0], 0);
+        ASSERT_EQ(std::memcmp(v->channel().templates[1][1] + y * w, t1.constScanLine(y), size_t(w)), 0) << "row " << y;
+    EXPECT_EQ(v->channel().templates[1][2][0], 0);
 
     // point 0: nothing valid, the stand-in only
-    EXPECT_EQ(v->templateCount[0], 1);
-    const uchar* s = v->templates[0][0];
+    EXPECT_EQ(v->channel().templateCount[0], 1);
+    const uchar* s = v->channel().templates[0][0];
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool inside = x >= w / 4 && x <= 3 * (w / 4) && y >= h / 4 && y <= 3 * (h / 4);
@@ -196,8 +197,8 @@ TEST_F(ViewTest, StandInTemplateOf640x480)
 {
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(640, 480, Qt::black)));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
-    const uchar* s = v->templates[0][0];
+    ASSERT_TRUE(v && v->channel().cameraOpened);
+    const uchar* s = v->channel().templates[0][0];
     EXPECT_EQ(s[120 * 640 + 160], 255);
     EXPECT_EQ(s[360 * 640 + 480], 255);
     EXPECT_EQ(s[119 * 640 + 160], 0);
@@ -216,16 +217,16 @@ TEST_F(ViewTest, IgnorePointsOfAnyDepthOfTheFrameSize)
     ASSERT_TRUE(mask.save("cammer11/ignorepoint.bmp"));
     ASSERT_TRUE(greyImage(w, h + 1, 9).save("cammer12/ignorepoint.bmp"));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
     for (int y = 0; y < h; ++y)
-        ASSERT_EQ(std::memcmp(v->ignoreMask[0] + y * w, mask.constScanLine(y), size_t(w)), 0);
-    EXPECT_EQ(std::count(v->ignoreMask[1], v->ignoreMask[1] + w * h, 0), w * h);
+        ASSERT_EQ(std::memcmp(v->channel().ignoreMask[0] + y * w, mask.constScanLine(y), size_t(w)), 0);
+    EXPECT_EQ(std::count(v->channel().ignoreMask[1], v->channel().ignoreMask[1] + w * h, 0), w * h);
 
     // written back and read again unchanged
-    v->ignoreMask[1][5] = 7;
+    v->channel().ignoreMask[1][5] = 7;
     v->SaveIgnorePoint(1);
     v->LoadIgnorePoint();
-    EXPECT_EQ(v->ignoreMask[1][5], 7);
+    EXPECT_EQ(v->channel().ignoreMask[1][5], 7);
     EXPECT_EQ(QImage("cammer12/ignorepoint.bmp").format(), QImage::Format_Indexed8);
 }
 
@@ -234,17 +235,17 @@ TEST_F(ViewTest, RetrainCaptureWritesTheTemplateWhole)
     const int w = 45, h = 30;
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), greyImage(w, h, 3)));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
     ASSERT_TRUE(v->UpdateImage());
     ASSERT_FALSE(QDir("cammer12").exists());
     v->SaveReTrainImage(1);
-    EXPECT_EQ(std::memcmp(v->templates[1][0], v->grabBuffer, size_t(v->frameBytes)), 0);
-    EXPECT_EQ(std::memcmp(v->displaySource, v->grabBuffer, size_t(v->frameBytes)), 0);
+    EXPECT_EQ(std::memcmp(v->channel().templates[1][0], v->channel().grabBuffer, size_t(v->channel().frameBytes)), 0);
+    EXPECT_EQ(std::memcmp(v->displaySource, v->channel().grabBuffer, size_t(v->channel().frameBytes)), 0);
     // the folder was made, no temporary file is left, and the file loads as the template
     EXPECT_EQ(QDir("cammer12").entryList(QDir::Files), QStringList({"template0.bmp"}));
     std::vector<uchar> back(size_t(w * h));
     ASSERT_TRUE(CammerFrames::LoadTemplate("cammer12/template0.bmp", w, h, false, back.data()));
-    EXPECT_EQ(std::memcmp(back.data(), v->grabBuffer, back.size()), 0);
+    EXPECT_EQ(std::memcmp(back.data(), v->channel().grabBuffer, back.size()), 0);
 }
 
 TEST_F(ViewTest, GrabRefreshesTheShownFrameOnlyForLiveSources)
@@ -252,7 +253,7 @@ TEST_F(ViewTest, GrabRefreshesTheShownFrameOnlyForLiveSources)
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(16, 8, QColor(10, 10, 10))));
     ASSERT_TRUE(saveImage(cam(kSerial, "b.png"), flatImage(16, 8, QColor(20, 20, 20))));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
     struct Case {
         int source;
         int external;
@@ -273,7 +274,7 @@ TEST_F(ViewTest, SettingsGoToTheCameraAfterOpen)
 {
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(16, 8, Qt::gray)));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
     const QStringList sent = gLog.filter("settings");
     ASSERT_FALSE(sent.isEmpty());
     for (const char* key : {"\"exposetime\":1234", "\"gain\"", "\"contrast\"", "\"sharp\"", "\"gammma\"",
@@ -286,8 +287,8 @@ TEST_F(ViewTest, OpenFailureLeavesAnEmptyViewAndOneLogLine)
     QDir().mkpath(cam(kSerial));
     CammerWidget* v = view(kSerial);
     ASSERT_TRUE(v);
-    EXPECT_FALSE(v->cameraOpened);
-    EXPECT_EQ(v->grabBuffer, nullptr);
+    EXPECT_FALSE(v->channel().cameraOpened);
+    EXPECT_EQ(v->channel().grabBuffer, nullptr);
     EXPECT_EQ(gLog.filter("camera open fail").size(), 1);
     EXPECT_FALSE(v->CameraStart());
     EXPECT_FALSE(v->UpdateImage());
@@ -299,7 +300,7 @@ TEST_F(ViewTest, LostCameraIsReconnectedInPlace)
     ASSERT_TRUE(saveImage(cam(kSerial2, "a.png"), flatImage(16, 8, Qt::gray)));
     CammerWidget* a = view(kSerial, 0);
     CammerWidget* b = view(kSerial2, 1);
-    ASSERT_TRUE(a && a->cameraOpened && b && b->cameraOpened);
+    ASSERT_TRUE(a && a->channel().cameraOpened && b && b->channel().cameraOpened);
 
     // both cameras lost at once
     ASSERT_TRUE(writeFile(cam(kSerial, "lost"), ""));
@@ -307,21 +308,21 @@ TEST_F(ViewTest, LostCameraIsReconnectedInPlace)
     EXPECT_FALSE(a->UpdateImage());
     EXPECT_FALSE(b->UpdateImage());
     QCoreApplication::processEvents(); // the loss signals; SlotLoss returns at once
-    EXPECT_FALSE(a->cameraAlive);
-    EXPECT_FALSE(b->cameraAlive);
+    EXPECT_FALSE(a->channel().cameraAlive);
+    EXPECT_FALSE(b->channel().cameraAlive);
     EXPECT_EQ(losses, 2);
     EXPECT_EQ(records, QStringList({"Camera 1 lost for the 1 time!", "Camera 2 lost for the 1 time!"}));
 
     // camera 2 comes back first; camera 1 keeps trying
     const int settingsBefore = gLog.filter("settings").size();
     ASSERT_TRUE(QFile::remove(cam(kSerial2, "lost")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->cameraAlive; }, 5000));
-    EXPECT_FALSE(a->cameraAlive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->channel().cameraAlive; }, 5000));
+    EXPECT_FALSE(a->channel().cameraAlive);
     EXPECT_EQ(gLog.filter("settings").size(), settingsBefore + 1); // settings sent again
     EXPECT_TRUE(b->UpdateImage());
 
     ASSERT_TRUE(QFile::remove(cam(kSerial, "lost")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return a->cameraAlive; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->channel().cameraAlive; }, 5000));
     EXPECT_TRUE(a->UpdateImage());
 
     // a second loss counts on
@@ -329,7 +330,7 @@ TEST_F(ViewTest, LostCameraIsReconnectedInPlace)
     a->UpdateImage();
     QCoreApplication::processEvents();
     EXPECT_EQ(records.last(), "Camera 1 lost for the 2 time!");
-    EXPECT_EQ(a->lossCount, 2);
+    EXPECT_EQ(a->channel().lossCount, 2);
 }
 
 TEST_F(ViewTest, ColourFramesKeepRedInPicturesAndOnScreen)
@@ -338,10 +339,10 @@ TEST_F(ViewTest, ColourFramesKeepRedInPicturesAndOnScreen)
     const int w = 64, h = 48;
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(w, h, QColor(255, 0, 0))));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
-    EXPECT_EQ(v->frameBytes, 4 * w * h);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
+    EXPECT_EQ(v->channel().frameBytes, 4 * w * h);
     ASSERT_TRUE(v->UpdateImage());
-    std::memcpy(v->workImage, v->grabBuffer, size_t(v->frameBytes));
+    std::memcpy(v->channel().workImage, v->channel().grabBuffer, size_t(v->channel().frameBytes));
 
     // OK picture in slot 1: 32-bit RGB words
     v->SaveFailImage(0, 1);
@@ -365,7 +366,7 @@ TEST_F(ViewTest, ColourFramesKeepRedInPicturesAndOnScreen)
     // a re-learned colour template is written and read back red
     v->SaveReTrainImage(0);
     EXPECT_EQ(QImage("cammer11/template0.bmp").pixelColor(1, 1), QColor(255, 0, 0));
-    std::vector<uchar> back(size_t(v->frameBytes));
+    std::vector<uchar> back(size_t(v->channel().frameBytes));
     ASSERT_TRUE(CammerFrames::LoadTemplate("cammer11/template0.bmp", w, h, true, back.data()));
     EXPECT_EQ(back[0], 255);
     EXPECT_EQ(back[2], 0);
@@ -376,21 +377,21 @@ TEST_F(ViewTest, NgPictureMarksTheFirstNgRoiAndLeavesFlagsToTheCycle)
     const int w = 200, h = 150;
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(w, h, Qt::black)));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
-    CammerSingleton& m = *v->activeModel;
+    ASSERT_TRUE(v && v->channel().cameraOpened);
+    CammerSingleton& m = *v->channel().activeModel;
     m.count[0] = 10;
     for (int k = 0; k < 10; ++k) {
         m.shapeType[k] = CammerSingleton::kRect;
         m.rect[k].imageRect = QRect(10 + k * 15, 100, 10, 10);
         m.function[k] = 2;
     }
-    v->roiOk[0][3] = false;
-    v->roiOk[0][7] = false;
-    v->ngRects[0][3][0][0] = 1;
-    v->ngRects[0][3][1][0] = 150;
-    v->ngRects[0][3][1][1] = 20;
-    v->ngRects[0][3][1][2] = 171;
-    v->ngRects[0][3][1][3] = 41;
+    v->channel().roiOk[0][3] = false;
+    v->channel().roiOk[0][7] = false;
+    v->channel().ngRects[0][3][0][0] = 1;
+    v->channel().ngRects[0][3][1][0] = 150;
+    v->channel().ngRects[0][3][1][1] = 20;
+    v->channel().ngRects[0][3][1][2] = 171;
+    v->channel().ngRects[0][3][1][3] = 41;
 
     v->SaveFailImage(0, 0);
     EXPECT_EQ(gFailIndex[0][0], 4);
@@ -404,7 +405,7 @@ TEST_F(ViewTest, NgPictureMarksTheFirstNgRoiAndLeavesFlagsToTheCycle)
     EXPECT_EQ(QColor(slotPixel(0, 0, 10, 105, w)), QColor(Qt::green));
 
     // the archiver has not taken the previous NG picture yet: the index stays
-    v->roiOk[0][3] = true;
+    v->channel().roiOk[0][3] = true;
     v->SaveFailImage(0, 0);
     EXPECT_EQ(gFailIndex[0][0], 4);
 }
@@ -430,7 +431,7 @@ TEST_F(ViewTest, AlarmClearStamps)
     const int w = 300, h = 100;
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(w, h, Qt::black)));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
+    ASSERT_TRUE(v && v->channel().cameraOpened);
     std::memset(gpFailImage[0][1][0], 0, size_t(w * h * 4));
     int state = 3;
     v->StampFailImage(1, 0, state);
@@ -451,8 +452,8 @@ TEST_F(ViewTest, ArchiverNeverSeesHalfAPicture)
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(w, h, QColor(40, 40, 40))));
     ASSERT_TRUE(saveImage(cam(kSerial, "b.png"), flatImage(w, h, QColor(200, 200, 200))));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
-    v->activeModel->count[0] = 0;
+    ASSERT_TRUE(v && v->channel().cameraOpened);
+    v->channel().activeModel->count[0] = 0;
 
     // The archiver's side: copy out under the mutex, check the picture is one frame's.
     std::atomic<bool> stop{false};
@@ -478,7 +479,7 @@ TEST_F(ViewTest, ArchiverNeverSeesHalfAPicture)
     archiver->start();
     for (int i = 0; i < 60 || reads < 20; ++i) {
         ASSERT_TRUE(v->UpdateImage());
-        std::memcpy(v->workImage, v->grabBuffer, size_t(v->frameBytes));
+        std::memcpy(v->channel().workImage, v->channel().grabBuffer, size_t(v->channel().frameBytes));
         v->SaveFailImage(0, 1);
     }
     stop = true;
@@ -490,8 +491,8 @@ TEST_F(ViewTest, BlinkTimerToggles)
 {
     ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(8, 8, Qt::gray)));
     CammerWidget* v = view(kSerial);
-    ASSERT_TRUE(v && v->cameraOpened);
-    v->cameraOk = false;
+    ASSERT_TRUE(v && v->channel().cameraOpened);
+    v->channel().cameraOk = false;
     v->TimerShowAlarm();
     EXPECT_EQ(v->blinkState, 1);
     v->TimerShowAlarm();
@@ -499,7 +500,7 @@ TEST_F(ViewTest, BlinkTimerToggles)
     v->blinkState = 2;
     v->TimerShowAlarm();
     EXPECT_EQ(v->blinkState, 2);
-    v->cameraOk = true;
+    v->channel().cameraOk = true;
     v->blinkTimer->start(1000);
     v->TimerShowAlarm();
     EXPECT_EQ(v->blinkState, 0);

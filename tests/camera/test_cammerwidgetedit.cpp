@@ -78,13 +78,13 @@ protected:
         for (const _cameraInfo& info : qAsConst(CameraManager::_instance->cameras))
             if (info.serialNumber() == kSerial)
                 v.reset(new CammerWidget(nullptr, 0, info));
-        ASSERT_TRUE(v && v->cameraOpened);
+        ASSERT_TRUE(v && v->channel().cameraOpened);
         for (int g = 0; g < 8; ++g)
-            v->activeModel->count[g] = 0;
-        *v->editModel = *v->activeModel;
+            v->channel().activeModel->count[g] = 0;
+        *v->channel().editModel = *v->channel().activeModel;
         v->BackMask();
         v->UpdateImage();
-        std::memcpy(v->displaySource, v->grabBuffer, size_t(v->frameBytes));
+        std::memcpy(v->displaySource, v->channel().grabBuffer, size_t(v->channel().frameBytes));
         v->resize(1024, 768);
         v->show();
         tool = v->EditTool();
@@ -127,7 +127,7 @@ protected:
         press(p);
         release(p);
     }
-    CammerSingleton& edit() { return *v->editModel; }
+    CammerSingleton& edit() { return *v->channel().editModel; }
     QString row(const QString& name)
     {
         QSqlQuery q(QSqlDatabase::database("dbIn"));
@@ -158,7 +158,7 @@ TEST_F(ViewEdit, DrawSelectMoveCopyDeleteAndSave)
     EXPECT_EQ(edit().rect[0].displayRect, QRect(QPoint(100, 100), QPoint(300, 200)));
     EXPECT_EQ(edit().function[0], 1);
     EXPECT_EQ(edit().param3[0], 12800);
-    EXPECT_FALSE(v->editMasks[0].empty());
+    EXPECT_FALSE(v->channel().editMasks[0].empty());
     EXPECT_EQ(*tool->drawTool, DrawTool::None);
     // The panel is up for the new ROI.
     RoiParaPanel* panel = v->ParaPanel();
@@ -213,17 +213,17 @@ TEST_F(ViewEdit, DrawSelectMoveCopyDeleteAndSave)
     shot("view_template_edit");
 
     // The active model is untouched until the edit is committed.
-    EXPECT_EQ(v->activeModel->count[0], 0);
-    *v->activeModel = *v->editModel;
+    EXPECT_EQ(v->channel().activeModel->count[0], 0);
+    *v->channel().activeModel = *v->channel().editModel;
     v->RestorMask();
-    EXPECT_EQ(v->activeMasks[2].data, v->editMasks[2].data);
-    ASSERT_TRUE(v->activeModel->SaveDatatoFile());
+    EXPECT_EQ(v->channel().activeMasks[2].data, v->channel().editMasks[2].data);
+    ASSERT_TRUE(v->channel().activeModel->SaveDatatoFile());
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(row(QString("ROI0-%1").arg(k)), v->activeModel->RoiRowValue(k)) << k;
-    EXPECT_EQ(row("detect0"), v->activeModel->DetectRowValue(0));
+        EXPECT_EQ(row(QString("ROI0-%1").arg(k)), v->channel().activeModel->RoiRowValue(k)) << k;
+    EXPECT_EQ(row("detect0"), v->channel().activeModel->DetectRowValue(0));
     CammerSingleton reread(0);
-    ASSERT_TRUE(reread.LoadFromDatabase(QSqlDatabase::database("dbIn"), v->context.screen, v->roiScale.x,
-                                        v->roiScale.y, nullptr));
+    ASSERT_TRUE(reread.LoadFromDatabase(QSqlDatabase::database("dbIn"), v->channel().context.screen, v->channel().roiScale.x,
+                                        v->channel().roiScale.y, nullptr));
     EXPECT_EQ(reread.count[0], 3);
     EXPECT_EQ(reread.param3[2], 60 * 256);
     EXPECT_EQ(reread.rect[2].displayRect.center(), QPoint(700, 150));

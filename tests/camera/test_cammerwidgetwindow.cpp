@@ -104,7 +104,7 @@ TEST_F(ViewInWindow, GridPressOnlySwitchesTheCamera)
     moveTo(v1, QPoint(300, 300));
     QTest::mouseRelease(v1, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     EXPECT_EQ(window->currentCamera, 1);
-    EXPECT_EQ(v1->editModel->count[window->roiEditor->editedDetect], v1->activeModel->count[window->roiEditor->editedDetect]);
+    EXPECT_EQ(v1->channel().editModel->count[window->roiEditor->editedDetect], v1->channel().activeModel->count[window->roiEditor->editedDetect]);
     EXPECT_EQ(window->roiEditor->drawTool, DrawTool::Rectangle);
 }
 
@@ -116,7 +116,7 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     v->resize(gShowW, gShowH);
     window->currentCamera = 1;
     window->roiEditor->editedDetect = 1;
-    const int before = v->editModel->count[1];
+    const int before = v->channel().editModel->count[1];
     gSource = 0;
     window->panX = 40;
     window->panY = 20;
@@ -125,15 +125,15 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(240, 220));
     EXPECT_EQ(window->lastTouchX, 240);
     EXPECT_EQ(window->lastTouchY, 220);
-    EXPECT_EQ(window->zoomCentreX, int((240 - 40) * v->imageWidth / (gShowW * 2.0)));
-    EXPECT_EQ(window->zoomCentreY, int((220 - 20) * v->imageHeight / (gShowH * 2.0)));
+    EXPECT_EQ(window->zoomCentreX, int((240 - 40) * v->channel().imageWidth / (gShowW * 2.0)));
+    EXPECT_EQ(window->zoomCentreY, int((220 - 20) * v->channel().imageHeight / (gShowH * 2.0)));
     moveTo(v, QPoint(340, 320));
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(340, 320));
-    ASSERT_EQ(v->editModel->count[1], before + 1);
+    ASSERT_EQ(v->channel().editModel->count[1], before + 1);
     // View point ((240 - 40) / 2, (220 - 20) / 2) to ((340 - 40) / 2, (320 - 20) / 2).
-    EXPECT_EQ(v->editModel->rect[100 + before].displayRect, QRect(QPoint(100, 100), QPoint(150, 150)));
+    EXPECT_EQ(v->channel().editModel->rect[100 + before].displayRect, QRect(QPoint(100, 100), QPoint(150, 150)));
     EXPECT_EQ(window->roiEditor->drawTool, DrawTool::None); // the window's tool was disarmed
-    EXPECT_EQ(v->activeModel->count[1], before);
+    EXPECT_EQ(v->channel().activeModel->count[1], before);
 }
 
 } // namespace

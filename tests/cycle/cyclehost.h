@@ -2,11 +2,16 @@
 #define CYCLEHOST_H
 
 // A stand-in for the main window in the cycle tests: the cycle's state record, owning its
-// timers, and recording camera views, boxes, editor and reports.
+// timers, and recording camera views, boxes, editor and reports; and the cameras: real channels
+// over file-camera folders whose detections a test forces and records.
 
 #include "app/cyclestate.h"
+#include "app/wizardpara.h"
+#include "channel/camerachannel.h"
+#include "channel/filecamchannels.h"
 #include "cycle/cyclehooks.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPair>
 #include <QRgb>
@@ -26,28 +31,77 @@ struct CycleHost : QObject, CycleState
     }
 };
 
-// Camera views, screen and reports that record what the cycle asked of them.
-struct RecordingHooks : CycleHooks
+// What the cycle asked of the cameras' channels, and the verdicts a test forces.
+struct CameraRecord
 {
     // Verdict of a detection of (camera, point); all OK unless set.
     std::function<bool(int camera, int point)> verdict = [](int, int) { return true; };
 
-    bool alive[8] = {true, true, true, true, true, true, true, true};
-    bool delivering[8] = {true, true, true, true, true, true, true, true};  // a grab gives a new frame
-    int grabs[8] = {};
-    bool ok[8] = {true, true, true, true, true, true, true, true};
-    bool skip[8][8] = {};
-    bool learn[8][8] = {};
-    int roiAttr[8][100] = {};
-    int rois = 0;
-    bool roiResult[8][100] = {};
-    int recentNg[8][8] = {};
+    int grabs[8] = {};                          // grabs asked of each camera
     QVector<QPair<int, int>> detections;        // (camera, point)
+    QVector<QPair<int, int>> reTrainImages;     // (camera, point): the frame became template 0
+};
+
+// A real channel whose detection a test forces: the point's verdict comes from the record (every
+// ROI of the point judged as the camera) instead of the engine; what the cycle asked is recorded.
+class RecordingChannel : public CameraChannel
+{
+public:
+    RecordingChannel(const Setup& setup, CameraInterface* device, CameraRecord* record)
+        : CameraChannel(setup, device), rec(record)
+    {
+        connect(this, &CameraChannel::grabbed, [this] { ++rec->grabs[cameraNo]; });
+        connect(this, &CameraChannel::templateTaken, [this](int point) { rec->reTrainImages.append({cameraNo, point}); });
+    }
+
+    bool prepareDetect(int point) override
+    {
+        rec->detections.append({cameraNo, point});
+        judged = point;
+        verdict = rec->verdict(cameraNo, point);
+        return true;
+    }
+    void issueDetect() override
+    {
+        cameraOk = verdict;
+        for (int i = 0; i < roiCount(judged); ++i)
+            roiOk[judged][i] = verdict;
+    }
+
+private:
+    CameraRecord* rec;
+    int judged = 0;
+    bool verdict = true;
+};
+
+// The cameras of a cycle test: count recording channels over file-camera folders serving a small
+// grey picture each, for up to 4 detection points with 1 template, on the parameter record para.
+struct CycleCameras : FileCamChannels, CameraRecord
+{
+    CycleCameras(int count, const WizardPara* para)
+    {
+        QImage picture(32, 24, QImage::Format_Grayscale8);
+        picture.fill(128);
+        for (int c = 0; c < count; ++c) {
+            setPicture(c, picture);
+            CameraChannel::Setup s = setup(c);
+            s.points = 4;
+            s.templates = 1;
+            s.colour = false;
+            s.context.para = para;
+            add<RecordingChannel>(s, static_cast<CameraRecord*>(this));
+        }
+    }
+
+    RecordingChannel& operator[](int camera) const { return *static_cast<RecordingChannel*>(set[camera]); }
+};
+
+// Camera views, screen and reports that record what the cycle asked of them.
+struct RecordingHooks : CycleHooks
+{
     QVector<QVector<int>> failImages;           // (camera, point, ok)
     QVector<QVector<int>> failUpdates;          // (camera, point, ok)
     QVector<QPair<int, int>> clearMethods;      // (camera, method)
-    QVector<QPair<int, int>> retrained;         // (camera, point)
-    QVector<QPair<int, int>> reTrainImages;     // (camera, point)
     QVector<QPair<int, bool>> shownImages;      // (camera, evaluated image rather than the frame)
     QStringList records;
     QStringList warnings;
@@ -75,38 +129,7 @@ struct RecordingHooks : CycleHooks
     QVector<QPair<int, int>> tempLists;
     QString startStopText;
 
-    bool cameraAlive(int c) override { return alive[c]; }
-    bool viewOk(int c) override { return ok[c]; }
-    void setViewOk(int c, bool v) override { ok[c] = v; }
-    void setSkipPoint(int c, int p, bool s) override { skip[c][p] = s; }
-    bool learnPending(int c, int p) override { return learn[c][p]; }
-    void setLearnPending(int c, int p, bool v) override { learn[c][p] = v; }
-    bool updateImage(int c) override
-    {
-        ++grabs[c];
-        return delivering[c];
-    }
-    void manualUpdateImage(int) override {}
-    void setWhiteBalance(int) override {}
-    void setSpeed(int) override {}
-    bool reconnect(int c) override { return alive[c]; }
-    void detect(int c, int p) override
-    {
-        detections.append({c, p});
-        ok[c] = verdict(c, p);
-        for (int i = 0; i < rois; ++i)
-            roiResult[c][i] = ok[c];
-    }
-    void retrain(int c, int p) override { retrained.append({c, p}); }
-    int cameraNumber(int c) override { return c; }
-    const unsigned char* rawFrame(int, int*, int*) override { return nullptr; }
-    void saveReTrainImage(int c, int p) override { reTrainImages.append({c, p}); }
     void showEvaluatedImage(int c, bool evaluated) override { shownImages.append({c, evaluated}); }
-    int roiCount(int, int) override { return rois; }
-    bool roiOk(int c, int, int r) override { return roiResult[c][r]; }
-    int roiAttribute(int c, int r) override { return roiAttr[c][r]; }
-    void storeRecentNg(int c, int p) override { ++recentNg[c][p]; }
-    void resetResults(int c, int) override { ok[c] = true; }
     void repaintView(int) override {}
     void repaintCountdown(int) override {}
     void startAlarmBlink(int) override {}

@@ -1,23 +1,24 @@
 // The moulding cycle end to end on the board simulator: the I/O polling thread on its
-// pseudo-terminal, the cycle on its real timers, frames read from camera folders (frame.png, a
-// "lost" file makes the camera lost) and judged by the detection engine with one spot ROI per
-// point. The output words are checked as the board received them.
+// pseudo-terminal, the cycle on its real timers, camera channels over file-camera folders
+// (frame.png, a "lost" file makes the camera lost) judged by their detection engines with one
+// spot ROI per point. The output words are checked as the board received them.
 
 #include "app/main.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/iothread.h"
 #include "cycle/mouldcycle.h"
-#include "shell/productalarmwarnbox.h"
+#include "vision/cammerframes.h"
 #include "vision/cammersingleton.h"
-#include "vision/detectpointrunner.h"
 
+#include "channel/filecamchannels.h"
 #include "cycle/cyclehost.h"
 #include "cycle/simboard.h"
 #include "testmain.h"
 #include "testsupport.h"
-#include "vision/paramdb.h"
+#include "vision/enginecamera.h"
 #include "vision/synthimage.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ namespace {
 constexpr int W = 320;
 constexpr int H = 256;
 enum Out { Clamp = 1, Eject = 2, Alarm = 4 };
+// The spot ROI of both points: at most 500 dark pixels.
+const cv::Rect kSpotRoi(10, 10, 60, 60);
 
 std::atomic<int> gFakeNow{700000};
 int fakeClock()
@@ -42,38 +45,44 @@ int fakeClock()
     return gFakeNow.load();
 }
 
-// Camera views over folders: camera c serves <root>/cam<c>/frame<point>.png for a point that has
-// one, else <root>/cam<c>/frame.png; a file "lost" in the folder makes it lost. Each detection
-// runs the detection engine on the frame. Like a real grab, a detection starts once the board has
-// taken the word published before it, so every word of the cycle reaches the wire however slowly
-// the polling thread runs.
-struct FolderCameraHooks : RecordingHooks
+// Camera channels over file-camera folders: camera c serves its frame.png; a file "lost" in the
+// folder makes it lost. A detection judges the frame the camera delivered, or frame<point>.png of
+// its folder for a point that has one, on the channel's engine. Like a real grab, a detection
+// starts once the board has taken the word published before it, so every word of the cycle
+// reaches the wire however slowly the polling thread runs.
+class FolderChannel : public CameraChannel
 {
-    QString root;
-    QString paramDb;
-    SimBoard* board = nullptr;
-
-    QString folder(int c) const { return QString("%1/cam%2").arg(root).arg(c); }
-    bool cameraAlive(int c) override { return !QFile::exists(folder(c) + "/lost"); }
-    bool reconnect(int c) override { return cameraAlive(c); }
-    void detect(int c, int point) override
+public:
+    FolderChannel(const Setup& setup, CameraInterface* device, QString folder, SimBoard** simBoard,
+                  QVector<QPair<int, int>>* judged)
+        : CameraChannel(setup, device), dir(std::move(folder)), board(simBoard), detections(judged)
     {
-        detections.append({c, point});
-        if (board) {
+    }
+
+    bool prepareDetect(int point) override
+    {
+        detections->append({cameraNo, point});
+        if (*board) {
             int published;
             {
                 QMutexLocker lock(pMutexIO);
                 published = gDataOut;
             }
-            board->waitOutputWord(published, 20000);
+            (*board)->waitOutputWord(published, 20000);
         }
-        DetectPointRunner runner;
-        const QString templates = QString("%1/cammer1%2").arg(root).arg(point + 1);
-        QString image = QString("%1/frame%2.png").arg(folder(c)).arg(point);
-        if (!QFile::exists(image))
-            image = folder(c) + "/frame.png";
-        ok[c] = runner.load(paramDb, templates, image, 0, point) && runner.run();
+        const QImage own(QString("%1/frame%2.png").arg(dir).arg(point));
+        if (!own.isNull()) {
+            const QImage grey = own.convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < imageHeight && y < grey.height(); ++y)
+                std::memcpy(grabBuffer + size_t(y) * imageWidth, grey.constScanLine(y), size_t(imageWidth));
+        }
+        return CameraChannel::prepareDetect(point);
     }
+
+private:
+    QString dir;
+    SimBoard** board;
+    QVector<QPair<int, int>>* detections;
 };
 
 class CycleBoardTest : public ::testing::Test
@@ -81,19 +90,15 @@ class CycleBoardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = dir.path();
         base = cv::Mat(H, W, CV_8UC1, cv::Scalar(128));
         SynthPart(cv::Size(110, 100), 77, 40).copyTo(base(cv::Rect(200, 20, 110, 100)));
-        for (int p = 1; p <= 2; ++p) {
-            QDir().mkpath(QString("%1/cammer1%2").arg(root).arg(p));
-            ASSERT_TRUE(cv::imwrite(QString("%1/cammer1%2/template0.bmp").arg(root).arg(p).toStdString(), base));
-        }
-        makeParamDb();
-        for (int c = 0; c < 2; ++c)
-            frame(c, false);
 
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
+        // The detection parameters of the spot check: smallest spot 1, no motion correction.
+        para.minSpot = 1;
+        para.motionCorrect = 0;
+        para.shapeOffset = 30;
         para.prodDetectOn = 1;
         para.trigInDelay[0] = 3;
         para.trigInDelay[1] = 3;
@@ -113,27 +118,42 @@ protected:
             gDataIn = gDataOut = 0;
         }
         host.pendingPoint = gDNum;
-        hooks.root = root;
-        hooks.paramDb = paramDb;
+
+        // Both cameras learned the base picture for both points and check one spot ROI on it.
+        for (int c = 0; c < 2; ++c) {
+            for (int p = 0; p < 2; ++p)
+                ASSERT_TRUE(CammerFrames::SaveFrameBitmap(CammerFrames::TemplatePath(c, p, 0), base.data, W, H, false,
+                                                          CammerFrames::GreyTable()));
+            frame(c, false);
+            CameraChannel::Setup setup = FileCamChannels::setup(c);
+            setup.templates = 1;
+            setup.context.para = &para;
+            FolderChannel& ch = *cams.add<FolderChannel>(setup, cams.folder(c), &simBoard, &detections);
+            for (int p = 0; p < 2; ++p) {
+                addRectRoi(*ch.activeModel, ch, p, 1, 80, 500, 12800, kSpotRoi);
+                ch.retrain(p);
+            }
+        }
+        cycle = std::make_unique<MouldCycle>(host, cams.set, hooks);
 
         IOThread::setClock(fakeClock);
         board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
         ASSERT_FALSE(board->path().isEmpty()) << "board simulator did not start";
-        hooks.board = board.get();
+        simBoard = board.get();
         tty = std::make_unique<ScopedEnv>("MOULDMON_TTY", board->path().toUtf8());
         port = std::make_unique<ControlPort>();
         gpControlIO = port.get();
         wire();
-        cycle.StartDetect();
+        cycle->StartDetect();
         port->InitIOThread();
-        QObject::connect(port->pollThread, &IOThread::sigIOChange, &host, [this] { cycle.Run(); });
+        QObject::connect(port->pollThread, &IOThread::sigIOChange, &host, [this] { cycle->Run(); });
         host.cycleTimer->start(5);
         ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 10; }, 10000));
     }
 
     void TearDown() override
     {
-        hooks.board = nullptr;
+        simBoard = nullptr;
         port.reset();
         gpControlIO = nullptr;
         board.reset();
@@ -144,38 +164,19 @@ protected:
     // The window's timers run the cycle, as the main window connects them.
     void wire()
     {
-        QObject::connect(host.cycleTimer, &QTimer::timeout, &host, [this] { cycle.Run(); });
+        QObject::connect(host.cycleTimer, &QTimer::timeout, &host, [this] { cycle->Run(); });
         for (int v = 0; v < 8; ++v)
-            QObject::connect(host.delayTimers[v], &QTimer::timeout, &host, [this, v] { cycle.TimerUp(v); });
+            QObject::connect(host.delayTimers[v], &QTimer::timeout, &host, [this, v] { cycle->TimerUp(v); });
         for (int i = 0; i < 8; ++i)
-            QObject::connect(host.debounceTimers[i], &QTimer::timeout, &host, [this, i] { cycle.TimerCheckInput(i); });
-        QObject::connect(host.inputTimeoutTimer, &QTimer::timeout, &host, [this] { cycle.InCheck(); });
-        QObject::connect(host.resultShowTimer, &QTimer::timeout, &host, [this] { cycle.TimerShow(); });
-        QObject::connect(host.clampLockTimer, &QTimer::timeout, &host, [this] { cycle.OutTimerNotAllowClose(); });
-        QObject::connect(host.ejectLockTimer, &QTimer::timeout, &host, [this] { cycle.OutTimerNotAllowThimble(); });
-        QObject::connect(host.ngOutputTimer, &QTimer::timeout, &host, [this] { cycle.OutTimerOutNG(); });
-        QObject::connect(host.clearAlarmTimer, &QTimer::timeout, &host, [this] { cycle.SlotClearNGAlarm(); });
+            QObject::connect(host.debounceTimers[i], &QTimer::timeout, &host, [this, i] { cycle->TimerCheckInput(i); });
+        QObject::connect(host.inputTimeoutTimer, &QTimer::timeout, &host, [this] { cycle->InCheck(); });
+        QObject::connect(host.resultShowTimer, &QTimer::timeout, &host, [this] { cycle->TimerShow(); });
+        QObject::connect(host.clampLockTimer, &QTimer::timeout, &host, [this] { cycle->OutTimerNotAllowClose(); });
+        QObject::connect(host.ejectLockTimer, &QTimer::timeout, &host, [this] { cycle->OutTimerNotAllowThimble(); });
+        QObject::connect(host.ngOutputTimer, &QTimer::timeout, &host, [this] { cycle->OutTimerOutNG(); });
+        QObject::connect(host.clearAlarmTimer, &QTimer::timeout, &host, [this] { cycle->SlotClearNGAlarm(); });
         QObject::connect(port.get(), &ControlPort::sigIOChange, &host, [this] { host.cycleTimer->start(1); },
                          Qt::QueuedConnection);
-    }
-
-    // PARAM.db with one spot ROI on points 0 and 1 of camera table 0: image rectangle
-    // (10, 10, 60, 60), at most 500 dark pixels.
-    void makeParamDb()
-    {
-        paramDb = root + "/PARAM.db";
-        WriteParamDb(paramDb, [](WizardPara&) {}, [](CammerSingleton& model) {
-            for (int point = 0; point < 2; ++point) {
-                const int r = point * 100;
-                model.count[point] = 1;
-                model.function[r] = 1;
-                model.param1[r] = 80;
-                model.param2[r] = 500;
-                model.param3[r] = 12800;
-                model.shapeType[r] = CammerSingleton::kRect;
-                model.rect[r].displayRect = QRect(QPoint(32, 30), QPoint(223, 209));
-            }
-        });
     }
 
     // A good frame has a small dark spot in the ROI, a defective one a large spot. Without a
@@ -184,7 +185,7 @@ protected:
     {
         cv::Mat img = base.clone();
         img(defect ? cv::Rect(20, 20, 40, 30) : cv::Rect(20, 20, 20, 15)).setTo(0);
-        const QString folder = QString("%1/cam%2").arg(root).arg(camera);
+        const QString folder = cams.folder(camera);
         QDir().mkpath(folder);
         const QString name = point < 0 ? QString("frame.png") : QString("frame%1.png").arg(point);
         ASSERT_TRUE(cv::imwrite((folder + '/' + name).toStdString(), img));
@@ -215,7 +216,7 @@ protected:
     {
         const int from = board->events().size();
         board->send("set 0 1");
-        EXPECT_TRUE(SimBoard::waitFor([&] { return host.cyclePhase == 1 || !hooks.detections.isEmpty(); }, 20000))
+        EXPECT_TRUE(SimBoard::waitFor([&] { return host.cyclePhase == 1 || !detections.isEmpty(); }, 20000))
             << "the cycle did not see the mould open";
         board->send("set 0 0");
         return from;
@@ -228,17 +229,17 @@ protected:
         return (out ^ inversion()) & 0xFF;
     }
 
-    QTemporaryDir dir;
-    QString root;
-    QString paramDb;
+    FileCamChannels cams;
     cv::Mat base;
     WizardPara para;
     CycleHost host;
-    FolderCameraHooks hooks;
+    RecordingHooks hooks;
+    QVector<QPair<int, int>> detections; // (camera, point)
+    SimBoard* simBoard = nullptr;
     std::unique_ptr<SimBoard> board;
     std::unique_ptr<ScopedEnv> tty;
     std::unique_ptr<ControlPort> port;
-    MouldCycle cycle{host, hooks};
+    std::unique_ptr<MouldCycle> cycle;
 };
 
 TEST_F(CycleBoardTest, GoodCycleOnTheWire)
@@ -274,7 +275,7 @@ TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
     ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == ResultState::NgAlarmStop; }, 10000));
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
     int mouldRuns = 0;
-    for (const auto& d : hooks.detections)
+    for (const auto& d : detections)
         mouldRuns += d.first == 0 && d.second == 1;
     EXPECT_EQ(mouldRuns, 3);
     EXPECT_EQ(gAllNum[0], 2);
@@ -285,7 +286,7 @@ TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
 {
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
-    ASSERT_TRUE(writeFile(root + "/cam1/lost", "1"));
+    ASSERT_TRUE(writeFile(cams.folder(1) + "/lost", "1"));
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == Clamp; }, 5000));
     EXPECT_FALSE(host.camerasOk);
 
@@ -297,7 +298,7 @@ TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
     EXPECT_EQ(board->count("rx"), polls);
 
     // The camera is back: the next normal pass stamps the heartbeat and polling resumes.
-    QFile::remove(root + "/cam1/lost");
+    QFile::remove(cams.folder(1) + "/lost");
     EXPECT_TRUE(board->waitCommands(10, 5000));
     EXPECT_TRUE(host.camerasOk);
     ASSERT_FALSE(hooks.records.isEmpty());
@@ -339,16 +340,16 @@ TEST_P(ProductionCountOnBoard, AlarmHoldsClampAndAlarmUntilConfirmed)
     EXPECT_FALSE(host.inputTimeoutTimer->isActive());
 
     // A further mould opening starts nothing; the outputs stay.
-    const int runs = hooks.detections.size();
+    const int runs = detections.size();
     board->send("set 0 1");
     ASSERT_TRUE(board->waitCommands(10, 5000));
     board->send("set 0 0");
     ASSERT_TRUE(board->waitCommands(10, 5000));
-    EXPECT_EQ(hooks.detections.size(), runs);
+    EXPECT_EQ(detections.size(), runs);
     EXPECT_EQ(boardWord(), Clamp | Alarm);
 
     // The operator confirms the box: both outputs are released.
-    ProductAlarmWarnBox::releaseAlarmOutputs(port.get(), false, false);
+    mouldcycle::releaseProductionAlarm(port.get(), false, false);
     host.productionAlarm = 0;
     host.okMouldCount = 0;
     EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000));

@@ -1,18 +1,22 @@
-// Eight cameras with real detection engines (angle correction and positioning on) through the
-// moulding cycle, their detections one after the other and side by side on the detection pool:
+// Eight camera channels over file cameras with their real detection engines (angle correction
+// and positioning on) through the moulding cycle, their detections one after the other and side
+// by side on the detection pool:
 // an NG on camera 5 gives the same output words, operation records, ROI results, counters and
 // pictures either way, in camera order.
 
 #include "app/main.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/mouldcycle.h"
-#include "vision/detectrun.h"
 
+#include "channel/filecamchannels.h"
 #include "cycle/cyclehost.h"
 #include "testmain.h"
 #include "testsupport.h"
+#include "vision/cammerframes.h"
+#include "vision/cammersingleton.h"
 #include "vision/enginecamera.h"
 #include "vision/synthimage.h"
 
@@ -35,46 +39,42 @@ const cv::Rect kSpot(150, 100, 24, 24);  // at most 30 dark pixels
 const cv::Rect kPlain(140, 90, 44, 44);  // light around the spot; a defect paints it black
 const cv::Rect kOutside(W + 10, 10, 20, 20);
 
-// Camera views over real engines. A detection runs the camera's engine on the frame of that
-// camera and point, in the GUI thread (detect) or, with pooled set, as a job for the pool.
-struct EngineHooks : RecordingHooks
+// How the cameras' detections went: made as jobs for the pool, and issued.
+struct DetectCounts
 {
-    std::vector<std::unique_ptr<EngineCamera>> cams;
-    cv::Mat frames[8][2];
-    bool pooled = false;
-    int finished = 0;
-    DetectRun runs[8];
-    std::vector<param_roi> results;  // what the engines published, in order
+    int jobs = 0;
+    int issued = 0;
+};
 
-    DetectRun& prepare(int c, int p)
+// A channel over a file camera with its real engine. Its detection of a point judges the frame
+// the test gives for that point (as the camera would have delivered it then); with side by side
+// clear it makes no job, so the cycle detects the cameras one after the other.
+class FrameChannel : public CameraChannel
+{
+public:
+    FrameChannel(const Setup& setup, CameraInterface* device, bool sideBySide, DetectCounts* counts)
+        : CameraChannel(setup, device), pooled(sideBySide), count(counts)
     {
-        detections.append({c, p});
-        cams[size_t(c)]->setFrame(frames[c][p % 2]);
-        runs[c].prepare(cams[size_t(c)]->engine.get(), p);
-        return runs[c];
     }
-    void detect(int c, int p) override
+
+    bool prepareDetect(int point) override
     {
-        DetectRun& run = prepare(c, p);
-        run.run();
-        run.issue();
-        ok[c] = cams[size_t(c)]->view.cameraOk;
+        std::memcpy(grabBuffer, frames[point % 2].data, size_t(pixelCount));
+        const bool job = CameraChannel::prepareDetect(point) && pooled;
+        count->jobs += job;
+        return job;
     }
-    std::function<void()> detectJob(int c, int p) override
+    void issueDetect() override
     {
-        if (!pooled)
-            return {};
-        DetectRun* run = &prepare(c, p);
-        return [run] { run->run(); };
+        CameraChannel::issueDetect();
+        ++count->issued;
     }
-    void finishDetect(int c, int) override
-    {
-        runs[c].issue();
-        ok[c] = cams[size_t(c)]->view.cameraOk;
-        ++finished;
-    }
-    int roiCount(int c, int p) override { return cams[size_t(c)]->model->count[p]; }
-    bool roiOk(int c, int p, int r) override { return cams[size_t(c)]->view.roiOk[p][r]; }
+
+    cv::Mat frames[2];
+
+private:
+    bool pooled;
+    DetectCounts* count;
 };
 
 // What the board, the records and the pictures saw of one cycle.
@@ -139,29 +139,37 @@ public:
         cv::Mat good(H, W, CV_8UC1, cv::Scalar(128));
         SynthPart(kPart.size(), 91, 90).copyTo(good(kPart));
         good(kPlain).setTo(200);
-        hooks.pooled = pooled;
+        const QImage picture(good.data, W, H, W, QImage::Format_Grayscale8);
         for (int c = 0; c < 8; ++c) {
-            hooks.cams.push_back(std::make_unique<EngineCamera>(c, cv::Size(W, H), 2));
-            EngineCamera& cam = *hooks.cams.back();
+            // The camera's picture and the learned template of both points, as files.
+            cams.setPicture(c, picture);
+            for (int p = 0; p < 2; ++p)
+                CammerFrames::SaveFrameBitmap(CammerFrames::TemplatePath(c, p, 0), good.data, W, H, false,
+                                              CammerFrames::GreyTable());
+            CameraChannel::Setup setup = FileCamChannels::setup(c);
+            setup.templates = 1;
+            setup.context.para = &para;
+            FrameChannel& cam = *cams.add<FrameChannel>(setup, pooled, &counts);
             for (int p = 0; p < 2; ++p) {
-                cam.setTemplate(p, good);
-                cam.addRoi(p, 1, 0, 30, 0x3200, kSpot);
-                hooks.frames[c][p] = TurnAndMove(good, cv::Point2f(W / 2.0f, H / 2.0f), 0.0,
-                                                 cv::Point(c % 3 - 1, p - (c % 2)));
+                addRectRoi(*cam.activeModel, cam, p, 1, 0, 30, 0x3200, kSpot);
+                cam.frames[p] = TurnAndMove(good, cv::Point2f(W / 2.0f, H / 2.0f), 0.0,
+                                            cv::Point(c % 3 - 1, p - (c % 2)));
                 if (c == 4 && p == sc.ngPoint)
-                    hooks.frames[c][p](kPlain).setTo(0);
+                    cam.frames[p](kPlain).setTo(0);
             }
             if (sc.errorCams.contains(c))
-                cam.addRoi(1, 1, 0, 30, 0x3200, kOutside);
-            cam.build();
-            cam.engine->hooks.insertRecord = [this](const QString& t) { hooks.records << t; };
-            cam.engine->hooks.publish = [this](const param_roi& r) { hooks.results.push_back(r); };
+                addRectRoi(*cam.activeModel, cam, 1, 1, 0, 30, 0x3200, kOutside);
+            for (int p = 0; p < 2; ++p)
+                cam.retrain(p);
+            cam.recong->hooks.insertRecord = [this](const QString& t) { hooks.records << t; };
+            cam.recong->hooks.publish = [this](const param_roi& r) { results.push_back(r); };
         }
+        cycle = std::make_unique<MouldCycle>(host, cams.set, hooks);
 
         port = std::make_unique<ControlPort>();
         gpControlIO = port.get();
         QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { words << logical(); });
-        cycle.StartDetect();
+        cycle->StartDetect();
         words.clear();
     }
 
@@ -186,11 +194,11 @@ public:
             QMutexLocker lock(pMutexIO);
             gDataIn = 1;
         }
-        cycle.Run();
+        cycle->Run();
         Outcome o;
         o.words = words;
         o.records = hooks.records;
-        for (const param_roi& r : hooks.results)
+        for (const param_roi& r : results)
             o.results.emplace_back(r.camera, r.detect, r.roi, r.value, r.ok);
         for (int c = 0; c < 8; ++c) {
             o.counters << gAllNum[c] << gFailNum[c] << gAllCycleNum[c] << gFailCycleNum[c];
@@ -207,9 +215,12 @@ public:
     WizardPara para;
     ScopedEnv tty{"MOULDMON_TTY", "/nonexistent/boardsim-tty"};
     CycleHost host;
-    EngineHooks hooks;
+    RecordingHooks hooks;
+    FileCamChannels cams;
+    DetectCounts counts;
+    std::vector<param_roi> results;  // what the engines published, in order
     std::unique_ptr<ControlPort> port;
-    MouldCycle cycle{host, hooks};
+    std::unique_ptr<MouldCycle> cycle;
     QVector<int> words;
 };
 
@@ -221,16 +232,20 @@ TEST_P(EightCameras, NgOnCamera5GivesTheSameWordsRecordsAndPicturesSideBySide)
 {
     const Scenario sc = GetParam();
     Outcome before;
+    int issuedOneByOne = 0;
     {
         CycleRig rig(sc, false);
         before = rig.openMould();
-        EXPECT_EQ(rig.hooks.finished, 0);
+        EXPECT_EQ(rig.counts.jobs, 0);
+        issuedOneByOne = rig.counts.issued;
+        EXPECT_GT(issuedOneByOne, 0);
     }
     Outcome after;
     {
         CycleRig rig(sc, true);
         after = rig.openMould();
-        EXPECT_EQ(rig.hooks.finished, rig.hooks.detections.size());  // every camera as a job
+        EXPECT_EQ(rig.counts.jobs, rig.counts.issued);  // every camera as a job
+        EXPECT_EQ(rig.counts.issued, issuedOneByOne);
     }
     EXPECT_TRUE(after == before);
     EXPECT_EQ(after.words, sc.words);

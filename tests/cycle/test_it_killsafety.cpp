@@ -147,11 +147,11 @@ int killChild(const QString& appDir, int round)
         switch (tick++ % 3) {
         case 0: {
             // An ROI edit committed: the spot's limit of point 0, region 0, one higher.
-            const int limit = view->activeModel->param2[0] + 1;
-            view->editModel->param2[0] = limit;
+            const int limit = view->channel().activeModel->param2[0] + 1;
+            view->channel().editModel->param2[0] = limit;
             editor->SlotSaveData();
             // The regions are put in force only once PARAM.db holds them.
-            if (view->activeModel->param2[0] == limit)
+            if (view->channel().activeModel->param2[0] == limit)
                 report("commit " + QByteArray::number(limit));
             break;
         }

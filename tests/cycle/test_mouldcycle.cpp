@@ -1,7 +1,9 @@
 // The moulding cycle's decisions: trigger edges, delays, the output words of OK and NG cycles in
 // every machine type, re-detection, pulse style, automatic clearing, the production-count alarm,
-// the missing-input time-out and camera loss. The window is a plain stand-in (cyclehost.h); the
-// outputs go through the real I/O board front end, without a board.
+// the missing-input time-out, camera loss and the fresh-frame rule. The window is a plain
+// stand-in (cyclehost.h); the cameras are real channels over file-camera folders (a camera whose
+// folder is taken away delivers no new pictures) whose verdicts the tests force; the outputs go
+// through the real I/O board front end, without a board.
 
 #include "app/main.h"
 #include "app/texttable.h"
@@ -9,6 +11,7 @@
 #include "cycle/controlport.h"
 #include "cycle/iothread.h"
 #include "cycle/mouldcycle.h"
+#include "vision/cammersingleton.h"
 
 #include "cycle/cyclehost.h"
 #include "testmain.h"
@@ -140,7 +143,7 @@ protected:
     int mouldRuns() const
     {
         int n = 0;
-        for (const auto& d : hooks.detections)
+        for (const auto& d : cams.detections)
             n += d.second == 1;
         return n;
     }
@@ -149,7 +152,7 @@ protected:
     // mouldRuns).
     void mouldOkFromSecondRun(int& mouldRuns)
     {
-        hooks.verdict = [&mouldRuns](int camera, int point) {
+        cams.verdict = [&mouldRuns](int camera, int point) {
             if (point == 0)
                 return true;
             if (camera == 0)
@@ -160,7 +163,7 @@ protected:
 
     void verdicts(bool productOk, bool mouldOk)
     {
-        hooks.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
+        cams.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
     }
 
     bool prodOffWanted = false;
@@ -168,8 +171,9 @@ protected:
     ScopedEnv tty{"MOULDMON_TTY", "/nonexistent/boardsim-tty"};
     CycleHost host;
     RecordingHooks hooks;
+    CycleCameras cams{2, &para};
     std::unique_ptr<ControlPort> port;
-    MouldCycle cycle{host, hooks};
+    MouldCycle cycle{host, cams.set, hooks};
     QVector<int> words;
 };
 
@@ -204,9 +208,9 @@ TEST_P(MachineTypeTest, GoodCycleReleasesEjectorAfterProductAndClampAfterMould)
         settle();
     }
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
-    ASSERT_EQ(hooks.detections.size(), 4);
-    EXPECT_EQ(hooks.detections[0].second, tc.productPoint);
-    EXPECT_EQ(hooks.detections[3].second, tc.mouldPoint);
+    ASSERT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(cams.detections[0].second, tc.productPoint);
+    EXPECT_EQ(cams.detections[3].second, tc.mouldPoint);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(host.resultState, ResultState::OkShown);
     EXPECT_EQ(gAllCycleNum[0], 1);
@@ -221,7 +225,7 @@ TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
 {
     const TypeCase tc = GetParam();
     machine(tc.type, tc.moldSelect);
-    hooks.verdict = [](int camera, int point) { return !(camera == 1 && point % 2 == 0); };
+    cams.verdict = [](int camera, int point) { return !(camera == 1 && point % 2 == 0); };
 
     pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
     settle();
@@ -230,7 +234,7 @@ TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.productPoint});
     EXPECT_EQ(hooks.records.last(), "Camera 2Alarm");
-    EXPECT_EQ(hooks.detections.size(), 2);  // the mould slot did not start
+    EXPECT_EQ(cams.detections.size(), 2);  // the mould slot did not start
     EXPECT_EQ(gFailNum[1], 1);
     EXPECT_EQ(gFailNum[0], 0);
     EXPECT_EQ(gSyncNGNum, 1);
@@ -238,7 +242,7 @@ TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
     // A new mould-open edge starts nothing while the alarm is up.
     pulseInput(0);
     settle();
-    EXPECT_EQ(hooks.detections.size(), 2);
+    EXPECT_EQ(cams.detections.size(), 2);
     EXPECT_EQ(logical(), Clamp | Eject | Alarm);
 }
 
@@ -246,7 +250,7 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
 {
     const TypeCase tc = GetParam();
     machine(tc.type, tc.moldSelect);
-    hooks.verdict = [](int camera, int point) { return !(camera == 0 && point % 2 == 1); };
+    cams.verdict = [](int camera, int point) { return !(camera == 0 && point % 2 == 1); };
 
     pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
     settle();
@@ -281,18 +285,18 @@ TEST_F(CycleTest, MouldDelayCountsOnFromProductDelay)
     int tick = 0;
     QVector<int> firedAt;
     for (; tick < 100 && (host.delayTimers[0]->isActive() || host.delayTimers[1]->isActive()); ++tick) {
-        const int before = hooks.detections.size();
+        const int before = cams.detections.size();
         for (int v = 0; v < 2; ++v)
             if (host.delayTimers[v]->isActive())
                 cycle.TimerUp(v);
-        if (hooks.detections.size() > before)
+        if (cams.detections.size() > before)
             firedAt << tick + 1;
     }
     EXPECT_EQ(firedAt, (QVector<int>{15, 35}));
     EXPECT_EQ(host.delayTimers[0]->interval(), 100);
 
     // Without product detection the mould point fires after its own delay.
-    hooks.detections.clear();
+    cams.detections.clear();
     prodOffWanted = true;
     para.prodDetectOn = 0;
     machine(0);
@@ -307,7 +311,7 @@ TEST_F(CycleTest, ZeroDelayDetectsInsideThePass)
 {
     setInputs(1);
     cycle.Run();
-    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(host.cyclePhase, 2);
 }
 
@@ -324,7 +328,7 @@ TEST_F(CycleTest, EdgeWhileDelayRunsIsLostAndHeldInputTriggersOnce)
     settle();
     cycle.Run();  // held: no new edge
     settle();
-    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(cams.detections.size(), 4);
 }
 
 TEST_F(CycleTest, DebounceLatchesOnlyAnInputStillActive)
@@ -334,20 +338,20 @@ TEST_F(CycleTest, DebounceLatchesOnlyAnInputStillActive)
     cycle.Run();
     EXPECT_TRUE(host.debounceTimers[0]->isActive());
     EXPECT_EQ(host.debounceTimers[0]->interval(), 300);
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
 
     setInputs(0);
     cycle.Run();                 // the input dropped within the debounce time
     cycle.TimerCheckInput(0);
     cycle.Run();
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
 
     setInputs(1);
     cycle.Run();
     cycle.TimerCheckInput(0);    // still active
     EXPECT_FALSE(host.debounceTimers[0]->isActive());
     cycle.Run();
-    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(cams.detections.size(), 4);
 }
 
 TEST_F(CycleTest, ShieldPinIgnoresFirstInput2EdgesUntilMouldOk)
@@ -380,7 +384,7 @@ TEST_F(CycleTest, PreCutProhibitsClampingHalfASecondBeforeTheMouldCheck)
         ++tick;
     }
     EXPECT_EQ(tick, 16);  // 2.0 s delay, clamping prohibited with 0.5 s left
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
 }
 
 // ---- re-detection ----
@@ -492,11 +496,12 @@ TEST_F(CycleTest, ProductNgWithEjectorPulsePulsesTheRoiOutputs)
     para.ngEjectorPulse = 1;
     para.ejectorPulse = 4;
     machine(0);  // outputs 4..7 are plain contacts with the ejector pulse
-    hooks.rois = 3;
-    hooks.roiAttr[1][0] = 0;
-    hooks.roiAttr[1][1] = 2;
-    hooks.roiAttr[1][2] = 7;  // names no output
-    hooks.verdict = [](int camera, int point) { return !(camera == 1 && point == 0); };
+    for (int c = 0; c < 2; ++c)
+        cams[c].activeModel->count[0] = 3;
+    cams[1].activeModel->outN[0] = 0;
+    cams[1].activeModel->outN[1] = 2;
+    cams[1].activeModel->outN[2] = 7;  // names no output
+    cams.verdict = [](int camera, int point) { return !(camera == 1 && point == 0); };
     setInputs(1);
     cycle.Run();
     EXPECT_EQ(host.runState, RunState::Detecting);  // no alarm
@@ -560,14 +565,14 @@ TEST_F(CycleTest, ProductionCountAlarmBlocksCyclesButKeepsThePassAlive)
     pulseInput(0);
     EXPECT_EQ(host.productionAlarm, 1);
     EXPECT_EQ(logical(), Clamp | Alarm);
-    const int runs = hooks.detections.size();
+    const int runs = cams.detections.size();
 
     thread->mainHeartbeat = 0;
     host.cycleTimer->stop();
     hooks.productBoxVisible = false;
     setInputs(1);
     cycle.Run();  // an edge during the alarm
-    EXPECT_EQ(hooks.detections.size(), runs);
+    EXPECT_EQ(cams.detections.size(), runs);
     EXPECT_TRUE(hooks.productBoxVisible);
     EXPECT_TRUE(host.cycleTimer->isActive());
     EXPECT_NE(thread->mainHeartbeat.load(), 0);
@@ -664,7 +669,7 @@ TEST_F(CycleTest, CameraLossProhibitsClampingAndStopsTheHeartbeat)
     para.trigInDelay[1] = 10;
     setInputs(1);
     cycle.Run();
-    hooks.alive[1] = false;
+    cams[1].cameraAlive = false;
     cycle.LostCamera();
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_TRUE(hooks.warningVisible);
@@ -676,7 +681,7 @@ TEST_F(CycleTest, CameraLossProhibitsClampingAndStopsTheHeartbeat)
     EXPECT_EQ(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.warnings.last(), "Warning: The camera is unavailable, \r\n please check the connection!");
 
-    hooks.alive[1] = true;
+    cams[1].cameraAlive = true;
     cycle.Run();
     EXPECT_TRUE(host.camerasOk);
     EXPECT_EQ(host.cycleTimer->interval(), 100);
@@ -691,9 +696,9 @@ TEST_F(CycleTest, LostCameraBoxAndStoppedDetection)
     cycle.LostCamera();
     EXPECT_TRUE(hooks.lostBoxVisible);
     EXPECT_EQ(logical(), 0);  // stopped: outputs untouched
-    hooks.alive[0] = false;
+    cams[0].cameraAlive = false;
     cycle.Run();
-    hooks.alive[0] = true;
+    cams[0].cameraAlive = true;
     cycle.Run();
     EXPECT_FALSE(hooks.lostBoxVisible);
 }
@@ -726,22 +731,22 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     pulseInput(0);
     settle();
     ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
-    const int detections = hooks.detections.size();
+    const int detections = cams.detections.size();
     const QVector<bool> reports = hooks.detectOnce;
 
-    hooks.delivering[1] = false;
+    ASSERT_TRUE(cams.deliver(1, false));
     words.clear();
-    const int grabsBefore = hooks.grabs[1];
+    const int grabsBefore = cams.grabs[1];
     pulseInput(0);
     settle();
-    EXPECT_EQ(hooks.detections.size(), detections);  // nothing judged
+    EXPECT_EQ(cams.detections.size(), detections);  // nothing judged
     EXPECT_EQ(words, QVector<int>{Clamp | Eject});     // never released
     EXPECT_EQ(published() & Clamp, Clamp);
     EXPECT_EQ(hooks.detectOnce, reports);              // no report of the point
     ASSERT_FALSE(hooks.warnings.isEmpty());
     EXPECT_EQ(hooks.warnings.last(), kUnavailable);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
-    EXPECT_GE(hooks.grabs[1] - grabsBefore, 2 + 5);    // grabbed again while the point waited
+    EXPECT_GE(cams.grabs[1] - grabsBefore, 2 + 5);    // grabbed again while the point waited
     EXPECT_FALSE(host.camerasOk);
     EXPECT_EQ(gAllCycleNum[0], 1);
 
@@ -754,7 +759,7 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     EXPECT_EQ(logical() & Clamp, Clamp);
 
     // Frames again: reported as a camera that came back, and good cycles follow.
-    hooks.delivering[1] = true;
+    ASSERT_TRUE(cams.deliver(1, true));
     cycle.Run();
     EXPECT_TRUE(host.camerasOk);
     EXPECT_EQ(host.cycleTimer->interval(), 100);
@@ -769,7 +774,7 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     pulseInput(0);
     settle();
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
-    EXPECT_EQ(hooks.detections.size(), detections + 8);
+    EXPECT_EQ(cams.detections.size(), detections + 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, SilentCameraTest,
@@ -778,15 +783,15 @@ INSTANTIATE_TEST_SUITE_P(Delays, SilentCameraTest,
 
 TEST_F(CycleTest, AFrameWithinTheWaitIsJudged)
 {
-    hooks.delivering[1] = false;
+    ASSERT_TRUE(cams.deliver(1, false));
     setInputs(1);
     cycle.Run();
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
     cycle.TimerUp(0);
     cycle.TimerUp(1);
-    hooks.delivering[1] = true;
+    ASSERT_TRUE(cams.deliver(1, true));
     settle();
-    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical(), 0);
     EXPECT_TRUE(hooks.records.isEmpty());
 }
@@ -810,9 +815,9 @@ TEST_P(SamePassTest, TheFrameGrabbedInTheTriggerPassIsFresh)
 {
     const SamePassCase sc = GetParam();
     para.doorTrigger = sc.trigger == Trigger::SafetyDoor;
-    hooks.delivering[1] = false;
+    ASSERT_TRUE(cams.deliver(1, false));
     passes(3);
-    hooks.delivering[1] = true;
+    ASSERT_TRUE(cams.deliver(1, true));
     if (sc.trigger == Trigger::MouldOpen)
         setInputs(1);
     else if (sc.trigger == Trigger::SafetyDoor)
@@ -820,7 +825,7 @@ TEST_P(SamePassTest, TheFrameGrabbedInTheTriggerPassIsFresh)
     else
         cycle.SlotManualTrig(1);
     cycle.Run();
-    EXPECT_EQ(hooks.detections.size(), sc.judged);
+    EXPECT_EQ(cams.detections.size(), sc.judged);
     for (int v = 0; v < 8; ++v)
         EXPECT_FALSE(host.delayTimers[v]->isActive()) << v;
     EXPECT_EQ(logical() & Clamp, 0);
@@ -842,7 +847,8 @@ TEST_F(CycleTest, ReDetectionJudgesTheCurrentPicture)
     setInputs(1);
     cycle.Run();
     ASSERT_EQ(host.reCheckActive, 1);
-    hooks.delivering[0] = hooks.delivering[1] = false;
+    ASSERT_TRUE(cams.deliver(0, false));
+    ASSERT_TRUE(cams.deliver(1, false));
     setInputs(0);
     cycle.Run();  // the re-detection
     EXPECT_EQ(mouldRuns, 2);
@@ -852,66 +858,67 @@ TEST_F(CycleTest, ReDetectionJudgesTheCurrentPicture)
 
 TEST_F(CycleTest, AlarmReDetectionJudgesTheCurrentPicture)
 {
-    hooks.verdict = [](int, int point) { return point != 0; };
+    cams.verdict = [](int, int point) { return point != 0; };
     setInputs(1);
     cycle.Run();
     ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
-    hooks.delivering[0] = hooks.delivering[1] = false;
+    ASSERT_TRUE(cams.deliver(0, false));
+    ASSERT_TRUE(cams.deliver(1, false));
     setInputs(2);  // the safety door asks the editor to re-detect
     cycle.Run();
     EXPECT_EQ(hooks.editorReChecks, 1);
     // The editor re-detects every camera on what it holds.
-    hooks.verdict = [](int, int) { return true; };
-    const int before = hooks.detections.size();
+    cams.verdict = [](int, int) { return true; };
+    const int before = cams.detections.size();
     for (int c = 0; c < numCamera; ++c)
         cycle.RunAlgorithm(c, 0);
     cycle.CheckNG(false);
-    EXPECT_EQ(hooks.detections.size(), before + 2);
+    EXPECT_EQ(cams.detections.size(), before + 2);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
 }
 
 TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 {
-    hooks.learn[0][0] = hooks.learn[1][0] = true;
-    hooks.delivering[1] = false;
+    cams[0].retrainPending[0] = cams[1].retrainPending[0] = true;
+    ASSERT_TRUE(cams.deliver(1, false));
     pulseInput(0);
     settle();
-    EXPECT_TRUE(hooks.reTrainImages.isEmpty());
-    EXPECT_TRUE(hooks.learn[1][0]);
+    EXPECT_TRUE(cams.reTrainImages.isEmpty());
+    EXPECT_TRUE(cams[1].retrainPending[0]);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
 
     // A step that no edge started judges the camera on what it holds and learns nothing from it.
     cycle.RunAlgorithm(1, 0);
-    EXPECT_TRUE(hooks.reTrainImages.isEmpty());
-    EXPECT_TRUE(hooks.learn[1][0]);
-    EXPECT_EQ(hooks.detections, (QVector<QPair<int, int>>{{1, 0}}));
+    EXPECT_TRUE(cams.reTrainImages.isEmpty());
+    EXPECT_TRUE(cams[1].retrainPending[0]);
+    EXPECT_EQ(cams.detections, (QVector<QPair<int, int>>{{1, 0}}));
 
     // Frames again: the next cycle learns from them.
-    hooks.delivering[1] = true;
+    ASSERT_TRUE(cams.deliver(1, true));
     cycle.Run();
     pulseInput(0);
     settle();
-    EXPECT_EQ(hooks.reTrainImages, (QVector<QPair<int, int>>{{0, 0}, {1, 0}}));
-    EXPECT_FALSE(hooks.learn[1][0]);
+    EXPECT_EQ(cams.reTrainImages, (QVector<QPair<int, int>>{{0, 0}, {1, 0}}));
+    EXPECT_FALSE(cams[1].retrainPending[0]);
 }
 
 // With the external trigger the cameras deliver before the start: fresh is since the last start.
 TEST_F(CycleTest, ExternalTriggerReportsACameraThatStaysSilent)
 {
     para.extTrigger = 1;
-    hooks.delivering[1] = false;
+    ASSERT_TRUE(cams.deliver(1, false));
     passes(20);
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
     EXPECT_EQ(logical() & Clamp, Clamp);
     ASSERT_FALSE(hooks.warnings.isEmpty());
     EXPECT_EQ(hooks.warnings.last(), kUnavailable);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
 
-    hooks.delivering[1] = true;
+    ASSERT_TRUE(cams.deliver(1, true));
     cycle.Run();  // back, and every camera has a new frame: the cycle starts
     EXPECT_EQ(hooks.records.last(), kReconnected);
-    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical(), 0);
 }
 
@@ -919,11 +926,12 @@ TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
 {
     para.extTrigger = 1;
     cycle.Run();  // every camera delivered: a cycle
-    ASSERT_EQ(hooks.detections.size(), 4);
-    hooks.delivering[0] = hooks.delivering[1] = false;
+    ASSERT_EQ(cams.detections.size(), 4);
+    ASSERT_TRUE(cams.deliver(0, false));
+    ASSERT_TRUE(cams.deliver(1, false));
     pulseInput(0);
     settle();
-    EXPECT_EQ(hooks.detections.size(), 4);
+    EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"),
               (QStringList{"Camera 1 delivers no new pictures!", "Camera 2 delivers no new pictures!"}));
@@ -973,7 +981,7 @@ TEST_F(CycleTest, WithoutItsParametersTheCycleJudgesNothingAndNeverReleasesTheCl
     settle();
     setInputs(0);
     cycle.Run();
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_EQ(published() & Clamp, Clamp);
 
@@ -996,7 +1004,7 @@ TEST_F(CycleTest, WithoutItsParametersTheCycleJudgesNothingAndNeverReleasesTheCl
     EXPECT_EQ(logical() & Clamp, Clamp);
     setInputs(1);
     cycle.Run();
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
 }
 
 TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
@@ -1018,12 +1026,12 @@ TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
 
 TEST_F(CycleTest, ProductAlarmResolvedByOkStartsTheMouldSlot)
 {
-    hooks.verdict = [](int, int point) { return point != 0; };
+    cams.verdict = [](int, int point) { return point != 0; };
     setInputs(1);
     cycle.Run();
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     // The operator re-detects and the product is now OK.
-    hooks.verdict = [](int, int) { return true; };
+    cams.verdict = [](int, int) { return true; };
     for (int c = 0; c < numCamera; ++c)
         cycle.RunAlgorithm(c, 0);
     cycle.CheckNG(false);
@@ -1031,23 +1039,23 @@ TEST_F(CycleTest, ProductAlarmResolvedByOkStartsTheMouldSlot)
     EXPECT_EQ(host.forcedTrigger, 1);
     setInputs(0);
     cycle.Run();  // the forced pass starts the mould slot
-    EXPECT_EQ(hooks.detections.last().second, 1);
+    EXPECT_EQ(cams.detections.last().second, 1);
     EXPECT_EQ(logical(), 0);
 }
 
 TEST_F(CycleTest, PendingLearningStartsDetectionWhenEveryCameraLearnt)
 {
-    hooks.learn[0][0] = hooks.learn[1][0] = true;
+    cams[0].retrainPending[0] = cams[1].retrainPending[0] = true;
     cycle.SetStopDetect();
     cycle.RunAlgorithm(0, 0);
     EXPECT_EQ(host.runState, RunState::Stopped);
-    EXPECT_EQ(hooks.reTrainImages.size(), 1);
-    EXPECT_TRUE(hooks.skip[0][0]);
+    EXPECT_EQ(cams.reTrainImages.size(), 1);
+    EXPECT_TRUE(cams[0].pointFlag[0]);
     cycle.RunAlgorithm(1, 0);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(logical(), Clamp);
     EXPECT_EQ(hooks.checkAreas, 1);
-    EXPECT_TRUE(hooks.detections.isEmpty());
+    EXPECT_TRUE(cams.detections.isEmpty());
 }
 
 // A detection run puts its image into the view only while the view shows live pictures: the
@@ -1082,7 +1090,7 @@ TEST_F(CycleTest, PicturesGoToTheArchiverByState)
     gPicNumOK = 3;
     gPicNumNG = 3;
     para.ngEjectorPulse = 1;  // product NG raises no alarm
-    hooks.verdict = [](int camera, int point) { return !(camera == 0 && point == 0); };
+    cams.verdict = [](int camera, int point) { return !(camera == 0 && point == 0); };
     setInputs(1);
     cycle.Run();
     EXPECT_TRUE(gisSaveFail[0][0][0]);   // NG picture without alarm

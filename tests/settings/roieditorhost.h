@@ -106,11 +106,11 @@ protected:
     {
         int before[8] = {};
         for (int c = 0; c < numCamera; ++c)
-            before[c] = w->frameCount[c];
+            before[c] = w->cameraViews[c]->channel().frameCount;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 for (int c = 0; c < numCamera; ++c)
-                    if (w->frameCount[c] < before[c] + 2)
+                    if (w->cameraViews[c]->channel().frameCount < before[c] + 2)
                         return false;
                 return true;
             },

@@ -77,7 +77,7 @@ protected:
         w->currentDetect = 1;
         for (int c = 0; c < numCamera; ++c)
             w->pictureState[c][1] = 1;
-        view(0)->cameraOk = false;
+        view(0)->channel().cameraOk = false;
         gpControlIO->IOSetOut(0, 1);
         gpControlIO->IOSetOut(2, 1);
         gpControlIO->IOFlashOut();
@@ -105,22 +105,22 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
                                             "hand", "copy", "delete", "deleteAll"}));
     EXPECT_EQ(e->changeOpButton->text(), text(52));
     // The view shows template 0 of the point, with its file time.
-    EXPECT_EQ(std::memcmp(v->displaySource, v->templates[0][0], size_t(v->frameBytes)), 0);
+    EXPECT_EQ(std::memcmp(v->displaySource, v->channel().templates[0][0], size_t(v->channel().frameBytes)), 0);
 
     const int before = records().size();
     touch(e->drawRectButton);
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     drag(v, QPoint(100, 100), QPoint(300, 250));
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
-    ASSERT_EQ(v->editModel->count[0], 1);
-    EXPECT_EQ(v->activeModel->count[0], 0);
+    ASSERT_EQ(v->channel().editModel->count[0], 1);
+    EXPECT_EQ(v->channel().activeModel->count[0], 0);
     EXPECT_EQ(row(0, "ROI0-0"), "<none>");
 
     const QStringList asked = answering(true, [&] { touch(e->endSetButton); });
     EXPECT_EQ(asked, QStringList{text(72)});
-    const CammerSingleton& active = *v->activeModel;
+    const CammerSingleton& active = *v->channel().activeModel;
     ASSERT_EQ(active.count[0], 1);
-    EXPECT_TRUE(active == *v->editModel);
+    EXPECT_TRUE(active == *v->channel().editModel);
     const QString added = text(73).arg("1", text(263)) + text(80).arg(text(74), "1", RoiCommitRecords::AddedText(active, 0));
     EXPECT_EQ(records().mid(before), QStringList{added});
     EXPECT_EQ(row(0, "ROI0-0"), active.RoiRowValue(0));
@@ -139,13 +139,13 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     openAreaSetting();
     touch(e->drawRectButton);
     drag(v, QPoint(400, 100), QPoint(500, 200));
-    ASSERT_EQ(v->editModel->count[0], 2);
+    ASSERT_EQ(v->channel().editModel->count[0], 2);
     EXPECT_EQ(answering(false, [&] { touch(e->endSetButton); }), QStringList{text(72)});
     EXPECT_EQ(active.count[0], 1);
     EXPECT_EQ(row(0, "ROI0-1"), "<none>");
     EXPECT_EQ(records().size(), before + 1);
     openAreaSetting();
-    EXPECT_EQ(v->editModel->count[0], 1);
+    EXPECT_EQ(v->channel().editModel->count[0], 1);
     // Nothing changed: "End Set" asks nothing.
     EXPECT_TRUE(answering(true, [&] { touch(e->endSetButton); }).isEmpty());
 }
@@ -306,7 +306,7 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     drag(v, QPoint(100, 100), QPoint(200, 200));
     drag(v, QPoint(300, 100), QPoint(400, 200));
-    EXPECT_EQ(v->editModel->count[0], 2);
+    EXPECT_EQ(v->channel().editModel->count[0], 2);
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Rectangle);
     touch(e->drawRectButton);
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
@@ -327,8 +327,8 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
         tap(v, p);
     EXPECT_EQ(e->drawPolygonButton->text(), text(670));
     touch(e->drawPolygonButton);
-    EXPECT_EQ(v->editModel->count[0], 3);
-    EXPECT_EQ(v->editModel->shapeType[2], CammerSingleton::kPolygon);
+    EXPECT_EQ(v->channel().editModel->count[0], 3);
+    EXPECT_EQ(v->channel().editModel->shapeType[2], CammerSingleton::kPolygon);
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
     EXPECT_EQ(e->drawPolygonButton->text(), text(33));
     EXPECT_TRUE(e->drawPolygonButton->isChecked());
@@ -351,7 +351,7 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Ring);
     drag(v, QPoint(500, 300), QPoint(560, 360));
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
-    EXPECT_EQ(v->editModel->shapeType[3], CammerSingleton::kRing);
+    EXPECT_EQ(v->channel().editModel->shapeType[3], CammerSingleton::kRing);
 }
 
 TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)
@@ -359,24 +359,24 @@ TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)
     build(1, {}, true);
     DrawROIWidget* e = editor();
     CammerWidget* v = view(0);
-    std::fill(v->ignoreMask[0], v->ignoreMask[0] + v->pixelCount, 255);
+    std::fill(v->channel().ignoreMask[0], v->channel().ignoreMask[0] + v->channel().pixelCount, 255);
     v->SaveIgnorePoint(0);
     const QString ignoreFile = CammerFrames::IgnorePointPath(0, 0);
     const QDateTime stored = QFileInfo(ignoreFile).lastModified();
     openAreaSetting();
-    ASSERT_EQ(v->editModel->count[0], 1);
+    ASSERT_EQ(v->channel().editModel->count[0], 1);
 
     // Nothing selected.
     EXPECT_EQ(answering(true, [&] { touch(e->deleteRoiButton); }), QStringList{text(65)});
-    EXPECT_EQ(v->editModel->count[0], 1);
+    EXPECT_EQ(v->channel().editModel->count[0], 1);
 
     // All deleted, answered no at the commit: regions and ignore points stay.
     EXPECT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
-    EXPECT_EQ(v->editModel->count[0], 0);
-    EXPECT_EQ(v->ignoreMask[0][0], 255);
+    EXPECT_EQ(v->channel().editModel->count[0], 0);
+    EXPECT_EQ(v->channel().ignoreMask[0][0], 255);
     answering(false, [&] { touch(e->endSetButton); });
-    EXPECT_EQ(v->activeModel->count[0], 1);
-    EXPECT_EQ(v->ignoreMask[0][v->pixelCount - 1], 255);
+    EXPECT_EQ(v->channel().activeModel->count[0], 1);
+    EXPECT_EQ(v->channel().ignoreMask[0][v->channel().pixelCount - 1], 255);
     EXPECT_EQ(QFileInfo(ignoreFile).lastModified(), stored);
 
     // Answered yes: both go, the record names the deleted region.
@@ -384,22 +384,22 @@ TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)
     answering(true, [&] { touch(e->deleteAllRoiButton); });
     const int before = records().size();
     answering(true, [&] { touch(e->endSetButton); });
-    EXPECT_EQ(v->activeModel->count[0], 0);
+    EXPECT_EQ(v->channel().activeModel->count[0], 0);
     EXPECT_EQ(row(0, "ROI0-0"), "<none>");
-    EXPECT_EQ(v->ignoreMask[0][0], 0);
-    EXPECT_EQ(v->ignoreMask[0][v->pixelCount - 1], 0);
+    EXPECT_EQ(v->channel().ignoreMask[0][0], 0);
+    EXPECT_EQ(v->channel().ignoreMask[0][v->channel().pixelCount - 1], 0);
     EXPECT_EQ(QImage(ignoreFile).pixelIndex(5, 5), 0);
     const QString deleted = text(73).arg("1", text(263)) + text(81).arg(text(74), "1", text(15));
     EXPECT_EQ(records().mid(before), QStringList{deleted});
 
     // All deleted on the point that has none left: the commit still takes its ignore points.
-    std::fill(v->ignoreMask[0], v->ignoreMask[0] + v->pixelCount, 255);
+    std::fill(v->channel().ignoreMask[0], v->channel().ignoreMask[0] + v->channel().pixelCount, 255);
     v->SaveIgnorePoint(0);
     openAreaSetting();
     EXPECT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
     EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), QStringList{text(72)});
-    EXPECT_EQ(v->ignoreMask[0][0], 0);
-    EXPECT_EQ(v->ignoreMask[0][v->pixelCount - 1], 0);
+    EXPECT_EQ(v->channel().ignoreMask[0][0], 0);
+    EXPECT_EQ(v->channel().ignoreMask[0][v->channel().pixelCount - 1], 0);
     EXPECT_EQ(QImage(ignoreFile).pixelIndex(5, 5), 0);
     EXPECT_EQ(records().mid(before), QStringList{deleted});
 }
@@ -415,10 +415,10 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndARefusedSaveChangesNothi
     drag(v, QPoint(300, 300), QPoint(500, 450));
     answering(true, [&] { touch(e->endSetButton); });
     // Both points hold the product point's regions, in both models and in the table.
-    EXPECT_EQ(v->activeModel->count[1], 2);
-    EXPECT_TRUE(v->activeModel->rect[101] == v->activeModel->rect[1]);
-    EXPECT_TRUE(*v->editModel == *v->activeModel);
-    EXPECT_EQ(row(0, "ROI1-1"), v->activeModel->RoiRowValue(101));
+    EXPECT_EQ(v->channel().activeModel->count[1], 2);
+    EXPECT_TRUE(v->channel().activeModel->rect[101] == v->channel().activeModel->rect[1]);
+    EXPECT_TRUE(*v->channel().editModel == *v->channel().activeModel);
+    EXPECT_EQ(row(0, "ROI1-1"), v->channel().activeModel->RoiRowValue(101));
 
     // The table cannot be written: the operator is told, and nothing is recorded, put in force
     // or stored; the editor stays open with the edit, and the next End Set stores it.
@@ -439,19 +439,19 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndARefusedSaveChangesNothi
     drag(v, QPoint(600, 300), QPoint(700, 450));
     const int entries = records().size();
     EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), (QStringList{text(72), text(720)}));
-    EXPECT_EQ(v->activeModel->count[0], 2);
-    EXPECT_EQ(v->activeModel->count[1], 2);
-    EXPECT_EQ(v->editModel->count[0], 3);
+    EXPECT_EQ(v->channel().activeModel->count[0], 2);
+    EXPECT_EQ(v->channel().activeModel->count[1], 2);
+    EXPECT_EQ(v->channel().editModel->count[0], 3);
     EXPECT_EQ(records().size(), entries);
     EXPECT_TRUE(e->isVisible());
     renameTable("cammer0_away", "cammer0");
     EXPECT_TRUE(row(0, "detect0").startsWith("2 "));
     EXPECT_EQ(answering(true, [&] { touch(e->endSetButton); }), QStringList{text(72)});
     EXPECT_FALSE(e->isVisible());
-    EXPECT_EQ(v->activeModel->count[0], 3);
-    EXPECT_EQ(v->activeModel->count[1], 3);
+    EXPECT_EQ(v->channel().activeModel->count[0], 3);
+    EXPECT_EQ(v->channel().activeModel->count[1], 3);
     EXPECT_TRUE(row(0, "detect0").startsWith("3 "));
-    EXPECT_EQ(row(0, "ROI1-2"), v->activeModel->RoiRowValue(102));
+    EXPECT_EQ(row(0, "ROI1-2"), v->channel().activeModel->RoiRowValue(102));
     EXPECT_EQ(records().size(), entries + 1);
 }
 
@@ -463,15 +463,15 @@ TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainS
     openAreaSetting();
     touch(e->drawRectButton);
     drag(v, QPoint(100, 100), QPoint(300, 250));
-    ASSERT_EQ(v->editModel->count[0], 1);
+    ASSERT_EQ(v->channel().editModel->count[0], 1);
 
     // The alarm takes the editor to the live images; the drawn region waits for the commit that
     // comes with "Don't Detect".
     raiseAlarm();
     EXPECT_EQ(gSource, 1);
-    EXPECT_EQ(v->editModel->count[0], 1);
+    EXPECT_EQ(v->channel().editModel->count[0], 1);
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), (QStringList{text(105).arg(1), text(72)}));
-    EXPECT_EQ(v->activeModel->count[0], 1);
+    EXPECT_EQ(v->channel().activeModel->count[0], 1);
     EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
     EXPECT_FALSE(e->isVisible());
 
@@ -508,7 +508,7 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     waitFrames();
     detectPoint(1);
     ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
-    ASSERT_FALSE(v->roiOk[1][1]);
+    ASSERT_FALSE(v->channel().roiOk[1][1]);
     ASSERT_TRUE(editor()->isVisible());
     ASSERT_EQ(w->pictureState[0][1], 3);
     const int before = records().size();
@@ -519,8 +519,8 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     const QImage written(file);
     EXPECT_EQ(written.size(), QSize(defectscene::kW, defectscene::kH));
     EXPECT_EQ(qGray(written.pixel(10, 10)), 0);  // the NG frame
-    EXPECT_EQ(v->templateValid[1][1], 1);
-    EXPECT_EQ(v->templateCount[1], 2);
+    EXPECT_EQ(v->channel().templateValid[1][1], 1);
+    EXPECT_EQ(v->channel().templateCount[1], 2);
     EXPECT_TRUE(records().mid(before).contains(text(109).arg(1)));
     // The camera skips this mould: the re-detection ends the alarm, its OK result is shown.
     EXPECT_EQ(w->resultState, ResultState::OkShown);
@@ -530,8 +530,8 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     EXPECT_EQ(gpControlIO->IOState(1, 2), 0);
     // Retrained: the defect ROI now takes the same frame as good.
     w->RunAlgorithm(0, 1);
-    EXPECT_TRUE(v->roiOk[1][1]);
-    EXPECT_FALSE(v->roiOk[1][0]);
+    EXPECT_TRUE(v->channel().roiOk[1][1]);
+    EXPECT_FALSE(v->channel().roiOk[1][0]);
 }
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
@@ -540,12 +540,12 @@ TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
     CammerWidget* v = view(0);
     DrawROIWidget* e = editor();
     for (int n = 0; n < 3; ++n)
-        std::memset(v->recentNg[0][n], 40 * (n + 1), size_t(v->frameBytes));
-    v->recentNgCount[0] = 3;
+        std::memset(v->channel().recentNg[0][n], 40 * (n + 1), size_t(v->channel().frameBytes));
+    v->channel().recentNgCount[0] = 3;
     openAreaSetting();
     e->setSource(2);
     touch(e->tempNextButton);
-    EXPECT_EQ(v->recentNgShown, 1);
+    EXPECT_EQ(v->channel().recentNgShown, 1);
     EXPECT_EQ(answering(true, [&] { touch(e->addTempButton); }), QStringList{text(108)});
     EXPECT_EQ(qGray(QImage(host.dir.file("cammer11/template1.bmp")).pixel(3, 3)), 80);
     EXPECT_TRUE(e->retrainPending[0]);
@@ -555,7 +555,7 @@ TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
     touch(e->tempNextButton);
     answering(true, [&] { touch(e->addTempButton); });
     EXPECT_EQ(qGray(QImage(host.dir.file("cammer11/template1.bmp")).pixel(3, 3)), 120);
-    EXPECT_EQ(v->templateCount[0], 2);
+    EXPECT_EQ(v->channel().templateCount[0], 2);
     EXPECT_FALSE(QFile::exists(host.dir.file("cammer11/template2.bmp")));
 
     answering(true, [&] { touch(e->endSetButton); });
@@ -568,7 +568,7 @@ TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
     e->setSource(2);
     EXPECT_EQ(answering(true, [&] { touch(e->addTempButton); }),
               (QStringList{text(108), text(DrawROIWidget::kTemplateNotSaved)}));
-    EXPECT_EQ(v->templateCount[0], 2);
+    EXPECT_EQ(v->channel().templateCount[0], 2);
     EXPECT_FALSE(e->retrainPending[0]);
     answering(true, [&] { touch(e->endSetButton); });
 
@@ -591,33 +591,33 @@ TEST_F(RoiEditor, TemplatesAreBrowsedDeletedOneByOneAndAllButTheBaseOnResampling
     build(1);
     DrawROIWidget* e = editor();
     CammerWidget* v = view(0);
-    ASSERT_EQ(v->templateCount[0], 3);
+    ASSERT_EQ(v->channel().templateCount[0], 3);
     openAreaSetting();
     touch(e->changeOpButton);
 
     QList<int> shown;
     for (int i = 0; i < 4; ++i) {
         touch(e->tempNextButton);
-        shown << v->templateShown;
+        shown << v->channel().templateShown;
     }
     EXPECT_EQ(shown, (QList<int>{2, 4, 0, 2}));
     EXPECT_EQ(gTempTime, QFileInfo(host.dir.file("cammer11/template2.bmp")).lastModified().toString("yyyy-MM-dd hh.mm.ss"));
-    EXPECT_EQ(std::memcmp(v->displaySource, v->templates[0][2], size_t(v->frameBytes)), 0);
+    EXPECT_EQ(std::memcmp(v->displaySource, v->channel().templates[0][2], size_t(v->channel().frameBytes)), 0);
     touch(e->tempLastButton);
     touch(e->tempLastButton);
-    EXPECT_EQ(v->templateShown, 4);
+    EXPECT_EQ(v->channel().templateShown, 4);
     touch(e->tempNextButton);
 
     // The base template cannot be deleted here.
     EXPECT_EQ(answering(true, [&] { touch(e->tempDeleteButton); }), QStringList{text(68)});
     touch(e->tempNextButton);
-    ASSERT_EQ(v->templateShown, 2);
+    ASSERT_EQ(v->channel().templateShown, 2);
     const int before = records().size();
     EXPECT_EQ(answering(true, [&] { touch(e->tempDeleteButton); }), QStringList{text(69)});
     EXPECT_FALSE(QFile::exists(host.dir.file("cammer11/template2.bmp")));
-    EXPECT_EQ(v->templateValid[0][2], 0);
-    EXPECT_EQ(v->templateCount[0], 2);
-    EXPECT_EQ(v->templateShown, 4);
+    EXPECT_EQ(v->channel().templateValid[0][2], 0);
+    EXPECT_EQ(v->channel().templateCount[0], 2);
+    EXPECT_EQ(v->channel().templateShown, 4);
     EXPECT_EQ(records().mid(before), QStringList{text(70).arg(1).arg(3)});
     EXPECT_TRUE(e->retrainPending[0]);
     answering(true, [&] { touch(e->endSetButton); });
@@ -631,8 +631,8 @@ TEST_F(RoiEditor, TemplatesAreBrowsedDeletedOneByOneAndAllButTheBaseOnResampling
     for (int d = 1; d <= 2; ++d)
         EXPECT_EQ(QDir(host.dir.file(QString("cammer1%1").arg(d))).entryList({"template*"}, QDir::Files),
                   QStringList{"template0.bmp"});
-    EXPECT_EQ(v->templateCount[1], 1);
-    EXPECT_EQ(v->templateValid[1][4], 0);
+    EXPECT_EQ(v->channel().templateCount[1], 1);
+    EXPECT_EQ(v->channel().templateValid[1][4], 0);
     EXPECT_EQ(records().mid(second, 2), (QStringList{text(71), text(586).arg(1) + text(139)}));
     EXPECT_TRUE(e->retrainPending[0]);
 }
@@ -690,21 +690,21 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
 
     // Recent NG images: five kept, three shown in turn; none kept, nothing moves.
     for (int n = 0; n < 3; ++n)
-        std::memset(v->recentNg[0][n], 50 + n, size_t(v->frameBytes));
-    v->recentNgCount[0] = 5;
+        std::memset(v->channel().recentNg[0][n], 50 + n, size_t(v->channel().frameBytes));
+    v->channel().recentNgCount[0] = 5;
     e->setSource(2);
     EXPECT_EQ(v->displaySource[0], 50);
     QList<int> shown;
     for (int i = 0; i < 3; ++i) {
         touch(e->tempNextButton);
-        shown << v->recentNgShown << v->displaySource[0];
+        shown << v->channel().recentNgShown << v->displaySource[0];
     }
     EXPECT_EQ(shown, (QList<int>{1, 51, 2, 52, 0, 50}));
     touch(e->tempLastButton);
-    EXPECT_EQ(v->recentNgShown, 2);
-    v->recentNgCount[0] = 0;
+    EXPECT_EQ(v->channel().recentNgShown, 2);
+    v->channel().recentNgCount[0] = 0;
     touch(e->tempNextButton);
-    EXPECT_EQ(v->recentNgShown, 0);
+    EXPECT_EQ(v->channel().recentNgShown, 0);
 
     answering(true, [&] { touch(e->endSetButton); });
     EXPECT_EQ(w->resultState, ResultState::None);

@@ -103,7 +103,7 @@ TEST_F(RoiEditorShot, EveryImageSource)
     // The mould point's recent NG image and its stored pictures.
     e->detectBox->setCurrentIndex(1);
     e->setSource(2);
-    ASSERT_GT(view(0)->recentNgCount[1], 0);
+    ASSERT_GT(view(0)->channel().recentNgCount[1], 0);
     shot("5-recent-ng");
     e->setSource(3);
     ASSERT_GE(e->pictureCount, 2);

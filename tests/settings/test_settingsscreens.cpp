@@ -11,6 +11,7 @@
 #include "app/main.h"
 #include "app/startup.h"
 #include "app/texttable.h"
+#include "channel/camerachannel.h"
 #include "screenshotsupport.h"
 #include "settings/recordday.h"
 #include "settings/wizardparawidget.h"
@@ -59,7 +60,9 @@ TEST_P(SettingsShot, EveryPage)
     RaVuZurovi* w = host.build();
     w->showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameCount[0] > 1 && w->frameCount[1] > 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->channels()[0]->frameCount > 1 && w->channels()[1]->frameCount > 1; },
+        20000));
     w->SlotSystemPara();
     WizardParaWidget* s = w->settingsPage;
     ASSERT_TRUE(s->isVisible());

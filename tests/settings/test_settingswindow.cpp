@@ -10,7 +10,7 @@
 #include "app/servicecode.h"
 #include "app/startup.h"
 #include "app/texttable.h"
-#include "camera/camerainterface.h"
+#include "channel/camerainterface.h"
 #include "camera/cammerwidget.h"
 #include "settings/customionamewidget.h"
 #include "settings/iowidget.h"
@@ -205,7 +205,7 @@ TEST_F(SettingsWindow, OpensFromTheSideBarCentredOnTheSystemPageOverTheFirstCame
     // The cameras take their settings from the edit copy while the window shows.
     gpWParaBak->exposeTime[0] = 42;
     w->cameraViews[0]->SetExposeTime();
-    EXPECT_EQ(w->cameraViews[0]->cameraObject->getSettings(0).value("ExposureTime").toDouble(), 42.0);
+    EXPECT_EQ(w->cameraViews[0]->channel().cameraObject->getSettings(0).value("ExposureTime").toDouble(), 42.0);
 }
 
 TEST_F(SettingsWindow, ServicePagesAskForTheServiceLoginAndARefusalKeepsThePage)
@@ -449,7 +449,7 @@ TEST_F(SettingsWindow, AnsweringNoPutsTheLiveValuesBackIntoTheEditCopyAndTheCame
     WizardParaWidget* s = open(w);
     s->pageButton(1)->click();
     s->box(164)->setValue(55);
-    CameraInterface* camera0 = w->cameraViews[0]->cameraObject;
+    CameraInterface* camera0 = w->cameraViews[0]->channel().cameraObject;
     EXPECT_EQ(camera0->getSettings(0).value("ExposureTime").toDouble(), 55.0);
     const int entries = records().size();
 
@@ -475,9 +475,9 @@ TEST_F(SettingsWindow, AnsweringNoSendsTheLiveMirrorsAndShadingBackToTheCameras)
     WizardParaWidget* s = open(w);
     s->pageButton(1)->click();
     ProbeCamera probe[2];
-    CameraInterface* own[2] = {w->cameraViews[0]->cameraObject, w->cameraViews[1]->cameraObject};
+    CameraInterface* own[2] = {w->cameraViews[0]->channel().cameraObject, w->cameraViews[1]->channel().cameraObject};
     for (int c = 0; c < 2; ++c)
-        w->cameraViews[c]->cameraObject = &probe[c];
+        w->cameraViews[c]->channel().cameraObject = &probe[c];
     // Camera 1 mirrored both ways, automatic shading off for every camera (its box lies beyond
     // the test screen's 600 lines: switched through the box itself).
     pressAtCentre(s->check(617));
@@ -492,7 +492,7 @@ TEST_F(SettingsWindow, AnsweringNoSendsTheLiveMirrorsAndShadingBackToTheCameras)
     Boxes boxes(false);
     s->accept();
     for (int c = 0; c < 2; ++c)
-        w->cameraViews[c]->cameraObject = own[c];
+        w->cameraViews[c]->channel().cameraObject = own[c];
     EXPECT_EQ(boxes.questions, QStringList{text(234)});
     EXPECT_TRUE(*gpWParaBak == *gpWPara);
     EXPECT_EQ(probe[0].hMirror, 0);
@@ -670,13 +670,13 @@ TEST_F(SettingsWindow, SameParametersCopyAllCamerasRegionsInOneTransactionOrNone
     });
     // One rectangle on the product point of each camera, none on the mould point.
     for (int c = 0; c < 2; ++c) {
-        CammerSingleton* m = w->cameraViews[c]->activeModel;
+        CammerSingleton* m = w->cameraViews[c]->channel().activeModel;
         m->count[0] = 1;
         m->count[1] = 0;
         m->shapeType[0] = CammerSingleton::kRect;
         m->rect[0].displayRect = QRect(20, 20, 60, 40);
         m->rect[0].setShowA(1.0f, 1.0f);
-        m->rect[0].setImageRect(w->cameraViews[c]->context.screen);
+        m->rect[0].setImageRect(w->cameraViews[c]->channel().context.screen);
         ASSERT_TRUE(m->SaveDatatoFile());
     }
     auto mouldRow = [&](int c) {
@@ -702,7 +702,7 @@ TEST_F(SettingsWindow, SameParametersCopyAllCamerasRegionsInOneTransactionOrNone
     EXPECT_EQ(gpWPara->sameParam, 1);
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(mouldRow(c), "<none>") << c;
-        EXPECT_EQ(w->cameraViews[c]->activeModel->count[1], 0) << c;
+        EXPECT_EQ(w->cameraViews[c]->channel().activeModel->count[1], 0) << c;
     }
 
     // Taken: both cameras' mould points hold the product point's rectangle.
@@ -721,7 +721,7 @@ TEST_F(SettingsWindow, SameParametersCopyAllCamerasRegionsInOneTransactionOrNone
         EXPECT_TRUE(boxes.messages.isEmpty());
     }
     for (int c = 0; c < 2; ++c) {
-        const CammerSingleton* m = w->cameraViews[c]->activeModel;
+        const CammerSingleton* m = w->cameraViews[c]->channel().activeModel;
         EXPECT_EQ(m->count[1], 1) << c;
         EXPECT_EQ(mouldRow(c), m->RoiRowValue(100)) << c;
     }
@@ -857,7 +857,7 @@ TEST_F(SettingsWindow, CameraPageSendsEachChangeAndSwitchesCameras)
     WizardParaWidget* s = open(w);
     s->pageButton(1)->click();
     auto exposureOf = [&](int c) {
-        return int(w->cameraViews[c]->cameraObject->getSettings(0).value("ExposureTime").toDouble());
+        return int(w->cameraViews[c]->channel().cameraObject->getSettings(0).value("ExposureTime").toDouble());
     };
     EXPECT_EQ(s->pageCamera, 0);
     s->box(164)->plusOneButton()->click();
@@ -929,11 +929,11 @@ TEST_F(SettingsWindow, ExposureReadBackTruncatesMicrosecondsToMilliseconds)
     ProbeCamera probe;
     probe.reply.insert("ExposureTime", 25999.9);
     probe.reply.insert("Gain", 7);
-    CameraInterface* own = view->cameraObject;
-    view->cameraObject = &probe;
+    CameraInterface* own = view->channel().cameraObject;
+    view->channel().cameraObject = &probe;
     s->autoExposeTimer->start(10000);
     s->SlotAutoExposeTimeTimeout();
-    view->cameraObject = own;
+    view->channel().cameraObject = own;
     EXPECT_FALSE(s->autoExposeTimer->isActive());
     EXPECT_EQ(gpWParaBak->exposeTime[0], 25);
     EXPECT_EQ(gpWParaBak->adjustPlus[0], 7);
@@ -1029,8 +1029,8 @@ TEST_F(SettingsWindow, RecordPagePagesThroughTenThousandEntriesWhileTheCycleRuns
         ASSERT_LT(++pages, 5000);
         // Every fifty pages the cycle is seen passing while the page is open.
         if (pages % 50 == 0) {
-            const int frames = w->frameCount[0];
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameCount[0] > frames; }, 20000));
+            const int frames = w->cameraViews[0]->channel().frameCount;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w->cameraViews[0]->channel().frameCount > frames; }, 20000));
             ++passesSeen;
         }
     }

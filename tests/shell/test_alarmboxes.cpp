@@ -10,6 +10,7 @@
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
+#include "cycle/mouldcycle.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
 #include "widgets/colorbutton.h"
@@ -78,7 +79,7 @@ TEST_F(AlarmBoxTest, ProductionAlarmReleasesOnlyWhatNothingElseHolds)
         port.IOSetOut(2, 1);
         port.IOSetOut(1, 1);
         port.IOFlashOut();
-        ProductAlarmWarnBox::releaseAlarmOutputs(&port, c.ngStop, c.cameraLost);
+        mouldcycle::releaseProductionAlarm(&port, c.ngStop, c.cameraLost);
         EXPECT_EQ(port.IOState(1, 0), c.clamp) << c.ngStop << c.cameraLost;
         EXPECT_EQ(port.IOState(1, 2), c.alarm) << c.ngStop << c.cameraLost;
         EXPECT_EQ(port.IOState(1, 1), 1); // the ejector is not the alarm's

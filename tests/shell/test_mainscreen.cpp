@@ -145,8 +145,8 @@ TEST_F(MainScreen, GridLayoutFollowsTheCameraCount)
             if (c.cameras > 1) {
                 EXPECT_FLOAT_EQ(v->winScale.x, float(c.cells[0].width()) / float(c.W));
                 EXPECT_FLOAT_EQ(v->winScale.y, float(c.cells[0].height()) / float(c.H));
-                EXPECT_FLOAT_EQ(v->showScale.x, float(c.cells[0].width()) / float(v->imageWidth));
-                EXPECT_FLOAT_EQ(v->showScale.y, float(c.cells[0].height()) / float(v->imageHeight));
+                EXPECT_FLOAT_EQ(v->showScale.x, float(c.cells[0].width()) / float(v->channel().imageWidth));
+                EXPECT_FLOAT_EQ(v->showScale.y, float(c.cells[0].height()) / float(v->channel().imageHeight));
             }
         }
         // The grid has no zoom buttons; one camera shows the enlarge button alone.
@@ -381,7 +381,7 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
     // side bar hidden (still expandable), the ROI editor open on the live images, and presses on
     // the views leave the side bar hidden.
     w->currentDetect = 1;
-    w->cameraViews[0]->cameraOk = false;
+    w->cameraViews[0]->channel().cameraOk = false;
     w->CheckNG(false);
     EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(w->currentCamera, numCamera);
@@ -590,15 +590,15 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     EXPECT_EQ(w->retrainState, 1);
     EXPECT_TRUE(records().mid(before).contains(text(585) + text(139)));
     for (int c = 0; c < 2; ++c) {
-        EXPECT_TRUE(w->cameraViews[c]->retrainPending[0]) << c;
-        EXPECT_TRUE(w->cameraViews[c]->retrainPending[1]) << c;
+        EXPECT_TRUE(w->cameraViews[c]->channel().retrainPending[0]) << c;
+        EXPECT_TRUE(w->cameraViews[c]->channel().retrainPending[1]) << c;
     }
 
     // Sampling separately with camera 2 on the screen: only camera 2 learns, and the record names
     // it "Camera 2" (cameras are counted from 1).
     gpWPara->sampleSeparately = 1;
     for (int c = 0; c < 2; ++c)
-        for (bool& pending : w->cameraViews[c]->retrainPending)
+        for (bool& pending : w->cameraViews[c]->channel().retrainPending)
             pending = false;
     w->currentCamera = 1;
     w->ChangeCammer();
@@ -612,8 +612,8 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
         EXPECT_EQ(answers.count, 1);
     }
     EXPECT_TRUE(records().mid(second).contains(text(586).arg(2) + text(139)));
-    EXPECT_FALSE(w->cameraViews[0]->retrainPending[0]);
-    EXPECT_TRUE(w->cameraViews[1]->retrainPending[0]);
+    EXPECT_FALSE(w->cameraViews[0]->channel().retrainPending[0]);
+    EXPECT_TRUE(w->cameraViews[1]->channel().retrainPending[0]);
 
     // Answered no: nothing is relearnt.
     w->retrainState = 0;
@@ -655,7 +655,7 @@ TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
     const auto templatesKept = [&] {
         for (int c = 0; c < 2; ++c)
             for (int d = 0; d < 2; ++d)
-                if (w->cameraViews[c]->retrainPending[d])
+                if (w->cameraViews[c]->channel().retrainPending[d])
                     return false;
         return w->retrainState == 0;
     };
@@ -781,7 +781,7 @@ TEST_F(MainScreen, SnapshotButtonsRunAProductAndAMouldCheck)
     ASSERT_TRUE(bar->moldSnapshotButton->isVisible());
     ASSERT_TRUE(bar->productSnapshotButton->isVisible());
     // Let the first passes settle.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameCount[0] > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cameraViews[0]->channel().frameCount > 0; }, 20000));
 
     touch(bar->moldSnapshotButton);
     EXPECT_EQ(w->pendingPoint, 1);

@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 for (int c = 0; c < numCamera; ++c)
-                    if (w->frameCount[c] < 2)
+                    if (w->cameraViews[c]->channel().frameCount < 2)
                         return false;
                 return true;
             },

@@ -31,6 +31,7 @@
 #include "shell/productalarmwarnbox.h"
 #include "shell/ravuzurovi.h"
 #include "shell/screenpages.h"
+#include "vision/cammersingleton.h"
 #include "widgets/choosebox.h"
 #include "widgets/combobox.h"
 #include "widgets/numberinput.h"
@@ -1143,35 +1144,35 @@ TEST_F(MainWindowTest, StandbyPagesAndRegionGenerationOfTheCurrentCamera)
 
     // Region generation: nothing while the two templates are alike.
     CammerWidget* v = w->cameraViews[0];
-    const int pixels = v->pixelCount;
-    std::fill(v->templates[0][0], v->templates[0][0] + pixels, 90);
-    std::fill(v->templates[1][0], v->templates[1][0] + pixels, 90);
+    const int pixels = v->channel().pixelCount;
+    std::fill(v->channel().templates[0][0], v->channel().templates[0][0] + pixels, 90);
+    std::fill(v->channel().templates[1][0], v->channel().templates[1][0] + pixels, 90);
     w->roiEditor->drawTool = DrawTool::Polygon;
     w->AutogenerationRegion(1);
-    EXPECT_EQ(v->editModel->count[1], 0);
+    EXPECT_EQ(v->channel().editModel->count[1], 0);
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::Polygon);
 
     // A part in the product template: one polygon ROI around it, nothing left selected.
     for (int y = 80; y < 160; ++y)
-        std::fill(v->templates[0][0] + y * 320 + 100, v->templates[0][0] + y * 320 + 200, 150);
+        std::fill(v->channel().templates[0][0] + y * 320 + 100, v->channel().templates[0][0] + y * 320 + 200, 150);
     w->AutogenerationRegion(1);
-    ASSERT_EQ(v->editModel->count[1], 1);
+    ASSERT_EQ(v->channel().editModel->count[1], 1);
     const int slot = 100;
-    EXPECT_EQ(v->editModel->shapeType[slot], 2);
-    EXPECT_EQ(v->editModel->param1[slot], 12);
-    EXPECT_EQ(v->editModel->param2[slot], gpWPara->minArea);
-    const QRect box = v->editModel->polygon[slot].imageRect;
+    EXPECT_EQ(v->channel().editModel->shapeType[slot], 2);
+    EXPECT_EQ(v->channel().editModel->param1[slot], 12);
+    EXPECT_EQ(v->channel().editModel->param2[slot], gpWPara->minArea);
+    const QRect box = v->channel().editModel->polygon[slot].imageRect;
     EXPECT_TRUE(box.contains(QRect(100, 80, 100, 80))) << box.x() << "," << box.y() << " " << box.width();
-    EXPECT_FALSE(v->editMasks[slot].empty());
+    EXPECT_FALSE(v->channel().editMasks[slot].empty());
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(v->EditTool()->selected, -1);
     w->AutogenerationRegion(1);
-    EXPECT_EQ(v->editModel->count[1], 2);
+    EXPECT_EQ(v->channel().editModel->count[1], 2);
 
     // Without a single camera on the screen nothing is drawn.
     w->currentCamera = numCamera;
     w->AutogenerationRegion(1);
-    EXPECT_EQ(v->editModel->count[1], 2);
+    EXPECT_EQ(v->channel().editModel->count[1], 2);
     CameraManager::pluginRoot.clear();
 }
 
