@@ -1,6 +1,6 @@
 #include "app/databasestart.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/sqlitefile.h"
 
 #include <QDir>

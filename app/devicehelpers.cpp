@@ -1,6 +1,6 @@
 #include "app/devicehelpers.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "app/sysroot.h"
 

@@ -1,4 +1,4 @@
-#include "app/main.h"
+#include "app/globals.h"
 
 QString linux_kernel_proc_version;
 int gfLED = 0;

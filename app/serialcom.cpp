@@ -1,6 +1,6 @@
 #include "app/serialcom.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/posix_qextserialport.h"
 
 #include <QString>

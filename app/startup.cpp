@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QFile>
 #include <QJsonDocument>

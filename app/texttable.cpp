@@ -1,6 +1,6 @@
 #include "app/texttable.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QDebug>
 #include <QFile>

@@ -6,7 +6,7 @@
 // The texts live in texts.tsv (compiled in through texts.qrc): one row per text id, tab-separated
 // columns id, simplified Chinese, English, traditional Chinese, Japanese; inside a cell the escapes
 // \n, \r, \t and \\ stand for line feed, carriage return, tab and backslash. FillTextTable()
-// reads it once at start-up into gaLanStr (main.h); afterwards every text is looked up as
+// reads it once at start-up into gaLanStr (globals.h); afterwards every text is looked up as
 // gaLanStr[id][gLan].
 
 #include <QByteArray>

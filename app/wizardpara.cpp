@@ -1,6 +1,6 @@
 #include "app/wizardpara.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QFile>
 #include <QSqlDatabase>

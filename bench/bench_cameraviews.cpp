@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"

@@ -24,7 +24,7 @@
 // Needs the installed application directory: cmake --install build --prefix build/appdir. Runs in
 // network and IPC namespaces of its own (the program's ports 502, 10100 and 10431 are fixed).
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 
 #include "vision/detectpool.h"

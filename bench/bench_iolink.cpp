@@ -5,7 +5,7 @@
 // status reply. Both ends are time-stamped by the board simulator on the machine's monotonic clock.
 // Budget: under 20 ms.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
 #include "cycle/iothread.h"

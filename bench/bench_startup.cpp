@@ -3,7 +3,7 @@
 // Budget: under 3 s from start-up to the first cycle pass with the environment prepared.
 
 #include "app/appdefaults.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"

@@ -1,7 +1,7 @@
 #include "camera/cameramanager.h"
 
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/paramdefaults.h"
 #include "camera/cameraservices.h"
 

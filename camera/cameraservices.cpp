@@ -1,6 +1,6 @@
 #include "camera/cameraservices.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/camerahost.h"
 #include "vision/cammersingleton.h"
 #include "widgets/choosebox.h"

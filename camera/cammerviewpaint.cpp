@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/roiedittool.h"
 #include "camera/viewcontext.h"

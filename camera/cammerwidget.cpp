@@ -1,6 +1,6 @@
 #include "camera/cammerwidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/camerahost.h"
 #include "channel/camerainterface.h"

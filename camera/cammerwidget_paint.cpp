@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/camerahost.h"
 #include "camera/cammerviewhooks.h"
 #include "camera/cammerviewpaint.h"

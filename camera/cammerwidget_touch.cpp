@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/camerahost.h"
 #include "camera/cameraservices.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/roiedittool.h"
 #include "vision/cammersingleton.h"

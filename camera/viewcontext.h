@@ -5,7 +5,7 @@
 // parameter record (or a record of start values when none is loaded, as in tools) and the
 // texts of the current language.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 
 #include <QString>

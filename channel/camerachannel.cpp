@@ -1,6 +1,6 @@
 #include "channel/camerachannel.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "channel/camerainterface.h"
 #include "vision/cammerrecongnize.h"

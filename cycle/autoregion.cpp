@@ -1,6 +1,6 @@
 #include "cycle/autoregion.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 #include "vision/cammerviewdata.h"

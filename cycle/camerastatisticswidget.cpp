@@ -1,6 +1,6 @@
 #include "cycle/camerastatisticswidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "cycle/histogram.h"
 #include "cycle/resstatisticsparam.h"
 #include "widgets/textfit.h"

@@ -1,6 +1,6 @@
 #include "cycle/camereatabwidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/camerastatisticswidget.h"
 

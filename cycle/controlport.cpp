@@ -1,6 +1,6 @@
 #include "cycle/controlport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/serialcom.h"
 #include "app/wizardpara.h"
 #include "cycle/iothread.h"

@@ -1,6 +1,6 @@
 #include "cycle/histogram.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "cycle/iothread.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/posix_qextserialport.h"
 #include "app/serialcom.h"
 #include "cycle/ioreplyparser.h"

@@ -1,6 +1,6 @@
 #include "cycle/mouldcycle.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"
 #include "cycle/controlport.h"

@@ -3,7 +3,7 @@
 
 #include "cycle/mouldcycle.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"

@@ -1,7 +1,7 @@
 #include "cycle/resstatisticsdatabase.h"
 
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/sqlitefile.h"
 #include "app/wizardpara.h"
 #include "cycle/resstatisticsparam.h"

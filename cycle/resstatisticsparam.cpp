@@ -1,6 +1,6 @@
 #include "cycle/resstatisticsparam.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "cycle/resstatisticsdatabase.h"
 #include "cycle/statisticswidget.h"
 

@@ -1,6 +1,6 @@
 #include "cycle/savefialimagethread.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/network.h"
 
 #include <QDateTime>

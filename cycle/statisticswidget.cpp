@@ -1,6 +1,6 @@
 #include "cycle/statisticswidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/usbdisk.h"
 #include "app/wizardpara.h"
 #include "cycle/camereatabwidget.h"

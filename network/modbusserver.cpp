@@ -1,6 +1,6 @@
 #include "network/modbusserver.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/productionstatus.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "network/network_carditem.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "network/network_carditem_setdia.h"
 #include "widgets/ccomp_dialogframe.h"

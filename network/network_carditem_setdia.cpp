@@ -1,6 +1,6 @@
 #include "network/network_carditem_setdia.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/networkchecks.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"

@@ -10,7 +10,7 @@
 #include <QMutexLocker>
 
 #include "app/cyclestate.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/productionstatus.h"
 
 namespace {

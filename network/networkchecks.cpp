@@ -1,6 +1,6 @@
 #include "network/networkchecks.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "NetCore/publictools_2.h"
 #include "network/networkmanager.h"
 

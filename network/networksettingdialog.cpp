@@ -1,7 +1,7 @@
 #include "network/networksettingdialog.h"
 
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/network.h"
 #include "network/network_carditem.h"
 #include "network/networkchecks.h"

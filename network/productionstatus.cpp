@@ -1,7 +1,7 @@
 #include "network/productionstatus.h"
 
 #include "app/cyclestate.h"
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "app/main.h"
+#include "app/globals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "settings/customionamewidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "settings/iochecktable.h"
 #include "settings/iowidget.h"

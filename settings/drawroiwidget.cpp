@@ -3,7 +3,7 @@
 
 #include "settings/drawroiwidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/cammerviewhooks.h"
 #include "camera/cammerviewpaint.h"

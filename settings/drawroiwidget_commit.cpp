@@ -7,7 +7,7 @@
 
 #include "settings/drawroiwidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"

@@ -1,6 +1,6 @@
 #include "settings/hardwareconfigurationwidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/camerahost.h"
 #include "camera/cameramanager.h"
 #include "settings/iowidget.h"

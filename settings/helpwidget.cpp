@@ -1,6 +1,6 @@
 #include "settings/helpwidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "widgets/colorbutton.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "settings/iocheckcombo.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "settings/iowidget.h"
 #include "settings/terminalnames.h"
 #include "widgets/checkbox.h"

@@ -1,6 +1,6 @@
 #include "settings/iowidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "settings/iocheckcombo.h"
 #include "widgets/colorbutton.h"

@@ -1,7 +1,7 @@
 #include "settings/machineactions.h"
 
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "settings/dataexport.h"
 #include "settings/paragroupstore.h"

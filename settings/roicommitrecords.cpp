@@ -1,6 +1,6 @@
 #include "settings/roicommitrecords.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "settings/roieditorrules.h"
 #include "vision/cammersingleton.h"
 

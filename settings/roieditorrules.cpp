@@ -1,6 +1,6 @@
 #include "settings/roieditorrules.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "settings/settingscommit.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "settings/terminalnames.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 
 const char* const gCustomInputName[8][4] = {

@@ -1,6 +1,6 @@
 #include "settings/v_selectbox.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "widgets/boxgeometry.h"
 #include "widgets/colorbutton.h"
 #include "widgets/toolkitfont.h"

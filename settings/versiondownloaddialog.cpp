@@ -1,6 +1,6 @@
 #include "settings/versiondownloaddialog.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "settings/v_selectbox.h"
 #include "widgets/ccomp_dialogframe.h"
 #include "widgets/colorbutton.h"

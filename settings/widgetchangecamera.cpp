@@ -1,6 +1,6 @@
 #include "settings/widgetchangecamera.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"
 #include "settings/settingshost.h"

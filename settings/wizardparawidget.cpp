@@ -3,7 +3,7 @@
 
 #include "settings/wizardparawidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "settings/iowidget.h"
 #include "settings/settingsfields.h"

@@ -7,7 +7,7 @@
 #include "settings/wizardparawidget.h"
 
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/usbdisk.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"

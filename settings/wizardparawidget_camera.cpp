@@ -4,7 +4,7 @@
 
 #include "settings/wizardparawidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "channel/camerainterface.h"
 #include "camera/cammerwidget.h"

@@ -4,7 +4,7 @@
 
 #include "settings/wizardparawidget.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "settings/settingsfields.h"
 #include "settings/settingshost.h"
 #include "widgets/choosebox.h"

@@ -1,6 +1,6 @@
 #include "shell/cleanstop.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/resstatisticsparam.h"

@@ -1,6 +1,6 @@
 #include "shell/indexbutton.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/cammerviewhooks.h"
 #include "shell/ravuzurovi.h"

@@ -1,6 +1,6 @@
 #include "shell/iostatus.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
 #include "shell/ravuzurovi.h"

@@ -2,7 +2,7 @@
 
 #include "app/commandrunner.h"
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "shell/ravuzurovi.h"
 #include "widgets/colorbutton.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/commandrunner.h"
 #include "app/logmanager.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "cycle/controlport.h"

@@ -1,6 +1,6 @@
 #include "shell/productalarmwarnbox.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "cycle/controlport.h"
 #include "cycle/mouldcycle.h"
 #include "shell/ravuzurovi.h"

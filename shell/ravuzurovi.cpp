@@ -7,7 +7,7 @@
 #include "app/databasestart.h"
 #include "app/devicehelpers.h"
 #include "app/durablefile.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/paramdefaults.h"
 #include "app/sqlitefile.h"
 #include "app/wizardpara.h"

@@ -3,7 +3,7 @@
 
 #include "shell/ravuzurovi.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"

@@ -6,7 +6,7 @@
 #include "shell/ravuzurovi.h"
 
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
 #include "cycle/mouldcycle.h"

@@ -4,7 +4,7 @@
 #include "shell/ravuzurovi.h"
 
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"

@@ -5,7 +5,7 @@
 
 #include "shell/screenpages.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/cameraservices.h"
 #include "camera/cammerwidget.h"
 #include "cycle/statisticswidget.h"

@@ -10,7 +10,7 @@
 // is stored as well). Exit code 0 when every workbook was written, 1 when a database could not be
 // read or a workbook not written (the others are still written), 2 for bad arguments.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "cycle/camereatabwidget.h"
 #include "cycle/resstatisticsdatabase.h"

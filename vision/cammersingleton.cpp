@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <glog/logging.h>
 
-#include "app/main.h" // gaLanStr: the text table, filled once at start
+#include "app/globals.h" // gaLanStr: the text table, filled once at start
 #include "vision/miscfunc.h"
 
 namespace {

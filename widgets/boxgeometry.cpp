@@ -1,6 +1,6 @@
 #include "widgets/boxgeometry.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/colorbutton.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

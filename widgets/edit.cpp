@@ -1,6 +1,6 @@
 #include "widgets/edit.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "widgets/c_type_com.h"
 #include "widgets/numberinput.h"

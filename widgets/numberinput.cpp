@@ -1,6 +1,6 @@
 #include "widgets/numberinput.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"

@@ -1,6 +1,6 @@
 #include "widgets/passwordbox.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "app/servicecode.h"
 #include "app/wizardpara.h"

@@ -1,6 +1,6 @@
 #include "widgets/slider.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
 #include "widgets/numberinput.h"

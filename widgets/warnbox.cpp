@@ -1,7 +1,7 @@
 #include "widgets/warnbox.h"
 
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/panelstate.h"
 #include "app/wizardpara.h"
 #include "widgets/boxgeometry.h"

@@ -1,6 +1,6 @@
 // Backlight method choice and the LED byte, without the devices of the panel computer.
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <gtest/gtest.h>
 

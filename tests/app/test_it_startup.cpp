@@ -5,7 +5,7 @@
 
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "testmain.h"

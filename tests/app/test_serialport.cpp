@@ -1,5 +1,5 @@
 // The I/O board's serial port and command frame, checked over a real pseudo-terminal pair.
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/posix_qextserialport.h"
 #include "app/serialcom.h"
 

@@ -2,7 +2,7 @@
 // the command layer's record mode.
 
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "testsupport.h"
 

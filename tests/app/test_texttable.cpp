@@ -1,7 +1,7 @@
 // The four-language text table: contents of every row, agreement of the four columns, the signal
 // name tables, and the parsing of the table file.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 
 #include <gtest/gtest.h>

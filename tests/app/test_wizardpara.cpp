@@ -2,7 +2,7 @@
 // SQLite files in a scratch folder.
 #include "app/commandrunner.h"
 #include "app/databasestart.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/paramdefaults.h"
 #include "app/servicecode.h"
 #include "app/wizardpara.h"

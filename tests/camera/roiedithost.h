@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "camera/roiedittool.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"
 #include "filecamtest.h"

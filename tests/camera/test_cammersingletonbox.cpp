@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "camera/cameraservices.h"
 #include "screenpress.h"
 #include "testmain.h"

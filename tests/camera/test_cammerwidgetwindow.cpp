@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/appdefaults.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"

@@ -4,7 +4,7 @@
 
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "testmain.h"

@@ -7,7 +7,7 @@
 // each) and the channels made over the plug-in's camera objects. Taking a camera's folder away
 // makes it deliver no new frames until it is put back.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "channel/camerachannel.h"
 #include "channel/camerachannels.h"
 #include "channel/camerainterface.h"

@@ -3,7 +3,7 @@
 // frame as template 0, the detection of a point as a job whose reports wait for its issue, the
 // results the cycle reads and the ring of recent NG pictures.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"
 #include "vision/cammerrecongnize.h"

@@ -10,7 +10,7 @@
 #include "simboard.h"
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 

@@ -4,7 +4,7 @@
 // Setting up a scratch application directory before the installed program starts on it: the
 // stored system parameters, and templates with one spot ROI per detection point of its cameras.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "vision/cammersingleton.h"
 

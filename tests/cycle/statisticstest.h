@@ -8,7 +8,7 @@
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/resstatisticsdatabase.h"
 #include "cycle/resstatisticsparam.h"

@@ -1,7 +1,7 @@
 // Output inversion and mirror, input polarity, merge and trigger edges, and the safety-door rule of the
 // I/O board front end (no board needed: the input word is set as the polling thread would set it).
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
 #include "cycle/iothread.h"

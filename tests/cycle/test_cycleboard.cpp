@@ -3,7 +3,7 @@
 // (frame.png, a "lost" file makes the camera lost) judged by their detection engines with one
 // spot ROI per point. The output words are checked as the board received them.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"

@@ -4,7 +4,7 @@
 // an NG on camera 5 gives the same output words, operation records, ROI results, counters and
 // pictures either way, in camera order.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"

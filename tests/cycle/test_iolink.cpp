@@ -1,6 +1,6 @@
 // The I/O board front end and its polling thread against the board simulator on a pseudo-terminal.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
 #include "cycle/iothread.h"

@@ -5,7 +5,7 @@
 // folder is taken away delivers no new pictures) whose verdicts the tests force; the outputs go
 // through the real I/O board front end, without a board.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"

@@ -1,7 +1,7 @@
 // The OK/NG picture archiver: folders, names, trimming to the limits, pairs of a re-detected NG
 // picture and its OK picture, and reports only for pictures that were written.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "cycle/savefialimagethread.h"
 
 #include "testmain.h"

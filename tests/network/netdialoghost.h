@@ -12,7 +12,7 @@
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "network/network_carditem.h"
 #include "network/network_carditem_setdia.h"

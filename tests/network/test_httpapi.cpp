@@ -6,7 +6,7 @@
 #include "httppeer.h"
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/httpapiserver.h"
 #include "network/network.h"
 #include "network/tcp_push2app.h"

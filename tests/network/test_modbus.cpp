@@ -6,7 +6,7 @@
 #include "httppeer.h"
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "network/modbusserver.h"
 #include "testmain.h"
 

@@ -7,7 +7,7 @@
 #include "testsupport.h"
 #include "videoreader.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/rotatinglog.h"
 #include "NetCore/tcpreactor.h"
 #include "network/network.h"

@@ -10,7 +10,7 @@
 #include "testmain.h"
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/sysroot.h"
 #include "app/texttable.h"
 #include "network/networkchecks.h"

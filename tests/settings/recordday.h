@@ -6,7 +6,7 @@
 
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -8,7 +8,7 @@
 #include "cycle/defectscene.h"
 #include "shell/mainscreenhost.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "camera/cammerwidget.h"
 #include "settings/drawroiwidget.h"

@@ -5,7 +5,7 @@
 // an edit copy, the background skin, the shared message box (confirmed by the test, its texts
 // kept) and a screen-sized widget that stands for the main window.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "screenpress.h"

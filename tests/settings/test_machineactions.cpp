@@ -3,7 +3,7 @@
 // actions through the command layer (MOULDMON_COMMAND_LOG records them). A stand-in host answers
 // the questions and records what the window would have done.
 #include "app/commandrunner.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "settings/dataexport.h"

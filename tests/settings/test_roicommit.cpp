@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "settings/roicommitrecords.h"
 #include "testmain.h"

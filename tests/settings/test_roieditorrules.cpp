@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "settings/roieditorrules.h"

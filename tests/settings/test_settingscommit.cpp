@@ -2,7 +2,7 @@
 // operation record, the comparisons, the region-model plan, the password limit and the field
 // table the pages are built from.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "settings/settingscommit.h"

@@ -7,7 +7,7 @@
 #include "shell/mainscreenhost.h"
 #include "testmain.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "camera/filecamtest.h"
 #include "network/httpapiserver.h"

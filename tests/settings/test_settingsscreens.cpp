@@ -8,7 +8,7 @@
 #include "shell/mainscreenhost.h"
 #include "testmain.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "channel/camerachannel.h"

@@ -6,7 +6,7 @@
 #include "cycle/modalanswers.h"
 #include "shell/mainscreenhost.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/servicecode.h"
 #include "app/startup.h"
 #include "app/texttable.h"

@@ -10,7 +10,7 @@
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"

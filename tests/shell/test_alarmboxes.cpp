@@ -6,7 +6,7 @@
 #include "testsupport.h"
 #include "widgets/touchenv.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"

@@ -15,7 +15,7 @@
 #include "shell/mainscreenhost.h"
 #include "testmain.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/servicecode.h"
 #include "camera/cammerwidget.h"
 #include "cycle/statisticswidget.h"

@@ -7,7 +7,7 @@
 
 #include "app/appdefaults.h"
 #include "app/devicehelpers.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"

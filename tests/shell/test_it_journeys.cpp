@@ -26,7 +26,7 @@
 #include "testmain.h"
 #include "xvfbrun.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editbox.h"

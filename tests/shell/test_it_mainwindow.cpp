@@ -6,7 +6,7 @@
 #include "cycle/simboard.h"
 #include "testsupport.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"

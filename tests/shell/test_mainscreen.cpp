@@ -8,7 +8,7 @@
 #include "cycle/simboard.h"
 #include "shell/mainscreenhost.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/servicecode.h"
 #include "app/startup.h"
 #include "app/texttable.h"

@@ -9,7 +9,7 @@
 #include "shell/mainscreenhost.h"
 #include "testmain.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "camera/cammerwidget.h"

@@ -9,7 +9,7 @@
 
 #include "app/appdefaults.h"
 #include "app/databasestart.h"
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"

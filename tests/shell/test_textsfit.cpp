@@ -14,7 +14,7 @@
 #include "widgets/textfitcheck.h"
 #include "xvfbrun.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/roiparapanel.h"
 #include "cycle/statisticswidget.h"

@@ -4,7 +4,7 @@
 // The screen size the ROI shapes and models are clamped to (gShowW x gShowH), set for the
 // lifetime of the object and put back after it.
 
-#include "app/main.h"
+#include "app/globals.h"
 
 class ScopedScreenSize
 {

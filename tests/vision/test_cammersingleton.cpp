@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "vision/cammersingleton.h"
 #include "vision/paramdb.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "testmain.h"
 #include "testsupport.h"

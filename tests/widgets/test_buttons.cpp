@@ -1,6 +1,6 @@
 // Push buttons and the drop-down list of the touch screens.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "testmain.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"

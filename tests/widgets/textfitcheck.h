@@ -10,7 +10,7 @@
 
 #include "screenpress.h"
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "widgets/textfit.h"
 
 #include <QAbstractButton>

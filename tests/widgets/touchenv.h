@@ -5,7 +5,7 @@
 // screen-sized page to put fields on. No main window is built: the toolkit then keeps the
 // keypads' current field itself.
 
-#include "app/main.h"
+#include "app/globals.h"
 #include "app/texttable.h"
 #include "widgets/edit.h"
 #include "widgets/numberinput.h"

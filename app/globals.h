@@ -1,5 +1,5 @@
-#ifndef MAIN_H
-#define MAIN_H
+#ifndef GLOBALS_H
+#define GLOBALS_H
 
 // Process-wide state shared by the subsystems of the monitor. Everything here is defined in
 // globals.cpp; values are zero, false or null at load unless noted.
@@ -81,4 +81,4 @@ extern int gFailIndex[8][8];
 // Version of the program, logged at start and written to vez_net/config.json.
 extern const char* const kMouldmonVersion;
 
-#endif // MAIN_H
+#endif // GLOBALS_H
