@@ -66,6 +66,11 @@ protected:
     void SetUp() override
     {
         gpWPara = &para;
+        {
+            // Each test counts only its own link's warnings.
+            QMutexLocker lock(&gMessagesMutex);
+            gMessages.clear();
+        }
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
         {
