@@ -155,7 +155,7 @@ SqliteFile::Health SqliteFile::check(const QString& path, const QStringList& tab
         const int n = primaryCode(code);
         if (n == kBusy || n == kLocked)
             health = Health::Busy;
-        else if (n == kCorrupt || n == kNotADb)
+        else if (damagedCode(code))
             health = Health::Damaged;
     }
     return health;

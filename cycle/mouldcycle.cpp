@@ -147,9 +147,7 @@ void MouldCycle::heldPass()
 void MouldCycle::whiteBalanceOnce()
 {
     if (++w.tR == 50)
-        for (int c = 0; c < cameras(); ++c)
-            if (CameraChannel* ch = channel(c))
-                ch->SetWB();
+        forEachChannel([](CameraChannel& ch) { ch.SetWB(); });
 }
 
 // While a delay runs, new trigger edges are not taken.
@@ -438,9 +436,7 @@ void MouldCycle::TimerUp(int v)
 
     if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
         gisReShape = true;
-        for (int c = 0; c < cameras(); ++c)
-            if (CameraChannel* ch = channel(c))
-                ch->SaveReTrainImage(1);
+        forEachChannel([](CameraChannel& ch) { ch.SaveReTrainImage(1); });
     }
 }
 
@@ -467,9 +463,7 @@ void MouldCycle::SlotManualTrig(int point)
     }
     w.pendingPoint = point;
     clearSkipFlags();
-    for (int c = 0; c < cameras(); ++c)
-        if (CameraChannel* ch = channel(c))
-            ch->ManualUpdateImage();
+    forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
 }
 
 // ---- detection run of one camera ----
@@ -684,9 +678,7 @@ void MouldCycle::StopDetect()
     if (w.delayOutput3Timer)
         w.delayOutput3Timer->stop();
     for (int i = 0; i < 8; ++i) {
-        for (int c = 0; c < cameras(); ++c)
-            if (CameraChannel* ch = channel(c))
-                ch->retrainPending[i] = false;
+        forEachChannel([i](CameraChannel& ch) { ch.retrainPending[i] = false; });
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
@@ -709,9 +701,7 @@ void MouldCycle::SetStopDetect()
 
 void MouldCycle::ResetRun()
 {
-    for (int c = 0; c < cameras(); ++c)
-        if (CameraChannel* ch = channel(c))
-            ch->resetResults(points());
+    forEachChannel([this](CameraChannel& ch) { ch.resetResults(points()); });
     for (int v = 0; v < points(); ++v)
         w.delayCountdown[v] = 0;
 }
@@ -802,9 +792,7 @@ void MouldCycle::CameraRestart()
 
 void MouldCycle::CameraSetSpeed()
 {
-    for (int c = 0; c < cameras(); ++c)
-        if (CameraChannel* ch = channel(c))
-            ch->SetSpeed();
+    forEachChannel([](CameraChannel& ch) { ch.SetSpeed(); });
 }
 
 // ---- helpers ----

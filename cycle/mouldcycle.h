@@ -185,6 +185,14 @@ private:
     // The channel of a camera in use, else null (a missing channel counts as alive and OK and
     // delivers nothing).
     CameraChannel* channel(int camera) const;
+    // Runs f on the channel of every camera in use.
+    template <typename F>
+    void forEachChannel(F f) const
+    {
+        for (int c = 0; c < cameras(); ++c)
+            if (CameraChannel* ch = channel(c))
+                f(*ch);
+    }
     bool cameraAlive(int camera) const;
     bool viewOk(int camera) const;
     // One grab; true when a new frame came.

@@ -386,9 +386,7 @@ void MouldCycle::TimerShow()
                     ch->retrain(v);
     } else if (gisReShape) {
         gisReShape = false;
-        for (int c = 0; c < cameras(); ++c)
-            if (CameraChannel* ch = channel(c))
-                ch->retrain(1);
+        forEachChannel([](CameraChannel& ch) { ch.retrain(1); });
     }
 }
 

@@ -90,12 +90,7 @@ KVN_NETMN::~KVN_NETMN()
     __VideoThread.reset();
     detachShares();
     m_keeper.reset(); // ends the relay this link started
-    std::shared_ptr<KVNC::TcpReactor> old;
-    {
-        QMutexLocker lock(&m_reactorLock);
-        old.swap(_netcore);
-    }
-    old.reset();
+    dropReactor();
     if (__instance == this)
         __instance = nullptr;
 }

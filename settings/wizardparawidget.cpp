@@ -521,6 +521,11 @@ void WizardParaWidget::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+bool WizardParaWidget::cameraLook() const
+{
+    return currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
+}
+
 QVector<TextFit::Painted> WizardParaWidget::paintedTexts() const
 {
     const int W = width();
@@ -535,8 +540,7 @@ QVector<TextFit::Painted> WizardParaWidget::paintedTexts() const
 
     // Headings of the page.
     int title = pageTitle(currentPage);
-    const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
-    if (cameraLook) {
+    if (cameraLook()) {
         title = pageTitle(CameraPage);
         add(gaLanStr[221][gLan].arg(pageCamera + 1), QRect(30, 60, 300, 50), 30, cyan);
         add(gaLanStr[214][gLan], QRect(485, 60, 300, 50), 25, Qt::green);
@@ -584,8 +588,7 @@ void WizardParaWidget::paintLines(QPainter& p) const
         return;
     const int W = width();
     auto line = [&](int left, int y, int right) { p.drawPixmap(QRect(left, y, right - left, 5), *gpPixmapLine); };
-    const bool cameraLook = currentPage == CameraPage || (simpleDisplay && currentPage != SystemPage);
-    if (cameraLook) {
+    if (cameraLook()) {
         line(30, 123, kMiddle);
     } else if (currentPage == SystemPage) {
         // Under each heading, across its half of the window.
@@ -611,7 +614,7 @@ void WizardParaWidget::paintEvent(QPaintEvent*)
         p.drawPixmap(rect(), *gpPixmapBG);
     paintLines(p);
     // The simple display shows the picture behind and nothing more: no title bar.
-    const bool titleBar = !(simpleDisplay && currentPage != SystemPage);
+    const bool titleBar = !(simpleDisplay && cameraLook());
     if (titleBar && gpPixmapTitle)
         p.drawPixmap(QRect(0, 0, W, 50), *gpPixmapTitle);
     for (const TextFit::Painted& t : paintedTexts())

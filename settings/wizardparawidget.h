@@ -160,6 +160,9 @@ private:
     void selectPage(int page, bool needsService);
     // The separator lines of the page's headings.
     void paintLines(class QPainter& p) const;
+    // The page shows a camera's settings: the camera page, and every page but the system page in
+    // the simple display.
+    bool cameraLook() const;
     CammerWidget* pageView() const;
     // Stores value at record position base + pageCamera and sends it to that camera.
     void setCameraValue(int base, int value, void (CammerWidget::*send)());
