@@ -12,7 +12,7 @@ void CycleState::createTimers(QObject* owner)
     cycleTimer = make(true);
     clearAlarmTimer = make(true);
     for (QTimer** timer : {&resultShowTimer, &inputTimeoutTimer, &ngOutputTimer, &clampLockTimer, &ejectLockTimer,
-                           &reserveOutputTimer, &delayOutput3Timer, &fpsTimer, &lcdTimer})
+                           &reserveOutputTimer, &delayOutput3Timer, &fpsTimer, &lcdTimer, &freshFramesTimer})
         *timer = make(false);
     for (int i = 0; i < 8; ++i) {
         debounceTimers[i] = make(false);

@@ -9,6 +9,7 @@
 // it (ProductionStatus::setCycleState), and the tests build it without a window.
 
 #include <QRgb>
+#include <QtGlobal>
 #include <QVector>
 
 class QObject;
@@ -41,6 +42,7 @@ struct CycleState
     QTimer* inputTimeoutTimer = nullptr;   // missing input
     QTimer* debounceTimers[8] = {};
     QTimer* delayTimers[8] = {};           // one per slot, 100 ms ticks
+    QTimer* freshFramesTimer = nullptr;    // re-check of due slots waiting for their pictures
     QTimer* clearAlarmTimer = nullptr;     // automatic clearing of a mould alarm
     QTimer* ngOutputTimer = nullptr;
     QTimer* clampLockTimer = nullptr;
@@ -99,17 +101,31 @@ struct CycleState
     int cTrigImage = 0;
     int lastDelay = 0;
 
-    // Fresh frames: a point started by an edge judges only frames that each camera delivered
-    // after that edge. The numbers are the frame numbers of the cameras' channels (frames
-    // delivered so far).
+    // Fresh frames: a point judges only frames of its own moment, delivered by cameras alive from
+    // then until the verdict. The numbers are the frame numbers of the cameras' channels (frames
+    // delivered so far). Slots are those of delayTimers.
     struct FreshFrames
     {
-        int edgeBase[8] = {};     // what an edge of the running pass starts from
-        int cycleBase[8] = {};    // at the last cycle start (external trigger: fresh since then)
-        int slotBase[8][8] = {};  // [slot][camera]: what the slot's edge started from
-        int slotWait[8] = {};     // 100 ms ticks a due slot has waited for fresh frames
-        int stalled = 0;          // cameras without pictures, handled as lost until they deliver
-        int extWait = 0;          // passes the external trigger waited for a silent camera
+        int edgeBase[8] = {};     // before the running pass's grab: what an edge of that pass starts from
+        int trigBase[8] = {};     // external trigger: before the frame that set the camera's bit of cTrigImage
+        int slotBase[8][8] = {};  // [slot][camera]: follows the slot's countdown, tick by tick
+        int stalled = 0;          // cameras lost or without pictures, until they deliver again
+        // Due slots whose cameras have not delivered yet, in the order they fell due; each waits
+        // from waitSince (ms of the clock below) at most a short while, re-checked by
+        // freshFramesTimer.
+        int waiting[8] = {};
+        int waitingCount = 0;
+        qint64 waitSince[8] = {};
+        // Slots of the running cycle held while a camera is lost or without pictures; they run
+        // again, with the delay they were started with, once every camera delivers again.
+        int held = 0;
+        int slotDelay[8] = {};    // tenths the slot was started with
+        int slotEdge[8] = {};     // input whose edge started the slot, -1 none
+        int doorSlots = 0;        // slots started by the safety door, judged with doorTriggerFlag
+        int manualSlots = 0;      // slots started by a manual snapshot
+        qint64 extWaitSince = -1; // external trigger: since when some cameras delivered and not all
+        // Milliseconds of a steady clock; null: the system's monotonic clock.
+        qint64 (*clock)() = nullptr;
     };
     FreshFrames fresh;
 };

@@ -10,6 +10,9 @@
 // one frame with OpenCV held to a single thread (how much OpenCV's own parallel loops give one
 // camera), and plain memory streams on one core and on eight at once (how far the cores share the
 // memory bandwidth that SIFT's float pyramids lean on).
+// With 1 camera streaming at 10 frames a second and the product check 0.5 s after the edge: the
+// time beyond the delay, the point judging a picture of its own moment (goal: at most one frame
+// interval more than a point that took any picture delivered since the edge).
 // With 2 cameras, in the same run: idle, with the monitoring link on and its relay program
 // missing (the link retries and restarts the relay every second), and under a flood of valid
 // requests on the HTTP API and Modbus TCP; the median and the worst cycle of each. Goal: the
@@ -144,7 +147,10 @@ class InstalledProgram
 public:
     // realCommands: the machine-changing commands run for real, the stand-ins of writeStandIns first
     // on the PATH (they write the command record themselves); otherwise only recorded.
-    InstalledProgram(int cameras, const cv::Mat& frame, Condition condition = Idle, bool realCommands = false)
+    // productDelay: tenths of a second of the product check after the edge; fps: the cameras
+    // stream at that frame rate (0: a new frame at every grab).
+    InstalledProgram(int cameras, const cv::Mat& frame, Condition condition = Idle, bool realCommands = false,
+                     int productDelay = 0, double fps = 0)
     {
         if (!app.ok()) {
             error = "no installed application directory: cmake --install build --prefix build/appdir";
@@ -164,11 +170,13 @@ public:
             const QString folder = app.file(QString("cams/BENCHCAM-%1").arg(c, 4, 10, QChar('0')));
             QDir().mkpath(folder);
             cv::imwrite((folder + "/frame.png").toStdString(), frame);
+            if (fps > 0)
+                writeFile(folder + "/fps", QByteArray::number(fps));
         }
-        inversion = setParameters(app.path(), [](WizardPara& p) {
+        inversion = setParameters(app.path(), [productDelay](WizardPara& p) {
             plainMachine(p);
-            p.trigInDelay[0] = 0;  // the product check at the edge
-            p.trigInDelay[1] = 5;  // the mould check 0.5 s later
+            p.trigInDelay[0] = productDelay;  // the product check at the edge, or later
+            p.trigInDelay[1] = 5;  // the mould check 0.5 s after it
             p.angleCorrect = 1;
         });
         if (!addSpotRois(app.path(), cameras, frame, QRect(QPoint(20, 20), QPoint(100, 100)))) {
@@ -317,6 +325,30 @@ void BM_EdgeToProductVerdict(benchmark::State& state)
 }
 
 BENCHMARK(BM_EdgeToProductVerdict)->Arg(1)->Arg(8)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One camera streaming at 10 frames a second and the product check 0.5 s after the edge: the
+// point judges a picture of its own moment. Goal: at most one frame interval (100 ms) more than
+// the same point judged on any picture delivered since the edge.
+constexpr double kStreamFps = 10;
+constexpr int kStreamDelay = 5;
+double gDelayedBeyondMs = -1; // median edge-to-verdict less the delay
+
+void BM_EdgeToDelayedVerdictAtFrameRate(benchmark::State& state)
+{
+    InstalledProgram program(1, partFrame(), Idle, false, kStreamDelay, kStreamFps);
+    if (!program.error.isEmpty()) {
+        state.SkipWithError(qPrintable(program.error));
+        return;
+    }
+    program.cycle();
+    const std::vector<double> times = timedCycles(state, program);
+    if (times.empty())
+        return;
+    gDelayedBeyondMs = times[times.size() / 2] * 1000.0 - kStreamDelay * 100.0;
+    state.counters["beyond_delay_ms"] = gDelayedBeyondMs;
+}
+
+BENCHMARK(BM_EdgeToDelayedVerdictAtFrameRate)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One valid request of each outward service: the product information, and Modbus FC3 of the four
 // holding registers.
@@ -584,6 +616,10 @@ int main(int argc, char** argv)
                     "(budget %.2f on %d cores): %s\n",
                     gMedianMs[1], gMedianMs[8], ratio, budget, cores, ratio <= budget ? "within" : "OVER");
     }
+    if (gDelayedBeyondMs >= 0)
+        std::printf("edge to a product verdict 0.5 s after the edge, camera at %.0f frames a second: median %.1f ms "
+                    "beyond the delay (a frame interval is %.0f ms)\n",
+                    kStreamFps, gDelayedBeyondMs, 1000.0 / kStreamFps);
     for (const auto& [condition, spread] : gBeside)
         std::printf("edge to product verdict, 2 cameras, %s: median %.1f ms, worst %.1f ms of %d cycles%s%s\n",
                     kConditionNames[condition], spread.medianMs, spread.worstMs, spread.cycles,

@@ -39,7 +39,7 @@ CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWid
         return;
 
     showScale = ch.roiScale;
-    connect(&ch, &CameraChannel::lost, this, &CammerWidget::SlotLoss);
+    connect(&ch, &CameraChannel::lossReported, this, &CammerWidget::SlotLoss);
     connect(&ch, &CameraChannel::grabbed, this, &CammerWidget::frameGrabbed);
     // A template taken from the current frame is what the view shows.
     connect(&ch, &CameraChannel::templateTaken, this, [this] {

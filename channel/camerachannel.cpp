@@ -374,7 +374,8 @@ void CameraChannel::SaveIgnorePoint(int detect)
 
 bool CameraChannel::Grab()
 {
-    if (!cameraOpened || !grabBuffer)
+    // Nothing is read from a device marked lost until it is reconnected.
+    if (!cameraOpened || !cameraAlive || !grabBuffer)
         return false;
     const bool fresh = cameraObject->grab(grabBuffer);
     if (fresh)
@@ -392,11 +393,14 @@ bool CameraChannel::Reconnect()
 
 void CameraChannel::deviceLost()
 {
+    // Whoever drives the machine hears of the loss first (clamping prohibited), then the device
+    // object, then the screen and the record.
     cameraAlive = false;
-    if (cameraObject)
-        cameraObject->onCameraLost();
     ++lossCount;
     emit lost();
+    if (cameraObject)
+        cameraObject->onCameraLost();
+    emit lossReported();
     // Reconnect in place: one attempt a second from the event loop, however many losses came.
     if (reconnectTimer && !reconnectTimer->isActive())
         reconnectTimer->start();

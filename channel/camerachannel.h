@@ -92,7 +92,7 @@ public:
 
     // ---- grabbing ----
     // One frame into grabBuffer; true when a new frame came (frameCount then counts it). Every
-    // grab, new frame or not, is announced with grabbed().
+    // grab, new frame or not, is announced with grabbed(). A camera marked lost is not read.
     bool Grab();
 
     // ---- loss ----
@@ -162,9 +162,12 @@ signals:
     void grabbed();
     // The current frame became template 0 of detect (workImage holds it).
     void templateTaken(int detect);
-    // The camera reported itself lost: the alive flag is cleared, the loss counted, and
-    // reconnect attempts run every second until one succeeds.
+    // The camera reported itself lost: the alive flag is cleared and the loss counted; lost()
+    // comes before the device object hears of it (whoever drives the machine prohibits clamping
+    // on it), lossReported() after (the screen and the record). Reconnect attempts then run
+    // every second until one succeeds.
     void lost();
+    void lossReported();
 
 private slots:
     void deviceLost();

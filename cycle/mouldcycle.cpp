@@ -7,7 +7,9 @@
 #include "vision/detectpool.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -79,9 +81,11 @@ bool liveSource()
     return gSource == -1 || gSource == 1;
 }
 
-// Ticks of 100 ms a due point waits for a camera to deliver a frame after the point's edge, and
-// passes the external trigger waits for a camera that stays silent while the others delivered.
-constexpr int kFreshFrameWait = 5;
+// How long a due point waits for a camera to deliver a picture of its moment, re-checked at the
+// short period below; the external trigger waits as long for a camera that stays silent while the
+// others delivered.
+constexpr qint64 kFreshFrameWaitMs = 500;
+constexpr int kFreshFrameRecheckMs = 20;
 
 } // namespace
 
@@ -108,6 +112,8 @@ void MouldCycle::Run()
     if (!camerasPresent())
         return;
     camerasBack();
+    if (w.fresh.held)
+        resumeHeld();
     if (w.productionAlarm) {
         productionAlarmPass();
         return;
@@ -190,28 +196,28 @@ bool MouldCycle::latchTriggerEdges(bool busy)
     return true;
 }
 
-// One frame per camera. An edge of this pass starts from the frames before this grab (with the
-// external trigger the cameras deliver before the start: from the last cycle start).
+// One frame per camera. An edge of this pass starts from the frames before this grab.
 void MouldCycle::grabFrames()
 {
-    const bool external = gpWPara->extTrigger != 0;
     for (int c = 0; c < cameras(); ++c) {
-        w.fresh.edgeBase[c] = external ? w.fresh.cycleBase[c] : frames(c);
+        w.fresh.edgeBase[c] = frames(c);
         if (grab(c))
             frameDelivered(c);
     }
 }
 
 // Camera lost, or delivering no pictures: clamping prohibited, checked again every second. False
-// when a camera is lost or without pictures.
+// when a camera is lost or without pictures; a lost camera counts as without pictures until it
+// delivers again.
 bool MouldCycle::camerasPresent()
 {
-    if (CameraCheck() && (w.fresh.stalled & allCameras()) == 0)
+    w.fresh.stalled |= allCameras() & ~aliveCameras();
+    if (!camerasAway())
         return true;
     w.tR = 0;
     out(0, 1);
     publish();
-    h.showWarning(mouldcycle::text(39));
+    h.showWarning(CameraCheck() ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
     w.inputTimeoutTimer->stop();
     w.cycleTimer->start(1000);
     w.camerasOk = false;
@@ -289,6 +295,9 @@ void MouldCycle::doorTriggersMould()
         }
     }
     w.doorTriggerFlag = 1;
+    w.fresh.doorSlots |= 1 << 1;
+    w.fresh.slotDelay[1] = 0;
+    w.fresh.slotEdge[1] = -1;
     takeFrameBase(1);
     TimerUp(1);
     w.doorTriggerFlag = 0;
@@ -312,7 +321,6 @@ bool MouldCycle::manualPoint()
 {
     if (w.pendingPoint == gDNum)
         return true;
-    const WizardPara& p = *gpWPara;
     const int pp = w.pendingPoint;
     w.pendingPoint = gDNum;
     const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
@@ -325,19 +333,28 @@ bool MouldCycle::manualPoint()
     w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
     for (int c = 0; c < cameras(); ++c)
         w.pictureState[c][pp] = 1;
+    // Its NG outputs follow its verdict (manualNgOutputs), now or after a wait for pictures.
+    w.fresh.manualSlots |= 1 << pp;
+    w.fresh.slotDelay[pp] = 0;
+    w.fresh.slotEdge[pp] = -1;
     takeFrameBase(pp);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
+    normalEnd();
+    return false;
+}
+
+void MouldCycle::manualNgOutputs(int point)
+{
+    const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
-        if (pp == 1 && p.ngMoldClose == 0)
+        if (point == 1 && p.ngMoldClose == 0)
             out(0, 1);
-        if (pp == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
+        if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);
     }
     publish();
-    normalEnd();
-    return false;
 }
 
 // External trigger: a cycle starts when every camera delivered a new frame. A camera that stays
@@ -349,22 +366,27 @@ void MouldCycle::externalTrigger(bool busy)
     const int all = allCameras();
     const int delivered = w.cTrigImage & all;
     if (numCamera == 0 || delivered == all) {
+        // The frames whose arrival starts the cycle are its pictures.
+        for (int c = 0; c < cameras(); ++c)
+            w.fresh.edgeBase[c] = w.fresh.trigBase[c];
         w.cTrigImage = 0;
         w.forcedTrigger = 0;
-        w.fresh.extWait = 0;
+        w.fresh.extWaitSince = -1;
         return;
     }
-    if (delivered == 0) {
-        w.fresh.extWait = 0;
+    // The wait is measured in time: passes also run on every input change.
+    if (delivered == 0 || busy) {
+        w.fresh.extWaitSince = -1;
         return;
     }
-    if (busy || ++w.fresh.extWait <= kFreshFrameWait)
+    const qint64 now = nowMs();
+    if (w.fresh.extWaitSince < 0)
+        w.fresh.extWaitSince = now;
+    if (now - w.fresh.extWaitSince <= kFreshFrameWaitMs)
         return;
     // The next cycle waits for new frames of every camera.
-    w.fresh.extWait = 0;
+    w.fresh.extWaitSince = -1;
     w.cTrigImage = 0;
-    for (int c = 0; c < cameras(); ++c)
-        w.fresh.cycleBase[c] = frames(c);
     camerasWithoutPictures(all & ~delivered);
 }
 
@@ -412,14 +434,28 @@ void MouldCycle::TimerUp(int v)
 
     if (w.delayCountdown[v] > 0.11f) {
         w.delayCountdown[v] -= 0.1f;
+        followFrameBase(v);
         for (int c = 0; c < cameras(); ++c)
             h.repaintCountdown(c);
         return;
     }
 
     w.delayTimers[v]->stop();
-    if (!framesFresh(v))
-        return;
+    pointDue(v);
+}
+
+void MouldCycle::judge(int v)
+{
+    const WizardPara& p = *gpWPara;
+    const int bit = 1 << v;
+    const bool door = w.fresh.doorSlots & bit;
+    const bool manual = w.fresh.manualSlots & bit;
+    w.fresh.doorSlots &= ~bit;
+    w.fresh.manualSlots &= ~bit;
+    // A safety-door check that had to wait for its pictures keeps its label.
+    if (door)
+        w.doorTriggerFlag = 1;
+
     RunAlgorithms(v);
     const bool allOk = allViewsOk();
 
@@ -427,17 +463,57 @@ void MouldCycle::TimerUp(int v)
     // The budget is kept per role (product, mould), as the pass and the verdict keep it.
     if (w.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
         w.cyclePhase = 2;
+    } else {
+        h.sendDetectOnce(allOk);
+        h.httpDetectOnce(w.currentDetect, allOk);
+        w.cyclePhase = 2;
+
+        if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive
+            && p.tempAutoUpdate != 0) {
+            gisReShape = true;
+            forEachChannel([](CameraChannel& ch) { ch.SaveReTrainImage(1); });
+        }
+    }
+    if (door)
+        w.doorTriggerFlag = 0;
+    if (manual && w.resultState == ResultState::NgAlarmStop)
+        manualNgOutputs(v);
+}
+
+void MouldCycle::TimerFreshFrames()
+{
+    while (w.fresh.waitingCount > 0) {
+        const int v = w.fresh.waiting[0];
+        if (camerasAway()) {
+            holdCycle();
+            out(0, 1);
+            publish();
+            return;
+        }
+        if (framesFresh(v)) {
+            // The slots behind it keep waiting, in order; an alarm stop of this one drops them as
+            // it drops running delays, and a mould edge among them is forced as the alarm's pass
+            // forces one that comes during the stop.
+            bool input2 = false;
+            for (int i = 1; i < w.fresh.waitingCount; ++i) {
+                w.fresh.waiting[i - 1] = w.fresh.waiting[i];
+                input2 = input2 || w.fresh.slotEdge[w.fresh.waiting[i]] == 2;
+            }
+            --w.fresh.waitingCount;
+            judge(v);
+            if (w.resultState == ResultState::NgAlarmStop && input2 && w.currentDetect == 0)
+                w.forcedTrigger = 2;
+            continue;
+        }
+        if (nowMs() - w.fresh.waitSince[v] < kFreshFrameWaitMs) {
+            if (!w.freshFramesTimer->isActive())
+                w.freshFramesTimer->start(kFreshFrameRecheckMs);
+            return;
+        }
+        camerasWithoutPictures(staleCameras(v));
         return;
     }
-
-    h.sendDetectOnce(allOk);
-    h.httpDetectOnce(w.currentDetect, allOk);
-    w.cyclePhase = 2;
-
-    if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive && p.tempAutoUpdate != 0) {
-        gisReShape = true;
-        forEachChannel([](CameraChannel& ch) { ch.SaveReTrainImage(1); });
-    }
+    w.freshFramesTimer->stop();
 }
 
 // No trigger within the input time-out after a cycle start.
@@ -460,6 +536,18 @@ void MouldCycle::SlotManualTrig(int point)
     if (point == 0 && gpWPara->prodDetectOn == 0) {
         h.execWarning(mouldcycle::text(145));
         return;
+    }
+    // With the external trigger a camera that takes no snapshot delivers only on its trigger:
+    // a manual check would wait for a picture that does not come.
+    if (gpWPara->extTrigger != 0) {
+        QStringList refused;
+        for (int c = 0; c < cameras(); ++c)
+            if (const CameraChannel* ch = channel(c); ch && !(ch->cameraOpened && ch->snapshotAllowed))
+                refused << mouldcycle::text(757).arg(c + 1);
+        if (!refused.isEmpty()) {
+            h.execWarning(refused.join('\n'));
+            return;
+        }
     }
     w.pendingPoint = point;
     clearSkipFlags();
@@ -653,8 +741,12 @@ void MouldCycle::StartDetect()
         gpControlIO->IOResetAllOut();
         if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
             out(1, 1);
+        // Not while a camera is lost or without pictures.
+        if (camerasAway())
+            out(0, 1);
         publish();
     }
+    dropWaiting();
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
     w.resultState = ResultState::None;
@@ -696,6 +788,7 @@ void MouldCycle::SetStopDetect()
             w.delayCountdown[v] = 0;
         }
     }
+    dropWaiting();
     w.runState = RunState::Stopped;
 }
 
@@ -756,12 +849,19 @@ void MouldCycle::BackTrain()
     gisReTrain = true;
 }
 
+void MouldCycle::LostCameraInterlock()
+{
+    w.fresh.stalled |= allCameras() & ~aliveCameras();
+    if (w.runState == RunState::Stopped)
+        return;
+    holdCycle();
+    out(0, 1);
+    publish();
+}
+
 void MouldCycle::LostCamera()
 {
-    if (w.runState != RunState::Stopped) {
-        out(0, 1);
-        publish();
-    }
+    LostCameraInterlock();
     if (gpWPara && gpWPara->cameraLostBox != 0)
         h.showLostCameraBox();
     else
@@ -835,8 +935,9 @@ int MouldCycle::allCameras() const
 
 void MouldCycle::out(int index, int flag)
 {
-    // Without its parameters the monitor never releases the clamp.
-    if (index == 0 && w.withoutParameters)
+    // Without its parameters, or while a camera is lost or without pictures, the monitor never
+    // releases the clamp.
+    if (index == 0 && (w.withoutParameters || camerasAway()))
         flag = 1;
     if (gpControlIO)
         gpControlIO->IOSetOut(index, flag);
@@ -848,7 +949,7 @@ void MouldCycle::publish()
         gpControlIO->IOFlashOut();
 }
 
-int MouldCycle::aliveCameras()
+int MouldCycle::aliveCameras() const
 {
     int alive = 0;
     for (int c = 0; c < cameras(); ++c)
@@ -963,8 +1064,6 @@ void MouldCycle::cycleStart(int k)
         w.cameraNgInCycle[i] = false;
     }
     stampCycle();
-    for (int c = 0; c < cameras(); ++c)
-        w.fresh.cycleBase[c] = frames(c);
     // The missing-input watch starts again.
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
@@ -1028,7 +1127,7 @@ bool MouldCycle::select(int k)
     const int slotCount = (type() == 0) ? points() : 2;
     for (int v = 0; v < slotCount; ++v) {
         const int point = (twoStage() && w.stageFlag == 0) ? v + 2 : v;
-        if (!pointEnabled(point) || w.delayTimers[v]->isActive())
+        if (!pointEnabled(point) || w.delayTimers[v]->isActive() || slotWaiting(v))
             continue;
         bool start = false;
         if (type() == 0) {
@@ -1050,17 +1149,10 @@ bool MouldCycle::select(int k)
         if (type() == 0 && v >= 1 && p.semiAuto == 0 && p.prodDetectOn != 0)
             x += w.lastDelay;  // the mould delay counts on from the product delay
         w.lastDelay = x;
-        takeFrameBase(v);
-        if (x > 0) {
-            w.delayCountdown[v] = x / 10.0f;
-            w.delayTimers[v]->start(100);
-            w.cyclePhase = 1;
-        } else {
-            w.delayCountdown[v] = 0;
-            TimerUp(v);
-            if (w.runState == RunState::Stopped)
-                return true;
-        }
+        w.fresh.doorSlots &= ~(1 << v);
+        w.fresh.manualSlots &= ~(1 << v);
+        if (startSlot(v, x, k))
+            return true;
     }
     h.repaintWindow();
     return false;
@@ -1070,9 +1162,13 @@ bool MouldCycle::select(int k)
 
 void MouldCycle::frameDelivered(int camera)
 {
+    // Only a camera alive delivers: its pictures are back.
     w.fresh.stalled &= ~(1 << camera);
-    if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop)
+    if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop) {
+        if (!(w.cTrigImage & (1 << camera)))
+            w.fresh.trigBase[camera] = frames(camera) - 1;
         w.cTrigImage |= 1 << camera;
+    }
 }
 
 void MouldCycle::takeFrameBase(int v)
@@ -1081,7 +1177,16 @@ void MouldCycle::takeFrameBase(int v)
         return;
     for (int c = 0; c < 8; ++c)
         w.fresh.slotBase[v][c] = w.fresh.edgeBase[c];
-    w.fresh.slotWait[v] = 0;
+}
+
+void MouldCycle::followFrameBase(int v)
+{
+    // With the external trigger the cameras deliver only on their trigger: the cycle's frames
+    // stay its pictures.
+    if (gpWPara->extTrigger != 0)
+        return;
+    for (int c = 0; c < cameras(); ++c)
+        w.fresh.slotBase[v][c] = frames(c);
 }
 
 int MouldCycle::staleCameras(int v) const
@@ -1095,39 +1200,145 @@ int MouldCycle::staleCameras(int v) const
 
 bool MouldCycle::framesFresh(int v)
 {
-    // A lost camera, or one already known to deliver nothing, is not waited for.
-    const int waitFor = aliveCameras() & ~w.fresh.stalled;
-    int stale = staleCameras(v);
+    const int stale = staleCameras(v);
     for (int c = 0; c < cameras(); ++c)
-        if ((stale & waitFor & (1 << c)) && grab(c))
+        if ((stale & (1 << c)) && grab(c))
             frameDelivered(c);
-    stale = staleCameras(v);
-    if (stale == 0)
-        return true;
-    if ((stale & waitFor) != 0 && w.fresh.slotWait[v] < kFreshFrameWait) {
-        ++w.fresh.slotWait[v];
+    return staleCameras(v) == 0;
+}
+
+bool MouldCycle::startSlot(int v, int x, int edge)
+{
+    takeFrameBase(v);
+    w.fresh.slotDelay[v] = x;
+    w.fresh.slotEdge[v] = edge;
+    if (x > 0) {
+        w.delayCountdown[v] = x / 10.0f;
         w.delayTimers[v]->start(100);
+        w.cyclePhase = 1;
         return false;
     }
-    w.fresh.slotWait[v] = 0;
-    camerasWithoutPictures(stale);
+    w.delayCountdown[v] = 0;
+    TimerUp(v);
+    return w.runState == RunState::Stopped;
+}
+
+void MouldCycle::pointDue(int v)
+{
+    if (camerasAway()) {
+        holdCycle(v);
+        out(0, 1);
+        publish();
+        return;
+    }
+    // Behind a slot that waits: no verdict releases clamping before the earlier point's.
+    if (w.fresh.waitingCount > 0 || !framesFresh(v)) {
+        enqueueWaiting(v);
+        return;
+    }
+    judge(v);
+}
+
+void MouldCycle::enqueueWaiting(int v)
+{
+    if (slotWaiting(v) || w.fresh.waitingCount >= 8)
+        return;
+    w.fresh.waiting[w.fresh.waitingCount++] = v;
+    w.fresh.waitSince[v] = nowMs();
+    if (!w.freshFramesTimer->isActive())
+        w.freshFramesTimer->start(kFreshFrameRecheckMs);
+}
+
+bool MouldCycle::slotWaiting(int v) const
+{
+    for (int i = 0; i < w.fresh.waitingCount; ++i)
+        if (w.fresh.waiting[i] == v)
+            return true;
     return false;
 }
 
-void MouldCycle::camerasWithoutPictures(int silent)
+void MouldCycle::holdCycle(int due)
 {
-    const int reported = silent & aliveCameras() & ~w.fresh.stalled;
-    w.fresh.stalled |= reported;
-    // The cycle judges nothing more: its points still to run wait for the next cycle.
+    int held = w.fresh.held;
+    if (due >= 0 && due < 8)
+        held |= 1 << due;
     for (int v = 0; v < 8; ++v) {
         if (w.delayTimers[v]->isActive()) {
             w.delayTimers[v]->stop();
             w.delayCountdown[v] = 0;
+            held |= 1 << v;
         }
     }
+    for (int i = 0; i < w.fresh.waitingCount; ++i)
+        held |= 1 << w.fresh.waiting[i];
+    w.fresh.waitingCount = 0;
+    w.freshFramesTimer->stop();
+    w.fresh.held = held;
+}
+
+void MouldCycle::resumeHeld()
+{
+    const int held = w.fresh.held;
+    w.fresh.held = 0;
+    // Edges latched and frames collected while the cycle was held belong to it: they start no
+    // second cycle beside it.
+    for (int i = 0; i < 8; ++i) {
+        w.latchedInputs[i] = false;
+        w.debounceTimers[i]->stop();
+    }
+    w.forcedTrigger = -1;
+    w.cTrigImage = 0;
+    for (int v = 0; v < 8; ++v)
+        if ((held & (1 << v)) && startSlot(v, w.fresh.slotDelay[v], w.fresh.slotEdge[v]))
+            break;
+    h.repaintWindow();
+}
+
+void MouldCycle::dropWaiting()
+{
+    w.fresh.waitingCount = 0;
+    w.fresh.held = 0;
+    w.fresh.doorSlots = 0;
+    w.fresh.manualSlots = 0;
+    if (w.freshFramesTimer)
+        w.freshFramesTimer->stop();
+}
+
+bool MouldCycle::camerasAway() const
+{
+    for (int c = 0; c < cameras(); ++c)
+        if (!cameraAlive(c))
+            return true;
+    return (w.fresh.stalled & allCameras()) != 0;
+}
+
+QString MouldCycle::silentWarning(int silent) const
+{
+    QStringList lines;
+    for (int c = 0; c < cameras(); ++c)
+        if (silent & (1 << c))
+            lines << mouldcycle::text(740).arg(c + 1);
+    return lines.join('\n');
+}
+
+qint64 MouldCycle::nowMs() const
+{
+    if (w.fresh.clock)
+        return w.fresh.clock();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+void MouldCycle::camerasWithoutPictures(int silent, int due)
+{
+    const int reported = silent & aliveCameras() & ~w.fresh.stalled;
+    w.fresh.stalled |= silent;
+    holdCycle(due);
     out(0, 1);
     publish();
-    h.showWarning(mouldcycle::text(39));
+    h.showWarning(silentWarning(silent));
     for (int c = 0; c < cameras(); ++c)
         if (reported & (1 << c))
             h.insertRecord(mouldcycle::text(740).arg(c + 1));

@@ -57,6 +57,8 @@ public:
     void TimerCheckInput(int input);
     // One tick of the delay of slot v.
     void TimerUp(int v);
+    // Re-check of the due slots that wait for their cameras' pictures.
+    void TimerFreshFrames();
     // No trigger within the input time-out after a cycle start.
     void InCheck();
     void SlotManualTrig(int point);
@@ -89,7 +91,11 @@ public:
     void SlotStartStop();
     // Resumes the cycle after the ROI editor was used from the cycle.
     void BackTrain();
+    // A camera reported itself lost: clamping prohibited and published, the points of the
+    // running cycle not yet judged held until every camera delivers again; then the box.
     void LostCamera();
+    // The first part of it alone, run before anything else hears of the loss.
+    void LostCameraInterlock();
     bool CameraCheck();
     void CameraRestart();
     void CameraSetSpeed();
@@ -172,15 +178,41 @@ private:
     void frameDelivered(int camera);
     // Slot v starts from what the running pass's edge started from.
     void takeFrameBase(int v);
-    // Cameras without a frame since the edge of slot v.
+    // The base of slot v follows its countdown: what the cameras delivered so far is old.
+    void followFrameBase(int v);
+    // Cameras without a frame since the base of slot v.
     int staleCameras(int v) const;
-    // True when every camera delivered a frame since the edge of slot v. Otherwise the slot waits
-    // a few ticks, grabbing again, and then the cameras are handled as without pictures.
+    // Grabs again the cameras of slot v without a frame since its base; true when every camera
+    // delivered one.
     bool framesFresh(int v);
+    // Starts slot v: its frame base, then its delay of x tenths, or at once when x is 0 (true
+    // when detection stopped inside). edge: the input that started it, -1 none.
+    bool startSlot(int v, int x, int edge);
+    // Slot v is due: judged when every camera delivered a picture of its moment; otherwise it
+    // waits a short while for them, behind any slot that waits already.
+    void pointDue(int v);
+    // The detection of slot v, its verdict and its reports.
+    void judge(int v);
+    void enqueueWaiting(int v);
+    bool slotWaiting(int v) const;
+    // The slots of the cycle not yet judged (delays running, waiting for pictures, and due) are
+    // held until every camera delivers again.
+    void holdCycle(int due = -1);
+    // Every camera is alive and delivered again: the held slots run again, in slot order.
+    void resumeHeld();
+    // The waits and holds of the cycle end (detection stopped or restarted).
+    void dropWaiting();
+    // Some camera is lost or without pictures: no verdict releases anything.
+    bool camerasAway() const;
+    // The warning naming the cameras without pictures.
+    QString silentWarning(int silent) const;
+    qint64 nowMs() const;
     // Cameras that deliver no pictures: clamping prohibited, the warning, a record entry for each
-    // camera newly without, and the points still to run in the cycle are not judged.
-    void camerasWithoutPictures(int silent);
-    int aliveCameras();
+    // camera newly without, and the points still to run in the cycle held.
+    void camerasWithoutPictures(int silent, int due = -1);
+    // A manual point that ended in an NG alarm stop prohibits what its role guards.
+    void manualNgOutputs(int point);
+    int aliveCameras() const;
 
     // The channel of a camera in use, else null (a missing channel counts as alive and OK and
     // delivers nothing).

@@ -73,6 +73,12 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
 {
     const WizardPara& p = *gpWPara;
     Decision d;
+    if (!ng && camerasAway()) {
+        // A camera was lost or stopped delivering since the pictures were taken: an OK releases
+        // nothing and resolves nothing until its pictures are back.
+        w.reCheckActive = 0;
+        return d;
+    }
     if (p.okNgPulse != 0) {
         out(0, ng ? 1 : 0);
         out(1, ng ? 0 : 1);

@@ -14,6 +14,7 @@
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"
 #include "camera/cammerwidget.h"
+#include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/resstatisticsdatabase.h"
 #include "cycle/resstatisticsparam.h"
@@ -461,6 +462,8 @@ void RaVuZurovi::buildCameraViews()
             CammerWidget* view = new CammerWidget(this, numCamera, list[j]);
             cameraViews[numCamera] = view;
             if (view->channel().cameraOpened) {
+                // The cycle prohibits clamping before anything else hears of a loss.
+                connect(&view->channel(), &CameraChannel::lost, this, &RaVuZurovi::LostCameraInterlock);
                 opened.append(list[j]);
                 ++numCamera;
             } else {
@@ -561,6 +564,7 @@ void RaVuZurovi::connectCycleTimers()
                                        SLOT(TimerUp4()), SLOT(TimerUp5()), SLOT(TimerUp6()), SLOT(TimerUp7())};
     for (int v = 0; v < 8; ++v)
         connect(delayTimers[v], SIGNAL(timeout()), this, delaySlots[v]);
+    connect(freshFramesTimer, &QTimer::timeout, this, &RaVuZurovi::TimerFreshFrames);
 }
 
 // Constructor step: the archiver's picture slots (one NG and one OK picture per camera and

@@ -65,6 +65,8 @@ public:
     // of the current camera to detection point `detect` (nothing when they do not differ).
     void AutogenerationRegion(int detect);
     void LostCamera() override;
+    // Clamping prohibited on a camera's loss, before its device object hears of it.
+    void LostCameraInterlock();
     bool CameraCheck();
     void CameraRestart();
     void CameraSetSpeed() override;
@@ -120,6 +122,7 @@ public slots:
     void TimerUp5();
     void TimerUp6();
     void TimerUp7();
+    void TimerFreshFrames();
     void CheckNG(bool isClearNG = false) override;
     void TimerShow();
     void SlotDrawHint();

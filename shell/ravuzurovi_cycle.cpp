@@ -270,6 +270,7 @@ void RaVuZurovi::TimerUp4() { TimerUp(4); }
 void RaVuZurovi::TimerUp5() { TimerUp(5); }
 void RaVuZurovi::TimerUp6() { TimerUp(6); }
 void RaVuZurovi::TimerUp7() { TimerUp(7); }
+void RaVuZurovi::TimerFreshFrames() { MM_CYCLE(TimerFreshFrames()); }
 
 void RaVuZurovi::InCheck() { MM_CYCLE(InCheck()); }
 
@@ -296,6 +297,7 @@ void RaVuZurovi::ResetRun() { MM_CYCLE(ResetRun()); }
 void RaVuZurovi::SlotStartStop() { MM_CYCLE(SlotStartStop()); }
 void RaVuZurovi::BackTrain() { MM_CYCLE(BackTrain()); }
 void RaVuZurovi::LostCamera() { MM_CYCLE(LostCamera()); }
+void RaVuZurovi::LostCameraInterlock() { MM_CYCLE(LostCameraInterlock()); }
 
 bool RaVuZurovi::CameraCheck()
 {

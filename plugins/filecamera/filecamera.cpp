@@ -3,6 +3,7 @@
 #include "vision/framepixels.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@ namespace {
 
 const QString kFramePng = QStringLiteral("frame.png");
 const QString kLostFile = QStringLiteral("lost");
+const QString kFpsFile = QStringLiteral("fps");
 
 bool isPicture(const QString& name)
 {
@@ -82,6 +84,8 @@ bool FileCamera::open()
     height = image.height();
     nextIndex = 0;
     cache.clear();
+    streaming.start();
+    lastFrame = -1;
     opened = true;
     qInfo() << "filecamera" << serial << "opened" << width << "x" << height
             << (colour ? "colour" : "grey");
@@ -114,6 +118,16 @@ bool FileCamera::reconnect()
     lostReported = false;
     qInfo() << "filecamera" << serial << "reconnected";
     return true;
+}
+
+double FileCamera::frameRate() const
+{
+    QFile file(QDir(folder).absoluteFilePath(kFpsFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const double rate = file.readAll().trimmed().toDouble(&ok);
+    return ok && rate > 0 ? rate : 0;
 }
 
 QJsonObject FileCamera::getSettings(int)
@@ -196,6 +210,12 @@ bool FileCamera::grab(uchar* buffer)
             QTimer::singleShot(0, this, [this] { emit sigCameraLost(); });
         }
         return false;
+    }
+    if (const double rate = frameRate(); rate > 0) {
+        const qint64 frame = qint64(double(streaming.nsecsElapsed()) * rate / 1e9);
+        if (frame == lastFrame)
+            return false;
+        lastFrame = frame;
     }
     const QString path = nextFile();
     if (path.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,9 @@
 // One file camera: a folder of pictures. It serves frame.png when present (read again whenever
 // the file changes), otherwise the folder's pictures in name order, one per grab, round and
 // round. The first picture fixes the frame size; others are scaled to it. A file named "lost"
-// makes the camera report itself lost until the file is gone and the host reconnects.
+// makes the camera report itself lost until the file is gone and the host reconnects. A file
+// named "fps" holding a number makes it stream at that frame rate: a new frame comes at every
+// frame interval, and a grab delivers one only when a frame came since the last grab.
 class FileCamera : public CameraInterface
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ private:
     const Frame* frameOf(const QString& path);
     QByteArray convert(const QImage& image) const;
     bool lostFilePresent() const;
+    // Frame rate of the "fps" file, 0 without one: every grab delivers a new frame.
+    double frameRate() const;
 
     QString folder;
     QString serial;
@@ -58,6 +63,8 @@ private:
     int height = 0;
     int nextIndex = 0;
     int framesServed = 0;
+    QElapsedTimer streaming;  // since the camera opened: the frame clock of a set frame rate
+    qint64 lastFrame = -1;    // number of the last frame a grab delivered at a set frame rate
     QHash<QString, Frame> cache;
     QJsonObject settings;
 };

@@ -56,10 +56,10 @@ protected:
     }
 
     // The channel of camera 0 over a folder serving pic.
-    CameraChannel& open(const QImage& pic)
+    CameraChannel& open(const QImage& pic, int camera = 0)
     {
-        EXPECT_TRUE(cams.setPicture(0, pic));
-        CameraChannel::Setup s = FileCamChannels::setup(0);
+        EXPECT_TRUE(cams.setPicture(camera, pic));
+        CameraChannel::Setup s = FileCamChannels::setup(camera);
         s.context.para = &para;
         return *cams.add(s);
     }
@@ -117,6 +117,35 @@ TEST_F(ChannelTest, EveryGrabIsAnnouncedAndOnlyNewFramesAreCounted)
     ASSERT_TRUE(cams.deliver(0, true));
     EXPECT_TRUE(ch.Grab());
     EXPECT_EQ(ch.frameCount, 3);
+}
+
+// Whoever drives the machine hears of a loss first, then the device object (the file camera logs
+// its part), then the screen; and a device marked lost is not read, even when it would deliver.
+TEST_F(ChannelTest, TheMachineHearsOfALossBeforeTheDeviceAndTheScreenAfterIt)
+{
+    CameraChannel& ch = open(picture(90));
+    static QStringList order;
+    order.clear();
+    QObject::connect(&ch, &CameraChannel::lost,
+                     [&] { order << QString("machine alive %1 losses %2").arg(ch.cameraAlive).arg(ch.lossCount); });
+    QObject::connect(&ch, &CameraChannel::lossReported, [&] { order << "screen"; });
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.startsWith("filecamera") && m.endsWith("lost"))
+            order << "device";
+    });
+    ASSERT_TRUE(writeFile(cams.folder(0) + "/lost", "1"));
+    EXPECT_FALSE(ch.Grab());
+    const bool heard = QTest::qWaitFor([&] { return order.size() >= 3; }, 5000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(order, (QStringList{"machine alive 0 losses 1", "device", "screen"}));
+
+    CameraChannel& healthy = open(picture(90), 1);
+    ASSERT_TRUE(healthy.Grab());
+    healthy.cameraAlive = false;
+    const int frames = healthy.frameCount;
+    EXPECT_FALSE(healthy.Grab());
+    EXPECT_EQ(healthy.frameCount, frames);
 }
 
 TEST_F(ChannelTest, ALostCameraIsNoticedOnceAndReconnectedInPlace)

@@ -167,6 +167,7 @@ protected:
         QObject::connect(host.cycleTimer, &QTimer::timeout, &host, [this] { cycle->Run(); });
         for (int v = 0; v < 8; ++v)
             QObject::connect(host.delayTimers[v], &QTimer::timeout, &host, [this, v] { cycle->TimerUp(v); });
+        QObject::connect(host.freshFramesTimer, &QTimer::timeout, &host, [this] { cycle->TimerFreshFrames(); });
         for (int i = 0; i < 8; ++i)
             QObject::connect(host.debounceTimers[i], &QTimer::timeout, &host, [this, i] { cycle->TimerCheckInput(i); });
         QObject::connect(host.inputTimeoutTimer, &QTimer::timeout, &host, [this] { cycle->InCheck(); });

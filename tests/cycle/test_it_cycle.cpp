@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(InstalledCycle, GoodCyclesDriveClampAndEjectorAndAreCounted)
@@ -190,13 +192,39 @@ TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
 }
 
 
-// A camera whose pictures stop without it being lost (its folder taken away): the next mould
-// opening is not judged on its old picture; clamping stays prohibited, the warning shows and the
-// record names the camera. With its pictures back the cycle goes on by itself.
-TEST_F(InstalledCycle, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
+// Cycles judged since the start, as the program keeps them (camera 1).
+int cyclesCounted(const ScratchAppDir& app)
 {
+    QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
+    const QVariantList all = counts.value("list_allcyclenum").toList();
+    return all.isEmpty() ? -1 : all[0].toInt();
+}
+
+// Words that release the clamp.
+bool releases(const QVector<int>& words)
+{
+    return std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) == 0; });
+}
+
+// The mould opens and stays open, as on a real machine, while camera 2 stops delivering: its folder
+// taken away before the edge, or just after it (frozen). The held cycle judges no old picture,
+// the warning and the record name the camera, and once its pictures are back the cycle goes on by
+// itself, judged and counted once.
+struct HoldCase
+{
+    const char* name;
+    int awayAfterMs;  // after the mould-open edge; -1 before it
+};
+
+class InstalledHold : public InstalledCycle, public ::testing::WithParamInterface<HoldCase>
+{
+};
+
+TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
+{
+    const HoldCase hc = GetParam();
     int language = 0;
-    configure([](WizardPara&) {});
+    configure([](WizardPara& p) { p.trigInDelay[1] = 10; });  // product 0.5 s, mould 1.5 s
     setParameters(app.path(), [&](WizardPara&) { language = gLan; });
     ASSERT_TRUE(start());
     if (cameras() == 0)
@@ -205,42 +233,118 @@ TEST_F(InstalledCycle, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000));
 
     const QString away = app.file("FILECAM-0002-away");
-    ASSERT_TRUE(QDir().rename(camFolder(1), away));
     SimBoard::waitFor([] { return false; }, 300);
     from = board->events().size();
-    openMould();
+    if (hc.awayAfterMs < 0) {
+        ASSERT_TRUE(QDir().rename(camFolder(1), away));
+    }
+    board->send("set 0 1");
+    if (hc.awayAfterMs >= 0) {
+        SimBoard::waitFor([] { return false; }, hc.awayAfterMs);
+        ASSERT_TRUE(QDir().rename(camFolder(1), away));
+    }
     const QString silent = gaLanStr[740][language].arg(2);
     const bool recorded =
         SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000);
-    SimBoard::waitFor([] { return false; }, 1500);  // past the mould point's time too
-    EXPECT_EQ(wordsSince(from), QVector<int>{Clamp | Eject});
+    SimBoard::waitFor([] { return false; }, 2000);  // past the mould point's time too
     EXPECT_TRUE(recorded);
+    EXPECT_FALSE(releases(wordsSince(from))) << "released on an old picture";
     EXPECT_EQ(word() & Clamp, Clamp);
-    const QString warning = gaLanStr[39][language].section("\r\n", 0, 0);
     EXPECT_TRUE(SimBoard::waitFor(
         [&] {
             QString logs;
             const QDir folder(app.file("vez_net/workspace/log"));
             for (const QString& f : folder.entryList(QDir::Files))
                 logs += QString::fromUtf8(readFile(folder.filePath(f)));
-            return logs.contains(warning);
+            return logs.contains(silent);
         },
         5000));
 
-    // Pictures again: reported as a camera that came back, and good cycles follow.
+    // Pictures again, the mould still open: reported as a camera that came back, the held points
+    // judged and the clamp released without a new edge; the cycle counted once.
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     ASSERT_TRUE(SimBoard::waitFor(
         [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[656][language]); }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000));
+    board->send("set 0 0");
+    SimBoard::waitFor([] { return false; }, 2000);
+    EXPECT_EQ(cyclesCounted(app), 2);
+    EXPECT_EQ(word(), 0);
+
     for (int n = 1; n <= 2; ++n) {
         SimBoard::waitFor([] { return false; }, 300);
         from = board->events().size();
         openMould();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000)) << "cycle " << n;
-        EXPECT_EQ(wordsSince(from).last(), 0) << "cycle " << n;
+        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3 && word() == 0; }, 10000))
+            << "cycle " << n;
     }
     EXPECT_EQ(recordTexts(app.file("RECORD.db")).filter(silent).size(), 1);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000)) << cyclesCounted(app);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, InstalledHold,
+                         ::testing::Values(HoldCase{"beforeTheEdge", -1}, HoldCase{"frozenAfterTheEdge", 150}),
+                         [](const ::testing::TestParamInfo<HoldCase>& info) { return info.param.name; });
+
+// A camera that reports itself lost 0.2 s into the delays, the mould kept open: nothing releases
+// the clamp until it is back; then the cycle goes on by itself.
+TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
+{
+    int language = 0;
+    configure([](WizardPara& p) { p.trigInDelay[1] = 10; });
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    board->send("set 0 1");
+    SimBoard::waitFor([] { return false; }, 200);
+    ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
+    const QString lost = gaLanStr[655][language].arg(1).arg(1);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(lost); }, 10000));
+    SimBoard::waitFor([] { return false; }, 2000);  // past the mould point's time
+    EXPECT_FALSE(releases(wordsSince(from))) << "released while the camera was lost";
+    EXPECT_EQ(word() & Clamp, Clamp);
+    EXPECT_LE(cyclesCounted(app), 0);
+
+    ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000));
+    board->send("set 0 0");
+}
+
+// A two-colour machine, product on input 0 and mould on input 2 without delays, with a camera
+// streaming at 4 frames a second: the product point often waits for its picture while the mould
+// edge comes. Both points are judged and the clamp released, every cycle.
+TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
+{
+    configure([](WizardPara& p) {
+        p.machineType = p.machineTypeSet = 1;
+        p.moldSelect = 0;
+        p.trigInDelay[0] = 0;
+        p.trigInDelay[1] = 0;
+    });
+    ASSERT_TRUE(writeFile(camFolder(1) + "/fps", "4"));
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    for (int n = 1; n <= 4; ++n) {
+        SimBoard::waitFor([] { return false; }, 300);
+        const int from = board->events().size();
+        board->send("set 0 1");
+        SimBoard::waitFor([] { return false; }, 30);
+        board->send("set 2 1");
+        SimBoard::waitFor([] { return false; }, 300);
+        board->send("set 0 0");
+        board->send("set 2 0");
+        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0 && !wordsSince(from).isEmpty(); }, 5000))
+            << "cycle " << n << ": " << ::testing::PrintToString(wordsSince(from));
+    }
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000));
 }
 
 TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)

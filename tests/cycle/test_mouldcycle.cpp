@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +51,8 @@ protected:
                 gisSaveFail[c][d][0] = gisSaveFail[c][d][1] = false;
         setInputs(0);
         machine(0);
+        clockMs = 0;
+        host.fresh.clock = [] { return clockMs; };
         port = std::make_unique<ControlPort>();
         gpControlIO = port.get();
         QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { words << logical(); });
@@ -114,7 +117,8 @@ protected:
         cycle.Run();
     }
 
-    // 100 ms steps of every running delay until none runs.
+    // 100 ms steps of every running delay, and of the wait of points for their pictures, until
+    // none runs.
     int settle()
     {
         int ticks = 0;
@@ -126,17 +130,24 @@ protected:
                     cycle.TimerUp(v);
                 }
             }
+            if (host.freshFramesTimer->isActive()) {
+                any = true;
+                cycle.TimerFreshFrames();
+            }
+            clockMs += 100;
             if (!any)
                 break;
         }
         return ticks;
     }
 
-    // Passes until the re-detections are used up.
-    void passes(int n)
+    // Passes, every ms apart (100 ms: those of the cycle timer).
+    void passes(int n, int ms = 100)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             cycle.Run();
+            clockMs += ms;
+        }
     }
 
     // Detections of the mould point (1) so far, all cameras.
@@ -166,6 +177,8 @@ protected:
         cams.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
     }
 
+    // The cycle's steady clock, in ms: settle() moves it on.
+    static inline qint64 clockMs = 0;
     bool prodOffWanted = false;
     WizardPara para;
     ScopedEnv tty{"MOULDMON_TTY", "/nonexistent/boardsim-tty"};
@@ -707,6 +720,8 @@ TEST_F(CycleTest, LostCameraBoxAndStoppedDetection)
 
 const char* const kUnavailable = "Warning: The camera is unavailable, \r\n please check the connection!";
 const char* const kReconnected = "Camera communication failed, \n now reconnected";
+const char* const kSilent1 = "Camera 1 delivers no new pictures!";
+const char* const kSilent2 = "Camera 2 delivers no new pictures!";
 
 // Camera 2 stops delivering frames in production without being lost: the next mould-open edge
 // judges nothing on its old picture and holds the clamp; once it delivers again the cycle goes on.
@@ -744,32 +759,40 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     EXPECT_EQ(published() & Clamp, Clamp);
     EXPECT_EQ(hooks.detectOnce, reports);              // no report of the point
     ASSERT_FALSE(hooks.warnings.isEmpty());
-    EXPECT_EQ(hooks.warnings.last(), kUnavailable);
-    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
+    EXPECT_EQ(hooks.warnings.last(), kSilent2);        // the warning names the camera
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
     EXPECT_GE(cams.grabs[1] - grabsBefore, 2 + 5);    // grabbed again while the point waited
     EXPECT_FALSE(host.camerasOk);
     EXPECT_EQ(gAllCycleNum[0], 1);
 
-    // The passes are those of a lost camera.
+    // The passes are those of a lost camera; edges while the cycle is held start nothing.
     thread->mainHeartbeat = 0;
     passes(3);
+    pulseInput(0);
     EXPECT_EQ(host.cycleTimer->interval(), 1000);
     EXPECT_EQ(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures").size(), 1);
+    EXPECT_EQ(hooks.warnings.last(), kSilent2);
     EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_EQ(cams.detections.size(), detections);
 
-    // Frames again: reported as a camera that came back, and good cycles follow.
+    // Frames again: reported as a camera that came back, and the held cycle goes on by itself,
+    // each point with its delay, judged and counted once, without a new cycle start.
     ASSERT_TRUE(cams.deliver(1, true));
     cycle.Run();
     EXPECT_TRUE(host.camerasOk);
     EXPECT_EQ(host.cycleTimer->interval(), 100);
     EXPECT_NE(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.warnings.last(), kReconnected);
-    EXPECT_EQ(hooks.records.last(), kReconnected);
-    words.clear();
-    pulseInput(0);  // the cycle start keeps the word the silent camera left
+    EXPECT_EQ(hooks.records.filter("now reconnected").size(), 1);
     settle();
-    EXPECT_EQ(words, (QVector<int>{Clamp, 0}));
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(cams.detections.size(), detections + 4);
+    EXPECT_EQ(gAllCycleNum[0], 2);
+    EXPECT_EQ(hooks.countWrites, 2);
+    passes(3);
+    EXPECT_EQ(cams.detections.size(), detections + 4);  // no second cycle from the held edge
+
     words.clear();
     pulseInput(0);
     settle();
@@ -787,13 +810,144 @@ TEST_F(CycleTest, AFrameWithinTheWaitIsJudged)
     setInputs(1);
     cycle.Run();
     EXPECT_TRUE(cams.detections.isEmpty());
-    cycle.TimerUp(0);
-    cycle.TimerUp(1);
+    for (int i = 0; i < 4; ++i) {
+        clockMs += 100;
+        cycle.TimerFreshFrames();
+    }
+    EXPECT_TRUE(cams.detections.isEmpty());
     ASSERT_TRUE(cams.deliver(1, true));
     settle();
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical(), 0);
     EXPECT_TRUE(hooks.records.isEmpty());
+}
+
+// A camera lost during the delays: the points not yet judged are held, nothing is released
+// until its pictures are back, then they run with their delays; a point judged before the loss
+// keeps its outputs. The loss reaches the cycle as the program wires it: the channel's notice.
+TEST_F(CycleTest, ACameraLostDuringTheDelaysHoldsTheCycleUntilItDeliversAgain)
+{
+    para.trigInDelay[0] = 5;
+    para.trigInDelay[1] = 5;  // the mould point 1.0 s after the edge
+    QObject::connect(&cams[1], &CameraChannel::lost, [this] { cycle.LostCameraInterlock(); });
+    pulseInput(0);
+    ASSERT_TRUE(writeFile(cams.folder(1) + "/lost", "1"));
+    cycle.TimerUp(0);
+    cycle.TimerUp(1);
+    cycle.Run();  // the grab finds the camera lost; it reports it from the event loop
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cams[1].cameraAlive; }, 5000));
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
+    settle();
+    passes(5);
+    EXPECT_TRUE(cams.detections.isEmpty());
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
+    EXPECT_TRUE(hooks.detectOnce.isEmpty());
+
+    // Back: reconnected, and once it delivered the held points run with their delays.
+    QFile::remove(cams.folder(1) + "/lost");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cams[1].cameraAlive; }, 5000));
+    cycle.Run();
+    EXPECT_TRUE(cams.detections.isEmpty());
+    EXPECT_EQ(settle(), 10);
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+
+    // Lost after the product point: its released ejector stays released, the clamp is held.
+    words.clear();
+    cams.detections.clear();
+    pulseInput(0);
+    for (int i = 0; i < 5; ++i) {
+        cycle.TimerUp(0);
+        cycle.TimerUp(1);
+    }
+    ASSERT_EQ(cams.detections.size(), 2);
+    cams[1].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    settle();
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp}));
+    EXPECT_EQ(cams.detections.size(), 2);
+    cams[1].cameraAlive = true;
+    cycle.Run();
+    settle();
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ((QVector<QPair<int, int>>{cams.detections.begin() + 2, cams.detections.end()}),
+              (QVector<QPair<int, int>>{{0, 1}, {1, 1}}));  // only the mould point again
+    EXPECT_EQ(gAllCycleNum[0], 2);
+}
+
+// A verdict while a camera is lost releases nothing: here the automatic clearing of a mould
+// alarm, which otherwise judges the point OK and releases the clamp.
+TEST_F(CycleTest, NoVerdictReleasesAnythingWhileACameraIsLost)
+{
+    para.ngReleaseOut = 1;
+    para.out4Pulse = 10;
+    verdicts(true, false);
+    pulseInput(0);
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    cams[0].cameraAlive = false;
+    cycle.LostCamera();
+    cycle.SlotClearNGAlarm();
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    cycle.StartDetect();
+    EXPECT_EQ(logical() & Clamp, Clamp);  // nor does a start while it is lost
+}
+
+// A camera that freezes just after the edge: the point due later judges no picture from before
+// its own moment.
+TEST_F(CycleTest, APictureFromBeforeThePointsMomentIsNotJudged)
+{
+    para.trigInDelay[0] = 5;
+    pulseInput(0);
+    cycle.TimerUp(0);
+    ASSERT_TRUE(cams.deliver(1, false));
+    settle();
+    EXPECT_TRUE(cams.detections.isEmpty());
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+    EXPECT_TRUE(hooks.warnings.contains(kSilent2));
+}
+
+// Two-colour machine, product on input 0 and mould on input 2, both without delay, and a camera
+// one pass late: the wait for its picture takes no edge, and the mould verdict waits for the
+// product's.
+TEST_F(CycleTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
+{
+    machine(1);
+    ASSERT_TRUE(cams.deliver(1, false));
+    setInputs(1);
+    cycle.Run();
+    EXPECT_TRUE(cams.detections.isEmpty());
+    clockMs += 100;
+    ASSERT_TRUE(cams.deliver(1, true));
+    setInputs(1 | 4);
+    cycle.Run();  // the mould edge, and the late picture
+    EXPECT_TRUE(cams.detections.isEmpty());
+    setInputs(0);
+    settle();
+    EXPECT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_TRUE(hooks.records.isEmpty());
+}
+
+// The safety door's check that had to wait for its pictures is judged as the door's.
+TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
+{
+    para.doorTrigger = 1;
+    QVector<int> flags;
+    cams.verdict = [&](int, int) {
+        flags << host.doorTriggerFlag;
+        return true;
+    };
+    ASSERT_TRUE(cams.deliver(1, false));
+    setInputs(2);
+    cycle.Run();
+    ASSERT_TRUE(cams.deliver(1, true));
+    setInputs(0);
+    settle();
+    EXPECT_EQ(flags, (QVector<int>{1, 1}));
+    EXPECT_EQ(host.doorTriggerFlag, 0);
 }
 
 // Points run right after the grab of their pass judge the frame of that pass, without waiting:
@@ -912,8 +1066,8 @@ TEST_F(CycleTest, ExternalTriggerReportsACameraThatStaysSilent)
     EXPECT_TRUE(cams.detections.isEmpty());
     EXPECT_EQ(logical() & Clamp, Clamp);
     ASSERT_FALSE(hooks.warnings.isEmpty());
-    EXPECT_EQ(hooks.warnings.last(), kUnavailable);
-    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{"Camera 2 delivers no new pictures!"});
+    EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
 
     ASSERT_TRUE(cams.deliver(1, true));
     cycle.Run();  // back, and every camera has a new frame: the cycle starts
@@ -935,6 +1089,77 @@ TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"),
               (QStringList{"Camera 1 delivers no new pictures!", "Camera 2 delivers no new pictures!"}));
+}
+
+// External trigger with the board's mould-open edge wired too: each cycle's pictures come on
+// the cameras' trigger after the edge. When the trigger line is cut, the next edge judges no
+// picture of an earlier cycle: it is held and the cameras named.
+TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
+{
+    para.extTrigger = 1;
+    para.trigInDelay[0] = 5;
+    para.trigInDelay[1] = 5;
+    auto trigger = [this](bool on) {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, on));
+    };
+    trigger(false);
+    passes(2);
+    for (int n = 1; n <= 3; ++n) {
+        words.clear();
+        pulseInput(0);
+        trigger(true);
+        passes(1);  // the triggered pictures
+        trigger(false);
+        settle();
+        ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
+    }
+    ASSERT_EQ(cams.detections.size(), 12);
+    words.clear();
+    pulseInput(0);  // the trigger line cut
+    settle();
+    EXPECT_EQ(cams.detections.size(), 12);
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), (QStringList{kSilent1, kSilent2}));
+}
+
+// Passes also run on every input change: an input toggling every 20 ms does not make a camera
+// 0.3 s behind the others count as silent.
+TEST_F(CycleTest, ExternalTriggerWaitForALaggingCameraIsMeasuredInTime)
+{
+    para.extTrigger = 1;
+    ASSERT_TRUE(cams.deliver(1, false));
+    for (int i = 0; i < 15; ++i) {
+        setInputs(i % 2 ? 1 << 5 : 0);
+        passes(1, 20);
+    }
+    ASSERT_TRUE(cams.deliver(1, true));
+    setInputs(0);
+    cycle.Run();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
+    EXPECT_EQ(logical(), 0);
+}
+
+// With the external trigger a manual point cannot get a picture of a camera that takes no
+// snapshot: refused by name, nothing judged, nothing marked silent.
+TEST_F(CycleTest, ExternalTriggerManualPointIsRefusedForACameraWithoutSnapshots)
+{
+    para.extTrigger = 1;
+    cycle.Run();
+    ASSERT_EQ(cams.detections.size(), 4);
+    cams[1].snapshotAllowed = false;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    hooks.warnings.clear();
+    cycle.SlotManualTrig(1);
+    EXPECT_EQ(hooks.warnings, QStringList{"Manual check refused: camera 2 takes pictures only on its external trigger"});
+    EXPECT_EQ(host.pendingPoint, gDNum);
+    passes(10);
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(host.fresh.stalled, 0);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
 }
 
 // ---- run state ----
