@@ -21,6 +21,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 // The widget the screen shows at the centre of w, or null.
@@ -36,10 +38,29 @@ inline bool shownOnScreen(QWidget* w)
     return hit && (hit == w || w->isAncestorOf(hit));
 }
 
+// When the finger pressed and lifted (the input events' timestamps, in milliseconds).
+struct FingerTimes
+{
+    int press;
+    int release;
+};
+
+// A tap at finger time t: lifted 50 ms after it pressed.
+inline FingerTimes tapTime(int t)
+{
+    return {t, t + 50};
+}
+
+// A finger time past every press made so far.
+inline int fingerTimeNow()
+{
+    return QTest::lastMouseTimestamp + 10000;
+}
+
 // Presses (and releases) the left button at point (in target's coordinates; its centre when
-// not given), on the window the screen shows there. True when the press landed on target or one
-// of its children.
-inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1))
+// not given), on the window the screen shows there; at the finger times given, else after every
+// press made so far. True when the press landed on target or one of its children.
+inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1), std::optional<FingerTimes> at = {})
 {
     if (!target || !target->isVisible()) {
         ADD_FAILURE() << "nothing to press: " << (target ? qPrintable(target->objectName()) : "no widget");
@@ -63,14 +84,20 @@ inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1))
         QApplication::setActiveWindow(touched);
     const QPoint local = window->mapFromGlobal(global);
     // Press and release come one after the other, each handled as the event loop handles it.
+    // QTest stamps an event with one more than its last stamp.
+    if (at)
+        QTest::lastMouseTimestamp = at->press - 1;
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, local);
     QCoreApplication::processEvents();
+    if (at)
+        QTest::lastMouseTimestamp = at->release - 1;
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, local);
     QCoreApplication::processEvents();
     return onTarget;
 }
 
-// Counts the presses that reach a widget while it lives.
+// Counts the presses that reach a widget while it lives (a press quick after one at the same
+// place reaches it as a double click).
 class PressCount : public QObject
 {
 public:
@@ -85,7 +112,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             ++count;
         return false;
     }
@@ -94,19 +121,23 @@ private:
     QPointer<QWidget> widget;
 };
 
-// Enters digits on the numeric keypad that is up, key by key at the keys' places on the screen.
-inline bool typeOnKeypad(const QString& digits)
+// Enters digits on the numeric keypad that is up, key by key at the keys' places on the screen;
+// given a finger time, the taps come from it 200 ms apart.
+inline bool typeOnKeypad(const QString& digits, std::optional<int> from = {})
 {
     if (!gpNumPad || !shownOnScreen(gpNumPad)) {
         ADD_FAILURE() << "no numeric keypad on the screen";
         return false;
     }
-    for (const QChar digit : digits) {
+    for (int i = 0; i < digits.size(); ++i) {
         ColorButton* key = nullptr;
         for (int id = 0; id < 10 && !key; ++id)
-            if (gpNumPad->digitKey(id)->text() == QString(digit))
+            if (gpNumPad->digitKey(id)->text() == QString(digits[i]))
                 key = gpNumPad->digitKey(id);
-        if (!key || !pressOnScreen(key))
+        std::optional<FingerTimes> at;
+        if (from)
+            at = tapTime(*from + 200 * i);
+        if (!key || !pressOnScreen(key, QPoint(-1, -1), at))
             return false;
     }
     return true;

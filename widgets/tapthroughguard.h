@@ -3,18 +3,26 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QVector>
 
 #include <functional>
+
+class QMouseEvent;
+class QWidget;
 
 // Keeps the second tap of a double tap from acting on what a page leaves under the finger.
 //
 // A page that a press closes shows the main screen under the same finger: the ROI editor's
 // "End Set" lies over the side bar's "Resample", for one. Installed on the application, the guard
-// sees every press. When a page closes within kWindowMs of the last press or release and leaves
-// the main screen shown, it is armed at the place of that press; a press that then comes within
-// kWindowMs of the closing, within kDistance pixels of that place, while the main screen is still
-// shown, is dropped together with its double click and its release. Any press that is not
-// dropped disarms it, and so does the time running out: a tap elsewhere, or a later one, acts.
+// sees every press. When a page closes while a press or release is being handled (a box that
+// press opened and answered included) and leaves the main screen shown, it is armed at the place
+// of the last press. A press on the main screen's window that the finger made within kWindowMs of
+// the last press or release before the closing, within kDistance pixels of that place, while the
+// main screen is still shown, is dropped together with its double click and its release. Times
+// are the input events' own timestamps: how long a page takes to close, or how late a queued tap
+// is handled, changes nothing. A page that closes on its own (the cycle, a timer) arms nothing,
+// and a press on a box or keypad is never dropped. Any press that is not dropped disarms it.
 class TapThroughGuard : public QObject
 {
 public:
@@ -27,24 +35,44 @@ public:
                     QObject* parent);
     ~TapThroughGuard() override;
 
-    // The clock the guard reads, in milliseconds (a monotonic clock when not set).
-    void setClock(std::function<qint64()> now);
-    bool armed() const { return armedAt >= 0; }
+    bool armed() const { return !armedWindow.isNull(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    qint64 now() const;
-    bool drop(QEvent* event);
+    // One press or release is seen several times on its way (the window, then the widget and its
+    // parents): true when event is the one seen last.
+    bool seenAlready(const QMouseEvent& event) const;
+    bool pressed(QObject* watched, const QMouseEvent& event);
+    void touched(const QMouseEvent& event);
+    void pageHidden(QObject* page);
+    // The event loop now running dispatches something else: the touches it dispatched before
+    // are handled.
+    void loopTurned();
+    bool handlingTouch() const;
 
     std::function<bool(const QObject*)> isPage;
     std::function<bool()> mainScreenShown;
-    std::function<qint64()> clock;
+
+    // The last press or release seen, and the place of the last press.
+    int lastType = 0;
+    ulong lastTime = 0;
+    QPoint lastPlace;
     QPoint lastPress;
-    qint64 lastTouchAt = -1;  // last press or release
+
+    // Touches whose handling has not ended, with the level of the event loop that dispatched
+    // them: a marker deleted later goes when control is back in that loop.
+    struct Handling
+    {
+        QPointer<QObject> marker;
+        int loopLevel;
+    };
+    QVector<Handling> handling;
+
+    QPointer<QWidget> armedWindow;  // the window of the main screen, while armed
     QPoint armedPlace;
-    qint64 armedAt = -1;
+    ulong armedTime = 0;
     bool swallowing = false;  // a press was dropped: its double click and release go too
 };
 

@@ -74,14 +74,7 @@ protected:
     // An NG alarm of the mould point raised by camera 1 (with the interlocks its detection set).
     void raiseAlarm()
     {
-        w->currentDetect = 1;
-        for (int c = 0; c < numCamera; ++c)
-            w->pictureState[c][1] = 1;
-        view(0)->channel().cameraOk = false;
-        gpControlIO->IOSetOut(0, 1);
-        gpControlIO->IOSetOut(2, 1);
-        gpControlIO->IOFlashOut();
-        w->CheckNG(false);
+        raiseNgAlarm(w);
         ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     }
 };

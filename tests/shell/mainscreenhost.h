@@ -14,6 +14,8 @@
 #include "app/startup.h"
 #include "app/wizardpara.h"
 #include "camera/cameramanager.h"
+#include "camera/cammerwidget.h"
+#include "cycle/controlport.h"
 #include "widgets/choosebox.h"
 #include "widgets/passwordbox.h"
 #include "widgets/warnbox.h"
@@ -129,6 +131,20 @@ public:
     RaVuZurovi* window = nullptr;
     bool ok = false;
 };
+
+// An NG alarm of the mould point raised by camera 1 (with the interlocks its detection set); the
+// editor shows its alarm page.
+inline void raiseNgAlarm(RaVuZurovi* w)
+{
+    w->currentDetect = 1;
+    for (int c = 0; c < numCamera; ++c)
+        w->pictureState[c][1] = 1;
+    w->cameraViews[0]->channel().cameraOk = false;
+    gpControlIO->IOSetOut(0, 1);
+    gpControlIO->IOSetOut(2, 1);
+    gpControlIO->IOFlashOut();
+    w->CheckNG(false);
+}
 
 // Fixture of the tests that build the main window on file cameras: skipped where the file camera
 // plug-in is not built, the skin pictures loaded from the scratch directory as start-up loads them.

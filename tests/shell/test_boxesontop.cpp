@@ -138,13 +138,12 @@ TEST_F(BoxesOnTop, ConfirmAsksOverTheWindowWhichWaitsForTheAnswer)
 }
 
 // Every page that a press closes into the main screen keeps the next press at that place, while
-// the double-tap time lasts, from the widget the main screen shows there; after it the press
-// arrives. (The ROI editor's "End Set" over "Resample": tests/shell/test_mainscreen.cpp.)
+// the double-tap time lasts (the finger's time: the events' timestamps), from the widget the main
+// screen shows there; after it the press arrives. (The ROI editor's "End Set" over "Resample":
+// tests/shell/test_mainscreen.cpp.)
 TEST_F(BoxesOnTop, APressAtThePlaceThatClosedAPageIsDroppedForADoubleTapTime)
 {
     RaVuZurovi* w = build([](WizardPara& p) { p.useStatistics = 1; });
-    qint64 now = 1000000;
-    w->tapGuard->setClock([&now] { return now; });
 
     // The button, of the page shown, that closes it.
     const auto button = [](QWidget* page, int textId) -> QWidget* {
@@ -172,21 +171,20 @@ TEST_F(BoxesOnTop, APressAtThePlaceThatClosedAPageIsDroppedForADoubleTapTime)
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
         ModalAnswers answers([](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
-        now += 10 * TapThroughGuard::kWindowMs;
         ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
         ASSERT_TRUE(pressOnScreen(w->sideBar->*page.sideBarButton));
         QWidget* closer = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (closer = page.closer()) && shownOnScreen(closer); }, 10000));
         const QPoint at = closer->mapToGlobal(closer->rect().center());
-        ASSERT_TRUE(pressOnScreen(closer));
+        const int t = fingerTimeNow();
+        ASSERT_TRUE(pressOnScreen(closer, closer->rect().center(), tapTime(t)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPages::mainScreenShown(*w); }, 10000));
         QWidget* under = QApplication::widgetAt(at);
         ASSERT_NE(under, nullptr);
         PressCount arrived(under);
-        pressOnScreen(under, under->mapFromGlobal(at));
+        pressOnScreen(under, under->mapFromGlobal(at), tapTime(t + 200));
         EXPECT_EQ(arrived.count, 0);
-        now += 10 * TapThroughGuard::kWindowMs;
-        pressOnScreen(under, under->mapFromGlobal(at));
+        pressOnScreen(under, under->mapFromGlobal(at), tapTime(t + 200 + 10 * TapThroughGuard::kWindowMs));
         EXPECT_EQ(arrived.count, 1);
         // Whatever that press opened goes again.
         for (ScreenPages::Page p : {ScreenPages::RoiEditor, ScreenPages::Settings, ScreenPages::Help,

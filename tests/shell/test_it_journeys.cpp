@@ -724,8 +724,10 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
         EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
 }
 
-// A level-style NG alarm, cleared with "Don't Detect" on the editor's alarm page and YES: the alarm
-// output goes off and the record names the camera.
+// A level-style NG alarm of the product point, cleared with "Don't Detect" on the editor's alarm
+// page and YES: the alarm output goes off, the record names the camera, and the cycle goes on to
+// the mould point. Its picture shows the cleared cavity: judged OK, it releases clamping. (A
+// defect still in the picture would raise the mould point's own alarm half a second later.)
 TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
 {
     addRois(1);
@@ -734,14 +736,17 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     const int from = board->events().size();
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, 30000)) << "no NG alarm";
+    frame(0, false);
     // The alarm page of the editor: "Disp Switching", source, "Don't Detect", ...
     ASSERT_TRUE(Screen::waitFor("alarm-editor", [](const QImage& s) {
         return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(2), 120);
     }));
     ASSERT_TRUE(Screen::click(editorControl(2)));
     ASSERT_TRUE(answerYes("dont-detect"));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) == 0; }, 30000)) << qPrintable(records().join(" | "));
-    EXPECT_TRUE(records().contains(gaLanStr[106][1].arg(1)));
+    EXPECT_TRUE(waitWord(0, 30000)) << qPrintable(records().join(" | "));
+    const QString alarm = text(151).arg(1).chopped(1) + text(152);
+    EXPECT_EQ(records().filter(text(152)), QStringList{alarm});
+    EXPECT_TRUE(records().contains(text(106).arg(1)));
     EXPECT_GT(board->events().size(), from);
 }
 

@@ -33,6 +33,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -626,17 +628,34 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     EXPECT_EQ(w->retrainState, 0);
 }
 
+// Holds the GUI thread for a while whenever a release reaches a widget: its work takes that long.
+class SlowRelease : public QObject
+{
+public:
+    SlowRelease(QWidget* w, int ms) : ms(ms) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            QThread::msleep(ms);
+        return false;
+    }
+
+private:
+    int ms;
+};
+
 // "End Set" lies over the side bar's "Resample", which the closing editor shows under the finger.
 // The second tap of a double tap on "End Set" is dropped: no resample question, the templates
-// stay. A tap there after the double-tap time, or a tap at another place, acts. The guard's clock
-// is driven here, not waited for.
+// stay; so it is when End Set's work takes longer than the double-tap time, and when the second
+// tap is handled that much later than the finger made it. A tap there after the double-tap time,
+// or a tap at another place, acts. The guard goes by the finger's times (the events' timestamps).
 TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
 {
     RaVuZurovi* w = build(2, [](WizardPara& p) { p.isPswUsed = 0; });
     ASSERT_EQ(numCamera, 2);
     ASSERT_NE(w->tapGuard, nullptr);
-    qint64 now = 1000000;
-    w->tapGuard->setClock([&now] { return now; });
 
     const auto openEditor = [&] {
         EXPECT_TRUE(pressOnScreen(w->cameraViews[0]));
@@ -644,8 +663,11 @@ TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
         EXPECT_TRUE(shownOnScreen(w->roiEditor->endSetButton));
     };
     const auto global = [](QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
-    // Presses the widget the screen shows at the global point; true when that is target.
-    const auto tapAt = [](QWidget* target, QPoint at) { return pressOnScreen(target, target->mapFromGlobal(at)); };
+    // Taps the widget the screen shows at the global point at finger time t; true when that is
+    // target.
+    const auto tapAt = [](QWidget* target, QPoint at, int t) {
+        return pressOnScreen(target, target->mapFromGlobal(at), tapTime(t));
+    };
     // What a tap on "Resample" asked.
     QStringList asked;
     ModalAnswers answers([&](QWidget* modal) {
@@ -667,18 +689,35 @@ TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
     ASSERT_FALSE(both.isEmpty());
     const QPoint twice = both.center();
 
-    // The double tap: the first closes the editor, the second lands on "Resample" and is dropped.
-    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, twice));
-    EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::RoiEditor));
-    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, twice));  // the screen shows "Resample" there
-    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(" | "));
-    EXPECT_TRUE(templatesKept());
+    // The double tap, 200 ms from tap to tap: the first closes the editor, the second lands on
+    // "Resample" and is dropped; End Set's work taking 600 ms, or the second tap handled 600 ms
+    // late, changes nothing.
+    const struct {
+        const char* name;
+        int endSetMs;    // End Set's work
+        int handledMs;   // between the first tap's end and the handling of the second
+    } slow[] = {{"quick", 0, 0}, {"slow End Set", 600, 0}, {"second tap handled late", 0, 600}};
+    for (const auto& c : slow) {
+        SCOPED_TRACE(c.name);
+        if (!ScreenPages::visible(*w, ScreenPages::RoiEditor))
+            openEditor();
+        const int t = fingerTimeNow();
+        {
+            SlowRelease work(w->roiEditor->endSetButton, c.endSetMs);
+            ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, twice, t));
+        }
+        EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::RoiEditor));
+        QThread::msleep(c.handledMs);
+        EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, twice, t + 200));  // the screen shows "Resample" there
+        EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(" | "));
+        EXPECT_TRUE(templatesKept());
+    }
 
-    // The same second tap well after the double-tap time acts.
+    // The same second tap after the double-tap time acts.
     openEditor();
-    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, twice));
-    now += 10 * TapThroughGuard::kWindowMs;
-    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, twice));
+    const int t = fingerTimeNow();
+    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, twice, t));
+    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, twice, t + 50 + TapThroughGuard::kWindowMs + 1));
     EXPECT_EQ(asked, QStringList{text(137)});
 
     // A tap on "Resample" at another place than the one that closed the editor acts at once.
@@ -688,10 +727,71 @@ TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
     const QPoint elsewhere(resample.center().x(), resample.bottom() - 2);
     ASSERT_FALSE(resample.contains(top));
     ASSERT_FALSE(endSet.contains(elsewhere));
-    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, top));
-    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, elsewhere));
+    const int u = fingerTimeNow();
+    ASSERT_TRUE(tapAt(w->roiEditor->endSetButton, top, u));
+    EXPECT_TRUE(tapAt(w->sideBar->reTrainButton, elsewhere, u + 200));
     EXPECT_EQ(asked, QStringList{text(137)});
     EXPECT_TRUE(templatesKept());  // answered no
+}
+
+// A page that the cycle closes arms nothing, whatever the finger did just before. The login box
+// that "Don't Detect" asks over the alarm editor takes every digit of "1188", 200 ms apart,
+// although the alarm's automatic clearing closes the editor between the two presses of "1". And
+// a press where the finger touched the alarm picture just before the clearing reaches the side
+// bar's start/stop button that the cleared alarm brings there.
+TEST_F(MainScreen, APageTheCycleClosesKeepsNoPressFromItsPlace)
+{
+    RaVuZurovi* w = build(1, [](WizardPara& p) {
+        p.isPswUsed = 1;
+        p.pswNoCheck = 1;
+        p.setPasswordText("1188");
+    });
+    // The alarm's automatic clearing, as its timer runs it.
+    const auto clearedByTheCycle = [w] {
+        QTimer::singleShot(0, w, &RaVuZurovi::SlotClearNGAlarm);
+        return QTest::qWaitFor([w] { return !ScreenPages::visible(*w, ScreenPages::RoiEditor); }, 10000);
+    };
+    ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
+    const QPoint startStop = w->sideBar->startStopButton->mapToGlobal(w->sideBar->startStopButton->rect().center());
+
+    // The login box over the alarm editor.
+    raiseNgAlarm(w);
+    int logins = 0;
+    {
+        ModalAnswers answers([&](QWidget* modal) {
+            auto* login = qobject_cast<PasswordBox*>(modal);
+            if (!login || logins++ > 0) {
+                EXPECT_TRUE(answerOnScreen(modal, false));
+                return;
+            }
+            const int t = fingerTimeNow();
+            EXPECT_TRUE(pressOnScreen(login->passwordField()));
+            EXPECT_TRUE(typeOnKeypad("1", t));
+            EXPECT_TRUE(clearedByTheCycle());
+            EXPECT_TRUE(typeOnKeypad("188", t + 200));
+            EXPECT_TRUE(pressOnScreen(login->confirmButton()));
+        });
+        EXPECT_TRUE(pressOnScreen(w->roiEditor->noCheckButton));
+    }
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(w->loginLevel, 1);
+
+    // The main screen: the alarm again, the editor's panel moved aside ("Disp Switching"), a touch
+    // on the alarm picture where the start/stop button lies when the side bar shows.
+    raiseNgAlarm(w);
+    ASSERT_TRUE(pressOnScreen(w->roiEditor->showHideButton));
+    const int t = fingerTimeNow();
+    ASSERT_TRUE(pressOnScreen(w->cameraViews[0], w->cameraViews[0]->mapFromGlobal(startStop), tapTime(t)));
+    ASSERT_TRUE(clearedByTheCycle());
+    PressCount arrived(w->sideBar->startStopButton);
+    QStringList asked;
+    ModalAnswers answers([&](QWidget* modal) {
+        asked << boxText(modal);
+        EXPECT_TRUE(answerOnScreen(modal, false));
+    });
+    EXPECT_TRUE(pressOnScreen(w->sideBar->startStopButton, QPoint(-1, -1), tapTime(t + 200)));
+    EXPECT_EQ(arrived.count, 1);
+    EXPECT_EQ(asked, QStringList{text(140)});  // detection runs again: "stop?"
 }
 
 TEST_F(MainScreen, PermissionChecks)
