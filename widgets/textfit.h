@@ -76,6 +76,9 @@ class PaintedTexts
 public:
     virtual ~PaintedTexts() = default;
     virtual QVector<TextFit::Painted> paintedTexts() const = 0;
+    // Where it paints the pictures the operator reads (icons, lamps), which none of its texts
+    // covers.
+    virtual QVector<QRect> paintedPictures() const { return {}; }
 };
 
 #endif // TEXTFIT_H
