@@ -104,11 +104,10 @@ bool fitDown(const QString& text, QFont font, const QSize& room, QString* lines,
 
 QSize needed(const QString& text, const QFont& font, int width, bool wrap)
 {
-    // As QPainter::drawText lays the text out.
+    // As QPainter::drawText lays the text out, every line as high as the font's lines are.
     const QFontMetrics fm(font);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
-    const QSize box = fm.boundingRect(QRect(0, 0, wrap ? width : (1 << 20), 1 << 20), flags, text).size();
-    return QSize(box.width(), box.height() - fm.height() + pixelSizeOf(font));
+    return fm.boundingRect(QRect(0, 0, wrap ? width : (1 << 20), 1 << 20), flags, text).size();
 }
 
 bool fits(const QString& text, const QFont& font, const QSize& room)

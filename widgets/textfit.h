@@ -38,8 +38,8 @@ struct Painted {
 
 // The room text takes at font, its line breaks kept and no others made (wrapped at word
 // boundaries within width when wrap is set): the width of its widest line, and the height of its
-// lines down to the em box of the last one (the glyphs; the space a font keeps under its lowest
-// descender is no part of it).
+// lines as they are laid out, each line, the last one too, the full height of the font's lines
+// (the accents of capitals reach its top and the descenders its bottom).
 QSize needed(const QString& text, const QFont& font, int width = 0, bool wrap = false);
 // True when text, as it stands, fits a room of size at font.
 bool fits(const QString& text, const QFont& font, const QSize& room);
