@@ -51,7 +51,8 @@ bool fits(const Painted& painted);
 QString wrap(const QString& text, const QFont& font, int width);
 
 // The text to paint into rect with flags, starting at font: as it stands when it fits, or at a
-// size at most a fifth smaller; else wrapped into even lines at the largest pixel size from
+// size at most a fifth smaller (a single word, with no blank or punctuation inside it, at any
+// size down to kReadablePx: it is not broken inside); else wrapped into even lines at the largest pixel size from
 // font's down to kReadablePx at which it fits (its own line breaks given up when that fits
 // larger). When nothing fits: wrapped at kReadablePx.
 Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
