@@ -16,6 +16,7 @@
 #include "vision/cammersingleton.h"
 #include "vision/cammerviewdata.h"
 #include "vision/miscfunc.h"
+#include "widgets/textfit.h"
 
 namespace {
 
@@ -112,6 +113,15 @@ void zoomTransform(QPainter& p, const CammerPaintState& st)
     p.scale(st.zoom, st.zoom);
 }
 
+// The status at the start of a header line in the painter's font and pen, with its baseline at
+// (5, 40), a size smaller where it would reach right (the next text of the line).
+void drawStatus(QPainter& p, const QString& text, int right)
+{
+    p.save();
+    TextFit::draw(p, TextFit::fitLine(text, QPoint(5, 40), right - 5, p.font()));
+    p.restore();
+}
+
 void drawScaledImage(QPainter& p, const QImage& image, QSize size)
 {
     if (image.isNull())
@@ -170,10 +180,11 @@ void paintRecentNg(QPainter& p, CammerPaintState& st)
     p.setPen(stopped ? Qt::red : Qt::green);
     p.setFont(font(45));
     const int d = std::min(std::max(st.editedDetect, 0), 7);
-    p.drawText(5, 40, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(text(stopped ? 311 : 312)));
+    const int recent = 600;
+    drawStatus(p, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(text(stopped ? 311 : 312)), recent - 5);
     p.setPen(Qt::green);
-    p.drawText(600, 40, text(314).arg(pointName(d)).arg(st.recentNgShown + 1)
-                            .arg(std::min(st.recentNgCount[d], 3)));
+    p.drawText(recent, 40, text(314).arg(pointName(d)).arg(st.recentNgShown + 1)
+                               .arg(std::min(st.recentNgCount[d], 3)));
 }
 
 void paintLive(QPainter& p, CammerPaintState& st)
@@ -369,13 +380,15 @@ void paintLive(QPainter& p, CammerPaintState& st)
     }
     p.setPen(status);
     p.setFont(font(45));
-    p.drawText(5, 40, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(statusText));
+    // The status ends before the delay countdown's place.
+    const int countdown = 525;
+    drawStatus(p, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(statusText), countdown - 5);
     const int points = std::min(std::max(gDNum, 0), 8);
     for (int i = 0; i < points; ++i) {
         if (!st.delayRunning[i])
             continue;
         if (st.delayCountdown[i] > 0.02f)
-            p.drawText(525, 40, QString::number(st.delayCountdown[i], 'g', 3));
+            p.drawText(countdown, 40, QString::number(st.delayCountdown[i], 'g', 3));
         break;
     }
     p.setFont(font(40));

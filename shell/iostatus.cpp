@@ -7,7 +7,6 @@
 #include "shell/screenpages.h"
 #include "widgets/toolkitfont.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -134,14 +133,8 @@ QVector<TextFit::Painted> IOStatusWidget::Texts(const QVector<Item>& items, int 
                 end = items[k].at.x();
                 break;
             }
-        // The first line's top lies an ascent above the baseline, which stays where it is when
-        // the text is shown a size smaller to keep clear of the next one.
-        const QFontMetrics fm(font);
-        TextFit::Painted t =
-            TextFit::fit(item.text, QRect(item.at.x(), item.at.y() - fm.ascent(), end - item.at.x(), fm.height()), font,
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.colour);
-        t.rect.moveTop(item.at.y() - QFontMetrics(t.font).ascent());
-        texts.append(t);
+        // Kept clear of the next one.
+        texts.append(TextFit::fitLine(item.text, item.at, end - item.at.x(), font, item.colour));
     }
     return texts;
 }

@@ -172,6 +172,16 @@ Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags
     return {wrap(text, smallest, rect.width()), rect, smallest, flags, colour};
 }
 
+Painted fitLine(const QString& text, const QPoint& baseline, int width, const QFont& font, const QColor& colour)
+{
+    // The line's top lies an ascent above the baseline.
+    const QFontMetrics fm(font);
+    Painted t = fit(text, QRect(baseline.x(), baseline.y() - fm.ascent(), width, fm.height()), font,
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, colour);
+    t.rect.moveTop(baseline.y() - QFontMetrics(t.font).ascent());
+    return t;
+}
+
 void draw(QPainter& painter, const Painted& painted)
 {
     painter.setFont(painted.font);

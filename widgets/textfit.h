@@ -57,6 +57,11 @@ QString wrap(const QString& text, const QFont& font, int width);
 // larger). When nothing fits: wrapped at kReadablePx.
 Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
 
+// A text of one line with the left end of its baseline at baseline, within width at font: as
+// fit() gives it in the line's room, its baseline kept where it is when it is shown smaller.
+Painted fitLine(const QString& text, const QPoint& baseline, int width, const QFont& font,
+                const QColor& colour = QColor());
+
 // Paints the text with its font, flags and colour.
 void draw(QPainter& painter, const Painted& painted);
 
