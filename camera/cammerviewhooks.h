@@ -3,13 +3,15 @@
 
 // What a camera view's touch handling and painting need of the side bar and of the ROI editor,
 // as replaceable calls. Their owners install them when they are built; while they are empty
-// the view does without (no side bar to re-show, no stored pictures to paint).
+// the view does without (no side bar to re-show, no stored pictures to paint, no panel to keep
+// clear of).
 
 #include "app/cyclestate.h"
 
 #include <functional>
 
 struct CammerPaintState;
+class QWidget;
 
 struct CammerViewHooks
 {
@@ -22,6 +24,9 @@ struct CammerViewHooks
     // The ROI editor's stored OK/NG picture (alarmPicCount, alarmPicIndex, alarmPicCamera,
     // alarmPicImage, alarmPicName) for the painting of image sources 3 and 4.
     static std::function<void(CammerPaintState&)> editorPictures;
+    // How far the ROI editor's panel covers the view from its left edge, in the view's pixels (0
+    // where it does not).
+    static std::function<int(const QWidget* view)> editorCover;
 };
 
 #endif // CAMMERVIEWHOOKS_H

@@ -16,6 +16,7 @@
 #include "vision/cammersingleton.h"
 #include "vision/cammerviewdata.h"
 #include "vision/miscfunc.h"
+#include "widgets/textfit.h"
 
 namespace {
 
@@ -112,6 +113,36 @@ void zoomTransform(QPainter& p, const CammerPaintState& st)
     p.scale(st.zoom, st.zoom);
 }
 
+// The header's coordinates: scale (screen coordinates shown at the view's size) on the part of
+// the view that no panel covers, the header shrunk to that part's width.
+void headerTransform(QPainter& p, const CammerPaintState& st, QPointF scale)
+{
+    const int w = st.viewSize.width();
+    const double free = st.coveredLeft > 0 && w > st.coveredLeft ? double(w - st.coveredLeft) / w : 1.0;
+    p.translate(st.coveredLeft, 0);
+    p.scale(scale.x() * free, scale.y() * free);
+}
+
+// The template legend's width, from its left edge at x 10.
+constexpr int kLegendWidth = 345;
+
+// Moves what is drawn at the view's left edge, in the painter's coordinates, clear of a panel that
+// covers it.
+void clearOfCover(QPainter& p, const CammerPaintState& st)
+{
+    if (st.coveredLeft > 0)
+        p.translate(st.coveredLeft / p.worldTransform().m11(), 0);
+}
+
+// The status at the start of a header line in the painter's font and pen, with its baseline at
+// (5, 40), a size smaller where it would reach right (the next text of the line).
+void drawStatus(QPainter& p, const QString& text, int right)
+{
+    p.save();
+    TextFit::draw(p, TextFit::fitLine(text, QPoint(5, 40), right - 5, p.font()));
+    p.restore();
+}
+
 void drawScaledImage(QPainter& p, const QImage& image, QSize size)
 {
     if (image.isNull())
@@ -151,9 +182,12 @@ void paintStored(QPainter& p, CammerPaintState& st)
                                        label, QString::number(st.alarmPicCount),
                                        QString::number(st.alarmPicIndex + 1),
                                        jp ? QString() : st.alarmPicName);
+    p.save();
+    headerTransform(p, st, QPointF(1, 1));
     p.drawText(5, 40, line);
     if (jp)
         p.drawText(655, 85, st.alarmPicName);
+    p.restore();
 }
 
 void paintRecentNg(QPainter& p, CammerPaintState& st)
@@ -167,13 +201,17 @@ void paintRecentNg(QPainter& p, CammerPaintState& st)
         p.restore();
     }
     const bool stopped = st.runState == RunState::Stopped;
+    p.save();
+    headerTransform(p, st, QPointF(1, 1));
     p.setPen(stopped ? Qt::red : Qt::green);
     p.setFont(font(45));
     const int d = std::min(std::max(st.editedDetect, 0), 7);
-    p.drawText(5, 40, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(text(stopped ? 311 : 312)));
+    const int recent = 600;
+    drawStatus(p, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(text(stopped ? 311 : 312)), recent - 5);
     p.setPen(Qt::green);
-    p.drawText(600, 40, text(314).arg(pointName(d)).arg(st.recentNgShown + 1)
-                            .arg(std::min(st.recentNgCount[d], 3)));
+    p.drawText(recent, 40, text(314).arg(pointName(d)).arg(st.recentNgShown + 1)
+                               .arg(std::min(st.recentNgCount[d], 3)));
+    p.restore();
 }
 
 void paintLive(QPainter& p, CammerPaintState& st)
@@ -224,11 +262,19 @@ void paintLive(QPainter& p, CammerPaintState& st)
             p.setPen(Qt::darkBlue);
         if (st.resultState == ResultState::OkShown || st.source == 1) {
             p.setPen(v->cameraOk ? Qt::green : Qt::red);
+            p.save();
+            clearOfCover(p, st);
             p.drawText(5, 85, v->cameraOk ? QStringLiteral("OK") : QStringLiteral("NG"));
+            p.restore();
             p.drawText(1450, 40, text(367).arg(st.averageValue));
         }
         p.setFont(font(30));
         if (tmpl) {
+            // In the lower-left corner, or in the lower-right one while a panel covers the left
+            // edge (the row of the fine-tune buttons lies beside the corner).
+            p.save();
+            if (st.coveredLeft > 0)
+                p.translate((st.viewSize.width() - kLegendWidth - 20) / p.worldTransform().m11(), 0);
             const int H = st.viewSize.height() - 1;
             const QColor rows[2] = {Qt::blue, QColor("#E9967A")};
             const int texts[2] = {22, 24};
@@ -243,6 +289,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
                     p.drawText(QRect(QPoint(205, y1), QPoint(354, y2)),
                                Qt::AlignLeft | Qt::AlignVCenter, QString("%1").arg(values[i]));
             }
+            p.restore();
         }
         const int n = std::min(m->count[d], int(CammerSingleton::kRois));
         for (int k = 0; k < n; ++k) {
@@ -351,7 +398,7 @@ void paintLive(QPainter& p, CammerPaintState& st)
 
     // Header in screen coordinates.
     p.save();
-    p.scale(st.winScale.x(), st.winScale.y());
+    headerTransform(p, st, st.winScale);
     QColor status = Qt::green;
     QString statusText;
     if (st.retrainPending[d]) {
@@ -369,13 +416,15 @@ void paintLive(QPainter& p, CammerPaintState& st)
     }
     p.setPen(status);
     p.setFont(font(45));
-    p.drawText(5, 40, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(statusText));
+    // The status ends before the delay countdown's place.
+    const int countdown = 525;
+    drawStatus(p, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(statusText), countdown - 5);
     const int points = std::min(std::max(gDNum, 0), 8);
     for (int i = 0; i < points; ++i) {
         if (!st.delayRunning[i])
             continue;
         if (st.delayCountdown[i] > 0.02f)
-            p.drawText(525, 40, QString::number(st.delayCountdown[i], 'g', 3));
+            p.drawText(countdown, 40, QString::number(st.delayCountdown[i], 'g', 3));
         break;
     }
     p.setFont(font(40));

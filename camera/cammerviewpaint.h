@@ -65,6 +65,10 @@ struct CammerPaintState
 
     int source = -1;                       // gSource
     QString tempTime;                      // gTempTime
+
+    // How far a panel over the view covers it from its left edge (view pixels): the header, the
+    // result and the template legend keep to the rest of the view.
+    int coveredLeft = 0;
 };
 
 // Fills the pixel marks into *state.displayImage (allocated by the caller at the frame size and

@@ -75,5 +75,7 @@ void CammerWidget::paintEvent(QPaintEvent*)
     }
     if (CammerViewHooks::editorPictures)
         CammerViewHooks::editorPictures(st);
+    if (CammerViewHooks::editorCover)
+        st.coveredLeft = CammerViewHooks::editorCover(this);
     PaintCammerView(p, st);
 }

@@ -22,6 +22,7 @@
 std::function<void(ResultState)> CammerViewHooks::sideBarPress;
 std::function<void(int)> CammerViewHooks::editorCameraSelect;
 std::function<void(CammerPaintState&)> CammerViewHooks::editorPictures;
+std::function<int(const QWidget*)> CammerViewHooks::editorCover;
 
 namespace {
 

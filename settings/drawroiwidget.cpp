@@ -154,6 +154,13 @@ DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(pare
         st.alarmPicImage = picture;
         st.alarmPicName = pictureName;
     };
+    CammerViewHooks::editorCover = [this](const QWidget* v) {
+        if (!isVisible() || !v)
+            return 0;
+        const QRect viewArea(v->mapToGlobal(QPoint(0, 0)), v->size());
+        const QRect over = QRect(mapToGlobal(QPoint(0, 0)), size()).intersected(viewArea);
+        return !over.isEmpty() && over.left() == viewArea.left() ? over.width() : 0;
+    };
     move(gShowW - kWidth, 0);
 }
 
@@ -166,6 +173,7 @@ DrawROIWidget::~DrawROIWidget()
     RoiEditTool::editorDrawHand = nullptr;
     CammerViewHooks::editorCameraSelect = nullptr;
     CammerViewHooks::editorPictures = nullptr;
+    CammerViewHooks::editorCover = nullptr;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -312,13 +320,14 @@ void DrawROIWidget::SlotReturn()
             v->HotCameraUpdateROI();
         }
     }
-    w.setStatusPanelVisible(true);
     // Regions the parameter database refused keep the editor open with the edits, as the
-    // settings window stays open with its own.
+    // settings window stays open with its own. The status panel comes back once the question is
+    // answered: while it is up, the template's legend at the bottom of the view stays in sight.
     if (!commitEdits()) {
         w.setStatusPanelVisible(gSource != 0);
         return;
     }
+    w.setStatusPanelVisible(true);
     if (w.resultState == ResultState::NgAlarmStop) {
         setSource(1);
         return;
@@ -538,6 +547,10 @@ void DrawROIWidget::SlotChangePage()
         l->activate();
     move(panelLeft ? 0 : gShowW - kWidth, 0);
     update();
+    // The views lay their headers out again, clear of the panel where it now stands.
+    for (int c = 0; c < numCamera; ++c)
+        if (CammerWidget* v = view(c))
+            v->update();
 }
 
 void DrawROIWidget::SlotChangeOp()

@@ -41,6 +41,7 @@ IOWidget::IOWidget(QWidget* parent) : QWidget(parent)
     }
     for (int text = 501; text <= 507; ++text)
         steps->addItem(gaLanStr[text][gLan]);
+    TextFit::fitComboBox(steps);
     steps->setCurrentIndex(6);
 
     confirmBtn = new ColorButton(gaLanStr[121][gLan], this, 3);

@@ -54,7 +54,7 @@ ColumnPlace checkColumn(Page page, Column column)
     case CameraPage:
         return {x, 140, 54, width};
     case IOPage:
-        return {x, 60, 58, width};
+        return {x, 60, 60, width};
     default:
         return {x, 185, 55, width};
     }
@@ -160,7 +160,7 @@ void WizardParaWidget::buildFields()
             CheckBox* c = new CheckBox(this, label);
             const ColumnPlace place = checkColumn(f.page, f.column);
             c->move(place.x, place.y + place.step * row++);
-            TextFit::fitButtonText(c, label, place.width, place.step - 4);
+            TextFit::fitButtonText(c, label, place.width, place.step - 2);
             if (f.slot)
                 connect(c, f.store == 170 ? SIGNAL(stateChanged(int)) : SIGNAL(clicked()), this, f.slot);
             w = c;

@@ -7,7 +7,6 @@
 #include "shell/screenpages.h"
 #include "widgets/toolkitfont.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +14,8 @@
 namespace {
 
 const int kLamp = 80;
+// The height of a lamp's name under it: a line of the smallest text.
+const int kName = 20;
 const int kBaseline = 155;
 
 } // namespace
@@ -53,7 +54,8 @@ IOStatusWidget::State IOStatusWidget::Current()
 QVector<IOStatusWidget::Item> IOStatusWidget::Layout(const State& s)
 {
     QVector<Item> items;
-    const int y0 = s.height - 85;
+    // The lamps stand on their names.
+    const int y0 = s.height - kLamp - kName - 5;
     const QColor cyan(0, 255, 255);
     auto lamp = [&](int x, int state) {
         Item item;
@@ -64,7 +66,7 @@ QVector<IOStatusWidget::Item> IOStatusWidget::Layout(const State& s)
     };
     auto label = [&](int x, const QString& text) {
         Item item;
-        item.rect = QRect(x, s.height - 23, 80, 18);
+        item.rect = QRect(x, s.height - kName - 5, kLamp, kName);
         item.text = text;
         item.pixelSize = 16;
         item.colour = cyan;
@@ -131,30 +133,36 @@ QVector<TextFit::Painted> IOStatusWidget::Texts(const QVector<Item>& items, int 
                 end = items[k].at.x();
                 break;
             }
-        // The first line's top lies an ascent above the baseline, which stays where it is when
-        // the text is shown a size smaller to keep clear of the next one.
-        const QFontMetrics fm(font);
-        TextFit::Painted t =
-            TextFit::fit(item.text, QRect(item.at.x(), item.at.y() - fm.ascent(), end - item.at.x(), fm.height()), font,
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, item.colour);
-        t.rect.moveTop(item.at.y() - QFontMetrics(t.font).ascent());
-        texts.append(t);
+        // Kept clear of the next one.
+        texts.append(TextFit::fitLine(item.text, item.at, end - item.at.x(), font, item.colour));
     }
     return texts;
 }
 
-QVector<TextFit::Painted> IOStatusWidget::paintedTexts() const
+IOStatusWidget::State IOStatusWidget::shown() const
 {
     State state = Current();
     state.height = height();
-    return Texts(Layout(state), width());
+    return state;
+}
+
+QVector<TextFit::Painted> IOStatusWidget::paintedTexts() const
+{
+    return Texts(Layout(shown()), width());
+}
+
+QVector<QRect> IOStatusWidget::paintedPictures() const
+{
+    QVector<QRect> lamps;
+    for (const Item& item : Layout(shown()))
+        if (item.kind == Item::Lamp)
+            lamps.append(item.rect);
+    return lamps;
 }
 
 void IOStatusWidget::paintEvent(QPaintEvent*)
 {
-    State state = Current();
-    state.height = height();
-    const QVector<Item> items = Layout(state);
+    const QVector<Item> items = Layout(shown());
     QPainter painter(this);
     for (const Item& item : items) {
         const QPixmap* picture = item.kind == Item::Lamp ? gpPixmapOUT[item.state] : nullptr;

@@ -16,7 +16,7 @@ class RaVuZurovi;
 
 // The I/O status panel: the strip along the bottom of the main screen (full width, 180 px high)
 // with one lamp per input 0..3 and output 0..3 (and the extra NG outputs 4..7 when they are in
-// use) under the user's signal names, then the parameter group, the login state, the date and
+// use) standing on the user's signal names, then the parameter group, the login state, the date and
 // time and the duration of the last moulding cycle. It holds nothing of its own and reads
 // everything at each repaint; a press on it logs the operator out.
 class IOStatusWidget : public QWidget, public PaintedTexts
@@ -64,10 +64,15 @@ public:
     // start has the room up to the next such text (the panel's end for the last).
     static QVector<TextFit::Painted> Texts(const QVector<Item>& items, int width);
     QVector<TextFit::Painted> paintedTexts() const override;
+    QVector<QRect> paintedPictures() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The state as a repaint reads it now, at the panel's height.
+    State shown() const;
 };
 
 #endif // IOSTATUS_H

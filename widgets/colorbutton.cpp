@@ -66,22 +66,63 @@ void ColorButton::setPixmap(QPixmap p)
     pixmap = p;
 }
 
-TextFit::Painted ColorButton::paintedCaption() const
+namespace {
+
+// Room between an icon and the caption beside it.
+constexpr int kIconSpacing = 4;
+
+} // namespace
+
+QRect ColorButton::faceRoom() const
 {
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+}
+
+QRect ColorButton::paintedIcon() const
+{
+    if (icon().isNull() || iconSize().isEmpty())
+        return QRect();
+    const QRect room = faceRoom();
+    // The icon's own size within the icon size, kept within the face.
+    const QSize size = icon().actualSize(iconSize().boundedTo(room.size()));
+    // Alone in the middle of the face, or at its left with the caption beside it.
+    const Qt::Alignment where = text().isEmpty() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+    return QStyle::alignedRect(layoutDirection(), where, size, room);
+}
+
+QVector<QRect> ColorButton::paintedPictures() const
+{
+    const QRect icon = paintedIcon();
+    return icon.isValid() ? QVector<QRect>{icon} : QVector<QRect>();
+}
+
+TextFit::Painted ColorButton::paintedCaption() const
+{
+    QRect room = faceRoom();
+    const QRect icon = paintedIcon();
+    if (icon.isValid())
+        room.setLeft(icon.right() + 1 + kIconSpacing);
     return TextFit::fit(text(), room, font(), Qt::AlignCenter | Qt::TextShowMnemonic);
 }
 
 void ColorButton::paintEvent(QPaintEvent*)
 {
-    // The face as the style sheet paints it, then the caption fitted into it (the style sheet's
-    // own caption would take the sheet's font size whatever the room).
+    // The face as the style sheet paints it, then the icon and the caption fitted beside it (the
+    // style sheet's own caption would take the sheet's font size whatever the room).
     QStylePainter painter(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
     painter.drawControl(QStyle::CE_PushButtonBevel, opt);
+    const QRect iconRect = paintedIcon();
+    if (iconRect.isValid()) {
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
+        painter.drawPixmap(iconRect, icon().pixmap(iconRect.size(), mode, state));
+    }
+    if (text().isEmpty())
+        return;
     const TextFit::Painted caption = paintedCaption();
     painter.setFont(caption.font);
     style()->drawItemText(&painter, caption.rect, caption.flags, palette(), isEnabled(), caption.text,

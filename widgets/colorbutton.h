@@ -11,7 +11,8 @@
 // shows a text of the text table again at each showing takes it through setCaption, which also
 // gives it the font size of the language in force. A caption that does not fit the face at that
 // size is shown on two or more lines, and a size smaller when that is not enough; text() stays
-// the caption as given.
+// the caption as given. A button with an icon shows it in the middle of the face, or at its left
+// with the caption in the room beside it.
 class ColorButton : public QPushButton, public PaintedTexts
 {
     Q_OBJECT
@@ -32,13 +33,18 @@ public:
 
     // The caption as painted.
     TextFit::Painted paintedCaption() const;
+    // Where the icon is painted; an empty rectangle without an icon.
+    QRect paintedIcon() const;
     QVector<TextFit::Painted> paintedTexts() const override { return {paintedCaption()}; }
+    QVector<QRect> paintedPictures() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void applyStyle(int fontSize);
+    // The room the style gives the icon and the caption.
+    QRect faceRoom() const;
 
     int sizeMode;
     int styledSize = 0;

@@ -65,6 +65,17 @@ QString joinLines(QString text)
 // A font step that small keeps a text on its own lines rather than breaking them.
 constexpr double kSmallStep = 0.8;
 
+// True when the text is one word: no blank, line break or punctuation before its last character
+// (a caption of Chinese or Japanese characters with a colon at its end is one).
+bool oneWord(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (int i = 0; i + 1 < t.size(); ++i)
+        if (t.at(i).isSpace() || t.at(i).isPunct())
+            return false;
+    return !t.isEmpty();
+}
+
 // The text wrapped into width at font with its lines as even as they can be: the narrowest
 // width that gives no more lines than width does.
 QString evenWrap(const QString& text, const QFont& font, int width)
@@ -104,11 +115,10 @@ bool fitDown(const QString& text, QFont font, const QSize& room, QString* lines,
 
 QSize needed(const QString& text, const QFont& font, int width, bool wrap)
 {
-    // As QPainter::drawText lays the text out.
+    // As QPainter::drawText lays the text out, every line as high as the font's lines are.
     const QFontMetrics fm(font);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
-    const QSize box = fm.boundingRect(QRect(0, 0, wrap ? width : (1 << 20), 1 << 20), flags, text).size();
-    return QSize(box.width(), box.height() - fm.height() + pixelSizeOf(font));
+    return fm.boundingRect(QRect(0, 0, wrap ? width : (1 << 20), 1 << 20), flags, text).size();
 }
 
 bool fits(const QString& text, const QFont& font, const QSize& room)
@@ -136,9 +146,11 @@ Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags
 {
     if (fits(text, font, rect.size()))
         return {text, rect, font, flags, colour};
-    // A small font step that keeps the text as it stands.
+    // A small font step that keeps the text as it stands; a single word is not broken while it
+    // fits its line at a readable size.
     const int start = pixelSizeOf(font);
-    for (int px = start - 1; px >= qMax(kReadablePx, int(std::ceil(start * kSmallStep))); --px) {
+    const int lowest = oneWord(text) ? kReadablePx : qMax(kReadablePx, int(std::ceil(start * kSmallStep)));
+    for (int px = start - 1; px >= lowest; --px) {
         QFont smaller = font;
         smaller.setPixelSize(px);
         if (fits(text, smaller, rect.size()))
@@ -158,6 +170,16 @@ Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags
     QFont smallest = font;
     smallest.setPixelSize(kReadablePx);
     return {wrap(text, smallest, rect.width()), rect, smallest, flags, colour};
+}
+
+Painted fitLine(const QString& text, const QPoint& baseline, int width, const QFont& font, const QColor& colour)
+{
+    // The line's top lies an ascent above the baseline.
+    const QFontMetrics fm(font);
+    Painted t = fit(text, QRect(baseline.x(), baseline.y() - fm.ascent(), width, fm.height()), font,
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, colour);
+    t.rect.moveTop(baseline.y() - QFontMetrics(t.font).ascent());
+    return t;
 }
 
 void draw(QPainter& painter, const Painted& painted)

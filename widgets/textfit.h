@@ -38,8 +38,8 @@ struct Painted {
 
 // The room text takes at font, its line breaks kept and no others made (wrapped at word
 // boundaries within width when wrap is set): the width of its widest line, and the height of its
-// lines down to the em box of the last one (the glyphs; the space a font keeps under its lowest
-// descender is no part of it).
+// lines as they are laid out, each line, the last one too, the full height of the font's lines
+// (the accents of capitals reach its top and the descenders its bottom).
 QSize needed(const QString& text, const QFont& font, int width = 0, bool wrap = false);
 // True when text, as it stands, fits a room of size at font.
 bool fits(const QString& text, const QFont& font, const QSize& room);
@@ -51,10 +51,16 @@ bool fits(const Painted& painted);
 QString wrap(const QString& text, const QFont& font, int width);
 
 // The text to paint into rect with flags, starting at font: as it stands when it fits, or at a
-// size at most a fifth smaller; else wrapped into even lines at the largest pixel size from
+// size at most a fifth smaller (a single word, with no blank or punctuation inside it, at any
+// size down to kReadablePx: it is not broken inside); else wrapped into even lines at the largest pixel size from
 // font's down to kReadablePx at which it fits (its own line breaks given up when that fits
 // larger). When nothing fits: wrapped at kReadablePx.
 Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
+
+// A text of one line with the left end of its baseline at baseline, within width at font: as
+// fit() gives it in the line's room, its baseline kept where it is when it is shown smaller.
+Painted fitLine(const QString& text, const QPoint& baseline, int width, const QFont& font,
+                const QColor& colour = QColor());
 
 // Paints the text with its font, flags and colour.
 void draw(QPainter& painter, const Painted& painted);
@@ -76,6 +82,9 @@ class PaintedTexts
 public:
     virtual ~PaintedTexts() = default;
     virtual QVector<TextFit::Painted> paintedTexts() const = 0;
+    // Where it paints the pictures the operator reads (icons, lamps), which none of its texts
+    // covers.
+    virtual QVector<QRect> paintedPictures() const { return {}; }
 };
 
 #endif // TEXTFIT_H

@@ -195,7 +195,7 @@ const SpotCheck kSpotChecks[] = {
     {458, kEn, "calibrate \n touch screen"},
     {495, kEn, "   Input %1"},
     {527, kEn, "Are you sure you want to \r\n re年store the default settings"},
-    {542, kZh, "OK总数"}, {542, kEn, "statistics"}, {543, kZh, "NG总数"},
+    {542, kZh, "OK总数"}, {542, kEn, "OK total"}, {543, kZh, "NG总数"},
     {549, kZh, "早班 / 晚班"}, {549, kJa, "早番/夜勤"},
     {552, kZh, "统计文件不存在，需要重启来生成它"},
     {552, kJa, "統計ファイルが存在しません。\n生成するには再起動が必要です"},

@@ -14,6 +14,7 @@
 #include "roiedithost.h"
 #include "screenshotsupport.h"
 #include "testmain.h"
+#include "widgets/toolkitfont.h"
 
 namespace {
 
@@ -192,6 +193,33 @@ TEST_F(ViewPaint, ManyRoisAndCountdown)
         for (int y = 5; y < 42 && !any; ++y)
             any = none.pixel(x, y) != img.pixel(x, y) && qGreen(none.pixel(x, y)) == 255;
     EXPECT_FALSE(any);
+}
+
+// The status at the head of the view ends before the place of the delay countdown (x 525) in
+// every language, also with the long point names of a two-colour machine and while resampling.
+TEST_F(ViewPaint, StatusEndsBeforeTheCountdown)
+{
+    installToolkitFont();
+    h.para->machineType = 1;
+    st.source = -1;
+    st.resultState = ResultState::None;
+    st.cyclePhase = 1;
+    st.currentDetect = 3;
+    for (int language = 0; language < 4; ++language)
+        for (const bool resampling : {false, true}) {
+            gLan = language;
+            st.retrainPending[3] = resampling;
+            const QImage img = paint(qPrintable(QString("status_%1%2").arg(language).arg(resampling ? "_resampling" : "")));
+            const QColor pen = resampling ? QColor(Qt::cyan) : QColor(Qt::green);
+            int right = -1;
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 750; ++x)
+                    if (img.pixelColor(x, y) == pen)
+                        right = qMax(right, x);
+            EXPECT_GT(right, 100) << "language " << language << (resampling ? ", resampling" : "");
+            EXPECT_LT(right, 525) << "language " << language << (resampling ? ", resampling" : "");
+        }
+    gLan = 0;
 }
 
 TEST_F(ViewPaint, GridViewDrawsInScreenCoordinatesScaledDown)

@@ -3,8 +3,9 @@
 // template with its regions and a rectangle being added, the template-browse page, the recent
 // NG images and the stored OK and NG pictures. The pictures are kept as PNG files in the build
 // tree (tests/screenshots) to be looked at; the test checks that the panel and the camera view
-// are painted where they belong and that the panel's buttons show, captions and all, where the
-// operator presses them.
+// are painted where they belong, that the panel's buttons show, captions and all, where the
+// operator presses them, and that the view's header and template legend stay in sight with the
+// panel at either edge and while the question of End Set is up.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
@@ -40,6 +41,34 @@ protected:
         EXPECT_GT(shownShare(image, editor()->showHideButton), 0.95) << qPrintable(name);
         if (editor()->endSetButton->isVisible()) {
             EXPECT_GT(shownShare(image, editor()->endSetButton), 0.95) << qPrintable(name);
+        }
+    }
+
+    // The view of camera 1 with its template: its header and legend in sight, nothing of them
+    // drawn where the editor's panel lies over the view, and the legend's two colour squares
+    // whole on the screen.
+    void headerAndLegendInSight(const QImage& image, const QString& name)
+    {
+        CammerWidget* v = view(0);
+        const QImage own = v->grab().toImage();
+        const QRect under =
+            QRect(v->mapFromGlobal(editor()->mapToGlobal(QPoint(0, 0))), editor()->size()).intersected(own.rect());
+        // The header's green and the legend's blue and salmon.
+        const QColor header(0, 255, 0);
+        const QColor legend[2] = {QColor(0, 0, 255), QColor(233, 150, 122)};
+        int marks = 0;
+        for (int y = under.top(); y <= under.bottom(); ++y)
+            for (int x = under.left(); x <= under.right(); ++x) {
+                const QColor c = own.pixelColor(x, y);
+                marks += c == header || c == legend[0] || c == legend[1];
+            }
+        EXPECT_EQ(marks, 0) << qPrintable(name) << ": header or legend under the panel";
+        for (const QColor& colour : legend) {
+            int square = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    square += image.pixelColor(x, y) == colour;
+            EXPECT_GE(square, 30 * 30) << qPrintable(name) << ": a legend square is covered";
         }
     }
 
@@ -81,6 +110,11 @@ TEST_F(RoiEditorShot, EveryImageSource)
     detectPoint(1);
     ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
     shot("1-live-alarm-grid");
+    // The panel at the left edge, the first view's header beside it.
+    touch(e->showHideButton);
+    ASSERT_EQ(e->x(), 0);
+    xvfbshots::screenshot("roieditor-1-live-alarm-grid-panel-left");
+    touch(e->showHideButton);
     press(view(0), QPoint(300, 300));
     release(view(0), QPoint(300, 300));
     ASSERT_EQ(w->currentCamera, 0);
@@ -97,6 +131,12 @@ TEST_F(RoiEditorShot, EveryImageSource)
     touch(e->drawRectButton);
     drag(view(0), QPoint(900, 300), QPoint(1300, 700));
     shot("3-template");
+    headerAndLegendInSight(xvfbshots::screenshot("roieditor-3-template"), "template");
+    // "Disp Switching" puts the panel at the left edge, the header and legend beside it.
+    touch(e->showHideButton);
+    ASSERT_EQ(e->x(), 0);
+    headerAndLegendInSight(xvfbshots::screenshot("roieditor-3-template-panel-left"), "panel at the left");
+    touch(e->showHideButton);
     touch(e->changeOpButton);
     shot("4-template-browse");
 
@@ -112,7 +152,19 @@ TEST_F(RoiEditorShot, EveryImageSource)
     ASSERT_GE(e->pictureCount, 2);
     shot("7-ng-record");
 
-    answering(false, [&] { touch(e->endSetButton); });
+    // End Set on the template asks whether to keep the new region; while it asks, the legend
+    // stays in sight.
+    e->setSource(0);
+    int asked = 0;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            if (qobject_cast<ChooseBox*>(box) && asked++ == 0)
+                headerAndLegendInSight(xvfbshots::screenshot("roieditor-8-save-question"), "save question");
+            EXPECT_TRUE(answerOnScreen(box, false));
+        });
+        touch(e->endSetButton);
+    }
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(e->isVisible());
 }
 

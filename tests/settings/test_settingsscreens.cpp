@@ -2,7 +2,7 @@
 // (Xvfb at 1920 x 1080), over a main window with two file cameras, the factory parameters shown.
 // The pictures are kept as PNG files in the build tree (tests/screenshots) to be looked at; the
 // test checks that each page painted its title bar with the title centred in it, its widgets and
-// the page bar.
+// the page bar, and that the captions of the password entries are not broken into lines.
 
 #include "cycle/xvfbshots.h"
 #include "shell/mainscreenhost.h"
@@ -102,6 +102,30 @@ TEST_P(SettingsShot, EveryPage)
             }
         ASSERT_LT(left, right) << "no title";
         EXPECT_NEAR((left + right) / 2, area.center().x(), 3);
+        if (page.button != 4)
+            continue;
+        // The yellow captions of the password entries, each on one line before its entry.
+        const int firstLabel = area.x() + area.width() / 2 + 30;
+        const struct {
+            int left;
+            QRect entry;
+        } captions[] = {{firstLabel, s->newPasswordEdit->geometry()},
+                        {firstLabel + (gLan == 3 ? 420 : 350), s->confirmPasswordEdit->geometry()}};
+        for (const auto& caption : captions) {
+            const QRect entry = caption.entry.translated(area.topLeft());
+            int top = entry.bottom();
+            int bottom = entry.top();
+            for (int y = entry.top(); y <= entry.bottom(); ++y)
+                for (int x = caption.left; x < entry.left(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 180 && c.green() > 180 && c.blue() < 90) {
+                        top = qMin(top, y);
+                        bottom = qMax(bottom, y);
+                    }
+                }
+            ASSERT_LE(top, bottom) << "no caption before the entry at " << entry.x();
+            EXPECT_LT(bottom - top, 28) << "the caption before the entry at " << entry.x() << " takes lines";
+        }
     }
 }
 

@@ -433,9 +433,10 @@ TEST(StatusPanelDrawing, LampsNamesAndTheStatusLine)
     PanelDrawing d(s);
     ASSERT_EQ(d.lamps.size(), 8);
     const int xs[8] = {7, 92, 177, 262, 362, 447, 532, 617};
+    // Each lamp stands on its name.
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(d.lamps[i].rect, QRect(xs[i], 95, 80, 80)) << i;
-        EXPECT_EQ(d.labels[i].rect, QRect(xs[i], 157, 80, 18)) << i;
+        EXPECT_EQ(d.lamps[i].rect, QRect(xs[i], 75, 80, 80)) << i;
+        EXPECT_EQ(d.labels[i].rect, QRect(xs[i], 155, 80, 20)) << i;
         EXPECT_EQ(d.labels[i].colour, QColor(0, 255, 255));
         EXPECT_EQ(d.labels[i].pixelSize, 16);
     }

@@ -99,6 +99,10 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
         EXPECT_EQ(w->zoomButtonsMode, 2);
         const QImage single = shootScreen("mainscreen-3cameras-camera3-zoomed");
         EXPECT_GT(colourSpread(single, QRect(200, 100, 1400, 700), 7), 40);
+        // The zoom and move buttons show their pictures on their faces.
+        for (QPushButton* b : {w->enlargeButton, w->originButton, w->reduceButton, w->moveUpButton, w->moveDownButton,
+                               w->moveLeftButton, w->moveRightButton})
+            EXPECT_GT(colourSpread(single, b->geometry().adjusted(10, 10, -10, -10), 2), 40) << b->y();
     }
 }
 

@@ -1,10 +1,11 @@
-// Every text of the four languages fits where it is shown: the main screen, every page of the
-// settings window and the pages it opens, the ROI editor in each of its sources, the region
-// parameter panel for every detection function, the network dialog, the shared boxes (each with
-// every text of the table) and both keypads (every page of the keyboard), built by a main window
-// in each language on a real X server at the panel's 1920 x 1080. A text wider or taller than
-// its widget, or shown below the readable size, is listed with its page, widget, language, text
-// id and the room it needs and has.
+// Every text of the four languages fits where it is shown: the main screen (its icon buttons
+// showing their icons), every page of the settings window and the pages it opens, the ROI editor
+// in each of its sources, the region parameter panel for every detection function, the network
+// dialog, the shared boxes (each with every text of the table) and both keypads (every page of
+// the keyboard), built by a main window in each language on a real X server at the panel's
+// 1920 x 1080. A text wider or taller than its widget, shown below the readable size or over a
+// picture its widget paints, is listed with its page, widget, language, text id and the room it
+// needs and has.
 
 #include "camera/roiedithost.h"
 #include "network/netcardfixture.h"
@@ -146,10 +147,13 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
     ASSERT_EQ(gLan, language);
     Checker check(language);
 
-    // The main screen with the side bar out.
+    // The main screen with the side bar out, then with the zoom and move buttons out.
     w->sideBar->show();
     QCoreApplication::processEvents();
     check.measureTree("main screen", w);
+    w->MShowHide(2);
+    check.measureTree("main screen: zoom buttons", w);
+    w->MShowHide(0);
 
     // The settings window, page by page, then the pages it opens.
     w->loginLevel = 2;

@@ -25,7 +25,9 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -256,6 +258,42 @@ TEST_F(BoxTest, ChooseBoxAnswers)
     WarnBox warn(nullptr);
     QTimer::singleShot(0, [&] { touch(warn.confirmButton()); });
     EXPECT_EQ(warn.exec(), QDialog::Accepted);
+}
+
+// A long question and message, fitted into their boxes, keep every line inside the text room:
+// the question stands on the buttons (its last line at the room's bottom), the message in the
+// middle of the room. (Drawn unclipped: a text taller than its room would show above it.)
+TEST_F(BoxTest, LongBoxTextsStayInsideTheirRoom)
+{
+    ChooseBox choose(nullptr, 750, 370);
+    WarnBox warn(nullptr);
+    const struct {
+        const char* box;
+        int language;
+        int text;
+    } cases[] = {{"question", 3, 668}, {"question", 1, 668}, {"message", 1, 668}, {"message", 3, 668}};
+    for (const auto& c : cases) {
+        gLan = c.language;
+        const QString text = gaLanStr[c.text][c.language];
+        const TextFit::Painted painted =
+            QByteArray(c.box) == "question" ? choose.paintedQuestion(text) : warn.paintedMessage(text);
+        QImage image(750, 370, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::white);
+            TextFit::draw(painter, {painted.text, painted.rect, painted.font, painted.flags | Qt::TextDontClip});
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 100)
+                    ++(painted.rect.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 1000) << c.box << " in language " << c.language;
+        EXPECT_EQ(outside, 0) << c.box << " in language " << c.language;
+    }
+    gLan = 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include <QAbstractItemView>
 #include <QFontInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +73,46 @@ TEST(ColorButton, SetRepeatRepeatsAfter300ThenEvery50)
     EXPECT_TRUE(b.autoRepeat());
     EXPECT_EQ(b.autoRepeatDelay(), 300);
     EXPECT_EQ(b.autoRepeatInterval(), 50);
+}
+
+// A button with an icon shows it: alone in the middle of the face, or beside its caption, which
+// is not painted over it.
+TEST(ColorButton, ShowsItsIconAloneOrBesideItsCaption)
+{
+    QPixmap red(70, 70);
+    red.fill(Qt::red);
+    const struct {
+        const char* caption;
+        QSize size;
+        QSize iconSize;
+    } cases[] = {{"", {70, 70}, {70, 70}}, {"Zoom", {220, 100}, {40, 40}}};
+    for (const auto& c : cases) {
+        ColorButton b(c.caption, nullptr, 3);
+        b.resize(c.size);
+        b.setIcon(QIcon(red));
+        b.setIconSize(c.iconSize);
+        const QImage face = b.grab().toImage();
+        QRect redArea;
+        int reds = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (face.pixel(x, y) == qRgb(255, 0, 0)) {
+                    ++reds;
+                    redArea |= QRect(x, y, 1, 1);
+                }
+        EXPECT_GE(reds, c.iconSize.width() * c.iconSize.height() / 2) << c.caption;
+        // The caption's white glyphs beside the icon, none on it.
+        int captionPixels = 0;
+        int onIcon = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (qGray(face.pixel(x, y)) > 200) {
+                    ++captionPixels;
+                    onIcon += redArea.contains(x, y);
+                }
+        EXPECT_EQ(captionPixels > 0, *c.caption != 0) << c.caption;
+        EXPECT_EQ(onIcon, 0) << c.caption;
+    }
 }
 
 TEST(ComboBox, PressSignalsAndStillOpensThePopup)

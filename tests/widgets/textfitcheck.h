@@ -5,8 +5,9 @@
 // its own font against the room its style gives the text (a label's contents, a button's or check
 // box's text area, a combo box's edit field for every item, an item view's cells and header
 // sections, a line edit's placeholder); a widget that paints texts of its own tells what it
-// paints (PaintedTexts) and each text is measured in its rectangle. A text is over its widget
-// when it needs more room than it has, or when it is shown smaller than the readable size.
+// paints (PaintedTexts) and each text is measured in its rectangle, clear of the pictures it
+// paints (a button with an icon paints it). A text is over its widget when it needs more room
+// than it has, or when it is shown smaller than the readable size.
 
 #include "screenpress.h"
 
@@ -130,9 +131,11 @@ public:
         measure(page, widget, text, font, TextFit::needed(text, font, room.width(), wrap), room.size());
     }
 
-    // A text painter paints: in its rectangle, and not under a child widget of the painter (a
-    // button drawn over the text hides it).
-    void measurePainted(const QString& page, const QString& widget, const TextFit::Painted& t, const QWidget* painter)
+    // A text painter paints: in its rectangle, not under a child widget of the painter (a button
+    // drawn over the text hides it) and not over a picture the painter shows (pictures: where the
+    // painter paints them).
+    void measurePainted(const QString& page, const QString& widget, const TextFit::Painted& t, const QWidget* painter,
+                        const QVector<QRect>& pictures = {})
     {
         measure(page, widget, t.text, t.font, TextFit::needed(t.text, t.font), t.rect.size());
         if (t.text.trimmed().isEmpty())
@@ -143,15 +146,38 @@ public:
         const QRect glyphs =
             fm.boundingRect(t.rect, t.flags & ~Qt::TextDontClip, t.text).adjusted(0, spare, 0, -spare).intersected(
                 (t.flags & Qt::TextDontClip) ? QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21) : t.rect);
+        auto overlap = [&](const QString& what, const QRect& cover) {
+            const QRect over = cover.intersected(glyphs);
+            offences.append({page, widget + what, t.text, textId(t.text, language), glyphs.size(),
+                             QSize(glyphs.width() - over.width(), glyphs.height() - over.height()),
+                             pixelSizeOf(t.font)});
+        };
         for (const QObject* child : painter->children()) {
             const auto* cw = qobject_cast<const QWidget*>(child);
-            if (!cw || cw->isWindow() || !cw->isVisible() || !cw->geometry().intersects(glyphs))
-                continue;
-            const QRect over = cw->geometry().intersected(glyphs);
-            offences.append({page, widget + QStringLiteral(" under ") + describe(cw), t.text, textId(t.text, language),
-                             glyphs.size(), QSize(glyphs.width() - over.width(), glyphs.height() - over.height()),
-                             pixelSizeOf(t.font)});
+            if (cw && !cw->isWindow() && cw->isVisible() && cw->geometry().intersects(glyphs))
+                overlap(QStringLiteral(" under ") + describe(cw), cw->geometry());
         }
+        for (const QRect& picture : pictures)
+            if (picture.intersects(glyphs))
+                overlap(QStringLiteral(" over the picture at %1,%2 %3x%4")
+                            .arg(picture.x())
+                            .arg(picture.y())
+                            .arg(picture.width())
+                            .arg(picture.height()),
+                        picture);
+    }
+
+    // A button with an icon shows it: a picture of some size inside the button.
+    void measureIcon(const QString& page, const QString& widget, const QAbstractButton* button,
+                     const QVector<QRect>& pictures)
+    {
+        if (button->icon().isNull() || button->iconSize().isEmpty())
+            return;
+        for (const QRect& picture : pictures)
+            if (!picture.isEmpty() && button->rect().contains(picture))
+                return;
+        offences.append({page, widget + QStringLiteral(" shows no icon"), QStringLiteral("(icon)"), -1,
+                         button->iconSize(), QSize(0, 0), 0});
     }
 
     // Every text the widget w shows, itself only (not its children).
@@ -160,8 +186,11 @@ public:
         w->ensurePolished();
         const QString name = describe(w);
         if (const auto* painted = dynamic_cast<const PaintedTexts*>(w)) {
+            const QVector<QRect> pictures = painted->paintedPictures();
             for (const TextFit::Painted& t : painted->paintedTexts())
-                measurePainted(page, name, t, w);
+                measurePainted(page, name, t, w, pictures);
+            if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+                measureIcon(page, name, button, pictures);
             return;
         }
         if (auto* label = qobject_cast<QLabel*>(w)) {
