@@ -1,5 +1,6 @@
 #include "app/databasestart.h"
 
+#include "app/durablefile.h"
 #include "app/globals.h"
 #include "app/sqlitefile.h"
 
@@ -22,6 +23,8 @@ DatabaseStart DatabaseStart::prepare(const QString& file, const QString& templ, 
     DatabaseStart start;
     start.file = file;
     start.templ = templ;
+    for (const QString& leftover : DurableFile::removeLeftovers(file))
+        qWarning("%s, left by a copy that was cut off, has been removed", qUtf8Printable(leftover));
     switch (SqliteFile::check(file, tables, waitMs, &start.why)) {
     case SqliteFile::Health::Sound:
         return start;

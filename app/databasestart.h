@@ -6,9 +6,10 @@
 
 // A working database of the application directory at start: looked at before it is used, a
 // damaged one kept aside (never deleted) and a missing or damaged one replaced by its template,
-// but only by a sound template and only through a copy that is whole on the disk. A file another
-// program holds is waited for and never taken for damaged. What was found and done is kept for
-// the caller, who decides what the start shows, records and restarts.
+// but only by a sound template and only through a copy that is whole on the disk; what copies cut
+// off by a kill or a power loss left beside it is removed. A file another program holds is waited
+// for and never taken for damaged. What was found and done is kept for the caller, who decides
+// what the start shows, records and restarts.
 class DatabaseStart
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "app/durablewrite.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -23,13 +24,18 @@ QString folderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
+// What the temporary files of target's replacements are named with first.
+QString partPrefix(const QString& target)
+{
+    return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".part-");
+}
+
 // Writes whatever fill puts into the open temporary file beside target, flushes it and renames
 // it over target.
 template <typename Fill>
 bool replaceWith(const QString& target, QString* why, Fill fill)
 {
-    const QString part = folderOf(target) + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".part-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString part = DurableFile::partName(target);
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(why, QStringLiteral("%1 cannot be created: %2").arg(part, out.errorString()));
@@ -106,4 +112,26 @@ bool DurableFile::rename(const QString& from, const QString& to)
     if (!ok)
         qWarning("the rename of %s to %s may not be on the disk yet", qUtf8Printable(from), qUtf8Printable(to));
     return true;
+}
+
+QString DurableFile::partName(const QString& target)
+{
+    return folderOf(target) + QLatin1Char('/') + partPrefix(target) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QStringList DurableFile::removeLeftovers(const QString& target)
+{
+    const QString prefix = partPrefix(target);
+    const QDir folder(folderOf(target));
+    QStringList removed;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString path = folder.filePath(name);
+        if (QFile::remove(path))
+            removed << path;
+        else
+            qWarning("%s cannot be removed", qUtf8Printable(path));
+    }
+    return removed;
 }

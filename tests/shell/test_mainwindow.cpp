@@ -42,6 +42,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -668,6 +669,42 @@ TEST_F(StartUpTest, ADatabaseHeldForTheWholeWaitIsLeftAsItIsAndTold)
         }
         EXPECT_EQ(readFile(dir.file(db.file)), before) << "left as it was";
     }
+}
+
+TEST_F(StartUpTest, CopiesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
+{
+    // A kill during a template copy leaves the copy's temporary file beside the working
+    // database; the next start removes those of every working database and touches nothing else.
+    destroyWindow();
+    ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+    QStringList leftovers;
+    QStringList others = {".count.ini.part-1", "vez_net/workspace/.count.ini.part-2", "RECORD/.2024-06-01.db.part-3"};
+    for (const StartDatabase& db : kStartDatabases) {
+        const QString name = db.file;
+        leftovers << "." + name + ".part-" + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                  << "." + name + ".part-4-journal";
+        others << name + ".part-5" << "." + name + ".partial" << "." + name + "x.part-6";
+        if (QFileInfo(db.templ).path() != ".")  // beside the default copy
+            others << QFileInfo(db.templ).path() + "/." + name + ".part-7";
+    }
+    for (const QString& name : leftovers + others)
+        ASSERT_TRUE(writeFile(dir.file(name), name.toUtf8()));
+    ASSERT_TRUE(QDir().mkpath(dir.file(".PARAM.db.part-folder")));
+    QMap<QString, QByteArray> databases;
+    for (const StartDatabase& db : kStartDatabases)
+        databases.insert(db.file, readFile(dir.file(db.file)));
+
+    RaVuZurovi* w = start();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir.file(name))) << qPrintable(name);
+    for (const QString& name : others)
+        EXPECT_EQ(readFile(dir.file(name)), name.toUtf8()) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo(dir.file(".PARAM.db.part-folder")).isDir());
+    EXPECT_EQ(readFile(dir.file("PARAM.db")), databases.value("PARAM.db"));
+    EXPECT_EQ(readFile(dir.file("SN.db")), databases.value("SN.db"));
+    EXPECT_TRUE(kept("PARAM.db").isEmpty());
+    EXPECT_FALSE(commands().contains("reboot"));
+    expectRunning(w);
 }
 
 TEST_F(StartUpTest, TemplateCopiesAreWrittenThroughBeforeTheyTakeTheirName)
