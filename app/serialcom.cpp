@@ -6,11 +6,15 @@
 #include <QString>
 #include <QtGlobal>
 
+QString ComPortName()
+{
+    const QString name = qEnvironmentVariable("MOULDMON_TTY");
+    return name.isEmpty() ? QString("/dev/ttyS%1").arg(gisCOM) : name;
+}
+
 void ComInit()
 {
-    QString name = qEnvironmentVariable("MOULDMON_TTY");
-    if (name.isEmpty())
-        name = QString("/dev/ttyS%1").arg(gisCOM);
+    const QString name = ComPortName();
     if (gpCom) {
         gpCom->close();
         delete gpCom;

@@ -1,6 +1,7 @@
 #include "cycle/controlport.h"
 
 #include "app/globals.h"
+#include "app/posix_qextserialport.h"
 #include "app/serialcom.h"
 #include "app/wizardpara.h"
 #include "cycle/iothread.h"
@@ -15,16 +16,31 @@ namespace {
 
 enum { kOutputs = 9, kLevels = 16 };
 
+// The parameters the board link follows: the live record, or before it is loaded the default
+// parameters with the fields a load derives from their machine type (the contact types of the
+// extra NG outputs among them).
+const WizardPara& parameters()
+{
+    if (gpWPara)
+        return *gpWPara;
+    static const WizardPara defaults = [] {
+        WizardPara para;
+        para.DeriveMachineType(nullptr);
+        return para;
+    }();
+    return defaults;
+}
+
 // Polarity of input i: non-zero means the input is active while its raw bit is 0. Only inputs 0..7
 // have a polarity setting; the others are active high.
 int inputPolarity(int i)
 {
-    return (gpWPara && i >= 0 && i < 8) ? gpWPara->inInvert[i] : 0;
+    return (i >= 0 && i < 8) ? parameters().inInvert[i] : 0;
 }
 
 int paraInt(int index)
 {
-    return gpWPara ? (*gpWPara)[index] : 0;
+    return parameters()[index];
 }
 
 }  // namespace
@@ -45,14 +61,38 @@ ControlPort::~ControlPort()
         gpControlIO = nullptr;
 }
 
+void ControlPort::startPolling()
+{
+    if (!pollThread)
+        pollThread = new IOThread();  // one polling thread per port
+    if (!pollThread->isRunning())
+        pollThread->start(QThread::InheritPriority);
+}
+
 void ControlPort::InitIOThread()
 {
-    if (pollThread)
-        return;  // one polling thread per port
-    pollThread = new IOThread();
-    if (cycleOwner && cyclePass)
-        connect(pollThread, &IOThread::sigIOChange, cycleOwner, cyclePass);
-    pollThread->start(QThread::InheritPriority);
+    if (pollThread && pollThread->isRunning())
+        updateThreadProtectTiming();  // as fresh as the heartbeat a new thread starts with
+    else
+        startPolling();
+    if (!m_cycleConnection && cycleOwner && cyclePass)
+        m_cycleConnection = connect(pollThread, &IOThread::sigIOChange, cycleOwner, cyclePass);
+}
+
+void ControlPort::applyParameters()
+{
+    if (!gpCom || gpCom->portName() != ComPortName()) {
+        // The thread must not touch the port while it is replaced.
+        const bool polling = pollThread && pollThread->isRunning();
+        if (polling) {
+            pollThread->requestInterruption();
+            pollThread->wait();
+        }
+        ComInit();
+        if (polling)
+            pollThread->start(QThread::InheritPriority);
+    }
+    IOResetAllOut();
 }
 
 void ControlPort::IOSetOut(int index, int flag)

@@ -10,7 +10,8 @@ class IOThread;
 // Front end of the serial I/O board, used in the GUI thread. It keeps the wanted output word (with the
 // per-output contact inversion and the output-3 mirror applied), publishes it to the polling thread,
 // reads the input word with per-input polarity, the input-3 merge and edge detection, and stamps the
-// heartbeat that the polling thread watches.
+// heartbeat that the polling thread watches. Until the system parameters are loaded (gpWPara) it
+// follows the default parameters as a load leaves them.
 //
 // Output bits: 0 clamping prohibited, 1 ejector prohibited, 2 alarm, 3 reserve, 4..7 extra NG outputs,
 // 8 spare. Input bits: 0 mould open, 1 safety door, 2 ejector back, 3 reserve, 4..9 further inputs.
@@ -22,9 +23,17 @@ public:
     explicit ControlPort(QObject* parent = nullptr);
     ~ControlPort() override;
 
-    // Creates and starts the polling thread; its input-change signal runs cyclePass in the thread
-    // of cycleOwner (the main window's cycle pass). Called once, after the main window exists.
+    // Starts the polling thread, unconnected, when it does not run yet: the board gets the published
+    // word while the start still prepares what the cycle needs.
+    void startPolling();
+    // Starts the polling thread (or stamps the heartbeat of the one running) and connects its
+    // input-change signal, once, to cyclePass in the thread of cycleOwner (the main window's cycle
+    // pass). Called once, after the main window exists.
     void InitIOThread();
+    // Follows the parameters loaded since the port was opened: opens the port they name when it is
+    // another one (the polling thread waits meanwhile) and sets all outputs inactive by their
+    // contact types; the board sees them after IOFlashOut.
+    void applyParameters();
 
     // The cycle pass that an input change runs and the object it runs in; the main window sets
     // both while it exists. Without them the polling thread runs unconnected.
@@ -58,6 +67,7 @@ signals:
 
 private:
     int m_published = 0;  // word published by the last IOFlashOut that changed it
+    QMetaObject::Connection m_cycleConnection;  // the polling thread's input changes to cyclePass
 };
 
 extern ControlPort* gpControlIO;
