@@ -68,6 +68,8 @@ int main(int argc, char** argv)
         KVN_NETMN::__instance = new KVN_NETMN;
     KVN_NETMN::__instance->InitStart();
 
+    // The board is polled since the window opened its port; from here on its input changes run
+    // the cycle.
     if (gpControlIO)
         gpControlIO->InitIOThread();
     gpWin->showFullScreen();

@@ -229,14 +229,15 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 
     splashStep(75, "加载数据...");
     gpWarnBox = new WarnBox(nullptr);  // the start-up's messages go into it
+    openControlPort();
     StartFindings found;
     finishParameterGroupRestore(found);
     openParameterDatabase(found);
     openRecordDatabase(found);
     loadParameters();
+    followPortParameters();
     findCameras(found);
     createSharedBoxes();
-    openControlPort();
 
     splashStep(80, gaLanStr[649][gLan]);
     buildCameraViews();
@@ -314,6 +315,21 @@ void RaVuZurovi::makeTimers()
         });
         latchedInputs[i] = false;
     }
+}
+
+// Constructor step, before anything may wait: the I/O board, polled from here on with clamping
+// prohibited, on the port and contact types of the default parameters until the stored ones are
+// read. While the start waits for a database another program holds, the board stays polled.
+void RaVuZurovi::openControlPort()
+{
+    gpControlIO = new ControlPort;
+    gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
+    gpControlIO->IOFlashOut();
+    gpControlIO->startPolling();
+    DatabaseStart::whileWaiting = [] {
+        if (gpControlIO)
+            gpControlIO->updateThreadProtectTiming();
+    };
 }
 
 // Constructor step: a parameter-group restore that a kill or power loss cut off is finished, or
@@ -405,6 +421,15 @@ void RaVuZurovi::loadParameters()
     gisColor = gpWPara->colorCamera;
 }
 
+// Constructor step: the I/O board on the port and contact types of the parameters, clamping still
+// prohibited.
+void RaVuZurovi::followPortParameters()
+{
+    gpControlIO->applyParameters();
+    gpControlIO->IOSetOut(0, 1);
+    gpControlIO->IOFlashOut();
+}
+
 // Constructor step: the camera plug-ins, the stored serial numbers and the cameras found, in
 // order.
 void RaVuZurovi::findCameras(StartFindings& found)
@@ -434,14 +459,6 @@ void RaVuZurovi::createSharedBoxes()
     gpNumCharPad = new NumCharInput(nullptr);
     connect(gpNumCharPad, &QObject::destroyed, gpNumCharPad, [] { gpNumCharPad = new NumCharInput(nullptr); },
             Qt::DirectConnection);
-}
-
-// Constructor step: the I/O board, with clamping prohibited until detection runs.
-void RaVuZurovi::openControlPort()
-{
-    gpControlIO = new ControlPort;
-    gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
-    gpControlIO->IOFlashOut();
 }
 
 // Constructor step: the grey colour table and one view per camera that opens (simulated

@@ -180,13 +180,14 @@ private:
     void fitScreen();
     void startServers();
     void makeTimers();
+    void openControlPort();
     void finishParameterGroupRestore(StartFindings& found);
     void openParameterDatabase(StartFindings& found);
     void openRecordDatabase(StartFindings& found);
     void loadParameters();
+    void followPortParameters();
     void findCameras(StartFindings& found);
     void createSharedBoxes();
-    void openControlPort();
     void buildCameraViews();
     void buildPages();
     void makePictureFolders();

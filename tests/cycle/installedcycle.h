@@ -85,11 +85,21 @@ protected:
         return launch(mode) && waitWord(0, 10000);
     }
 
-    // Starts the program and waits until it has sent its start notification.
+    // Starts the program on a new board simulator and waits until it has sent its start
+    // notification.
     bool launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
-        board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
-        if (board->path().isEmpty())
+        newBoard();
+        return startProgram(mode)
+            && SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+    }
+
+    void newBoard() { board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim")); }
+
+    // Starts the program on the board simulator there is; true once it runs.
+    bool startProgram(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
+    {
+        if (!board || board->path().isEmpty())
             return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -103,9 +113,7 @@ protected:
         program.setWorkingDirectory(app.path());
         program.setProcessChannelMode(mode);
         program.start(app.file("mouldmon"), QStringList());
-        if (!program.waitForStarted(10000))
-            return false;
-        return SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+        return program.waitForStarted(10000);
     }
 
     // Ends the program as a service stop does.
