@@ -8,13 +8,23 @@
 
 QString ComPortName()
 {
+    return ComPortName(gisCOM);
+}
+
+QString ComPortName(int com)
+{
     const QString name = qEnvironmentVariable("MOULDMON_TTY");
-    return name.isEmpty() ? QString("/dev/ttyS%1").arg(gisCOM) : name;
+    return name.isEmpty() ? QString("/dev/ttyS%1").arg(com) : name;
 }
 
 void ComInit()
 {
-    const QString name = ComPortName();
+    ComInit(gisCOM);
+}
+
+void ComInit(int com)
+{
+    const QString name = ComPortName(com);
     if (gpCom) {
         gpCom->close();
         delete gpCom;

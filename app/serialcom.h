@@ -8,13 +8,15 @@
 // modulo 256), 0xF5.
 
 // The I/O board's port: the one named by MOULDMON_TTY when that is set, otherwise
-// "/dev/ttyS<gisCOM>".
+// "/dev/ttyS<com>", port number gisCOM when none is given.
 QString ComPortName();
+QString ComPortName(int com);
 
 // Creates, opens (read-write, non-blocking) and configures the I/O board's port (ComPortName) in
 // gpCom: 115200 baud, 8 data bits, no parity, one stop bit, no flow control. A port that cannot
 // be opened leaves writes without effect.
 void ComInit();
+void ComInit(int com);
 
 // Writes one command frame to gpCom; only the low 8 bits of cmd and the low 16 bits of value
 // are sent. Does nothing without a port.
