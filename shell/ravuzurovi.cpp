@@ -235,7 +235,7 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     openParameterDatabase(found);
     openRecordDatabase(found);
     loadParameters();
-    followPortParameters();
+    followPortParameters(found);
     findCameras(found);
     createSharedBoxes();
 
@@ -318,18 +318,12 @@ void RaVuZurovi::makeTimers()
 }
 
 // Constructor step, before anything may wait: the I/O board, polled from here on with clamping
-// prohibited, on the port and contact types of the default parameters until the stored ones are
-// read. While the start waits for a database another program holds, the board stays polled.
+// prohibited, on the port and contact types the start finds until the parameters are loaded (the
+// port main opened is taken as it is). While the start waits for a database another program
+// holds, the board stays polled.
 void RaVuZurovi::openControlPort()
 {
-    gpControlIO = new ControlPort;
-    gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
-    gpControlIO->IOFlashOut();
-    gpControlIO->startPolling();
-    DatabaseStart::whileWaiting = [] {
-        if (gpControlIO)
-            gpControlIO->updateThreadProtectTiming();
-    };
+    ControlPort::openForStart();
 }
 
 // Constructor step: a parameter-group restore that a kill or power loss cut off is finished, or
@@ -371,6 +365,7 @@ void RaVuZurovi::openParameterDatabase(StartFindings& found)
     dbIn = sqliteConnection("dbIn", kParamDb);
     if (start.usable()) {
         openExisting(dbIn);
+        found.parametersRead = true;
     } else {
         // Start values and no regions must never be saved over parameters that are only held.
         holdConnection(dbIn);
@@ -421,11 +416,15 @@ void RaVuZurovi::loadParameters()
     gisColor = gpWPara->colorCamera;
 }
 
-// Constructor step: the I/O board on the port and contact types of the parameters, clamping still
-// prohibited.
-void RaVuZurovi::followPortParameters()
+// Constructor step: the I/O board on the port and contact types of the parameters, which are kept
+// in the application directory for the next start; start values that no parameter database gave
+// leave the board on those it started on. Clamping still prohibited.
+void RaVuZurovi::followPortParameters(const StartFindings& found)
 {
-    gpControlIO->applyParameters();
+    if (found.parametersRead)
+        gpControlIO->applyParameters(QString::fromLatin1(BoardSetup::kFile));
+    else
+        gpControlIO->keepStartSetup();
     gpControlIO->IOSetOut(0, 1);
     gpControlIO->IOFlashOut();
 }

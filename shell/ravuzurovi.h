@@ -171,6 +171,7 @@ private:
         QStringList records;
         QStringList notices;
         bool restoreRecovered = false; // a cut off parameter-group restore was finished or undone
+        bool parametersRead = false;   // the parameters are loaded from PARAM.db
     };
 
     // Constructor steps, in their order (ravuzurovi.cpp says what each does).
@@ -185,7 +186,7 @@ private:
     void openParameterDatabase(StartFindings& found);
     void openRecordDatabase(StartFindings& found);
     void loadParameters();
-    void followPortParameters();
+    void followPortParameters(const StartFindings& found);
     void findCameras(StartFindings& found);
     void createSharedBoxes();
     void buildCameraViews();

@@ -2,11 +2,13 @@
 // parameter database whose default copy is damaged too: start after start it restarts nothing,
 // keeps the damaged file once and never releases the clamp, not even after a mould-open edge.
 // Started while another program holds its parameters, it keeps clamping prohibited on the board
-// for the whole wait.
+// for the whole wait, by the contact types of the machine (read from the parameters before
+// anything else, or kept from the last run when they cannot be read).
 
 #include "installedcycle.h"
 
 #include "app/startup.h"
+#include "cycle/boardsetup.h"
 #include "app/texttable.h"
 #include "testmain.h"
 
@@ -42,14 +44,8 @@ TEST_F(InstalledCycle, DamagedParametersAndDefaultRestartNothingAndNeverReleaseT
 TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
 {
     configure([](WizardPara&) {});
-    // The board as a monitor killed after a good verdict left it: the clamp released.
-    newBoard();
-    ASSERT_TRUE(board->leaveOutputs(inversion));
-    const int from = board->events().size();
-    // Another program holds the parameters while the monitor starts.
-    LockHolder lock(app.file("PARAM.db"), -1);
-    ASSERT_TRUE(lock.ok);
-    ASSERT_TRUE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(startBehindHeldParameters());
+    const int from = heldFrom;
 
     // Clamping is prohibited on the board while the start waits ...
     double prohibitedAt = -1;
@@ -81,12 +77,38 @@ TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
     for (const QString& f : logFolder.entryList(QDir::Files))
         logs += QString::fromUtf8(readFile(logFolder.filePath(f)));
     EXPECT_FALSE(logs.contains("main_thread > 10s")) << "the wait kept the heartbeat";
+    letGoOfTheParameters();
+}
 
-    // Let go before the start stops waiting: it runs on the parameters it waited for, and
-    // detection releases the clamp.
-    lock.release();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000));
-    EXPECT_TRUE(waitWord(0, 20000)) << "the stored parameters are in force";
+TEST_F(InstalledCycle, TheStartProhibitsClampingByTheMachinesContactTypesBeforeItLoadsItsParameters)
+{
+    // Output 0 a close contact: clamping prohibited opens it (its bit clear), and the bit a start
+    // on the default contact types sets for it releases the clamp.
+    configure([](WizardPara& p) { p.outInitState[0] = 1; });
+    ASSERT_EQ(inversion & Clamp, int(Clamp));
+    // The kept setup of the start before says otherwise (the default contact types).
+    ASSERT_TRUE(BoardSetup::defaults().remember(app.file(BoardSetup::kFile)));
+
+    // The parameters can be read: their contact types rule from the first word on, and they are
+    // kept for the next start.
+    ASSERT_TRUE(start());
+    const QVector<int> words = wordsSince(0);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.first() & Clamp, int(Clamp)) << "the first word prohibits clamping";
+    stop();
+    BoardSetup kept;
+    ASSERT_TRUE(BoardSetup::recall(app.file(BoardSetup::kFile), &kept));
+    EXPECT_EQ(kept.contacts[0], 1);
+
+    // At the next start another program holds them, and the board is as a monitor killed after a
+    // good verdict left it (the clamp released): the kept contact types prohibit clamping while
+    // the start waits.
+    ASSERT_NO_FATAL_FAILURE(startBehindHeldParameters());
+    ASSERT_TRUE(board->waitCommands(40, 60000)) << "the board is polled";
+    EXPECT_EQ(word() & Clamp, int(Clamp)) << "clamping prohibited while the start waits";
+    for (int w : wordsSince(heldFrom))
+        EXPECT_EQ(w & Clamp, int(Clamp)) << "no word the board took released the clamp";
+    letGoOfTheParameters();
 }
 
 } // namespace

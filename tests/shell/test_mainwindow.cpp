@@ -16,6 +16,7 @@
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "cycle/boardsetup.h"
 #include "cycle/controlport.h"
 #include "cycle/resstatisticsdatabase.h"
 #include "cycle/resstatisticsparam.h"
@@ -669,6 +670,34 @@ TEST_F(StartUpTest, ADatabaseHeldForTheWholeWaitIsLeftAsItIsAndTold)
         }
         EXPECT_EQ(readFile(dir.file(db.file)), before) << "left as it was";
     }
+}
+
+TEST_F(StartUpTest, ParametersHeldForTheWholeWaitLeaveTheBoardOnTheKeptContactTypes)
+{
+    // Output 0 is a close contact on this machine: a start that reads the parameters keeps their
+    // contact types in the application directory.
+    DatabaseStart::busyWaitMs = 1000;
+    destroyWindow();
+    ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+    editParams([](WizardPara& p) { p.outInitState[0] = 1; });
+    start();
+    const QString keptFile = dir.file(BoardSetup::kFile);
+    BoardSetup kept;
+    ASSERT_TRUE(BoardSetup::recall(keptFile, &kept));
+    EXPECT_EQ(kept.contacts[0], 1);
+    const QByteArray keptText = readFile(keptFile);
+
+    // Another program holds the parameters for the whole wait: the monitor runs on start values
+    // that say nothing of this machine, and the board stays on the kept contact types with
+    // clamping prohibited (output 0's contact open); the start values are not kept.
+    LockHolder lock(dir.file("PARAM.db"), -1);
+    ASSERT_TRUE(lock.ok);
+    RaVuZurovi* w = start();
+    EXPECT_TRUE(w->withoutParameters);
+    EXPECT_EQ(gpWPara->outInitState[0], 0);
+    EXPECT_EQ(gpControlIO->IOState(1, 0), 0) << "clamping prohibited on the close contact";
+    EXPECT_EQ(readFile(keptFile).toStdString(), keptText.toStdString()) << "the start values are not kept";
+    lock.release();
 }
 
 TEST_F(StartUpTest, CopiesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
