@@ -7,7 +7,8 @@
 
 // Files that must survive a power loss whole: each change is written beside its target, flushed
 // to the disk and only then renamed into place, and the folder that names it is flushed too, so
-// after a power loss the target is either the old file or the whole new one, never a part.
+// after a power loss the target is either the old file or the whole new one, never a part. The
+// writer holds its temporary file locked (flock) until it is renamed.
 class DurableFile
 {
 public:
@@ -28,7 +29,8 @@ public:
     // A new name for the temporary file that a replacement of target is written into, beside it.
     static QString partName(const QString& target);
     // Removes the temporary files that replacements of target cut off by a kill or a power loss
-    // left beside it (and nothing else); returns their paths.
+    // left beside it (and nothing else: not those a live writer holds locked); returns their
+    // paths.
     static QStringList removeLeftovers(const QString& target);
 };
 

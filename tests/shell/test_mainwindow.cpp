@@ -68,6 +68,8 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // The file system calls of this program, traced while `tracing` is set: every fsync with the
@@ -703,7 +705,8 @@ TEST_F(StartUpTest, ParametersHeldForTheWholeWaitLeaveTheBoardOnTheKeptContactTy
 TEST_F(StartUpTest, CopiesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
 {
     // A kill during a template copy leaves the copy's temporary file beside the working
-    // database; the next start removes those of every working database and touches nothing else.
+    // database; the next start removes those of every working database and touches nothing else,
+    // not even such a file that a live writer holds.
     destroyWindow();
     ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
     QStringList leftovers;
@@ -716,14 +719,20 @@ TEST_F(StartUpTest, CopiesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
         if (QFileInfo(db.templ).path() != ".")  // beside the default copy
             others << QFileInfo(db.templ).path() + "/." + name + ".part-7";
     }
+    // One is filled by a live writer of another program, which holds it locked: left to it.
+    const QString live = ".PARAM.db.part-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    others << live;
     for (const QString& name : leftovers + others)
         ASSERT_TRUE(writeFile(dir.file(name), name.toUtf8()));
+    const int writer = ::open(QFile::encodeName(dir.file(live)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
     ASSERT_TRUE(QDir().mkpath(dir.file(".PARAM.db.part-folder")));
     QMap<QString, QByteArray> databases;
     for (const StartDatabase& db : kStartDatabases)
         databases.insert(db.file, readFile(dir.file(db.file)));
 
     RaVuZurovi* w = start();
+    ::close(writer);
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(dir.file(name))) << qPrintable(name);
     for (const QString& name : others)
