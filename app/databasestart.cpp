@@ -1,18 +1,45 @@
 #include "app/databasestart.h"
 
+#include "app/durablefile.h"
 #include "app/globals.h"
 #include "app/sqlitefile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 int DatabaseStart::busyWaitMs = 30000;
+std::function<void()> DatabaseStart::whileWaiting;
 
 namespace {
+
+constexpr int kWaitSliceMs = 1000; // the longest wait between two calls of whileWaiting
 
 QString text(int id)
 {
     return gaLanStr[id][qBound(0, gLan, 3)];
+}
+
+// SqliteFile::check with a lock waited for up to waitMs, in slices with whileWaiting called
+// before each.
+SqliteFile::Health checkWaiting(const QString& file, const QStringList& tables, int waitMs, QString* why)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (DatabaseStart::whileWaiting)
+            DatabaseStart::whileWaiting();
+        const qint64 sliceStart = waited.elapsed();
+        const int slice = int(qBound<qint64>(0, waitMs - sliceStart, kWaitSliceMs));
+        const SqliteFile::Health health = SqliteFile::check(file, tables, slice, why);
+        if (health != SqliteFile::Health::Busy || waited.elapsed() >= waitMs)
+            return health;
+        // A lock SQLite gives up on at once is waited for all the same.
+        const qint64 rest = sliceStart + slice - waited.elapsed();
+        if (rest > 0)
+            QThread::msleep(static_cast<unsigned long>(rest));
+    }
 }
 
 } // namespace
@@ -22,7 +49,9 @@ DatabaseStart DatabaseStart::prepare(const QString& file, const QString& templ, 
     DatabaseStart start;
     start.file = file;
     start.templ = templ;
-    switch (SqliteFile::check(file, tables, waitMs, &start.why)) {
+    for (const QString& leftover : DurableFile::removeLeftovers(file))
+        qWarning("%s, left by a copy that was cut off, has been removed", qUtf8Printable(leftover));
+    switch (checkWaiting(file, tables, waitMs, &start.why)) {
     case SqliteFile::Health::Sound:
         return start;
     case SqliteFile::Health::Busy:

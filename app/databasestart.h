@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A working database of the application directory at start: looked at before it is used, a
 // damaged one kept aside (never deleted) and a missing or damaged one replaced by its template,
-// but only by a sound template and only through a copy that is whole on the disk. A file another
-// program holds is waited for and never taken for damaged. What was found and done is kept for
-// the caller, who decides what the start shows, records and restarts.
+// but only by a sound template and only through a copy that is whole on the disk; what copies cut
+// off by a kill or a power loss left beside it is removed. A file another program holds is waited
+// for and never taken for damaged. What was found and done is kept for the caller, who decides
+// what the start shows, records and restarts.
 class DatabaseStart
 {
 public:
@@ -26,6 +29,9 @@ public:
 
     // How long the start waits for a database another program holds (tests shorten it).
     static int busyWaitMs;
+    // Called when a look at a database begins and at least once a second while it waits for a
+    // lock (the program keeps the heartbeat of its I/O board's polling thread fresh with it).
+    static std::function<void()> whileWaiting;
 
     bool usable() const { return outcome == Outcome::Sound || outcome == Outcome::Restored; }
     // The working file was damaged and is now kept as keptAs.

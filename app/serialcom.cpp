@@ -6,11 +6,25 @@
 #include <QString>
 #include <QtGlobal>
 
+QString ComPortName()
+{
+    return ComPortName(gisCOM);
+}
+
+QString ComPortName(int com)
+{
+    const QString name = qEnvironmentVariable("MOULDMON_TTY");
+    return name.isEmpty() ? QString("/dev/ttyS%1").arg(com) : name;
+}
+
 void ComInit()
 {
-    QString name = qEnvironmentVariable("MOULDMON_TTY");
-    if (name.isEmpty())
-        name = QString("/dev/ttyS%1").arg(gisCOM);
+    ComInit(gisCOM);
+}
+
+void ComInit(int com)
+{
+    const QString name = ComPortName(com);
     if (gpCom) {
         gpCom->close();
         delete gpCom;

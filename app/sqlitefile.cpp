@@ -203,8 +203,7 @@ SqliteFile::Snapshot SqliteFile::snapshot(const QString& source, const QString& 
 {
     if (!looksLikeDatabase(source))
         return Snapshot::NoDatabase;
-    const QString part = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-        + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString part = DurableFile::partName(target);
     QString code;
     // Writers of the program hold their locks for one short transaction: wait for them.
     const bool copied = onConnection(source, QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"), why, [&](QSqlDatabase& db) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -66,6 +67,7 @@ const char* const kConnection = "dbIn";
 constexpr int kLanguage = -1;    // the global gLan
 constexpr int kMachineType = -2; // loaded into machineType (166), saved from machineTypeSet (167)
 constexpr int S = 177;           // the scratch position
+constexpr int kMachineTypeIndex = 166;
 
 struct Row {
     const char* name;
@@ -149,6 +151,56 @@ void logSqlError(const char* what, const QSqlError& error)
     qWarning("system parameters: %s failed: %s", what, qUtf8Printable(error.text()));
 }
 
+enum class RowRead { Read, Missing, Failed };
+
+// Reads row r into para as the load does: its integers one after another into the row's
+// positions (the language position into *language, the machine type into machineType), the
+// password row into the password when it fits.
+RowRead readRow(QSqlQuery& query, const Row& r, WizardPara& para, int* language)
+{
+    query.prepare("SELECT value FROM sysparam WHERE name = ?");
+    query.addBindValue(QString::fromLatin1(r.name));
+    if (!query.exec())
+        return RowRead::Failed;
+    if (!query.next()) {
+        query.finish();
+        return RowRead::Missing;
+    }
+    const QString text = query.value(0).toString();
+    query.finish();
+    if (r.positions.isEmpty()) {
+        // The password: kept only when it fits the field with its terminating NUL.
+        const QByteArray latin = text.toLatin1();
+        if (latin.size() < WizardPara::kPasswordBytes) {
+            std::memset(para.password, 0, sizeof para.password);
+            std::memcpy(para.password, latin.constData(), size_t(latin.size()));
+        }
+        return RowRead::Read;
+    }
+    const QStringList tokens = text.simplified().split(' ', Qt::SkipEmptyParts);
+    bool reading = true;
+    for (int k = 0; k < r.positions.size(); ++k) {
+        int value = 0;
+        if (reading && k < tokens.size()) {
+            bool ok = false;
+            value = tokens.at(k).toInt(&ok);
+            if (!ok) {
+                // A token that is not a number ends the row; the rest reads as 0.
+                value = 0;
+                reading = false;
+            }
+        }
+        const int pos = r.positions.at(k);
+        if (pos == kLanguage)
+            *language = value;
+        else if (pos == kMachineType)
+            para.machineType = value;
+        else
+            para[pos] = value;
+    }
+    return RowRead::Read;
+}
+
 } // namespace
 
 WizardPara::WizardPara()
@@ -198,17 +250,16 @@ void WizardPara::LoadFromDatabase(QSqlDatabase& db)
     bool failed = false;
     for (const char* name : kLoadOrder) {
         const Row& r = row(name);
-        query.prepare("SELECT value FROM sysparam WHERE name = ?");
-        query.addBindValue(QString::fromLatin1(r.name));
-        if (!query.exec()) {
+        switch (readRow(query, r, *this, &gLan)) {
+        case RowRead::Read:
+            break;
+        case RowRead::Failed:
             // No table or no readable database: the fields keep their values.
             if (!failed)
                 logSqlError(r.name, query.lastError());
             failed = true;
-            continue;
-        }
-        if (!query.next()) {
-            query.finish();
+            break;
+        case RowRead::Missing:
             if (r.insertDefault) {
                 QSqlQuery insert(db);
                 insert.prepare("INSERT INTO sysparam(name, value) VALUES(?, ?)");
@@ -217,41 +268,24 @@ void WizardPara::LoadFromDatabase(QSqlDatabase& db)
                 if (!insert.exec())
                     logSqlError("insert of a missing row", insert.lastError());
             }
-            continue;
-        }
-        const QString text = query.value(0).toString();
-        query.finish();
-        if (r.positions.isEmpty()) {
-            // The password: kept only when it fits the field with its terminating NUL.
-            const QByteArray latin = text.toLatin1();
-            if (latin.size() < kPasswordBytes) {
-                std::memset(password, 0, sizeof password);
-                std::memcpy(password, latin.constData(), size_t(latin.size()));
-            }
-            continue;
-        }
-        const QStringList tokens = text.simplified().split(' ', Qt::SkipEmptyParts);
-        bool reading = true;
-        for (int k = 0; k < r.positions.size(); ++k) {
-            int value = 0;
-            if (reading && k < tokens.size()) {
-                bool ok = false;
-                value = tokens.at(k).toInt(&ok);
-                if (!ok) {
-                    // A token that is not a number ends the row; the rest reads as 0.
-                    value = 0;
-                    reading = false;
-                }
-            }
-            const int pos = r.positions.at(k);
-            if (pos == kLanguage)
-                gLan = value;
-            else if (pos == kMachineType)
-                machineType = value;
-            else
-                (*this)[pos] = value;
+            break;
         }
     }
+}
+
+bool WizardPara::ReadPositions(QSqlDatabase& db, const QVector<int>& positions)
+{
+    QSqlQuery query(db);
+    int language = 0; // read with its row, never taken
+    for (const char* name : kLoadOrder) {
+        const Row& r = row(name);
+        const bool wanted = std::any_of(r.positions.cbegin(), r.positions.cend(), [&](int pos) {
+            return positions.contains(pos == kMachineType ? kMachineTypeIndex : pos);
+        });
+        if (wanted && readRow(query, r, *this, &language) == RowRead::Failed)
+            return false;
+    }
+    return true;
 }
 
 bool WizardPara::SaveToDatabase(QSqlDatabase& db, int language) const
@@ -318,6 +352,13 @@ bool WizardPara::SaveToDatabase(QSqlDatabase& db, int language) const
 
 void WizardPara::RangeCheck()
 {
+    RangeCheckFields();
+    if (above(gLan, 3))
+        gLan = 0;
+}
+
+void WizardPara::RangeCheckFields()
+{
     for (int c = 0; c < 8; ++c) {
         if (above(exposeTime[c], 10000))
             exposeTime[c] = 30;
@@ -373,8 +414,6 @@ void WizardPara::RangeCheck()
         cameraSpeed = 12;
     if (above(inputTimeout, 100000000))
         inputTimeout = 60;
-    if (above(gLan, 3))
-        gLan = 0;
     if (above(comPort, 100))
         comPort = 0;
     if (outside(minSpot, 1, 100))

@@ -2,6 +2,7 @@
 #define WIZARDPARA_H
 
 #include <QString>
+#include <QVector>
 
 class QSqlDatabase;
 
@@ -36,10 +37,16 @@ public:
 
     // The storage steps on an explicit connection (the ones above use "dbIn").
     void LoadFromDatabase(QSqlDatabase& db);
+    // Reads from db, as LoadFromDatabase does, only the rows that hold one of positions (166 for
+    // the machine type the load reads), and changes nothing else: no row is inserted and gLan is
+    // left alone. False when one of those rows cannot be read (no table, a lock, damage).
+    bool ReadPositions(QSqlDatabase& db, const QVector<int>& positions);
     bool SaveToDatabase(QSqlDatabase& db, int language) const;
 
-    // Steps of the load, also used by the settings accept.
+    // Steps of the load, also used by the settings accept. RangeCheck limits the record's fields
+    // (RangeCheckFields) and gLan.
     void RangeCheck();
+    void RangeCheckFields();
     void DetectionFunctionRule();
     // Sets the fields that follow the machine type. Returns the detection-point count that
     // belongs to it (2 or 4) and, through firstStageOut, the first stage (1 or 0), or -1 when

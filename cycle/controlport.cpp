@@ -1,6 +1,8 @@
 #include "cycle/controlport.h"
 
+#include "app/databasestart.h"
 #include "app/globals.h"
+#include "app/posix_qextserialport.h"
 #include "app/serialcom.h"
 #include "app/wizardpara.h"
 #include "cycle/iothread.h"
@@ -15,26 +17,65 @@ namespace {
 
 enum { kOutputs = 9, kLevels = 16 };
 
+// The parameters the inputs follow: the live record, or before it is loaded the default
+// parameters with the fields a load derives from their machine type.
+const WizardPara& parameters()
+{
+    if (gpWPara)
+        return *gpWPara;
+    static const WizardPara defaults = [] {
+        WizardPara para;
+        para.DeriveMachineType(nullptr);
+        return para;
+    }();
+    return defaults;
+}
+
 // Polarity of input i: non-zero means the input is active while its raw bit is 0. Only inputs 0..7
 // have a polarity setting; the others are active high.
 int inputPolarity(int i)
 {
-    return (gpWPara && i >= 0 && i < 8) ? gpWPara->inInvert[i] : 0;
+    return (i >= 0 && i < 8) ? parameters().inInvert[i] : 0;
 }
 
 int paraInt(int index)
 {
-    return gpWPara ? (*gpWPara)[index] : 0;
+    return parameters()[index];
 }
 
 }  // namespace
 
-ControlPort::ControlPort(QObject* parent) : QObject(parent)
+ControlPort::ControlPort(QObject* parent) : ControlPort(BoardSetup::defaults(), parent) {}
+
+ControlPort::ControlPort(const BoardSetup& startSetup, QObject* parent) : QObject(parent), m_start(startSetup)
 {
     gIOID = 1;
-    ComInit();
+    ComInit(followsParameters() ? gisCOM : m_start.port);
     IOResetAllOut();
     IOFlashOut();
+}
+
+ControlPort* ControlPort::openForStart()
+{
+    if (!gpControlIO) {
+        BoardSetup::Source source = BoardSetup::Source::Defaults;
+        const BoardSetup setup =
+            BoardSetup::forStart(QStringLiteral("PARAM.db"), QString::fromLatin1(BoardSetup::kFile), &source);
+        const char* const from[] = {"PARAM.db", BoardSetup::kFile, "the default parameters"};
+        qInfo("the I/O board starts on the port and contact types of %s", from[int(source)]);
+        gpControlIO = new ControlPort(setup);
+        gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
+        gpControlIO->IOFlashOut();
+        gpControlIO->startPolling();
+    }
+    DatabaseStart::whileWaiting = &ControlPort::keepPolled;
+    return gpControlIO;
+}
+
+void ControlPort::keepPolled()
+{
+    if (gpControlIO)
+        gpControlIO->updateThreadProtectTiming();
 }
 
 ControlPort::~ControlPort()
@@ -45,23 +86,87 @@ ControlPort::~ControlPort()
         gpControlIO = nullptr;
 }
 
+void ControlPort::startPolling()
+{
+    if (!pollThread)
+        pollThread = new IOThread();  // one polling thread per port
+    if (!pollThread->isRunning())
+        pollThread->start(QThread::InheritPriority);
+}
+
 void ControlPort::InitIOThread()
 {
-    if (pollThread)
-        return;  // one polling thread per port
-    pollThread = new IOThread();
-    if (cycleOwner && cyclePass)
-        connect(pollThread, &IOThread::sigIOChange, cycleOwner, cyclePass);
-    pollThread->start(QThread::InheritPriority);
+    if (pollThread && pollThread->isRunning())
+        updateThreadProtectTiming();  // as fresh as the heartbeat a new thread starts with
+    else
+        startPolling();
+    if (!m_cycleConnection && cycleOwner && cyclePass)
+        m_cycleConnection = connect(pollThread, &IOThread::sigIOChange, cycleOwner, cyclePass);
+}
+
+void ControlPort::applyParameters(const QString& rememberFile)
+{
+    m_keepStart = false;
+    if (!gpCom || gpCom->portName() != ComPortName()) {
+        // The thread must not touch the port while it is replaced.
+        const bool polling = pollThread && pollThread->isRunning();
+        if (polling) {
+            pollThread->requestInterruption();
+            pollThread->wait();
+        }
+        ComInit();
+        if (polling)
+            pollThread->start(QThread::InheritPriority);
+    }
+    IOResetAllOut();
+    m_rememberFile = rememberFile;
+    m_remembered.reset();
+    BoardSetup kept;
+    if (!rememberFile.isEmpty() && BoardSetup::recall(rememberFile, &kept))
+        m_remembered = kept;
+    rememberSetup();
+}
+
+void ControlPort::keepStartSetup()
+{
+    m_keepStart = true;
+}
+
+bool ControlPort::followsParameters() const
+{
+    return gpWPara && !m_keepStart;
+}
+
+int ControlPort::contactType(int output) const
+{
+    return followsParameters() ? paraInt(76 + output) : m_start.contacts[output];
+}
+
+int ControlPort::mirroredOutput() const
+{
+    return followsParameters() ? paraInt(142) : m_start.mirror;
+}
+
+// Keeps the board setup of the parameters in force in the file, when it differs from what the file
+// holds.
+void ControlPort::rememberSetup()
+{
+    if (m_rememberFile.isEmpty() || !followsParameters())
+        return;
+    const BoardSetup now = BoardSetup::of(*gpWPara);
+    if (m_remembered && *m_remembered == now)
+        return;
+    m_remembered = now;  // a file that cannot be written is not tried at every word
+    now.remember(m_rememberFile);
 }
 
 void ControlPort::IOSetOut(int index, int flag)
 {
     if (index < 0 || index >= kOutputs)
         return;
-    const int bit = ((flag != 0) != (paraInt(76 + index) != 0)) ? 1 : 0;
+    const int bit = ((flag != 0) != (contactType(index) != 0)) ? 1 : 0;
     outputWord = (outputWord & ~(1 << index)) | (bit << index);
-    const int mirror = paraInt(142);  // output 3 follows output mirror-1
+    const int mirror = mirroredOutput();  // output 3 follows output mirror-1
     if (mirror == index + 1)
         outputWord = (outputWord & ~(1 << 3)) | (bit << 3);
 }
@@ -74,6 +179,7 @@ void ControlPort::IOResetAllOut()
 
 void ControlPort::IOFlashOut()
 {
+    rememberSetup();
     {
         QMutexLocker lock(pMutexIO);
         gDataOut = outputWord;

@@ -1,16 +1,22 @@
 #ifndef CONTROLPORT_H
 #define CONTROLPORT_H
 
+#include "cycle/boardsetup.h"
+
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class IOThread;
 
 // Front end of the serial I/O board, used in the GUI thread. It keeps the wanted output word (with the
 // per-output contact inversion and the output-3 mirror applied), publishes it to the polling thread,
 // reads the input word with per-input polarity, the input-3 merge and edge detection, and stamps the
-// heartbeat that the polling thread watches.
+// heartbeat that the polling thread watches. Until the system parameters are loaded (gpWPara) its
+// port and output contact types are the board setup it started on (the default parameters' unless
+// it is given another), its inputs follow the default parameters as a load leaves them.
 //
 // Output bits: 0 clamping prohibited, 1 ejector prohibited, 2 alarm, 3 reserve, 4..7 extra NG outputs,
 // 8 spare. Input bits: 0 mould open, 1 safety door, 2 ejector back, 3 reserve, 4..9 further inputs.
@@ -18,13 +24,37 @@ class ControlPort : public QObject
 {
     Q_OBJECT
 public:
-    // Marks the board present, opens its port and publishes all outputs inactive.
+    // Marks the board present, opens its port and publishes all outputs inactive, on the default
+    // parameters' board setup or on startSetup until the parameters are loaded.
     explicit ControlPort(QObject* parent = nullptr);
+    explicit ControlPort(const BoardSetup& startSetup, QObject* parent = nullptr);
     ~ControlPort() override;
 
-    // Creates and starts the polling thread; its input-change signal runs cyclePass in the thread
-    // of cycleOwner (the main window's cycle pass). Called once, after the main window exists.
+    // The board at the start, before anything may wait: gpControlIO made on the board setup the
+    // start finds (BoardSetup::forStart on PARAM.db and BoardSetup::kFile of the working
+    // directory), clamping prohibited and published, the board polled; and the start's waits for
+    // a database keep the polling thread's heartbeat fresh (keepPolled). A gpControlIO that exists
+    // already is kept as it is.
+    static ControlPort* openForStart();
+    // Stamps the heartbeat of gpControlIO's polling thread, when there is one; the start calls it
+    // while it waits.
+    static void keepPolled();
+
+    // Starts the polling thread, unconnected, when it does not run yet: the board gets the published
+    // word while the start still prepares what the cycle needs.
+    void startPolling();
+    // Starts the polling thread (or stamps the heartbeat of the one running) and connects its
+    // input-change signal, once, to cyclePass in the thread of cycleOwner (the main window's cycle
+    // pass). Called once, after the main window exists.
     void InitIOThread();
+    // Follows the parameters loaded since the port was opened: opens the port they name when it is
+    // another one (the polling thread waits meanwhile) and sets all outputs inactive by their
+    // contact types; the board sees them after IOFlashOut. With rememberFile, their board setup is
+    // kept in that file (BoardSetup::remember), now and whenever it changes later.
+    void applyParameters(const QString& rememberFile = QString());
+    // Keeps the port and contact types the port started on while gpWPara holds start values that
+    // no parameter database gave.
+    void keepStartSetup();
 
     // The cycle pass that an input change runs and the object it runs in; the main window sets
     // both while it exists. Without them the polling thread runs unconnected.
@@ -57,7 +87,17 @@ signals:
     void sigIOChange();
 
 private:
+    bool followsParameters() const;
+    int contactType(int output) const;
+    int mirroredOutput() const;
+    void rememberSetup();
+
+    BoardSetup m_start;         // port and contact types until the parameters are followed
+    bool m_keepStart = false;   // keepStartSetup: the loaded start values are not followed
+    QString m_rememberFile;     // where the board setup in force is kept, empty for nowhere
+    std::optional<BoardSetup> m_remembered;  // what the file holds
     int m_published = 0;  // word published by the last IOFlashOut that changed it
+    QMetaObject::Connection m_cycleConnection;  // the polling thread's input changes to cyclePass
 };
 
 extern ControlPort* gpControlIO;

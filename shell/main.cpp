@@ -1,5 +1,6 @@
-// Start-up of the mould monitor: prepares the shared state, shows the splash while the network
-// cards and cameras come up, builds the main window and runs the event loop.
+// Start-up of the mould monitor: opens the I/O board with clamping prohibited, prepares the shared
+// state, shows the splash while the network cards and cameras come up, builds the main window and
+// runs the event loop.
 
 #include "app/commandrunner.h"
 #include "app/logmanager.h"
@@ -47,14 +48,21 @@ int main(int argc, char** argv)
         LogManager::__instance = new LogManager(nullptr);
     CleanStop::install();
 
+    // Before anything may wait: the board polled with clamping prohibited, by the contact types of
+    // this machine as far as the start can tell (its word is guarded by the mutexes). The waits
+    // below keep the polling thread's heartbeat fresh.
+    createMutexes();
+    ControlPort::openForStart();
     if (!isOpen_Env()) {
         waitForNetworkAndCameras([](int step, const QString& text) { g_splashframe->flushstep(step, text); },
-                                 [] { QThread::sleep(1); });
+                                 [] {
+                                     QThread::sleep(1);
+                                     ControlPort::keepPolled();
+                                 });
     }
     g_splashframe->flushstep(50, "相机等待完毕...");
 
     qInfo("%s %s %s", "*********************** application", kMouldmonVersion, "***********************");
-    createMutexes();
     FillTextTable();
     loadSkinPixmaps();
     g_splashframe->flushstep(60, "加载应用程序...");
@@ -68,6 +76,7 @@ int main(int argc, char** argv)
         KVN_NETMN::__instance = new KVN_NETMN;
     KVN_NETMN::__instance->InitStart();
 
+    // The board is polled since the start of main; from here on its input changes run the cycle.
     if (gpControlIO)
         gpControlIO->InitIOThread();
     gpWin->showFullScreen();

@@ -230,14 +230,15 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
 
     splashStep(75, "加载数据...");
     gpWarnBox = new WarnBox(nullptr);  // the start-up's messages go into it
+    openControlPort();
     StartFindings found;
     finishParameterGroupRestore(found);
     openParameterDatabase(found);
     openRecordDatabase(found);
     loadParameters();
+    followPortParameters(found);
     findCameras(found);
     createSharedBoxes();
-    openControlPort();
 
     splashStep(80, gaLanStr[649][gLan]);
     buildCameraViews();
@@ -317,6 +318,15 @@ void RaVuZurovi::makeTimers()
     }
 }
 
+// Constructor step, before anything may wait: the I/O board, polled from here on with clamping
+// prohibited, on the port and contact types the start finds until the parameters are loaded (the
+// port main opened is taken as it is). While the start waits for a database another program
+// holds, the board stays polled.
+void RaVuZurovi::openControlPort()
+{
+    ControlPort::openForStart();
+}
+
 // Constructor step: a parameter-group restore that a kill or power loss cut off is finished, or
 // the earlier files put back, before anything reads them.
 void RaVuZurovi::finishParameterGroupRestore(StartFindings& found)
@@ -356,6 +366,7 @@ void RaVuZurovi::openParameterDatabase(StartFindings& found)
     dbIn = sqliteConnection("dbIn", kParamDb);
     if (start.usable()) {
         openExisting(dbIn);
+        found.parametersRead = true;
     } else {
         // Start values and no regions must never be saved over parameters that are only held.
         holdConnection(dbIn);
@@ -406,6 +417,19 @@ void RaVuZurovi::loadParameters()
     gisColor = gpWPara->colorCamera;
 }
 
+// Constructor step: the I/O board on the port and contact types of the parameters, which are kept
+// in the application directory for the next start; start values that no parameter database gave
+// leave the board on those it started on. Clamping still prohibited.
+void RaVuZurovi::followPortParameters(const StartFindings& found)
+{
+    if (found.parametersRead)
+        gpControlIO->applyParameters(QString::fromLatin1(BoardSetup::kFile));
+    else
+        gpControlIO->keepStartSetup();
+    gpControlIO->IOSetOut(0, 1);
+    gpControlIO->IOFlashOut();
+}
+
 // Constructor step: the camera plug-ins, the stored serial numbers and the cameras found, in
 // order.
 void RaVuZurovi::findCameras(StartFindings& found)
@@ -435,14 +459,6 @@ void RaVuZurovi::createSharedBoxes()
     gpNumCharPad = new NumCharInput(nullptr);
     connect(gpNumCharPad, &QObject::destroyed, gpNumCharPad, [] { gpNumCharPad = new NumCharInput(nullptr); },
             Qt::DirectConnection);
-}
-
-// Constructor step: the I/O board, with clamping prohibited until detection runs.
-void RaVuZurovi::openControlPort()
-{
-    gpControlIO = new ControlPort;
-    gpControlIO->IOSetOut(0, 1);  // clamping prohibited until detection runs
-    gpControlIO->IOFlashOut();
 }
 
 // Constructor step: the grey colour table and one view per camera that opens (simulated

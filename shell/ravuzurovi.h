@@ -174,6 +174,7 @@ private:
         QStringList records;
         QStringList notices;
         bool restoreRecovered = false; // a cut off parameter-group restore was finished or undone
+        bool parametersRead = false;   // the parameters are loaded from PARAM.db
     };
 
     // Constructor steps, in their order (ravuzurovi.cpp says what each does).
@@ -183,13 +184,14 @@ private:
     void fitScreen();
     void startServers();
     void makeTimers();
+    void openControlPort();
     void finishParameterGroupRestore(StartFindings& found);
     void openParameterDatabase(StartFindings& found);
     void openRecordDatabase(StartFindings& found);
     void loadParameters();
+    void followPortParameters(const StartFindings& found);
     void findCameras(StartFindings& found);
     void createSharedBoxes();
-    void openControlPort();
     void buildCameraViews();
     void buildPages();
     void makePictureFolders();

@@ -17,9 +17,15 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QVariant>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include <cerrno>
 
@@ -113,6 +119,58 @@ inline bool withDatabase(const QString& path, const std::function<bool(QSqlDatab
     QSqlDatabase::removeDatabase(connection);
     return ok;
 }
+
+// Holds an exclusive lock on a database from a connection of its own (another thread), as
+// another program does, until released or, when holdMs is not negative, for holdMs.
+class LockHolder
+{
+public:
+    LockHolder(const QString& path, int holdMs)
+    {
+        std::future<bool> result = locked.get_future();
+        thread = std::thread([this, path, holdMs] {
+            const QString name = "lockholder-" + QUuid::createUuid().toString();
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+                db.setDatabaseName(path);
+                bool ok = db.open();
+                QSqlQuery q(db);
+                ok = ok && q.exec("BEGIN EXCLUSIVE");
+                locked.set_value(ok);
+                std::unique_lock<std::mutex> lock(mutex);
+                if (holdMs < 0)
+                    freed.wait(lock, [this] { return released; });
+                else
+                    freed.wait_for(lock, std::chrono::milliseconds(holdMs), [this] { return released; });
+                lock.unlock();
+                q.exec("ROLLBACK");
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        ok = result.get();
+    }
+    ~LockHolder() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        freed.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+    bool ok = false;
+
+private:
+    std::promise<bool> locked;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable freed;
+    bool released = false;
+};
 
 // Damages an SQLite file as a torn write or a bad sector does: the first 100 bytes (the file
 // header) stay, everything after them is overwritten; the size stays.

@@ -1,8 +1,10 @@
 // The program started from an installed application directory, offscreen: it writes its version
 // file, logs its version, sends the start notification through the command layer, and shows its
 // splash steps in their order, with the environment prepared and while the network cards and
-// cameras come up.
+// cameras come up; the I/O board is polled with clamping prohibited before that wait and through
+// it.
 
+#include "cycle/simboard.h"
 #include "testsupport.h"
 
 #include "app/globals.h"
@@ -20,6 +22,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,7 +187,7 @@ TEST(InstalledProgram, SplashStepsInOrderWithTheEnvironmentPrepared)
     EXPECT_EQ(start.sequence(), QStringList{"0 启动..."} + stepsFrom50(start.language()));
 }
 
-TEST(InstalledProgram, SplashStepsInOrderWhileTheNetworkAndCamerasComeUp)
+TEST(InstalledProgram, SplashStepsInOrderAndTheBoardKeptPolledWhileTheNetworkAndCamerasComeUp)
 {
     Start start(false);
     ASSERT_TRUE(start.app.ok());
@@ -193,6 +199,57 @@ TEST(InstalledProgram, SplashStepsInOrderWhileTheNetworkAndCamerasComeUp)
         expected << QString("%1 等待相机开启...").arg(step);
     EXPECT_EQ(start.sequence(), expected + stepsFrom50(start.language()));
     EXPECT_TRUE(readFile(start.app.file("commands.log")).contains("python3 ./vez_net/rovid20_upnetcard.py"));
+    // The wait (15 s) keeps the heartbeat of the board's polling thread fresh: it never stops.
+    EXPECT_FALSE(start.infoLog().contains("main_thread > 10s")) << "the polling thread stopped";
+}
+
+TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedBeforeTheWaitForTheNetworkAndCameras)
+{
+    // The command record is a pipe that nobody reads: the program stops at its first entry, the
+    // network-card script with which the wait for the network cards and cameras begins (the
+    // environment not prepared), and goes no further.
+    ScratchAppDir app;
+    ASSERT_TRUE(app.ok());
+    const QString record = app.file("commands.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    SimBoard board(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+    ASSERT_FALSE(board.path().isEmpty());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QT_QPA_PLATFORM_PLUGIN_PATH");
+    env.insert("MOULDMON_COMMAND_LOG", record);
+    env.insert("MOULDMON_TTY", board.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(app.path());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(app.file("mouldmon"), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // Held there, it polls the board with clamping prohibited (output 0 a plain contact in the
+    // installed parameters).
+    const bool polled = SimBoard::waitFor([&] { return board.count("outputs") > 0; }, 30000) && board.waitCommands(20, 30000);
+    const int word = board.outputWord();
+
+    // Where it was held: the record's first entry, read now, is the wait's script.
+    const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NONBLOCK);
+    QByteArray first;
+    SimBoard::waitFor(
+        [&] {
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                first.append(buffer, int(n));
+            return first.contains('\n');
+        },
+        30000);
+    program.kill();
+    program.waitForFinished(10000);
+    ::close(fd);
+
+    EXPECT_TRUE(polled) << "the board is polled before the wait";
+    EXPECT_EQ(word & 1, 1) << "clamping prohibited";
+    EXPECT_EQ(first.left(first.indexOf('\n')), QByteArray("python3 ./vez_net/rovid20_upnetcard.py"));
 }
 
 int main(int argc, char** argv)

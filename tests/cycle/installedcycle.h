@@ -85,11 +85,21 @@ protected:
         return launch(mode) && waitWord(0, 10000);
     }
 
-    // Starts the program and waits until it has sent its start notification.
+    // Starts the program on a new board simulator and waits until it has sent its start
+    // notification.
     bool launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
-        board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
-        if (board->path().isEmpty())
+        newBoard();
+        return startProgram(mode)
+            && SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+    }
+
+    void newBoard() { board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim")); }
+
+    // Starts the program on the board simulator there is; true once it runs.
+    bool startProgram(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
+    {
+        if (!board || board->path().isEmpty())
             return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -103,9 +113,29 @@ protected:
         program.setWorkingDirectory(app.path());
         program.setProcessChannelMode(mode);
         program.start(app.file("mouldmon"), QStringList());
-        if (!program.waitForStarted(10000))
-            return false;
-        return SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+        return program.waitForStarted(10000);
+    }
+
+    // Starts the program while another program holds its parameters (lock), on a new board that
+    // a monitor killed after a good verdict left with the clamp released; heldFrom is the index
+    // of the board's first event of the start.
+    void startBehindHeldParameters()
+    {
+        newBoard();
+        ASSERT_TRUE(board->leaveOutputs(inversion));
+        heldFrom = board->events().size();
+        lock = std::make_unique<LockHolder>(app.file("PARAM.db"), -1);
+        ASSERT_TRUE(lock->ok);
+        ASSERT_TRUE(startProgram());
+    }
+
+    // Lets go of the parameters before the start stops waiting: it runs on them, and detection
+    // releases the clamp.
+    void letGoOfTheParameters()
+    {
+        lock->release();
+        ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000));
+        EXPECT_TRUE(waitWord(0, 20000)) << "the stored parameters are in force";
     }
 
     // Ends the program as a service stop does.
@@ -163,6 +193,8 @@ protected:
     std::unique_ptr<SimBoard> board;
     QProcess program;
     int inversion = 0;
+    std::unique_ptr<LockHolder> lock; // another program's hold on PARAM.db
+    int heldFrom = 0;
 };
 
 #endif // INSTALLEDCYCLE_H

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,9 @@
 #include <QVector>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class SimBoard
 {
@@ -59,6 +63,21 @@ public:
     {
         m_proc.write((line + "\n").toUtf8());
         m_proc.waitForBytesWritten(1000);
+    }
+
+    // Leaves the board's output word at word, as a host that went away without a word more left
+    // it: writes command 1 to the line itself and waits until the board took it.
+    bool leaveOutputs(int word)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        unsigned char frame[6] = {0x5F, 1, static_cast<unsigned char>(word & 0xFF),
+                                  static_cast<unsigned char>((word >> 8) & 0xFF), 0, 0xF5};
+        frame[4] = static_cast<unsigned char>(frame[0] + frame[1] + frame[2] + frame[3]);
+        const bool written = ::write(fd, frame, sizeof frame) == ssize_t(sizeof frame);
+        ::close(fd);
+        return written && waitFor([&] { return outputWord() == (word & 0x3FF); }, 5000);
     }
 
     // Writes a reply frame of the board as raw bytes, with the check byte computed here.

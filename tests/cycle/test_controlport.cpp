@@ -252,6 +252,43 @@ TEST_F(ControlPortTest, DoorEdgeSeenByInputsZeroAndOneInOnePassActsOnce)
     EXPECT_FALSE(gisSafeDoorOpen);
 }
 
+TEST_F(ControlPortTest, StartSetupRulesTheOutputsUntilTheParametersAreFollowed)
+{
+    // Output 0 a close contact and output 3 its mirror on this machine: clamping prohibited clears
+    // both bits, whatever the default parameters say.
+    BoardSetup machine;
+    machine.contacts[0] = 1;
+    machine.mirror = 1;
+    gpWPara = nullptr;
+    ControlPort port(machine);
+    EXPECT_EQ(published(), 0x001) << "all inactive (output 3 itself inactive last)";
+    port.IOSetOut(0, 1);
+    EXPECT_EQ(port.outputWord, 0x000);
+
+    // Loaded start values that no database gave are not followed ...
+    gpWPara = &para;
+    port.keepStartSetup();
+    port.IOResetAllOut();
+    EXPECT_EQ(port.outputWord, 0x001);
+
+    // ... loaded parameters are, and their board setup is kept for the next start, again
+    // whenever it changes.
+    ScratchDir dir;
+    const QString kept = dir.file("ioboard.ini");
+    para[76 + 2] = 1;
+    port.applyParameters(kept);
+    EXPECT_EQ(port.outputWord, 0x004);
+    BoardSetup remembered;
+    ASSERT_TRUE(BoardSetup::recall(kept, &remembered));
+    EXPECT_EQ(remembered, BoardSetup::of(para));
+    para[76 + 0] = 1;
+    port.IOSetOut(0, 1);
+    port.IOFlashOut();
+    ASSERT_TRUE(BoardSetup::recall(kept, &remembered));
+    EXPECT_EQ(remembered.contacts[0], 1);
+    EXPECT_EQ(remembered, BoardSetup::of(para));
+}
+
 std::atomic<int> gNow{123456};
 
 TEST_F(ControlPortTest, HeartbeatWithoutThreadIsHarmless)

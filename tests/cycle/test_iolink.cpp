@@ -300,6 +300,38 @@ TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
     qInstallMessageHandler(nullptr);
 }
 
+TEST_F(IOLinkTest, PolledBeforeTheParametersThenMovedToThePortTheyName)
+{
+    // Before the parameters are loaded the board gets clamping prohibited with every other output
+    // inactive by the default contact types (the extra NG outputs 4..7 close contacts).
+    gpWPara = nullptr;
+    port = std::make_unique<ControlPort>();
+    port->IOSetOut(0, 1);
+    port->IOFlashOut();
+    port->startPolling();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return sim->outputWord() == 0x0F1; }, 5000)) << sim->outputWord();
+
+    // The parameters name the board on another port and make outputs 0 and 1 close contacts: the
+    // link moves to that port, and that board gets the word by the parameters' contact types.
+    SimBoard other(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
+    ASSERT_FALSE(other.path().isEmpty());
+    ScopedEnv moved("MOULDMON_TTY", other.path().toUtf8());
+    para.outInitState[0] = 1;
+    para.outInitState[1] = 1;
+    gpWPara = &para;
+    port->applyParameters();
+    port->IOSetOut(0, 1);
+    port->IOFlashOut();
+    EXPECT_TRUE(SimBoard::waitFor([&] { return other.count("outputs") > 0; }, 5000));
+    EXPECT_EQ(other.outputWord(), 0x002);
+    ASSERT_TRUE(other.waitCommands(20, 5000)) << "the new port is polled";
+    SimBoard::waitFor([] { return false; }, 100);  // commands already on the way are logged
+    const int left = sim->count("rx");
+    ASSERT_TRUE(other.waitCommands(20, 5000));
+    EXPECT_EQ(sim->count("rx"), left) << "the first port is no longer used";
+    EXPECT_EQ(sim->outputWord(), 0x0F1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

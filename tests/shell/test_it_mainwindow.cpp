@@ -1,7 +1,7 @@
 // The program started offscreen from an installed application directory, with two file cameras
 // and the board simulator: the main window's construction creates the picture folders, writes the
-// start entry into RECORD.db and the I/O board's first set-outputs command carries the output word
-// of the detection start.
+// start entry into RECORD.db, the I/O board's first set-outputs command prohibits clamping and the
+// last one carries the output word of the detection start.
 
 #include "cycle/simboard.h"
 #include "testsupport.h"
@@ -25,14 +25,21 @@
 
 namespace {
 
-// The output word of the detection start for the parameters of the application directory:
+// The output words of the start for the parameters of the application directory: while the
+// program starts, clamping prohibited and every other output inactive; at the detection start
 // every output inactive, the ejector held with "Cut ejector when clamping", the clamp held with
 // "Cut the clamping at fixed time after mold ok" and a clamp pulse.
-int startOutputWord(const QString& appDir)
+struct StartWords
+{
+    int starting = -1;
+    int detecting = -1;
+};
+
+StartWords startOutputWords(const QString& appDir)
 {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(appDir);
-    int word = -1;
+    StartWords words;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
         db.setDatabaseName("PARAM.db");
@@ -42,18 +49,20 @@ int startOutputWord(const QString& appDir)
         para.LoadDatafromFile();
         ScopedEnv tty("MOULDMON_TTY", "/nonexistent/it-mainwindow-tty");
         ControlPort port;
+        port.IOSetOut(0, 1);
+        words.starting = port.outputWord;
         port.IOResetAllOut();
         if (para.cutEjectorOnClamp)
             port.IOSetOut(1, 1);
         if (para.cutClampTimed != 0 && para.clampPulse > 0)
             port.IOSetOut(0, 1);
-        word = port.outputWord;
+        words.detecting = port.outputWord;
         gpWPara = nullptr;
         db.close();
     }
     QSqlDatabase::removeDatabase("dbIn");
     QDir::setCurrent(previous);
-    return word;
+    return words;
 }
 
 } // namespace
@@ -70,7 +79,7 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
         QDir().mkpath(app.file(QString("cams/") + serial));
         ASSERT_TRUE(frame.save(app.file(QString("cams/%1/frame.png").arg(serial))));
     }
-    const int expectedWord = startOutputWord(app.path());
+    const StartWords expected = startOutputWords(app.path());
 
     SimBoard board(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
     ASSERT_FALSE(board.path().isEmpty()) << "board simulator did not start";
@@ -90,14 +99,16 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
 
     const bool started =
         SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+    // The set-outputs commands, in order.
+    const auto outputWords = [&] {
+        QVector<int> words;
+        for (const auto& c : board.commands())
+            if (c.first == 1)
+                words << c.second;
+        return words;
+    };
     const bool outputsSet = SimBoard::waitFor(
-        [&] {
-            for (const auto& c : board.commands())
-                if (c.first == 1)
-                    return true;
-            return false;
-        },
-        10000);
+        [&] { return !outputWords().isEmpty() && outputWords().last() == expected.detecting; }, 10000);
     program.terminate();
     if (!program.waitForFinished(10000)) {
         program.kill();
@@ -131,16 +142,12 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
     EXPECT_EQ(rows.first(), gaLanStr[150][gLan].arg(cameras));
     EXPECT_FALSE(readFile(app.file("commands.log")).contains("reboot"));
 
-    // The first set-outputs command carries the word of the detection start.
-    ASSERT_TRUE(outputsSet);
-    int first = -1;
-    for (const auto& c : board.commands()) {
-        if (c.first == 1) {
-            first = c.second;
-            break;
-        }
-    }
-    EXPECT_EQ(first, expectedWord);
+    // The first set-outputs command prohibits clamping; the last carries the word of the
+    // detection start.
+    const QVector<int> words = outputWords();
+    ASSERT_TRUE(outputsSet) << words.size() << " set-outputs commands";
+    EXPECT_EQ(words.first(), expected.starting);
+    EXPECT_EQ(words.last(), expected.detecting);
 }
 
 int main(int argc, char** argv)

@@ -16,6 +16,7 @@
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
+#include "cycle/boardsetup.h"
 #include "cycle/controlport.h"
 #include "cycle/resstatisticsdatabase.h"
 #include "cycle/resstatisticsparam.h"
@@ -42,6 +43,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -66,6 +68,8 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // The file system calls of this program, traced while `tracing` is set: every fsync with the
@@ -421,58 +425,6 @@ bool dropTable(const QString& path, const QString& table)
     return withDatabase(path, [&](QSqlDatabase& db) { return QSqlQuery(db).exec("DROP TABLE " + table); });
 }
 
-// Holds an exclusive lock on a database from a connection of its own (another thread), as
-// another program does, until released or, when holdMs is not negative, for holdMs.
-class LockHolder
-{
-public:
-    LockHolder(const QString& path, int holdMs)
-    {
-        std::future<bool> result = locked.get_future();
-        thread = std::thread([this, path, holdMs] {
-            const QString name = "lockholder-" + QUuid::createUuid().toString();
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-                db.setDatabaseName(path);
-                bool ok = db.open();
-                QSqlQuery q(db);
-                ok = ok && q.exec("BEGIN EXCLUSIVE");
-                locked.set_value(ok);
-                std::unique_lock<std::mutex> lock(mutex);
-                if (holdMs < 0)
-                    freed.wait(lock, [this] { return released; });
-                else
-                    freed.wait_for(lock, std::chrono::milliseconds(holdMs), [this] { return released; });
-                lock.unlock();
-                q.exec("ROLLBACK");
-                q.finish();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        ok = result.get();
-    }
-    ~LockHolder() { release(); }
-    void release()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            released = true;
-        }
-        freed.notify_all();
-        if (thread.joinable())
-            thread.join();
-    }
-    bool ok = false;
-
-private:
-    std::promise<bool> locked;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable freed;
-    bool released = false;
-};
-
 class StartUpTest : public MainWindowTest
 {
 protected:
@@ -720,6 +672,77 @@ TEST_F(StartUpTest, ADatabaseHeldForTheWholeWaitIsLeftAsItIsAndTold)
         }
         EXPECT_EQ(readFile(dir.file(db.file)), before) << "left as it was";
     }
+}
+
+TEST_F(StartUpTest, ParametersHeldForTheWholeWaitLeaveTheBoardOnTheKeptContactTypes)
+{
+    // Output 0 is a close contact on this machine: a start that reads the parameters keeps their
+    // contact types in the application directory.
+    DatabaseStart::busyWaitMs = 1000;
+    destroyWindow();
+    ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+    editParams([](WizardPara& p) { p.outInitState[0] = 1; });
+    start();
+    const QString keptFile = dir.file(BoardSetup::kFile);
+    BoardSetup kept;
+    ASSERT_TRUE(BoardSetup::recall(keptFile, &kept));
+    EXPECT_EQ(kept.contacts[0], 1);
+    const QByteArray keptText = readFile(keptFile);
+
+    // Another program holds the parameters for the whole wait: the monitor runs on start values
+    // that say nothing of this machine, and the board stays on the kept contact types with
+    // clamping prohibited (output 0's contact open); the start values are not kept.
+    LockHolder lock(dir.file("PARAM.db"), -1);
+    ASSERT_TRUE(lock.ok);
+    RaVuZurovi* w = start();
+    EXPECT_TRUE(w->withoutParameters);
+    EXPECT_EQ(gpWPara->outInitState[0], 0);
+    EXPECT_EQ(gpControlIO->IOState(1, 0), 0) << "clamping prohibited on the close contact";
+    EXPECT_EQ(readFile(keptFile).toStdString(), keptText.toStdString()) << "the start values are not kept";
+    lock.release();
+}
+
+TEST_F(StartUpTest, CopiesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
+{
+    // A kill during a template copy leaves the copy's temporary file beside the working
+    // database; the next start removes those of every working database and touches nothing else,
+    // not even such a file that a live writer holds.
+    destroyWindow();
+    ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
+    QStringList leftovers;
+    QStringList others = {".count.ini.part-1", "vez_net/workspace/.count.ini.part-2", "RECORD/.2024-06-01.db.part-3"};
+    for (const StartDatabase& db : kStartDatabases) {
+        const QString name = db.file;
+        leftovers << "." + name + ".part-" + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                  << "." + name + ".part-4-journal";
+        others << name + ".part-5" << "." + name + ".partial" << "." + name + "x.part-6";
+        if (QFileInfo(db.templ).path() != ".")  // beside the default copy
+            others << QFileInfo(db.templ).path() + "/." + name + ".part-7";
+    }
+    // One is filled by a live writer of another program, which holds it locked: left to it.
+    const QString live = ".PARAM.db.part-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    others << live;
+    for (const QString& name : leftovers + others)
+        ASSERT_TRUE(writeFile(dir.file(name), name.toUtf8()));
+    const int writer = ::open(QFile::encodeName(dir.file(live)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.file(".PARAM.db.part-folder")));
+    QMap<QString, QByteArray> databases;
+    for (const StartDatabase& db : kStartDatabases)
+        databases.insert(db.file, readFile(dir.file(db.file)));
+
+    RaVuZurovi* w = start();
+    ::close(writer);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir.file(name))) << qPrintable(name);
+    for (const QString& name : others)
+        EXPECT_EQ(readFile(dir.file(name)), name.toUtf8()) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo(dir.file(".PARAM.db.part-folder")).isDir());
+    EXPECT_EQ(readFile(dir.file("PARAM.db")), databases.value("PARAM.db"));
+    EXPECT_EQ(readFile(dir.file("SN.db")), databases.value("SN.db"));
+    EXPECT_TRUE(kept("PARAM.db").isEmpty());
+    EXPECT_FALSE(commands().contains("reboot"));
+    expectRunning(w);
 }
 
 TEST_F(StartUpTest, TemplateCopiesAreWrittenThroughBeforeTheyTakeTheirName)
