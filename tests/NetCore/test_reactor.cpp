@@ -765,6 +765,9 @@ TEST(NetReactor, RepliesToAPipelinedBurstFlowToAReadingPeer)
         }
     });
     writer.join();
+    // The session has to be there before its end can be waited for: the peer may have written
+    // the whole burst before the server's event loop took the connection.
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return server.sessionCount() > 0 || got >= expected; }, 20000));
     EXPECT_TRUE(waitWhileProgressing([&]() { return got.load(); },
                                      [&]() { return got >= expected || server.sessionCount() == 0; }, 20000));
     ::shutdown(fd, SHUT_RDWR); // a reader still waiting ends
