@@ -472,11 +472,13 @@ TEST_F(RelayProgram, RealTimingHeartbeatsReportsAndReconnectAfterSilence)
     link.setWorkTask(true, false);
     link.InitStart();
     ASSERT_TRUE(waitFor([&] { return link.relayPid() > 0; }));
-    const qint64 relay = link.relayPid();
     ASSERT_TRUE(waitFor([&] { return logged("heartbeat").size() >= 2; }, 20000));
     EXPECT_EQ(logged("heartbeat").first().value("deviceBaseinfo").toString(),
               QString::fromUtf8("cpu：10%，memory：10%，disk：10%"));
     ASSERT_TRUE(waitFor([&] { return link.isAllowSnd() == 1; }));
+    // The relay that answers: on a loaded machine the first one may not have listened in time
+    // and been started again.
+    const qint64 relay = link.relayPid();
     link.sndRecordOperate(QJsonObject{{"recordtime", "01.02.03"}, {"recordpassword", "op"}, {"remarks", "r"}});
     EXPECT_TRUE(waitFor([&] { return logged("recordoperate").size() == 1; }));
     EXPECT_EQ(logged("recordoperate").value(0).value("remarks").toString(), "r");
