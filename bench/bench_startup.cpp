@@ -69,7 +69,7 @@ void BM_WindowToFirstCyclePass(benchmark::State& state)
         clock.start();
         RaVuZurovi* window = new RaVuZurovi(nullptr);
         bool passed = false;
-        QObject::connect(window->cycleTimer, &QTimer::timeout, [&] { passed = true; });
+        QObject::connect(window->mouldMachine().state().cycleTimer, &QTimer::timeout, [&] { passed = true; });
         QDeadlineTimer deadline(10000);
         while (!passed && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);

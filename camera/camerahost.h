@@ -1,14 +1,14 @@
 #ifndef CAMERAHOST_H
 #define CAMERAHOST_H
 
-// What the camera views and the camera services take from the main window: its views and their
-// cameras' channels, the cycle's state (the views read the run and result states, the current
-// camera and point and the delay countdowns, and write pictureState), the zoom and pan of the
-// views, the ROI editor's edit state, the engine's hooks, the operation record, the camera
-// switch, the lost-camera handling and the database flush. The main window implements it and is the instance while it exists;
-// without one the views stand alone and the services take their own defaults.
+// What the camera views and the camera services take from the main window: its views, the
+// machine they show (its cycle's state, its cameras' channels, and what a view asks of it), the
+// zoom and pan of the views, the ROI editor's edit state, the engine's hooks, the operation
+// record, the camera switch, the lost-camera handling and the database flush. The main window
+// implements it and is the instance while it exists; without one the views stand alone and the
+// services take their own defaults.
 
-#include "app/cyclestate.h"
+#include "camera/machineface.h"
 #include "channel/camerachannels.h"
 #include "vision/reconghooks.h"
 
@@ -30,7 +30,7 @@ struct ViewZoom
     int lastTouchY = 0;
 };
 
-class CameraHost : public CycleState, public ViewZoom
+class CameraHost : public ViewZoom
 {
 public:
     virtual ~CameraHost();
@@ -40,9 +40,13 @@ public:
 
     // The camera views the window keeps, by camera index (null past numCamera).
     CammerWidget* cameraViews[8] = {};
-    // The channels of those views (what the cycle, the settings commit and the ROI editor drive).
-    virtual CameraChannels channels() const = 0;
 
+    // The machine the views show and ask.
+    virtual MachineFace& machine() const = 0;
+    // Its cycle's state and its cameras' channels (what the settings commit and the ROI editor
+    // drive).
+    const CycleState& cycleState() const { return machine().cycleState(); }
+    CameraChannels channels() const { return machine().channels(); }
     // The ROI editor's record; null while there is no editor.
     virtual RoiEditState* editState() = 0;
     // The detection engine's services for a view's engine (repaint is the view's own).
@@ -50,7 +54,6 @@ public:
     virtual void InsertRecord(QString text) = 0;
     // After a touch made a view the current camera (currentCamera is set).
     virtual void ChangeCammer() = 0;
-    virtual void LostCamera() = 0;
     virtual void FLushAll() = 0;
 };
 

@@ -66,7 +66,7 @@ void CameraServices::LostCamera()
     if (lostCamera)
         lostCamera();
     else if (CameraHost::instance)
-        CameraHost::instance->LostCamera();
+        CameraHost::instance->machine().cameraLost();
 }
 
 void CameraServices::FlushAll()

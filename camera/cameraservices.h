@@ -20,7 +20,7 @@ struct CameraServices
     static std::function<bool(const QString& text)> ask;
     // Operation-record entry (default: the main window's InsertRecord, else the log).
     static std::function<void(const QString& text)> record;
-    // The main window's reaction to a lost camera (default: CameraHost::LostCamera).
+    // The reaction to a lost camera (default: the machine of the main window, CameraHost).
     static std::function<void()> lostCamera;
     // Closes the databases before a reboot (default: CameraHost::FLushAll).
     static std::function<void()> flushAll;

@@ -235,7 +235,7 @@ void CammerWidget::frameGrabbed()
     const bool sourceLive = gSource == -1 || gSource == 1;
     const bool external = gpWPara && gpWPara->extTrigger != 0;
     const bool holdAlarm =
-        gpWPara && gpWPara->holdAlarmImage != 0 && CameraHost::instance && CameraHost::instance->resultState == ResultState::NgAlarmStop;
+        gpWPara && gpWPara->holdAlarmImage != 0 && CameraHost::instance && CameraHost::instance->cycleState().resultState == ResultState::NgAlarmStop;
     if (sourceLive && !external && !holdAlarm) {
         std::memcpy(displaySource, m_channel->grabBuffer, size_t(m_channel->frameBytes));
         update();
@@ -267,7 +267,7 @@ void CammerWidget::SaveFailImage(int detect, int ok)
     {
         QPainter p(&picture);
         const QString label =
-            (CameraHost::instance && CameraHost::instance->doorTriggerFlag != 0) ? gaLanStr[265][gLan] : QString();
+            (CameraHost::instance && CameraHost::instance->cycleState().doorTriggerFlag != 0) ? gaLanStr[265][gLan] : QString();
         QFont big("wqy-microhei");
         big.setPixelSize(26);
         p.setFont(big);
@@ -373,12 +373,10 @@ void CammerWidget::StampFailImage(int detect, int slot, int& state)
     CammerFrames::WriteSlot(ch.context.pictures, ch.cameraNo, detect, slot, picture.constBits(), ch.pixelCount);
 }
 
-void CammerWidget::UpdateFailImage(int detect, int slot)
+void CammerWidget::UpdateFailImage(int detect, int slot, int& state)
 {
     if (detect < 0 || detect >= kPoints)
         return;
-    int none = 0;
-    int& state = CameraHost::instance ? CameraHost::instance->pictureState[m_channel->cameraNo][detect] : none;
     StampFailImage(detect, slot, state);
 }
 

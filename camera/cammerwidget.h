@@ -76,9 +76,8 @@ public:
     // source and the alarm state allow it). True: a new frame came.
     bool UpdateImage();
 
-    // Draws the alarm-clear stamp that `state` (the main window's picture state of this camera
-    // and point) asks for into a picture slot and moves the state on. UpdateFailImage uses the
-    // main window's state.
+    // Draws the alarm-clear stamp that `state` (the cycle's picture state of this camera and
+    // point) asks for into a picture slot and moves the state on.
     void StampFailImage(int detect, int slot, int& state);
     // Stamp text and next state for a picture state (empty text: no stamp, state unchanged).
     static QString StampText(int state, int* nextState);
@@ -114,7 +113,7 @@ signals:
 public slots:
     void SaveReTrainImage(int detect);
     void SaveFailImage(int detect, int ok);
-    void UpdateFailImage(int detect, int slot);
+    void UpdateFailImage(int detect, int slot, int& state);
     void TimerShowAlarm();
     void TimerFPS();
     // The channel's loss notice: the main window's lost-camera handling, a repaint and the

@@ -49,20 +49,21 @@ void CammerWidget::paintEvent(QPaintEvent*)
     if (CameraHost* w = CameraHost::instance) {
         // The editor's edit state, or the tool's own while there is no editor.
         const RoiEditState* es = w->editState();
-        st.currentCamera = w->currentCamera;
-        st.currentDetect = w->currentDetect;
+        const CycleState& cs = w->cycleState();
+        st.currentCamera = cs.currentCamera;
+        st.currentDetect = cs.currentDetect;
         st.editedDetect = es ? es->editedDetect : *st.edit->editedDetect;
         st.drawTool = es ? es->drawTool : *st.edit->drawTool;
         st.drawFreehand = es ? es->freehandDraw : *st.edit->drawFreehand;
-        st.runState = w->runState;
-        st.resultState = w->resultState;
-        st.cyclePhase = w->cyclePhase;
+        st.runState = cs.runState;
+        st.resultState = cs.resultState;
+        st.cyclePhase = cs.cyclePhase;
         st.panX = w->panX;
         st.panY = w->panY;
         st.zoom = w->zoom;
         for (int i = 0; i < 8; ++i) {
-            st.delayRunning[i] = w->delayTimers[i] && w->delayTimers[i]->timerId() >= 0;
-            st.delayCountdown[i] = w->delayCountdown[i];
+            st.delayRunning[i] = cs.delayTimers[i] && cs.delayTimers[i]->timerId() >= 0;
+            st.delayCountdown[i] = cs.delayCountdown[i];
         }
     } else {
         // Without a main window the view stands alone: it is the current camera and shows the

@@ -152,19 +152,19 @@ void CammerWidget::mousePressEvent(QMouseEvent* event)
     const QPoint r = event->localPos().toPoint();
     emit clicked(r);
     CameraHost* w = CameraHost::instance;
-    if (w && m_channel->cameraNo == w->currentCamera) {
+    if (w && m_channel->cameraNo == w->cycleState().currentCamera) {
         w->lastTouchX = r.x();
         w->lastTouchY = r.y();
         MUpdateXYV(r.x(), r.y());
     }
     if (CammerViewHooks::sideBarPress)
-        CammerViewHooks::sideBarPress(w ? w->resultState : ResultState::None);
+        CammerViewHooks::sideBarPress(w ? w->cycleState().resultState : ResultState::None);
     if (m_channel->cameraNo >= viewCount(m_channel->cameraNo))
         return;
-    if (w && w->currentCamera == numCamera) {
-        w->currentCamera = m_channel->cameraNo;
+    if (w && w->cycleState().currentCamera == numCamera) {
+        w->machine().showCamera(m_channel->cameraNo);
         w->ChangeCammer();
-        if (w->resultState == ResultState::NgAlarmStop && gSource == 1 && CammerViewHooks::editorCameraSelect)
+        if (w->cycleState().resultState == ResultState::NgAlarmStop && gSource == 1 && CammerViewHooks::editorCameraSelect)
             CammerViewHooks::editorCameraSelect(m_channel->cameraNo);
         return;
     }
@@ -182,7 +182,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent* event)
     RoiEditTool* tool = EditTool();
     const QPoint r = event->localPos().toPoint();
     CameraHost* w = CameraHost::instance;
-    if (w && m_channel->cameraNo == w->currentCamera)
+    if (w && m_channel->cameraNo == w->cycleState().currentCamera)
         MUpdateXYV(r.x(), r.y());
     if (m_channel->cameraNo >= viewCount(m_channel->cameraNo)) {
         QWidget::mouseMoveEvent(event);

@@ -94,6 +94,11 @@ MouldCycle::MouldCycle(CycleState& state, const CameraChannels& channels, CycleH
 {
 }
 
+void MouldCycle::useChannels(const CameraChannels& channels)
+{
+    cams = channels;
+}
+
 // ---- cycle pass and detection start ----
 
 void MouldCycle::Run()
@@ -809,11 +814,7 @@ void MouldCycle::SlotStartStop()
             h.showWarning(mouldcycle::text(753));
             return;
         }
-        StartDetect();
-        if (p.cutClampTimed != 0 && p.clampPulse > 0) {
-            out(0, 1);
-            publish();
-        }
+        StartDetection();
         h.insertRecord(mouldcycle::text(142));
         h.led(4, 1);
         h.repaintWindow();

@@ -50,6 +50,8 @@ class MouldCycle
 {
 public:
     MouldCycle(CycleState& state, const CameraChannels& channels, CycleHooks& hooks);
+    // The cameras' channels the cycle drives from now on.
+    void useChannels(const CameraChannels& channels);
 
     // ---- cycle pass and detection start ----
     void Run();
@@ -91,6 +93,32 @@ public:
     void SlotStartStop();
     // Resumes the cycle after the ROI editor was used from the cycle.
     void BackTrain();
+    // Detection starts; with the timed clamp cut ("Cut clamp signal" with a clamp pulse time),
+    // clamping is prohibited at once (the operator's start, the start-up, resampling).
+    void StartDetection();
+
+    // ---- what the screen asks outside the passes ----
+    // The ROI editor's re-detection of point during an NG alarm: every camera that does not skip
+    // the point judges it again on its current picture, the role's interlock held meanwhile; an
+    // OK verdict ends the alarm.
+    void ReDetectPoint(int point);
+    // Camera no longer judges point in this cycle (recorded); the caller then has the point
+    // judged again (ReDetectPoint). False, and nothing done, while no NG alarm stands: an alarm
+    // that ended while the operator was asked stays ended.
+    bool DontDetect(int camera, int point);
+    // No camera judges point in this cycle: the verdict ends the alarm (recorded).
+    void DontDetectAll(int point);
+    // Camera's current picture became a template of point: it no longer judges it in this cycle.
+    void TemplateAdded(int camera, int point);
+    // The alarm's live picture is left for another one: the alarm output goes off.
+    void AlarmPictureLeft();
+    // The operator confirmed the production-count alarm: what nothing else holds is released and
+    // the count starts again.
+    void ProductionAlarmConfirmed();
+    // Every camera in use (camera, or all for numCamera; all without "sample separately") learns
+    // the templates of its enabled points at its next detection, its ignore points cleared and
+    // its results OK; detection starts if it was stopped.
+    void Resample(int camera);
     // A camera reported itself lost: clamping prohibited and published, the points of the
     // running cycle not yet judged held until every camera delivers again; then the box.
     void LostCamera();

@@ -185,7 +185,7 @@ CammerWidget* DrawROIWidget::view(int camera) const
 
 CammerWidget* DrawROIWidget::currentView() const
 {
-    return window ? view(window->currentCamera) : nullptr;
+    return window ? view(window->cycleState().currentCamera) : nullptr;
 }
 
 bool DrawROIWidget::currentIsCamera() const
@@ -269,12 +269,12 @@ void DrawROIWidget::Reset(bool viewTemplates)
         copyEditModels();
     }
 
-    editedDetect = w.currentDetect;
-    if (w.resultState != ResultState::NgAlarmStop && gpWPara)
-        editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.currentDetect, gDNum);
+    editedDetect = w.cycleState().currentDetect;
+    if (w.cycleState().resultState != ResultState::NgAlarmStop && gpWPara)
+        editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.cycleState().currentDetect, gDNum);
     detectBox->setCurrentIndex(editedDetect);
 
-    const int wanted = w.resultState == ResultState::NgAlarmStop ? 1 : 0;
+    const int wanted = w.cycleState().resultState == ResultState::NgAlarmStop ? 1 : 0;
     if (sourceBox->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -288,7 +288,7 @@ void DrawROIWidget::Reset(bool viewTemplates)
 void DrawROIWidget::Restart()
 {
     SettingsHost& w = *window;
-    w.resultState = ResultState::None;
+    w.machine().areaSetting(false);
     for (int c = 0; c < numCamera; ++c)
         if (CammerWidget* v = view(c))
             v->DeselectROI();
@@ -328,7 +328,7 @@ void DrawROIWidget::SlotReturn()
         return;
     }
     w.setStatusPanelVisible(true);
-    if (w.resultState == ResultState::NgAlarmStop) {
+    if (w.cycleState().resultState == ResultState::NgAlarmStop) {
         setSource(1);
         return;
     }
@@ -338,7 +338,7 @@ void DrawROIWidget::SlotReturn()
     Restart();
     if (gFromTrain) {
         gFromTrain = 0;
-        w.BackTrain();
+        w.machine().resumeAfterEditor();
     }
 }
 
@@ -356,7 +356,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     SettingsHost& w = *window;
 
     // The template during an NG alarm needs a login; refused, nothing changes.
-    if (source == 0 && w.resultState == ResultState::NgAlarmStop && w.CheckPassword() == 0) {
+    if (source == 0 && w.cycleState().resultState == ResultState::NgAlarmStop && w.CheckPassword() == 0) {
         const QSignalBlocker blocker(sourceBox);
         sourceBox->setCurrentIndex(gSource >= 0 && gSource <= 4 ? gSource : 1);
         return;
@@ -367,10 +367,8 @@ void DrawROIWidget::SlotChangeSource(int source)
     panelLeft = false;
     gSource = source;
     copyPending = false;
-    if (w.resultState == ResultState::NgAlarmStop && source != 1 && gpControlIO) {
-        gpControlIO->IOSetOut(2, 0);
-        gpControlIO->IOFlashOut();
-    }
+    if (source != 1)
+        w.machine().alarmPictureLeft();
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
             v->channel().templateShown = 0;
@@ -380,14 +378,14 @@ void DrawROIWidget::SlotChangeSource(int source)
     }
 
     // Only the live source shows the grid.
-    const bool cameraAllowed = source == 1 ? (w.currentCamera >= 0 && w.currentCamera <= numCamera) : currentIsCamera();
+    const bool cameraAllowed = source == 1 ? (w.cycleState().currentCamera >= 0 && w.cycleState().currentCamera <= numCamera) : currentIsCamera();
     if (!cameraAllowed) {
-        w.currentCamera = 0;
+        w.machine().showCamera(0);
         w.ChangeCammer();
     }
     {
         const QSignalBlocker blocker(cameraBox);
-        cameraBox->setCurrentIndex(w.currentCamera);
+        cameraBox->setCurrentIndex(w.cycleState().currentCamera);
     }
 
     // The status panel and the browse captions of the source.
@@ -414,10 +412,10 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate(currentView(), editedDetect, 0);
         break;
     case 1:
-        if (w.resultState == ResultState::NgAlarmStop && gpWPara) {
+        if (w.cycleState().resultState == ResultState::NgAlarmStop && gpWPara) {
             const WizardPara& p = *gpWPara;
             const bool hold = p.holdAlarmImage != 0 && p.okNgPulse == 0
-                && ((p.ngEjectorPulse == 0 && w.currentDetect == 0) || (p.ngMoldClose == 0 && w.currentDetect == 1));
+                && ((p.ngEjectorPulse == 0 && w.cycleState().currentDetect == 0) || (p.ngMoldClose == 0 && w.cycleState().currentDetect == 1));
             for (int c = 0; c < numCamera; ++c) {
                 CammerWidget* v = view(c);
                 if (!v)
@@ -458,7 +456,7 @@ void DrawROIWidget::SlotChangeCamera(int index)
     SettingsHost& w = *window;
     if (index >= numCamera)
         index = gSource == 1 ? numCamera : numCamera - 1;
-    w.currentCamera = std::max(index, 0);
+    w.machine().showCamera(std::max(index, 0));
     w.ChangeCammer();
     SlotChangeSource(gSource);
 }
@@ -516,12 +514,12 @@ void DrawROIWidget::SlotChangePage()
         } else {
             changeOpButton->setText(text(50));
             shown << tempLastButton << tempNextButton << tempDeleteButton;
-            if (w.resultState == ResultState::NgAlarmStop)
+            if (w.cycleState().resultState == ResultState::NgAlarmStop)
                 shown << autoChangeButton;
         }
         break;
     case 1:
-        if (w.resultState == ResultState::NgAlarmStop)
+        if (w.cycleState().resultState == ResultState::NgAlarmStop)
             shown << addTempButton << noCheckButton << helpButton << autoChangeButton << reCheckButton;
         else
             shown << endSetButton;
@@ -575,7 +573,7 @@ void DrawROIWidget::SlotHelp()
 void DrawROIWidget::SlotAutoChange()
 {
     SettingsHost& w = *window;
-    if (w.resultState != ResultState::NgAlarmStop || !(gSource == 0 || gSource == 1) || !currentIsCamera())
+    if (w.cycleState().resultState != ResultState::NgAlarmStop || !(gSource == 0 || gSource == 1) || !currentIsCamera())
         return;
     if (gSource == 1) {
         setSource(0);

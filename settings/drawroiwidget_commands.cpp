@@ -10,7 +10,6 @@
 #include "camera/cammerwidget.h"
 #include "camera/roiedittool.h"
 #include "channel/camerachannel.h"
-#include "cycle/controlport.h"
 #include "settings/roieditorrules.h"
 #include "settings/settingshost.h"
 #include "vision/cammersingleton.h"
@@ -257,7 +256,7 @@ namespace {
 // The ignore-point commands work on the camera that raised the alarm.
 CammerWidget* alarmView(SettingsHost& w, CammerWidget* current)
 {
-    if (w.currentCamera == numCamera || !current || current->channel().cameraOk)
+    if (w.cycleState().currentCamera == numCamera || !current || current->channel().cameraOk)
         return nullptr;
     return current;
 }
@@ -292,10 +291,10 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
     if (w.CheckPassword() == 0 || !ask(text(113)))
         return;
     CameraChannel& ch = v->channel();
-    const int d = w.currentDetect;
+    const int d = w.cycleState().currentDetect;
     if (d < 0 || d >= CammerSingleton::kPoints || !ch.ignoreMask[d] || !ch.activeModel)
         return;
-    w.InsertRecord(text(114).arg(w.currentCamera + 1));
+    w.InsertRecord(text(114).arg(w.cycleState().currentCamera + 1));
     const int width = ch.imageWidth;
     const int height = ch.imageHeight;
     const int n = std::min(std::max(ch.activeModel->count[d], 0), int(CammerSingleton::kRois));
@@ -334,10 +333,10 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
     if (!ask(text(116)))
         return;
     CameraChannel& ch = v->channel();
-    const int d = w.currentDetect;
+    const int d = w.cycleState().currentDetect;
     if (d < 0 || d >= CammerSingleton::kPoints || !ch.ignoreMask[d])
         return;
-    w.InsertRecord(text(117).arg(w.currentCamera + 1));
+    w.InsertRecord(text(117).arg(w.cycleState().currentCamera + 1));
     std::fill(ch.ignoreMask[d], ch.ignoreMask[d] + ch.pixelCount, 0);
     v->update();
     v->SaveIgnorePoint(d);
@@ -351,61 +350,28 @@ void DrawROIWidget::SlotReCheck()
     SettingsHost& w = *window;
     if (!gpWPara)
         return;
-    const WizardPara& p = *gpWPara;
-    const int d = w.currentDetect;
-    const int c = w.currentCamera;
+    const int d = w.cycleState().currentDetect;
+    const int c = w.cycleState().currentCamera;
     if (d < 0 || d >= CammerSingleton::kPoints)
         return;
 
-    // The edits are committed and the cycle starts the point again.
+    // The edits are committed and the machine judges the point again; an OK verdict ends the
+    // alarm and closes the editor view.
     SlotSaveData();
-    w.ResetRun();
-
-    // The interlock of the re-detected role holds while it runs.
-    const int s = std::min(std::max(RoiEditorRules::Stage(p.machineType, d), 0), 1);
-    w.stageCameraMask[s] = 0;
-    if (gpControlIO) {
-        if (s == 1) {
-            if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
-                gpControlIO->IOSetOut(0, 1);
-        } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
-            gpControlIO->IOSetOut(1, 1);
-        }
-        gpControlIO->IOFlashOut();
-    }
-
-    // Every camera that judges the point detects it again on its current frame.
-    QList<int> again;
-    if (p.detectOn[d] != 0) {
-        for (int i = 0; i < numCamera; ++i) {
-            CammerWidget* v = view(i);
-            if (!v || v->channel().pointFlag[d])
-                continue;
-            again << i;
-            w.stageCameraMask[s] |= 1 << i;
-            if (w.pictureState[i][d] == 3)
-                w.pictureState[i][d] = 7;
-        }
-    }
-    for (int i : qAsConst(again))
-        w.RunAlgorithm(i, d);
-
-    // The verdict; an OK one ends the alarm and closes the editor view.
-    w.noCheckCurrent = true;
-    w.CheckNG(true);
+    w.machine().reDetect(d);
 
     // With the alarm still on, the next NG camera is shown.
-    if (c >= 0 && c < numCamera && w.resultState == ResultState::NgAlarmStop && gSource == 1) {
+    if (c >= 0 && c < numCamera && w.cycleState().resultState == ResultState::NgAlarmStop && gSource == 1) {
         const int next = RoiEditorRules::NextNgCamera(c, numCamera, [this](int i) {
             const CammerWidget* v = view(i);
             return v && !v->channel().cameraOk;
         });
-        w.currentCamera = next;
+        w.machine().showCamera(next);
         w.ChangeCammer();
         const QSignalBlocker blocker(cameraBox);
-        cameraBox->setCurrentIndex(w.currentCamera);
+        cameraBox->setCurrentIndex(w.cycleState().currentCamera);
     }
-    if (w.resultState != ResultState::NgAlarmStop)
+    if (w.cycleState().resultState != ResultState::NgAlarmStop)
         gSource = -1;
 }
 
@@ -423,27 +389,25 @@ void DrawROIWidget::SlotNoCheckCur()
         warn(text(195));
         return;
     }
-    if (w.currentCamera == numCamera) {
+    if (w.cycleState().currentCamera == numCamera) {
         if (ask(text(102)))
             allCamerasNoCheck();
         return;
     }
-    const int c = w.currentCamera;
+    const int c = w.cycleState().currentCamera;
     CammerWidget* v = view(c);
-    const int d = w.currentDetect;
+    const int d = w.cycleState().currentDetect;
     if (!v || d < 0 || d >= CammerSingleton::kPoints)
         return;
-    if (v->channel().cameraOk && w.noCheckResult) {
+    if (v->channel().cameraOk && w.cycleState().noCheckResult) {
         warn(text(107));
         return;
     }
     if (!ask(text(105).arg(c + 1)))
         return;
-    v->channel().pointFlag[d] = true;
-    if (w.pictureState[c][d] == 3)
-        w.pictureState[c][d] = 4;
-    w.InsertRecord(text(106).arg(c + 1));
-    SlotReCheck();
+    // An alarm that ended while the operator was asked stays ended.
+    if (w.machine().dontDetect(c, d))
+        SlotReCheck();
 }
 
 void DrawROIWidget::notCheckcur()
@@ -454,15 +418,8 @@ void DrawROIWidget::notCheckcur()
 void DrawROIWidget::allCamerasNoCheck()
 {
     SettingsHost& w = *window;
-    const int d = w.currentDetect;
+    const int d = w.cycleState().currentDetect;
     SlotSaveData();
     gSource = -1;
-    w.ResetRun();
-    if (d >= 0 && d < CammerSingleton::kPoints)
-        for (int c = 0; c < numCamera && c < 8; ++c)
-            if (w.pictureState[c][d] == 3)
-                w.pictureState[c][d] = 4;
-    w.noCheckCurrent = true;
-    w.CheckNG(true);
-    w.InsertRecord(text(103));
+    w.machine().dontDetectAll(d);
 }

@@ -32,7 +32,7 @@ QString text(int id)
 const QVector<QRgb>& greyTableOf(const SettingsHost* w)
 {
     static const QVector<QRgb> fallback = CammerFrames::GreyTable();
-    return (w && w->greyTable) ? *w->greyTable : fallback;
+    return (w && w->cycleState().greyTable) ? *w->cycleState().greyTable : fallback;
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void DrawROIWidget::SlotAddTemp()
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    const bool alarmLive = w.resultState == ResultState::NgAlarmStop && gSource == 1;
+    const bool alarmLive = w.cycleState().resultState == ResultState::NgAlarmStop && gSource == 1;
 
     // During an alarm: the alarm camera (unless every NG camera takes a template) and the
     // safety door when it lifts the alarm.
@@ -74,16 +74,16 @@ void DrawROIWidget::SlotAddTemp()
     if (p.pswAddTemp != 0 && w.CheckPassword() == 0)
         return;
     // The point the template is for, after the operator's yes.
-    const int d = alarmLive ? w.currentDetect : editedDetect;
+    const int d = alarmLive ? w.cycleState().currentDetect : editedDetect;
     if (!ask(text(108)))
         return;
     // The boxes ran an event loop: the state is looked at again.
-    const int c = w.currentCamera;
+    const int c = w.cycleState().currentCamera;
     if (c < 0 || c > numCamera)
         return;
-    if (w.resultState == ResultState::NgAlarmStop && gSource != 1 && gSource != 2)
+    if (w.cycleState().resultState == ResultState::NgAlarmStop && gSource != 1 && gSource != 2)
         return;
-    if (w.resultState == ResultState::AreaSetting && gSource != 2)
+    if (w.cycleState().resultState == ResultState::AreaSetting && gSource != 2)
         return;
     // The template of the shown camera, or of every camera on the grid.
     if (c == numCamera) {
@@ -159,10 +159,8 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         retrainPending[camera] = true;
         return;
     }
-    ch.VarTrain(w.currentDetect);
-    ch.pointFlag[detect] = true;
-    if (w.pictureState[camera][detect] == 3)
-        w.pictureState[camera][detect] = 5;
+    ch.VarTrain(w.cycleState().currentDetect);
+    w.machine().templateAdded(camera, detect);
     w.InsertRecord(text(109).arg(camera + 1));
 }
 
@@ -179,7 +177,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     }
     if (!ask(text(69)) || currentView() != v)
         return;
-    const int c = w.currentCamera;
+    const int c = w.cycleState().currentCamera;
     const int d = editedDetect;
     const int k = ch.templateShown;
     if (d < 0 || d >= gDNum || d >= 8 || k <= 0 || k >= int(ch.templateValid[d].size()))
@@ -202,7 +200,7 @@ void DrawROIWidget::SlotTempDeleteAll()
     const bool separately = gpWPara && gpWPara->sampleSeparately != 0;
     for (int i = 0; i < numCamera; ++i) {
         CammerWidget* v = view(i);
-        if (!v || (separately && w.currentCamera != numCamera && i != w.currentCamera))
+        if (!v || (separately && w.cycleState().currentCamera != numCamera && i != w.cycleState().currentCamera))
             continue;
         CameraChannel& ch = v->channel();
         for (int j = 0; j < gDNum && j < 8; ++j) {

@@ -2,11 +2,11 @@
 #define SETTINGSHOST_H
 
 // What the settings window, the ROI editor and the other pages over the main screen take from
-// the main window: what the camera views take (CameraHost: the views, the cycle's state, the
-// operation record, the camera switch), the panel state (login level), the record database and
-// folders, the version dialog and the HTTP API, and the window's operations they start: the
-// login checks, the cycle's reset, re-detection and verdict, re-learning, camera speed, the
-// counters, the side bar, the status panel and the other pages. The main window implements it.
+// the main window: what the camera views take (CameraHost: the views, the machine, the operation
+// record, the camera switch), the panel state (login level), the record database and folders,
+// the version dialog and the HTTP API, and the window's operations they start: the login checks,
+// the counters, the side bar, the status panel and the other pages. What they ask of the cycle
+// they ask of the machine. The main window implements it.
 
 #include "app/panelstate.h"
 #include "camera/camerahost.h"
@@ -34,12 +34,7 @@ public:
     // 1 when the service login holds (asked for when needed), else 0.
     virtual int CheckRoot() = 0;
 
-    // ---- the cycle ----
-    virtual void ResetRun() = 0;
-    virtual void RunAlgorithm(int camera, int detect) = 0;
-    virtual void CheckNG(bool isClearNG = false) = 0;
-    virtual void BackTrain() = 0;
-    virtual void CameraSetSpeed() = 0;
+    // ---- the counters and the record ----
     virtual void CountWrite() = 0;
     virtual void ClearRecord() = 0;
 

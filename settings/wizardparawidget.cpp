@@ -341,12 +341,12 @@ void WizardParaWidget::hideEvent(QHideEvent* event)
 void WizardParaWidget::WizardParaInit()
 {
     // The grid of all cameras gives way to the first camera.
-    if (window->currentCamera == numCamera) {
-        window->currentCamera = 0;
+    if (window->cycleState().currentCamera == numCamera) {
+        window->machine().showCamera(0);
         window->ChangeCammer();
     }
     // The camera page shows the current camera.
-    pageCamera = window->currentCamera;
+    pageCamera = window->cycleState().currentCamera;
     simpleDisplay = 0;
     if (!gpWParaBak)
         return;
@@ -368,7 +368,7 @@ void WizardParaWidget::WizardParaInit()
             // setter, which would restart every camera and mark the shading as switched off.
             const QSignalBlocker block(f.store == 170 ? c : nullptr);
             if (f.store == RawFramesStore)
-                c->setChecked(window->saveRawFrames);
+                c->setChecked(window->cycleState().saveRawFrames);
             else if (f.flags & Inverted)
                 c->setChecked(p[index] != -1);
             else

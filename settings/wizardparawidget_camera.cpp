@@ -108,7 +108,7 @@ void WizardParaWidget::SlotChangeCamera()
     if (numCamera <= 1)
         return;
     pageCamera = pageCamera + 1 < numCamera ? pageCamera + 1 : 0;
-    window->currentCamera = pageCamera;
+    window->machine().showCamera(pageCamera);
     window->ChangeCammer();
     loadCameraBoxes(true);
     update();

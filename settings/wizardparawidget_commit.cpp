@@ -82,7 +82,7 @@ void WizardParaWidget::storeFields()
         case Check: {
             const int v = static_cast<CheckBox*>(fields[i])->value();
             if (f.store == RawFramesStore)
-                window->saveRawFrames = v != 0;
+                window->machine().keepRawFrames(v != 0);
             else if (f.flags & Inverted)
                 p[f.store] = v ? 0 : -1;
             else
@@ -132,7 +132,7 @@ void WizardParaWidget::accept()
     if (!d.any) {
         // Nothing changed: automatic shading switched off still sets the cameras' speed.
         if (wdrChanged)
-            window->CameraSetSpeed();
+            window->machine().setCameraSpeed();
     } else if (!ask(234)) {
         // Discarded: the cameras get back every live value the camera page sent them,
         // mirrors and automatic shading included.
@@ -176,10 +176,7 @@ void WizardParaWidget::accept()
             notice(kSaveFailedText);
             return;
         }
-        edit = next;
-        live = next;
-        if (stage >= 0)
-            window->stageFlag = stage;
+        window->machine().applySettings(next, stage);
         window->InsertRecord(record);
         // The cameras, region models and notices follow.
         applyCommit(d);
@@ -207,7 +204,7 @@ void WizardParaWidget::applyCommit(const Differences& d)
                 ch->CameraChangeTrig(live.extTrigger != 0);
     // The cameras' speed.
     if (d.speed || wdrChanged)
-        window->CameraSetSpeed();
+        window->machine().setCameraSpeed();
 
     // Region models of every enabled point of every camera, trained again on its channel.
     const RebuildPlan plan = PlanRebuild(d);

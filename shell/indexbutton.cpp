@@ -34,22 +34,23 @@ IndexButton::IndexButton(RaVuZurovi* parent) : QWidget(parent), window(parent)
         ShowHide(1);
     });
 
-    // The text buttons call the main window's slots by name.
-    QObject* const target = parent ? static_cast<QObject*>(parent) : static_cast<QObject*>(gpWin);
+    // The text buttons call the main window's slots by name; start/stop and the snapshots ask
+    // the machine.
+    RaVuZurovi* const target = parent ? parent : gpWin;
     const struct {
         ColorButton** button;
         int text;
         const char* slot;
     } buttons[] = {
         {&returnButton, 126, SLOT(SlotReturn())},
-        {&startStopButton, 127, SLOT(SlotStartStop())},
+        {&startStopButton, 127, nullptr},
         {&systemParaButton, 215, SLOT(SlotSystemPara())},
         {&reTrainButton, 129, SLOT(SlotReTrain())},
         {&adjustAreaButton, 130, SLOT(SlotAdjustArea())},
         {&statisticsButton, 541, nullptr},
         {&helpButton, 111, SLOT(SlotHelp())},
-        {&moldSnapshotButton, 132, SLOT(SlotManualTrig1())},
-        {&productSnapshotButton, 131, SLOT(SlotManualTrig0())},
+        {&moldSnapshotButton, 132, nullptr},
+        {&productSnapshotButton, 131, nullptr},
     };
     for (const auto& b : buttons) {
         ColorButton* button = new ColorButton(gaLanStr[b.text][gLan], this, 4);
@@ -57,6 +58,12 @@ IndexButton::IndexButton(RaVuZurovi* parent) : QWidget(parent), window(parent)
         if (b.slot && target)
             connect(button, SIGNAL(clicked()), target, b.slot);
         *b.button = button;
+    }
+    if (target) {
+        MachineFace* machine = &target->machine();
+        connect(startStopButton, &QPushButton::clicked, this, [machine] { machine->startStop(); });
+        connect(moldSnapshotButton, &QPushButton::clicked, this, [machine] { machine->manualCheck(1); });
+        connect(productSnapshotButton, &QPushButton::clicked, this, [machine] { machine->manualCheck(0); });
     }
     connect(statisticsButton, &QPushButton::clicked, this, [this] {
         if (RaVuZurovi* w = window ? window : gpWin)

@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "app/wizardpara.h"
-#include "cycle/controlport.h"
 #include "shell/ravuzurovi.h"
 #include "shell/screenpages.h"
 #include "widgets/toolkitfont.h"
@@ -28,11 +27,12 @@ IOStatusWidget::IOStatusWidget(RaVuZurovi* parent) : QWidget(parent)
 IOStatusWidget::State IOStatusWidget::Current()
 {
     State s;
-    if (gpControlIO) {
+    if (gpWin) {
+        const MachineFace& machine = gpWin->machine();
         for (int i = 0; i < 4; ++i)
-            s.inputs[i] = gpControlIO->IOState(0, i);
+            s.inputs[i] = machine.boardState(0, i);
         for (int i = 0; i < 8; ++i)
-            s.outputs[i] = gpControlIO->IOState(1, i);
+            s.outputs[i] = machine.boardState(1, i);
     }
     for (int i = 0; i < 8; ++i)
         s.names[i] = gaName[i];
@@ -44,7 +44,7 @@ IOStatusWidget::State IOStatusWidget::Current()
     if (gpWin) {
         s.groups = ScreenPages::parameterGroups(*gpWin);
         s.loginLevel = gpWin->loginLevel;
-        s.cycleTime = gpWin->cycleTime;
+        s.cycleTime = gpWin->cycleState().cycleTime;
     }
     s.language = gLan;
     s.now = QDateTime::currentDateTime();

@@ -121,8 +121,8 @@ bool MApplication::notify(QObject* receiver, QEvent* event)
             return QApplication::notify(receiver, event);
         if (gpWin->logoutTimer && gpWPara->autoLogoutTime > 0)
             gpWin->logoutTimer->start(gpWPara->autoLogoutTime * 1000);
-        if (gpWin->lcdTimer && gpWPara->screenOffTime > 0)
-            gpWin->lcdTimer->start(gpWPara->screenOffTime * 1000);
+        if (gpWin->screenOffTimer && gpWPara->screenOffTime > 0)
+            gpWin->screenOffTimer->start(gpWPara->screenOffTime * 1000);
         if (gpWin->lcdOff) {
             LCDOnOff(1);
             return true;  // the touch only wakes the screen

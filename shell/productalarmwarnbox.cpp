@@ -1,8 +1,6 @@
 #include "shell/productalarmwarnbox.h"
 
 #include "app/globals.h"
-#include "cycle/controlport.h"
-#include "cycle/mouldcycle.h"
 #include "shell/ravuzurovi.h"
 
 ProductAlarmWarnBox* gpProductAlarmWarnBox = nullptr;
@@ -14,11 +12,7 @@ ProductAlarmWarnBox::ProductAlarmWarnBox(QWidget* parent) : WarnBox(parent)
 
 void ProductAlarmWarnBox::accept()
 {
-    const bool ngStop = gpWin && gpWin->resultState == ResultState::NgAlarmStop;
-    mouldcycle::releaseProductionAlarm(gpControlIO, ngStop, gpWin && !gpWin->camerasOk);
-    if (gpWin) {
-        gpWin->okMouldCount = 0;
-        gpWin->productionAlarm = 0;
-    }
+    if (gpWin)
+        gpWin->machine().productionAlarmConfirmed();
     WarnBox::accept();
 }

@@ -21,6 +21,7 @@
 #include "cycle/savefialimagethread.h"
 #include "cycle/statisticsclock.h"
 #include "cycle/statisticswidget.h"
+#include "machine/mouldmachine.h"
 #include "network/httpapiserver.h"
 #include "network/modbusserver.h"
 #include "network/network.h"
@@ -61,7 +62,6 @@
 
 #include <type_traits>
 
-#include <sys/time.h>
 
 quint16 RaVuZurovi::modbusPort = ModbusServer::kDefaultPort;
 quint16 RaVuZurovi::httpApiPort = HttpApiServer::kDefaultPort;
@@ -209,20 +209,14 @@ QVariantList counterList(const int* counters)
     return list;
 }
 
-int tenthsNow()
-{
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    return static_cast<int>(tv.tv_sec * 10 + tv.tv_usec / 100000);
-}
-
 } // namespace
 
-RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
+RaVuZurovi::RaVuZurovi(QWidget* parent, MouldMachine* machine) : QWidget(parent)
 {
     // The plain members carry their start values from the class declaration.
     splashStep(71, "加载界面中...");
     gpWin = this;
+    makeMachine(machine);
     wireFaces();
     fitScreen();
     startServers();
@@ -248,7 +242,6 @@ RaVuZurovi::RaVuZurovi(QWidget* parent) : QWidget(parent)
     makePictureFolders();
     connectCycleTimers();
     startPictureArchiver();
-    connectOutputTimers();
     openRecordDay();
     startStatistics(found);
     startCycle();
@@ -301,21 +294,10 @@ void RaVuZurovi::startServers()
 void RaVuZurovi::makeTimers()
 {
     gpWPara = nullptr;
-    stageCameraMask[0] = stageCameraMask[1] = 0;
-
-    createTimers(this);
-    screenOffTimer = lcdTimer;
+    screenOffTimer = m_machine->state().lcdTimer;
     logoutTimer = new QTimer(this);
     connect(logoutTimer, SIGNAL(timeout()), this, SLOT(TimerLogout()));
-    connect(lcdTimer, SIGNAL(timeout()), this, SLOT(TimerLCD()));
-    for (int i = 0; i < 8; ++i) {
-        QTimer* timer = debounceTimers[i];
-        connect(timer, &QTimer::timeout, this, [this, timer, i] {
-            timer->stop();
-            CheckInput(i);
-        });
-        latchedInputs[i] = false;
-    }
+    connect(screenOffTimer, SIGNAL(timeout()), this, SLOT(TimerLCD()));
 }
 
 // Constructor step, before anything may wait: the I/O board, polled from here on with clamping
@@ -350,7 +332,7 @@ void RaVuZurovi::finishParameterGroupRestore(StartFindings& found)
     const QString text = gaLanStr[756][gLan].arg(recovery.group, recovery.changed.join(", "));
     found.records << text;
     found.notices << text;
-    withoutParameters = true;
+    m_machine->runWithoutParameters();
 }
 
 // Constructor step: PARAM.db on the connection "dbIn". A missing or damaged one (kept beside it)
@@ -370,7 +352,7 @@ void RaVuZurovi::openParameterDatabase(StartFindings& found)
     } else {
         // Start values and no regions must never be saved over parameters that are only held.
         holdConnection(dbIn);
-        withoutParameters = true;
+        m_machine->runWithoutParameters();
         found.notices << start.notice();
     }
     paramQuery = QSqlQuery(dbIn);
@@ -400,14 +382,7 @@ void RaVuZurovi::openRecordDatabase(StartFindings& found)
 // stage, and the globals taken from the parameters.
 void RaVuZurovi::loadParameters()
 {
-    gpWPara = new WizardPara;
-    const int firstStage = gpWPara->LoadDatafromFile();
-    if (firstStage >= 0)
-        stageFlag = firstStage;
-    gpWParaBak = new WizardPara;
-    currentDetect = (gpWPara->prodDetectOn == 1) ? 0 : 1;
-    if ((gpWPara->machineType == 1 || gpWPara->machineType == 2) && gpWPara->moldSelect == 1)
-        currentDetect += 2;
+    m_machine->loadParameters();
 
     gTempNum = gpWPara->tempNum;
     gPicNumNG = gpWPara->ngPicNum;
@@ -441,7 +416,7 @@ void RaVuZurovi::findCameras(StartFindings& found)
     cameras->loadCameraSN();
     // Without the stored camera order each camera's regions could be judged on another one.
     if (!cameras->snStart.usable()) {
-        withoutParameters = true;
+        m_machine->runWithoutParameters();
         found.notices << cameras->snStart.notice();
     }
     cameras->findCameras();
@@ -465,10 +440,6 @@ void RaVuZurovi::createSharedBoxes()
 // cameras when none does); all cameras on screen unless there is one.
 void RaVuZurovi::buildCameraViews()
 {
-    greyTable = new QVector<QRgb>(256);
-    for (int i = 0; i < 256; ++i)
-        (*greyTable)[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
-
     // Camera views: a camera that does not open is dropped and the next one takes its number.
     numCamera = 0;
     auto buildViews = [this](const auto& list, bool keepOpened) {
@@ -478,8 +449,6 @@ void RaVuZurovi::buildCameraViews()
             CammerWidget* view = new CammerWidget(this, numCamera, list[j]);
             cameraViews[numCamera] = view;
             if (view->channel().cameraOpened) {
-                // The cycle prohibits clamping before anything else hears of a loss.
-                connect(&view->channel(), &CameraChannel::lost, this, &RaVuZurovi::LostCameraInterlock);
                 opened.append(list[j]);
                 ++numCamera;
             } else {
@@ -498,7 +467,11 @@ void RaVuZurovi::buildCameraViews()
         buildViews(CameraManager::_instance->cameras, false);
     }
     CameraManager::_instance->checkCameraCount();
-    currentCamera = (numCamera == 1) ? 0 : numCamera;
+    CameraChannels set;
+    for (int c = 0; c < numCamera; ++c)
+        set.at[c] = &cameraViews[c]->channel();
+    m_machine->useChannels(set);
+    m_machine->showCamera((numCamera == 1) ? 0 : numCamera);
 }
 
 // Constructor step: the I/O status panel, the side bar, the pages, the zoom and pan buttons
@@ -555,7 +528,6 @@ void RaVuZurovi::makePictureFolders()
     QDir here(".");
     for (int c = 1; c <= numCamera; ++c) {
         for (int d = 1; d <= 8; ++d) {
-            pictureState[c - 1][d - 1] = 0;
             const QString base = QString("%1//camera%2//detect%3//").arg("./alarmimage").arg(c).arg(d);
             alarmFolders[c - 1][d - 1][0] = QDir(base + "NG");
             alarmFolders[c - 1][d - 1][1] = QDir(base + "OK");
@@ -568,19 +540,16 @@ void RaVuZurovi::makePictureFolders()
     }
 }
 
-// Constructor step: the cycle pass, the missing-input check, the drawing hint and the eight
-// delay slots.
+// Constructor step: the drawing hint; after each cycle pass the Modbus registers take what it
+// left. (The machine runs the cycle's own timers.)
 void RaVuZurovi::connectCycleTimers()
 {
-    connect(cycleTimer, SIGNAL(timeout()), this, SLOT(Run()));
-    connect(inputTimeoutTimer, SIGNAL(timeout()), this, SLOT(InCheck()));
     drawHintTimer = new QTimer(this);
     connect(drawHintTimer, SIGNAL(timeout()), this, SLOT(SlotDrawHint()));
-    const char* const delaySlots[8] = {SLOT(TimerUp0()), SLOT(TimerUp1()), SLOT(TimerUp2()), SLOT(TimerUp3()),
-                                       SLOT(TimerUp4()), SLOT(TimerUp5()), SLOT(TimerUp6()), SLOT(TimerUp7())};
-    for (int v = 0; v < 8; ++v)
-        connect(delayTimers[v], SIGNAL(timeout()), this, delaySlots[v]);
-    connect(freshFramesTimer, &QTimer::timeout, this, &RaVuZurovi::TimerFreshFrames);
+    connect(m_machine, &MouldMachine::passed, this, [this] {
+        if (modbusServer)
+            modbusServer->getData();
+    });
 }
 
 // Constructor step: the archiver's picture slots (one NG and one OK picture per camera and
@@ -601,18 +570,6 @@ void RaVuZurovi::startPictureArchiver()
         gpSaveFialImageThread->setFrameSize(MainWindowFrameSize);
         gpSaveFialImageThread->start(QThread::InheritPriority);
     }
-}
-
-// Constructor step: the end of the result display and the output timers.
-void RaVuZurovi::connectOutputTimers()
-{
-    connect(resultShowTimer, SIGNAL(timeout()), this, SLOT(TimerShow()));
-    connect(ngOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerOutNG()));
-    connect(clampLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowClose()));
-    connect(reserveOutputTimer, SIGNAL(timeout()), this, SLOT(OutTimerReserveOutput()));
-    connect(ejectLockTimer, SIGNAL(timeout()), this, SLOT(OutTimerNotAllowThimble()));
-    connect(delayOutput3Timer, SIGNAL(timeout()), this, SLOT(SlotTimerDelayOutput3()));
-    connect(clearAlarmTimer, SIGNAL(timeout()), this, SLOT(SlotClearNGAlarm()));
 }
 
 // Constructor step: the record and statistics folders, the day check, and the day the current
@@ -672,28 +629,17 @@ void RaVuZurovi::startStatistics(StartFindings& found)
 // running; an input change runs a pass at once.
 void RaVuZurovi::startCycle()
 {
-    StartDetect();
-    if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
-        gpControlIO->IOSetOut(0, 1);
-        gpControlIO->IOFlashOut();
-    }
-
-    for (bool& flag : ngOutputFlags)
-        flag = false;
-    retrainState = 0;
-    pendingPoint = gDNum;
+    m_machine->start();
 
     installEventFilter(this);
     tapGuard = new TapThroughGuard([this](const QObject* o) { return ScreenPages::isPage(*this, o); },
                                    [this] { return ScreenPages::mainScreenShown(*this); }, this);
     gpWarnBox->hide();
 
-    cycleTimer->start(5);
-    connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
-        cycleTimer->start(1);
+    connect(m_machine, &MouldMachine::outputsPublished, this, [this] {
         if (ioStatusPanel)
             ioStatusPanel->update();
-    }, Qt::QueuedConnection);
+    });
     dateCheckTimer->start(60000);
 }
 
@@ -712,10 +658,9 @@ void RaVuZurovi::recordStart(const StartFindings& found)
 // Constructor step: the frame rate count and the cycle time from now.
 void RaVuZurovi::startCycleClock()
 {
-    connect(fpsTimer, SIGNAL(timeout()), this, SLOT(SlotFPS()));
-    fpsTimer->start(1000);
-    cycleTime = 0;
-    cycleStartStamp = tenthsNow();
+    QTimer* fps = m_machine->state().fpsTimer;
+    connect(fps, SIGNAL(timeout()), this, SLOT(SlotFPS()));
+    fps->start(1000);
 }
 
 // Constructor step: the production counters from their file, also in the Modbus registers.
@@ -729,7 +674,7 @@ void RaVuZurovi::restoreCounters()
 void RaVuZurovi::startScreenOffTimer()
 {
     if (gpWPara->screenOffTime > 0)
-        lcdTimer->start(gpWPara->screenOffTime * 1000);
+        screenOffTimer->start(gpWPara->screenOffTime * 1000);
 }
 
 // Constructor step: the shared boxes and keypads become the window's.
@@ -765,6 +710,7 @@ void RaVuZurovi::createAlarmBoxes()
 // runs without its parameters the main screen keeps saying so.
 void RaVuZurovi::tellStartFindings(const StartFindings& found)
 {
+    const bool withoutParameters = cycleState().withoutParameters;
     if (found.notices.isEmpty() && !withoutParameters)
         return;
     QStringList lines = found.notices;
@@ -800,9 +746,7 @@ void RaVuZurovi::wireFaces()
     CameraHost::instance = this;
     PanelState::setCurrent(this);
     mainScreen = this;
-    ProductionStatus::setCycleState(this);
-    ControlPort::cycleOwner = this;
-    ControlPort::cyclePass = [this] { Run(); };
+    ProductionStatus::setCycleState(&cycleState());
     VideoThread::setFrameSource([] { return VideoThread::windowFrame(gpWin); });
     CameraServices::WireEngine();
 }
@@ -812,14 +756,12 @@ RaVuZurovi::~RaVuZurovi()
     // The guard asks after the pages, which the base destructor takes down after this one.
     delete tapGuard;
     tapGuard = nullptr;
-    delete greyTable;
     PanelState::release(this);
-    if (ProductionStatus::cycleState() == this)
+    if (ProductionStatus::cycleState() == &cycleState())
         ProductionStatus::setCycleState(nullptr);
-    if (ControlPort::cycleOwner == this) {
-        ControlPort::cycleOwner = nullptr;
-        ControlPort::cyclePass = nullptr;
-    }
+    // A machine that outlives the window no longer asks it.
+    if (m_machine && !ownMachine)
+        m_machine->detach();
     if (gpWin == this)
         gpWin = nullptr;
 }
@@ -958,7 +900,7 @@ void RaVuZurovi::AddStatistics()
     QList<bool> camOK;
     for (int c = 0; c < numCamera; ++c)
         camOK << (cameraViews[c] ? cameraViews[c]->channel().cameraOk : true);
-    emit sendRecord(currentDetect, hour, camOK);
+    emit sendRecord(cycleState().currentDetect, hour, camOK);
 }
 
 // ---- idle timers and touch handling ----
@@ -971,14 +913,14 @@ void RaVuZurovi::TimerLogout()
 
 void RaVuZurovi::TimerLCD()
 {
-    lcdTimer->stop();
+    screenOffTimer->stop();
     LCDOnOff(0);
 }
 
 void RaVuZurovi::SlotFPS()
 {
     static int toggle = 0;
-    if (runState == RunState::Stopped) {
+    if (cycleState().runState == RunState::Stopped) {
         LEDOnOff(5, 1);
     } else if (toggle == 0) {
         toggle = 1;

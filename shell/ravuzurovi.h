@@ -13,6 +13,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 #include "settings/settingshost.h"
 
 class QLabel;
@@ -35,6 +37,8 @@ class TapThroughGuard;
 class VersionDownloadDialog;
 class WidgetChangeCamera;
 class WizardParaWidget;
+class MouldMachine;
+class CycleHooks;
 
 // The one full-screen window: owns every page and camera view and the running state of the
 // moulding cycle (CycleState, whose members it carries under their own names). The parts below
@@ -52,29 +56,25 @@ class RaVuZurovi : public QWidget, public SettingsHost
 {
     Q_OBJECT
 public:
-    explicit RaVuZurovi(QWidget* parent = nullptr);
+    // The window over machine (none: a machine of its own).
+    explicit RaVuZurovi(QWidget* parent = nullptr, MouldMachine* machine = nullptr);
     ~RaVuZurovi() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void CheckInput(int input);
     int CheckPassword() override;
     int CheckRoot() override;
     void AddStatistics();
     // Adds a polygon ROI around what differs between the product and the mould-cavity template
     // of the current camera to detection point `detect` (nothing when they do not differ).
     void AutogenerationRegion(int detect);
-    void LostCamera() override;
-    // Clamping prohibited on a camera's loss, before its device object hears of it.
-    void LostCameraInterlock();
-    bool CameraCheck();
-    void CameraRestart();
-    void CameraSetSpeed() override;
 
     // ---- faces for the camera views and the settings pages ----
+    MachineFace& machine() const override;
+    // The machine itself, for the start-up and for tests that set its state up.
+    MouldMachine& mouldMachine() const { return *m_machine; }
     RoiEditState* editState() override;
     RecongHooks recongHooks() override;
-    CameraChannels channels() const override;
     void showSideBar() override;
     void foldSideBar() override;
     void setStatusPanelVisible(bool visible) override;
@@ -103,65 +103,26 @@ public slots:
     void MRecovery();
     void MReductionScale();
     void MTimerScale();
-    void Run();
     void ChangeCammer() override;
-    void ResetRun() override;
-    void StartDetect();
-    void StopDetect();
-    void SetStopDetect();
-    void RunAlgorithm(int camera, int detect) override;
-    void ReCheck();
-    void InCheck();
     void SlotCheckDate();
-    void TimerUp(int value);
-    void TimerUp0();
-    void TimerUp1();
-    void TimerUp2();
-    void TimerUp3();
-    void TimerUp4();
-    void TimerUp5();
-    void TimerUp6();
-    void TimerUp7();
-    void TimerFreshFrames();
-    void CheckNG(bool isClearNG = false) override;
-    void TimerShow();
     void SlotDrawHint();
-    void OutTimerOutNG();
-    void OutTimerNotAllowClose();
-    void OutTimerNotAllowThimble();
-    void OutTimerReserveOutput();
     void TimerLogout();
     void TimerLCD();
-    void TimerCheckInput0();
-    void TimerCheckInput1();
-    void TimerCheckInput2();
-    void TimerCheckInput3();
-    void TimerCheckInput4();
-    void TimerCheckInput5();
-    void TimerCheckInput6();
-    void TimerCheckInput7();
     void InsertRecord(QString text) override;
     void ClearRecord() override;
     void SlotShowAlarmImgae();
     void SlotReTrain();
-    void SlotStartStop();
     void SlotAdjustArea();
     void SlotHelp();
     void SlotNewUser();
-    void SlotManualTrig(int camera);
     void SlotSystemPara();
     void SlotReturn();
-    void SlotManualTrig0();
-    void SlotManualTrig1();
     void SlotFPS();
     void FLushAll() override;
     void CountRead();
     void CountWrite() override;
     void SlotNewUserLastStep();
     void CheckArea(bool Flag = false);
-    void BackTrain() override;
-    void SlotTimerDelayOutput3();
-    void SlotClearNGAlarm();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -183,6 +144,7 @@ private:
     void wireFaces();
     void fitScreen();
     void startServers();
+    void makeMachine(MouldMachine* given);
     void makeTimers();
     void openControlPort();
     void finishParameterGroupRestore(StartFindings& found);
@@ -241,6 +203,11 @@ public:
     // Shown on the main screen for as long as the monitor runs without its parameters: which
     // files cannot be used and where their damaged copies are kept.
     QLabel* parametersWarning = nullptr;
+    // The machine the window shows (its own unless one was given) and what its cycle does on
+    // the screen.
+    MouldMachine* m_machine = nullptr;
+    std::unique_ptr<MouldMachine> ownMachine;
+    std::unique_ptr<CycleHooks> cycleHooks;
 };
 
 // The one main window, set by its constructor.

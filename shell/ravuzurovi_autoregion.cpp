@@ -12,6 +12,7 @@
 
 void RaVuZurovi::AutogenerationRegion(int detect)
 {
+    const int currentCamera = cycleState().currentCamera;
     CammerWidget* view = (currentCamera >= 0 && currentCamera < numCamera) ? cameraViews[currentCamera] : nullptr;
     if (!view || !gpWPara) {
         qWarning("region generation: no single camera is shown");

@@ -1,7 +1,6 @@
-// The moulding cycle of the main window: cycle pass and detection start, detection run of one
-// camera, verdict and outputs, run state and camera supervision. The decisions are made by
-// MouldCycle (mouldcycle.h) on the window's members and the cameras' channels; this file gives it
-// what the window's camera views show, its boxes, pages and reports.
+// What the moulding cycle does on the main window's screen: the machine (machine/mouldmachine.h)
+// runs the cycle and decides; the window gives its cycle what the camera views show, the boxes,
+// pages, records and reports (CycleHooks).
 
 #include "shell/ravuzurovi.h"
 
@@ -11,6 +10,7 @@
 #include "cycle/controlport.h"
 #include "cycle/mouldcycle.h"
 #include "cycle/savefialimagethread.h"
+#include "machine/mouldmachine.h"
 #include "network/httpapiserver.h"
 #include "network/modbusserver.h"
 #include "network/network.h"
@@ -47,7 +47,7 @@ QPointer<WarnBox> ownWarningBox;
 class WindowCycleHooks : public CycleHooks
 {
 public:
-    explicit WindowCycleHooks(RaVuZurovi* window) : w(window) {}
+    WindowCycleHooks(RaVuZurovi* window, MouldMachine& machine) : w(window), m(machine) {}
 
     // ---- camera views ----
     void showEvaluatedImage(int camera, bool evaluated) override
@@ -83,8 +83,8 @@ public:
     }
     void updateFailImage(int camera, int point, int ok) override
     {
-        if (CammerWidget* v = view(camera))
-            v->UpdateFailImage(point, ok);
+        if (CammerWidget* v = view(camera); v && point >= 0 && point < 8)
+            v->UpdateFailImage(point, ok, m.state().pictureState[camera][point]);
     }
     bool simulatedCameras() override { return CameraManager::_instance && CameraManager::_instance->noRealCamera; }
 
@@ -216,17 +216,10 @@ private:
     }
 
     RaVuZurovi* w;
+    MouldMachine& m;
 };
 
 } // namespace
-
-CameraChannels RaVuZurovi::channels() const
-{
-    CameraChannels set;
-    for (int c = 0; c < numCamera && c < 8; ++c)
-        set.at[c] = cameraViews[c] ? &cameraViews[c]->channel() : nullptr;
-    return set;
-}
 
 QSize MainWindowFrameSize(int camera)
 {
@@ -236,74 +229,20 @@ QSize MainWindowFrameSize(int camera)
     return QSize(ch.imageWidth, ch.imageHeight);
 }
 
-#define MM_CYCLE(call)                                  \
-    do {                                                \
-        WindowCycleHooks hooks(this);                   \
-        MouldCycle cycle(*this, channels(), hooks);     \
-        cycle.call;                                     \
-    } while (0)
-
-void RaVuZurovi::Run()
+// Constructor step, the first: the machine the window shows (its own unless main made one), with
+// what its cycle does on the screen.
+void RaVuZurovi::makeMachine(MouldMachine* given)
 {
-    MM_CYCLE(Run());
-    // Modbus reads answer from what this pass leaves.
-    if (modbusServer)
-        modbusServer->getData();
-}
-void RaVuZurovi::CheckInput(int input) { MM_CYCLE(CheckInput(input)); }
-
-void RaVuZurovi::TimerCheckInput0() { MM_CYCLE(TimerCheckInput(0)); }
-void RaVuZurovi::TimerCheckInput1() { MM_CYCLE(TimerCheckInput(1)); }
-void RaVuZurovi::TimerCheckInput2() { MM_CYCLE(TimerCheckInput(2)); }
-void RaVuZurovi::TimerCheckInput3() { MM_CYCLE(TimerCheckInput(3)); }
-void RaVuZurovi::TimerCheckInput4() { MM_CYCLE(TimerCheckInput(4)); }
-void RaVuZurovi::TimerCheckInput5() { MM_CYCLE(TimerCheckInput(5)); }
-void RaVuZurovi::TimerCheckInput6() { MM_CYCLE(TimerCheckInput(6)); }
-void RaVuZurovi::TimerCheckInput7() { MM_CYCLE(TimerCheckInput(7)); }
-
-void RaVuZurovi::TimerUp(int value) { MM_CYCLE(TimerUp(value)); }
-void RaVuZurovi::TimerUp0() { TimerUp(0); }
-void RaVuZurovi::TimerUp1() { TimerUp(1); }
-void RaVuZurovi::TimerUp2() { TimerUp(2); }
-void RaVuZurovi::TimerUp3() { TimerUp(3); }
-void RaVuZurovi::TimerUp4() { TimerUp(4); }
-void RaVuZurovi::TimerUp5() { TimerUp(5); }
-void RaVuZurovi::TimerUp6() { TimerUp(6); }
-void RaVuZurovi::TimerUp7() { TimerUp(7); }
-void RaVuZurovi::TimerFreshFrames() { MM_CYCLE(TimerFreshFrames()); }
-
-void RaVuZurovi::InCheck() { MM_CYCLE(InCheck()); }
-
-void RaVuZurovi::SlotManualTrig(int point) { MM_CYCLE(SlotManualTrig(point)); }
-void RaVuZurovi::SlotManualTrig0() { SlotManualTrig(0); }
-void RaVuZurovi::SlotManualTrig1() { SlotManualTrig(1); }
-
-void RaVuZurovi::RunAlgorithm(int camera, int detect) { MM_CYCLE(RunAlgorithm(camera, detect)); }
-void RaVuZurovi::CheckNG(bool isClearNG) { MM_CYCLE(CheckNG(isClearNG)); }
-void RaVuZurovi::ReCheck() { MM_CYCLE(ReCheck()); }
-void RaVuZurovi::TimerShow() { MM_CYCLE(TimerShow()); }
-
-void RaVuZurovi::OutTimerOutNG() { MM_CYCLE(OutTimerOutNG()); }
-void RaVuZurovi::OutTimerNotAllowClose() { MM_CYCLE(OutTimerNotAllowClose()); }
-void RaVuZurovi::OutTimerNotAllowThimble() { MM_CYCLE(OutTimerNotAllowThimble()); }
-void RaVuZurovi::OutTimerReserveOutput() { MM_CYCLE(OutTimerReserveOutput()); }
-void RaVuZurovi::SlotClearNGAlarm() { MM_CYCLE(SlotClearNGAlarm()); }
-void RaVuZurovi::SlotTimerDelayOutput3() { MM_CYCLE(SlotTimerDelayOutput3()); }
-
-void RaVuZurovi::StartDetect() { MM_CYCLE(StartDetect()); }
-void RaVuZurovi::StopDetect() { MM_CYCLE(StopDetect()); }
-void RaVuZurovi::SetStopDetect() { MM_CYCLE(SetStopDetect()); }
-void RaVuZurovi::ResetRun() { MM_CYCLE(ResetRun()); }
-void RaVuZurovi::SlotStartStop() { MM_CYCLE(SlotStartStop()); }
-void RaVuZurovi::BackTrain() { MM_CYCLE(BackTrain()); }
-void RaVuZurovi::LostCamera() { MM_CYCLE(LostCamera()); }
-void RaVuZurovi::LostCameraInterlock() { MM_CYCLE(LostCameraInterlock()); }
-
-bool RaVuZurovi::CameraCheck()
-{
-    WindowCycleHooks hooks(this);
-    return MouldCycle(*this, channels(), hooks).CameraCheck();
+    if (!given) {
+        ownMachine = std::make_unique<MouldMachine>();
+        given = ownMachine.get();
+    }
+    m_machine = given;
+    cycleHooks = std::make_unique<WindowCycleHooks>(this, *m_machine);
+    m_machine->attach(*cycleHooks);
 }
 
-void RaVuZurovi::CameraRestart() { MM_CYCLE(CameraRestart()); }
-void RaVuZurovi::CameraSetSpeed() { MM_CYCLE(CameraSetSpeed()); }
+MachineFace& RaVuZurovi::machine() const
+{
+    return *m_machine;
+}

@@ -13,7 +13,7 @@
 RecongHooks RaVuZurovi::recongHooks()
 {
     RecongHooks h;
-    h.currentDetect = [] { return gpWin ? gpWin->currentDetect : 0; };
+    h.currentDetect = [] { return gpWin ? gpWin->cycleState().currentDetect : 0; };
     h.insertRecord = [](const QString& text) {
         if (gpWin)
             gpWin->InsertRecord(text);

@@ -9,7 +9,6 @@
 #include "camera/cameramanager.h"
 #include "camera/cammerwidget.h"
 #include "channel/camerachannel.h"
-#include "cycle/controlport.h"
 #include "settings/drawroiwidget.h"
 #include "shell/indexbutton.h"
 #include "shell/iostatus.h"
@@ -37,7 +36,7 @@ void RaVuZurovi::ChangeCammer()
     };
 
     if (numCamera == 1) {
-        currentCamera = 0;
+        machine().showCamera(0);
         place(0, 0, 0, W, H);
         MShowHide(1);
         return;
@@ -45,6 +44,7 @@ void RaVuZurovi::ChangeCammer()
 
     int c = W;
     int h = H;
+    const int currentCamera = cycleState().currentCamera;
     if (currentCamera == numCamera) {
         if (numCamera == 2) {
             c = W / 2;
@@ -227,20 +227,20 @@ void coverScreen(RaVuZurovi& w, bool panel)
 
 void RaVuZurovi::SlotShowAlarmImgae()
 {
-    if (ScreenPages::anyOpen(*this) || resultState == ResultState::NgAlarmStop)
+    if (ScreenPages::anyOpen(*this) || cycleState().resultState == ResultState::NgAlarmStop)
         return;
     if (!ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
         ScreenPages::missing(ScreenPages::RoiEditor, "alarm pictures");
         return;
     }
-    resultState = ResultState::AreaSetting;
+    machine().areaSetting(true);
     coverScreen(*this, true);
     ScreenPages::editorReset(*this, false, 4);
 }
 
 void RaVuZurovi::SlotAdjustArea()
 {
-    if (ScreenPages::anyOpen(*this) || resultState == ResultState::NgAlarmStop)
+    if (ScreenPages::anyOpen(*this) || cycleState().resultState == ResultState::NgAlarmStop)
         return;
     if (CheckPassword() == 0)
         return;
@@ -248,7 +248,7 @@ void RaVuZurovi::SlotAdjustArea()
         ScreenPages::missing(ScreenPages::RoiEditor, "area settings");
         return;
     }
-    resultState = ResultState::AreaSetting;
+    machine().areaSetting(true);
     coverScreen(*this, true);
     ScreenPages::editorReset(*this, false);
 }
@@ -259,7 +259,7 @@ void RaVuZurovi::CheckArea(bool)
         ScreenPages::hide(*this, ScreenPages::Settings);
     if (CheckPassword() != 0) {
         if (ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
-            resultState = ResultState::AreaSetting;
+            machine().areaSetting(true);
             coverScreen(*this, false);
             ScreenPages::editorReset(*this, false);
             gFromTrain = 1;
@@ -267,7 +267,7 @@ void RaVuZurovi::CheckArea(bool)
         }
         ScreenPages::missing(ScreenPages::RoiEditor, "area check after learning");
     }
-    runState = RunState::Detecting;  // detection goes on
+    machine().resumeDetection();
 }
 
 void RaVuZurovi::SlotSystemPara()
@@ -277,7 +277,7 @@ void RaVuZurovi::SlotSystemPara()
     // A service login does not carry over into the next opening of the settings.
     if (loginLevel == 2)
         loginLevel = (gpWPara && gpWPara->isPswUsed != 0) ? 1 : 0;
-    if (CheckPassword() == 0 || resultState == ResultState::NgAlarmStop)
+    if (CheckPassword() == 0 || cycleState().resultState == ResultState::NgAlarmStop)
         return;
     if (!ScreenPages::exists(*this, ScreenPages::Settings)) {
         ScreenPages::missing(ScreenPages::Settings, "system parameters");
@@ -307,44 +307,17 @@ void RaVuZurovi::SlotReTrain()
     if (gpChooseBox->exec() != 1)
         return;
     if (ScreenPages::visible(*this, ScreenPages::Settings) || ScreenPages::visible(*this, ScreenPages::RoiEditor)
-        || resultState == ResultState::NgAlarmStop)
+        || cycleState().resultState == ResultState::NgAlarmStop)
         return;
 
-    const bool stopped = runState == RunState::Stopped;
-    resultState = ResultState::None;
-    if (stopped) {
-        StartDetect();
-        if (gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0 && gpControlIO) {
-            gpControlIO->IOSetOut(0, 1);
-            gpControlIO->IOFlashOut();
-        }
-        LEDOnOff(4, 1);
-    }
+    // The templates but template 0 go; the next detection run of every affected camera learns
+    // its templates anew.
     ScreenPages::editorTempDeleteAll(*this);
-
-    // The next detection run of every affected camera learns its templates anew.
-    const bool grid = currentCamera == numCamera;
-    for (int c = 0; c < numCamera && c < 8; ++c) {
-        CammerWidget* v = cameraViews[c];
-        if (!v || !(gpWPara->sampleSeparately == 0 || c == currentCamera || grid))
-            continue;
-        CameraChannel& ch = v->channel();
-        ch.cameraOk = true;
-        for (int d = 0; d < gDNum && d < CammerViewData::kPoints; ++d) {
-            if (gpWPara->detectOn[d] != 0)
-                ch.retrainPending[d] = true;
-            if (ch.ignoreMask[d] && ch.pixelCount > 0) {
-                std::fill(ch.ignoreMask[d], ch.ignoreMask[d] + ch.pixelCount, 0);
-                ch.SaveIgnorePoint(d);
-            }
-            for (bool& ok : ch.roiOk[d])
-                ok = true;
-        }
-    }
-
+    const int currentCamera = cycleState().currentCamera;
+    machine().resample(currentCamera);
     // Cameras are named from 1 in the record, as everywhere else.
+    const bool grid = currentCamera == numCamera;
     InsertRecord((grid ? gaLanStr[585][gLan] : gaLanStr[586][gLan].arg(currentCamera + 1)) + gaLanStr[139][gLan]);
-    retrainState = 1;
     if (CameraManager* cameras = CameraManager::_instance) {
         cameras->resetCameraSN();
         cameras->saveCameraSN();
@@ -360,10 +333,10 @@ void RaVuZurovi::SlotReturn()
     if (ScreenPages::visible(*this, ScreenPages::Settings) || ScreenPages::visible(*this, ScreenPages::RoiEditor))
         return;
     if (numCamera > 1) {
-        currentCamera = numCamera;
+        machine().showCamera(numCamera);
         ChangeCammer();
     } else {
-        currentCamera = 0;
+        machine().showCamera(0);
         panX = panY = 0.0;
         zoom = 1.0;
     }

@@ -6,8 +6,10 @@
 
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
+#include "cycle/mouldcycle.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
+#include "machine/mouldmachine.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
 #include "shell/ravuzurovi.h"

@@ -96,14 +96,14 @@ TEST_F(ViewInWindow, GridPressOnlySwitchesTheCamera)
     ASSERT_EQ(numCamera, 2);
     CammerWidget* v1 = window->cameraViews[1];
     ASSERT_TRUE(v1);
-    window->currentCamera = numCamera;
+    window->mouldMachine().state().currentCamera = numCamera;
     gSource = 0;
     window->roiEditor->drawTool = DrawTool::Rectangle;
     v1->resize(gShowW, gShowH);
     QTest::mousePress(v1, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     moveTo(v1, QPoint(300, 300));
     QTest::mouseRelease(v1, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(window->currentCamera, 1);
+    EXPECT_EQ(window->mouldMachine().state().currentCamera, 1);
     EXPECT_EQ(v1->channel().editModel->count[window->roiEditor->editedDetect], v1->channel().activeModel->count[window->roiEditor->editedDetect]);
     EXPECT_EQ(window->roiEditor->drawTool, DrawTool::Rectangle);
 }
@@ -114,7 +114,7 @@ TEST_F(ViewInWindow, TouchesAreMappedThroughPanAndZoom)
     CammerWidget* v = window->cameraViews[1];
     ASSERT_TRUE(v);
     v->resize(gShowW, gShowH);
-    window->currentCamera = 1;
+    window->mouldMachine().state().currentCamera = 1;
     window->roiEditor->editedDetect = 1;
     const int before = v->channel().editModel->count[1];
     gSource = 0;

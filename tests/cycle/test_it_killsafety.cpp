@@ -21,6 +21,7 @@
 #include "camera/cammerwidget.h"
 #include "cycle/mouldcycle.h"
 #include "cycle/statisticsclock.h"
+#include "machine/mouldmachine.h"
 #include "settings/dataexport.h"
 #include "settings/drawroiwidget.h"
 #include "settings/roieditorrules.h"
@@ -158,7 +159,7 @@ int killChild(const QString& appDir, int round)
         case 1: {
             // A cycle counted, then saved by the database thread.
             for (int point = 0; point < points; ++point) {
-                w->currentDetect = point;
+                w->mouldMachine().state().currentDetect = point;
                 w->AddStatistics();
             }
             gpResStatisticsParam->saveNow();

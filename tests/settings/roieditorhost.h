@@ -178,10 +178,10 @@ protected:
     void detectPoint(int d)
     {
         for (int c = 0; c < numCamera; ++c)
-            w->pictureState[c][d] = 1;
+            w->mouldMachine().state().pictureState[c][d] = 1;
         for (int c = 0; c < numCamera; ++c)
-            w->RunAlgorithm(c, d);
-        w->CheckNG(false);
+            w->mouldMachine().cycle().RunAlgorithm(c, d);
+        w->mouldMachine().cycle().CheckNG(false);
     }
 
     RaVuZurovi* w = nullptr;

@@ -75,7 +75,7 @@ protected:
     void raiseAlarm()
     {
         raiseNgAlarm(w);
-        ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
+        ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     }
 };
 
@@ -88,7 +88,7 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     openAreaSetting();
     DrawROIWidget* e = editor();
     EXPECT_EQ(gSource, 0);
-    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::AreaSetting);
     EXPECT_EQ(w->roiEditor->editedDetect, 0);
     EXPECT_FALSE(w->sideBar->isVisible());
     EXPECT_FALSE(w->ioStatusPanel->isVisible());
@@ -123,7 +123,7 @@ TEST_F(RoiEditor, DrawnRectangleIsCommittedWithItsRecordAndStoredInTheCameraTabl
     // Left: the main screen is back.
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(gSource, -1);
-    EXPECT_EQ(w->resultState, ResultState::None);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::None);
     EXPECT_TRUE(w->sideBar->isVisible());
     EXPECT_TRUE(w->ioStatusPanel->isVisible());
 
@@ -156,7 +156,7 @@ TEST_F(RoiEditor, PagesFollowTheSourceAndThePanelSwitchesSides)
 
     openAreaSetting();
     // The template needs one camera: the grid gives way to camera 1.
-    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 0);
     const QStringList common{"switch", "source", "camera", "point", "end"};
     EXPECT_EQ(shownControls(), (common + QStringList{"page", "rect", "circle", "polygon", "hand", "copy", "delete",
                                                      "deleteAll"}));
@@ -186,11 +186,11 @@ TEST_F(RoiEditor, PagesFollowTheSourceAndThePanelSwitchesSides)
 
     // "All Camera" only in the live source; elsewhere the last camera.
     e->cameraBox->setCurrentIndex(2);
-    EXPECT_EQ(w->currentCamera, numCamera);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, numCamera);
     e->setSource(2);
-    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 0);
     e->cameraBox->setCurrentIndex(2);
-    EXPECT_EQ(w->currentCamera, 1);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 1);
     EXPECT_EQ(e->cameraBox->currentIndex(), 1);
 
     // "Disp Switching" moves the panel; a source change puts it back at the right.
@@ -236,7 +236,7 @@ TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff
     // Press on camera 1 of the grid: the editor follows the camera.
     press(view(0), QPoint(30, 30));
     release(view(0), QPoint(30, 30));
-    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 0);
     EXPECT_EQ(e->cameraBox->currentIndex(), 0);
 
     // Refused: the live page stays as it was.
@@ -255,7 +255,7 @@ TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff
     touch(e->autoChangeButton);
     EXPECT_EQ(gSource, 1);
     EXPECT_TRUE(view(0)->blinkTimer->isActive());
-    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
 }
 
 TEST_F(RoiEditor, ProductPointRefusedWhileOffAndTheSameParameterNoticeShownOnce)
@@ -465,15 +465,15 @@ TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainS
     EXPECT_EQ(v->channel().editModel->count[0], 1);
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), (QStringList{text(105).arg(1), text(72)}));
     EXPECT_EQ(v->channel().activeModel->count[0], 1);
-    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
+    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_FALSE(e->isVisible());
 
     // An alarm cleared by its timer while the template is shown: the status panel comes back.
     raiseAlarm();
     e->setSource(0);
     ASSERT_FALSE(w->ioStatusPanel->isVisible());
-    w->SlotClearNGAlarm();
-    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
+    w->mouldMachine().cycle().SlotClearNGAlarm();
+    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(gSource, -1);
     EXPECT_FALSE(e->isVisible());
     EXPECT_TRUE(w->ioStatusPanel->isVisible());
@@ -500,10 +500,10 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();
     detectPoint(1);
-    ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
+    ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     ASSERT_FALSE(v->channel().roiOk[1][1]);
     ASSERT_TRUE(editor()->isVisible());
-    ASSERT_EQ(w->pictureState[0][1], 3);
+    ASSERT_EQ(w->mouldMachine().state().pictureState[0][1], 3);
     const int before = records().size();
 
     EXPECT_EQ(answering(true, [&] { touch(editor()->addTempButton); }), QStringList{text(108)});
@@ -516,13 +516,13 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     EXPECT_EQ(v->channel().templateCount[1], 2);
     EXPECT_TRUE(records().mid(before).contains(text(109).arg(1)));
     // The camera skips this mould: the re-detection ends the alarm, its OK result is shown.
-    EXPECT_EQ(w->resultState, ResultState::OkShown);
-    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::OkShown);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(gSource, -1);
     EXPECT_EQ(gpControlIO->IOState(1, 2), 0);
     // Retrained: the defect ROI now takes the same frame as good.
-    w->RunAlgorithm(0, 1);
+    w->mouldMachine().cycle().RunAlgorithm(0, 1);
     EXPECT_TRUE(v->channel().roiOk[1][1]);
     EXPECT_FALSE(v->channel().roiOk[1][0]);
 }
@@ -652,7 +652,7 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
 
     w->SlotShowAlarmImgae();
     ASSERT_TRUE(e->isVisible());
-    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::AreaSetting);
     EXPECT_EQ(gSource, 4);
     EXPECT_EQ(e->pictureCount, 3);
     EXPECT_EQ(e->pictureOk, 0);
@@ -700,7 +700,7 @@ TEST_F(RoiEditor, StoredPicturesNewestFirstAndRecentNgImagesCycleThroughThree)
     EXPECT_EQ(v->channel().recentNgShown, 0);
 
     answering(true, [&] { touch(e->endSetButton); });
-    EXPECT_EQ(w->resultState, ResultState::None);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::None);
     EXPECT_FALSE(e->isVisible());
 }
 
@@ -710,22 +710,22 @@ TEST_F(RoiEditor, AreaCheckAfterLearningOpensTheEditorAndEndSetResumesTheCycle)
 {
     build(1, [](WizardPara& p) { p.isPswUsed = 1; });
     // Login refused: detection goes on without the editor.
-    w->runState = RunState::Stopped;
+    w->mouldMachine().state().runState = RunState::Stopped;
     EXPECT_EQ(answering(true, [&] { w->CheckArea(false); }), QStringList{"login"});
     EXPECT_FALSE(editor()->isVisible());
-    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
     EXPECT_EQ(gFromTrain, 0);
 
     gpWPara->isPswUsed = 0;
     w->CheckArea(false);
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(gFromTrain, 1);
-    EXPECT_EQ(w->resultState, ResultState::AreaSetting);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::AreaSetting);
     EXPECT_TRUE(w->ioStatusPanel->isVisible() == false);  // the template source hides it
-    w->runState = RunState::Stopped;
+    w->mouldMachine().state().runState = RunState::Stopped;
     answering(true, [&] { touch(editor()->endSetButton); });
     EXPECT_EQ(gFromTrain, 0);
-    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
     EXPECT_FALSE(editor()->isVisible());
 }
 

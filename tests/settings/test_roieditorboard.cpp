@@ -84,7 +84,7 @@ protected:
         board->send("set 0 1");
         SimBoard::waitFor([] { return false; }, 300);
         board->send("set 0 0");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return w->resultState == ResultState::NgAlarmStop; }, 20000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return w->mouldMachine().state().resultState == ResultState::NgAlarmStop; }, 20000));
         ASSERT_TRUE(waitWord(Clamp | Alarm));
         ASSERT_TRUE(editor()->isVisible());
         ASSERT_EQ(gSource, 1);
@@ -102,23 +102,23 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     // 1. "Re-detected" while the defect is still there: the alarm and its outputs hold, and the
     // view moves on to the NG camera.
     alarmOnNextMould();
-    EXPECT_EQ(w->currentCamera, numCamera);
-    EXPECT_EQ(w->pictureState[0][1], 3);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, numCamera);
+    EXPECT_EQ(w->mouldMachine().state().pictureState[0][1], 3);
     press(view(1), QPoint(30, 30));
     release(view(1), QPoint(30, 30));
-    ASSERT_EQ(w->currentCamera, 1);
+    ASSERT_EQ(w->mouldMachine().state().currentCamera, 1);
     EXPECT_TRUE(answering(true, [&] { touch(e->reCheckButton); }).isEmpty());
-    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
-    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 0);
     EXPECT_EQ(e->cameraBox->currentIndex(), 0);
-    EXPECT_EQ(w->pictureState[0][1], 3);
+    EXPECT_EQ(w->mouldMachine().state().pictureState[0][1], 3);
     EXPECT_EQ(word(), Clamp | Alarm);
 
     // 2. "Don't Detect" for camera 1: camera 2 judges the mould again, the alarm ends.
     const int before = records().size();
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), QStringList{text(105).arg(1)});
-    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
-    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(gSource, -1);
     EXPECT_TRUE(records().mid(before).contains(text(106).arg(1)));
@@ -127,10 +127,10 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     // 3. The next mould raises the alarm again; "Don't Detect" on the grid asks once for all.
     alarmOnNextMould();
     EXPECT_EQ(answering(false, [&] { touch(e->noCheckButton); }), QStringList{text(102)});
-    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(word(), Clamp | Alarm);
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), QStringList{text(102)});
-    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
+    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(records().last(), text(103));
     EXPECT_TRUE(waitWord(0));
 
@@ -139,7 +139,7 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     alarmOnNextMould();
     defect(0, false);
     board->send("set 1 1");
-    EXPECT_TRUE(SimBoard::waitFor([&] { return w->resultState != ResultState::NgAlarmStop; }, 20000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return w->mouldMachine().state().resultState != ResultState::NgAlarmStop; }, 20000));
     board->send("set 1 0");
     EXPECT_FALSE(e->isVisible());
     EXPECT_TRUE(waitWord(0));
@@ -152,7 +152,7 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     board->send("set 0 0");
     EXPECT_TRUE(SimBoard::waitFor([&] { return gAllCycleNum[0] == cycles + 1; }, 20000));
     EXPECT_EQ(gFailCycleNum[0], failed);
-    EXPECT_NE(w->resultState, ResultState::NgAlarmStop);
+    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_TRUE(waitWord(0));
 }
 

@@ -108,7 +108,7 @@ TEST_F(RoiEditorShot, EveryImageSource)
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();
     detectPoint(1);
-    ASSERT_EQ(w->resultState, ResultState::NgAlarmStop);
+    ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     shot("1-live-alarm-grid");
     // The panel at the left edge, the first view's header beside it.
     touch(e->showHideButton);
@@ -117,10 +117,10 @@ TEST_F(RoiEditorShot, EveryImageSource)
     touch(e->showHideButton);
     press(view(0), QPoint(300, 300));
     release(view(0), QPoint(300, 300));
-    ASSERT_EQ(w->currentCamera, 0);
+    ASSERT_EQ(w->mouldMachine().state().currentCamera, 0);
     shot("2-live-alarm-camera1");
     answering(true, [&] { touch(e->noCheckButton); });
-    ASSERT_NE(w->resultState, ResultState::NgAlarmStop);
+    ASSERT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
 
     // Area setting: the template of camera 1 with its region, a rectangle added.
     press(view(0), QPoint(300, 300));

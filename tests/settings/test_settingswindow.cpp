@@ -180,9 +180,9 @@ TEST_F(SettingsWindow, OpensFromTheSideBarCentredOnTheSystemPageOverTheFirstCame
     ASSERT_NE(w->settingsPage, nullptr);
     EXPECT_FALSE(w->settingsPage->isVisible());
     EXPECT_EQ(w->settingsPage->parentWidget(), w);
-    EXPECT_EQ(w->currentCamera, 3);  // the grid
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 3);  // the grid
     QTest::mouseClick(w->cameraViews[1], Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-    w->currentCamera = 3;
+    w->mouldMachine().state().currentCamera = 3;
     w->ChangeCammer();
     ASSERT_TRUE(w->sideBar->isVisible());
 
@@ -196,7 +196,7 @@ TEST_F(SettingsWindow, OpensFromTheSideBarCentredOnTheSystemPageOverTheFirstCame
     EXPECT_EQ(s->currentPage, 0);
     // The edit copy is the live record again, and the grid gave way to the first camera.
     EXPECT_TRUE(*gpWParaBak == *gpWPara);
-    EXPECT_EQ(w->currentCamera, 0);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, 0);
     EXPECT_EQ(s->pageCamera, 0);
     EXPECT_TRUE(s->box(161)->isVisible());
     EXPECT_FALSE(s->box(164)->isVisible());
@@ -578,7 +578,7 @@ TEST_F(SettingsWindow, MachineTypeChangeDerivesThePointsAndTriggersOfEveryType)
         SCOPED_TRACE(QString("type %1 mould %2 prod %3 semi %4").arg(c.type).arg(c.mould).arg(c.prod).arg(c.semi).toStdString());
         const int typeBefore = gpWPara->machineType;
         const int entries = records().size();
-        w->stageFlag = 7;
+        w->mouldMachine().state().stageFlag = 7;
         WizardParaWidget* s = open(w);
         s->comboAt(167)->setCurrentIndex(c.type);
         s->comboAt(168)->setCurrentIndex(c.mould);
@@ -599,7 +599,7 @@ TEST_F(SettingsWindow, MachineTypeChangeDerivesThePointsAndTriggersOfEveryType)
         EXPECT_EQ(p.trigInput[0], c.trig49);
         EXPECT_EQ(p.trigInput[1], c.trig50);
         EXPECT_EQ(p.reserved254[0], 4);
-        EXPECT_EQ(w->stageFlag, c.stage < 0 ? 7 : c.stage);
+        EXPECT_EQ(w->mouldMachine().state().stageFlag, c.stage < 0 ? 7 : c.stage);
         EXPECT_EQ(gDNum, dNum);  // until the next start
         // Int 167 is what the saved record carries as its machine type.
         EXPECT_EQ(paramRow(paramDb(), "numFailDetect").value(0), QString::number(c.type));
@@ -624,7 +624,7 @@ TEST_F(SettingsWindow, ASaveTheDatabaseRefusesIsReportedAndNothingIsWrittenOrPut
     ASSERT_TRUE(execOn(paramDb(), {"CREATE TRIGGER refuse BEFORE UPDATE ON sysparam WHEN old.name = 'system5' "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"}));
     const WizardPara live = *gpWPara;
-    const int stage = w->stageFlag;
+    const int stage = w->mouldMachine().state().stageFlag;
     const int entries = records().size();
     WizardParaWidget* s = open(w);
     s->box(161)->setValue(20);
@@ -637,7 +637,7 @@ TEST_F(SettingsWindow, ASaveTheDatabaseRefusesIsReportedAndNothingIsWrittenOrPut
     }
     EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(*gpWPara == live);
-    EXPECT_EQ(w->stageFlag, stage);
+    EXPECT_EQ(w->mouldMachine().state().stageFlag, stage);
     EXPECT_EQ(records().size(), entries);
     EXPECT_EQ(paramRow(paramDb(), "trigInDelay").value(0), "15");
     EXPECT_EQ(paramRow(paramDb(), "system5").value(8), "0");
@@ -870,7 +870,7 @@ TEST_F(SettingsWindow, CameraPageSendsEachChangeAndSwitchesCameras)
     for (int k = 0; k < 3; ++k) {
         s->button(163)->click();
         EXPECT_EQ(s->pageCamera, expected[k]);
-        EXPECT_EQ(w->currentCamera, expected[k]);
+        EXPECT_EQ(w->mouldMachine().state().currentCamera, expected[k]);
         EXPECT_TRUE(w->cameraViews[expected[k]]->isVisible());
         EXPECT_EQ(s->box(164)->value(), gpWParaBak->exposeTime[expected[k]]);
     }

@@ -136,14 +136,14 @@ public:
 // editor shows its alarm page.
 inline void raiseNgAlarm(RaVuZurovi* w)
 {
-    w->currentDetect = 1;
+    w->mouldMachine().state().currentDetect = 1;
     for (int c = 0; c < numCamera; ++c)
-        w->pictureState[c][1] = 1;
+        w->mouldMachine().state().pictureState[c][1] = 1;
     w->cameraViews[0]->channel().cameraOk = false;
     gpControlIO->IOSetOut(0, 1);
     gpControlIO->IOSetOut(2, 1);
     gpControlIO->IOFlashOut();
-    w->CheckNG(false);
+    w->mouldMachine().cycle().CheckNG(false);
 }
 
 // Fixture of the tests that build the main window on file cameras: skipped where the file camera

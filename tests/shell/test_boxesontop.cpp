@@ -260,7 +260,7 @@ TEST_F(BoxesOnTop, ACycleWarningComesUnderAWaitingQuestion)
     bool questionStayedOnTop = false;
     {
         ModalAnswers answers([&](QWidget* box) {
-            w->InCheck();
+            w->mouldMachine().cycle().InCheck();
             QApplication::processEvents();
             questionStayedOnTop = shownOnScreen(box);
             answerOnScreen(box, false);
@@ -280,14 +280,14 @@ TEST_F(BoxesOnTop, ACycleWarningInItsOwnBoxGivesWayToTheNext)
     RaVuZurovi* w = build();
     {
         ModalAnswers answers([&](QWidget* box) {
-            w->InCheck();
+            w->mouldMachine().cycle().InCheck();
             QApplication::processEvents();
             answerOnScreen(box, true);
         });
         gpWarnBox->setText("confirmation");
         gpWarnBox->exec();
     }
-    w->InCheck();
+    w->mouldMachine().cycle().InCheck();
     QApplication::processEvents();
     int shown = 0;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -120,25 +120,25 @@ TEST_F(BoxWindowTest, LoginSetsTheWindowsLevel)
 TEST_F(BoxWindowTest, MessageLightsADarkScreen)
 {
     gpWPara->screenOffTime = 0;
-    window->lcdTimer->stop();
+    window->mouldMachine().state().lcdTimer->stop();
     LCDOnOff(0);
     ASSERT_EQ(window->lcdOff, 1);
     gpWarnBox->show();
     EXPECT_EQ(window->lcdOff, 0);
-    EXPECT_FALSE(window->lcdTimer->isActive());
+    EXPECT_FALSE(window->mouldMachine().state().lcdTimer->isActive());
     gpWarnBox->hide();
 
     gpWPara->screenOffTime = 30;
     LCDOnOff(0);
     gpWarnBox->show();
-    EXPECT_TRUE(window->lcdTimer->isActive());
-    EXPECT_EQ(window->lcdTimer->interval(), 30000);
+    EXPECT_TRUE(window->mouldMachine().state().lcdTimer->isActive());
+    EXPECT_EQ(window->mouldMachine().state().lcdTimer->interval(), 30000);
     gpWarnBox->hide();
 
     // While the screen is lit the timer is left as it runs.
-    window->lcdTimer->start(5000);
+    window->mouldMachine().state().lcdTimer->start(5000);
     gpWarnBox->show();
-    EXPECT_EQ(window->lcdTimer->interval(), 5000);
+    EXPECT_EQ(window->mouldMachine().state().lcdTimer->interval(), 5000);
     gpWarnBox->hide();
 
     // A question does not touch the screen.
@@ -171,26 +171,26 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
     };
     // The cycle stays still: with no camera configured its next pass would find the cameras back
     // and put its own message over the box before the press (the outputs set below wake it).
-    QObject::disconnect(window->cycleTimer, nullptr, window, nullptr);
+    QObject::disconnect(window->mouldMachine().state().cycleTimer, nullptr, window, nullptr);
     for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
                           Case{ResultState::None, false, 1, 0}}) {
-        window->resultState = c.resultState;
-        window->camerasOk = c.camerasOk;
-        window->okMouldCount = 500;
-        window->productionAlarm = 1;
+        window->mouldMachine().state().resultState = c.resultState;
+        window->mouldMachine().state().camerasOk = c.camerasOk;
+        window->mouldMachine().state().okMouldCount = 500;
+        window->mouldMachine().state().productionAlarm = 1;
         gpControlIO->IOSetOut(0, 1);
         gpControlIO->IOSetOut(2, 1);
         gpControlIO->IOFlashOut();
         gpProductAlarmWarnBox->show();
         touch(gpProductAlarmWarnBox->confirmButton());
         EXPECT_FALSE(gpProductAlarmWarnBox->isVisible());
-        EXPECT_EQ(window->okMouldCount, 0);
-        EXPECT_EQ(window->productionAlarm, 0);
+        EXPECT_EQ(window->mouldMachine().state().okMouldCount, 0);
+        EXPECT_EQ(window->mouldMachine().state().productionAlarm, 0);
         EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << int(c.resultState) << c.camerasOk;
         EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << int(c.resultState) << c.camerasOk;
     }
-    window->resultState = ResultState::None;
-    window->camerasOk = true;
+    window->mouldMachine().state().resultState = ResultState::None;
+    window->mouldMachine().state().camerasOk = true;
 }
 
 TEST_F(BoxWindowTest, LostCameraBoxRecordsAndPowersOff)

@@ -136,7 +136,7 @@ TEST_F(MainScreen, GridLayoutFollowsTheCameraCount)
         gShowH = c.H;
         w->zoom = 3.0;
         w->panX = 12;
-        w->currentCamera = c.cameras == 1 ? 0 : numCamera;
+        w->mouldMachine().state().currentCamera = c.cameras == 1 ? 0 : numCamera;
         w->ChangeCammer();
         EXPECT_EQ(w->zoom, 1.0);
         EXPECT_EQ(w->panX, 0.0);
@@ -158,7 +158,7 @@ TEST_F(MainScreen, GridLayoutFollowsTheCameraCount)
 
         if (c.cameras > 1) {
             // One camera chosen out of several takes the screen; the others are hidden.
-            w->currentCamera = c.cameras - 1;
+            w->mouldMachine().state().currentCamera = c.cameras - 1;
             w->ChangeCammer();
             for (int i = 0; i < numCamera; ++i)
                 EXPECT_EQ(w->cameraViews[i]->isVisible(), i == c.cameras - 1) << "view " << i;
@@ -167,7 +167,7 @@ TEST_F(MainScreen, GridLayoutFollowsTheCameraCount)
             EXPECT_EQ(w->zoomButtonsMode, 1);
             // "Multi-screen" goes back to the grid.
             touch(w->sideBar->returnButton);
-            EXPECT_EQ(w->currentCamera, numCamera);
+            EXPECT_EQ(w->mouldMachine().state().currentCamera, numCamera);
             EXPECT_EQ(w->cameraViews[0]->geometry(), c.cells[0]);
             EXPECT_EQ(w->zoomButtonsMode, 0);
         }
@@ -343,18 +343,18 @@ TEST_F(MainScreen, SideBarShowsOnViewPressesAndHidesAfterTheTimer)
 
     // While an NG alarm or the area setting holds the screen, a press only restarts the timer.
     for (ResultState state : {ResultState::NgAlarmStop, ResultState::AreaSetting}) {
-        w->resultState = state;
+        w->mouldMachine().state().resultState = state;
         bar->autoHideTimer->stop();
         press(view);
         EXPECT_FALSE(bar->isVisible()) << "resultState " << int(state);
         EXPECT_TRUE(bar->autoHideTimer->isActive()) << "resultState " << int(state);
     }
-    w->resultState = ResultState::OkShown;
+    w->mouldMachine().state().resultState = ResultState::OkShown;
     press(view);
     EXPECT_TRUE(bar->isVisible());
 
     // Hidden by the window (an alarm) it stays expandable and comes back with the next press.
-    w->resultState = ResultState::None;
+    w->mouldMachine().state().resultState = ResultState::None;
     bar->hide();
     EXPECT_TRUE(bar->expanded);
     press(view);
@@ -370,23 +370,23 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
     });
     IndexButton* bar = w->sideBar;
     EXPECT_EQ(bar->startStopButton->text(), text(127));
-    w->StopDetect();
+    w->mouldMachine().cycle().StopDetect();
     EXPECT_EQ(bar->startStopButton->text(), text(136));
-    w->StartDetect();
+    w->mouldMachine().cycle().StartDetect();
     EXPECT_EQ(bar->startStopButton->text(), text(127));
 
     press(w->cameraViews[1]);
     ASSERT_TRUE(bar->isVisible());
-    ASSERT_EQ(w->currentCamera, 1);
+    ASSERT_EQ(w->mouldMachine().state().currentCamera, 1);
 
     // An NG mould check without re-detection stops on the alarm: every camera on the screen, the
     // side bar hidden (still expandable), the ROI editor open on the live images, and presses on
     // the views leave the side bar hidden.
-    w->currentDetect = 1;
+    w->mouldMachine().state().currentDetect = 1;
     w->cameraViews[0]->channel().cameraOk = false;
-    w->CheckNG(false);
-    EXPECT_EQ(w->resultState, ResultState::NgAlarmStop);
-    EXPECT_EQ(w->currentCamera, numCamera);
+    w->mouldMachine().cycle().CheckNG(false);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, numCamera);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(bar->expanded);
     EXPECT_TRUE(w->roiEditor->isVisible());
@@ -570,7 +570,7 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     }
     EXPECT_TRUE(wrongStayedOpen);
     EXPECT_EQ(w->loginLevel, 0);
-    EXPECT_EQ(w->retrainState, 0);
+    EXPECT_EQ(w->mouldMachine().state().retrainState, 0);
     EXPECT_EQ(records().size(), before);
 
     // The service code of the hour logs in; the confirmation is answered yes.
@@ -585,12 +585,12 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
                 EXPECT_TRUE(answerOnScreen(modal, true));
             }
         });
-        w->currentCamera = numCamera;
+        w->mouldMachine().state().currentCamera = numCamera;
         w->SlotReTrain();
     }
     EXPECT_EQ(asked, (QStringList{"login", text(137)}));
     EXPECT_EQ(w->loginLevel, 2);
-    EXPECT_EQ(w->retrainState, 1);
+    EXPECT_EQ(w->mouldMachine().state().retrainState, 1);
     EXPECT_TRUE(records().mid(before).contains(text(585) + text(139)));
     for (int c = 0; c < 2; ++c) {
         EXPECT_TRUE(w->cameraViews[c]->channel().retrainPending[0]) << c;
@@ -603,7 +603,7 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     for (int c = 0; c < 2; ++c)
         for (bool& pending : w->cameraViews[c]->channel().retrainPending)
             pending = false;
-    w->currentCamera = 1;
+    w->mouldMachine().state().currentCamera = 1;
     w->ChangeCammer();
     const int second = records().size();
     {
@@ -619,14 +619,14 @@ TEST_F(MainScreen, LoginGuardsResampleAndAWrongCodeIsRefused)
     EXPECT_TRUE(w->cameraViews[1]->channel().retrainPending[0]);
 
     // Answered no: nothing is relearnt.
-    w->retrainState = 0;
+    w->mouldMachine().state().retrainState = 0;
     {
         ModalAnswers answers([&](QWidget* modal) { EXPECT_TRUE(answerOnScreen(modal, false)); });
         const int n = records().size();
         w->SlotReTrain();
         EXPECT_EQ(records().size(), n);
     }
-    EXPECT_EQ(w->retrainState, 0);
+    EXPECT_EQ(w->mouldMachine().state().retrainState, 0);
 }
 
 // Holds the GUI thread for a while whenever a release reaches a widget: its work takes that long.
@@ -680,7 +680,7 @@ TEST_F(MainScreen, TheSecondTapOfADoubleTapOnEndSetDoesNotReachResample)
             for (int d = 0; d < 2; ++d)
                 if (w->cameraViews[c]->channel().retrainPending[d])
                     return false;
-        return w->retrainState == 0;
+        return w->mouldMachine().state().retrainState == 0;
     };
 
     openEditor();
@@ -749,7 +749,7 @@ TEST_F(MainScreen, APageTheCycleClosesKeepsNoPressFromItsPlace)
     });
     // The alarm's automatic clearing, as its timer runs it.
     const auto clearedByTheCycle = [w] {
-        QTimer::singleShot(0, w, &RaVuZurovi::SlotClearNGAlarm);
+        QTimer::singleShot(0, w, [w] { w->mouldMachine().cycle().SlotClearNGAlarm(); });
         return QTest::qWaitFor([w] { return !ScreenPages::visible(*w, ScreenPages::RoiEditor); }, 10000);
     };
     ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
@@ -885,12 +885,12 @@ TEST_F(MainScreen, SnapshotButtonsRunAProductAndAMouldCheck)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->cameraViews[0]->channel().frameCount > 0; }, 20000));
 
     touch(bar->moldSnapshotButton);
-    EXPECT_EQ(w->pendingPoint, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pendingPoint == gDNum && w->lastJudgedPoint == 1; }, 20000));
+    EXPECT_EQ(w->mouldMachine().state().pendingPoint, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().pendingPoint == gDNum && w->mouldMachine().state().lastJudgedPoint == 1; }, 20000));
 
     touch(bar->productSnapshotButton);
-    EXPECT_EQ(w->pendingPoint, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->pendingPoint == gDNum && w->lastJudgedPoint == 0; }, 20000));
+    EXPECT_EQ(w->mouldMachine().state().pendingPoint, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().pendingPoint == gDNum && w->mouldMachine().state().lastJudgedPoint == 0; }, 20000));
 }
 
 // ---------------------------------------------------------------- on the board simulator
@@ -981,7 +981,7 @@ TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
         touch(bar->startStopButton);
     }
     EXPECT_EQ(asked, QStringList{text(140)});
-    EXPECT_EQ(w->runState, RunState::Stopped);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Stopped);
     EXPECT_EQ(bar->startStopButton->text(), text(136));
     EXPECT_EQ(records().last(), text(141));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 1; }, 20000));
@@ -989,7 +989,7 @@ TEST_F(MainScreenOnBoard, StartStopWritesItsRecordAndHoldsTheClampOnStop)
 
     // Started again: no question, its record, clamping released.
     touch(bar->startStopButton);
-    EXPECT_EQ(w->runState, RunState::Detecting);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
     EXPECT_EQ(bar->startStopButton->text(), text(127));
     EXPECT_EQ(records().last(), text(142));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (boardOutputs() & 1) == 0; }, 20000));

@@ -71,7 +71,7 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
     QTest::mouseClick(w->cameraViews[0], Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
     ASSERT_TRUE(w->sideBar->isVisible());
     QTest::mouseClick(w->sideBar->returnButton, Qt::LeftButton);
-    EXPECT_EQ(w->currentCamera, n == 1 ? 0 : n);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, n == 1 ? 0 : n);
     EXPECT_EQ(w->sideBar->geometry(), QRect(1680, 0, 240, 1080));
     EXPECT_EQ(w->ioStatusPanel->geometry(), QRect(0, 900, 1920, 180));
 
@@ -89,7 +89,7 @@ TEST_P(MainScreenShot, GridWithSideBarAndStatusPanel)
 
     if (n == 3) {
         // One camera of several full screen, the zoom buttons unfolded.
-        w->currentCamera = 2;
+        w->mouldMachine().state().currentCamera = 2;
         w->ChangeCammer();
         w->MEnlargeScale();
         w->zoomCentreX = 400;

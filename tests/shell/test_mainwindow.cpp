@@ -286,29 +286,29 @@ TEST_F(MainWindowTest, ConstructionLeavesFoldersTimersAndTheStartEntry)
         }
     }
     EXPECT_FALSE(QFileInfo(dir.file(QString("cammer%1%2").arg(numCamera + 1).arg(1))).exists());
-    EXPECT_EQ(w->currentCamera, numCamera == 1 ? 0 : numCamera);
+    EXPECT_EQ(w->mouldMachine().state().currentCamera, numCamera == 1 ? 0 : numCamera);
 
     // Timers as the construction leaves them.
-    EXPECT_TRUE(w->cycleTimer->isSingleShot());
-    EXPECT_TRUE(w->cycleTimer->isActive());
-    EXPECT_EQ(w->cycleTimer->interval(), 5);
+    EXPECT_TRUE(w->mouldMachine().state().cycleTimer->isSingleShot());
+    EXPECT_TRUE(w->mouldMachine().state().cycleTimer->isActive());
+    EXPECT_EQ(w->mouldMachine().state().cycleTimer->interval(), 5);
     EXPECT_TRUE(w->dateCheckTimer->isActive());
     EXPECT_EQ(w->dateCheckTimer->interval(), 60000);
-    EXPECT_TRUE(w->fpsTimer->isActive());
-    EXPECT_EQ(w->fpsTimer->interval(), 1000);
-    EXPECT_TRUE(w->lcdTimer->isActive());
-    EXPECT_EQ(w->lcdTimer->interval(), 30000);
+    EXPECT_TRUE(w->mouldMachine().state().fpsTimer->isActive());
+    EXPECT_EQ(w->mouldMachine().state().fpsTimer->interval(), 1000);
+    EXPECT_TRUE(w->mouldMachine().state().lcdTimer->isActive());
+    EXPECT_EQ(w->mouldMachine().state().lcdTimer->interval(), 30000);
     EXPECT_FALSE(w->logoutTimer->isActive());
-    EXPECT_TRUE(w->clearAlarmTimer->isSingleShot());
-    for (QTimer* t : {w->resultShowTimer, w->inputTimeoutTimer, w->ngOutputTimer, w->clampLockTimer,
-                      w->ejectLockTimer, w->reserveOutputTimer, w->delayOutput3Timer, w->zoomButtonsTimer})
+    EXPECT_TRUE(w->mouldMachine().state().clearAlarmTimer->isSingleShot());
+    for (QTimer* t : {w->mouldMachine().state().resultShowTimer, w->mouldMachine().state().inputTimeoutTimer, w->mouldMachine().state().ngOutputTimer, w->mouldMachine().state().clampLockTimer,
+                      w->mouldMachine().state().ejectLockTimer, w->mouldMachine().state().reserveOutputTimer, w->mouldMachine().state().delayOutput3Timer, w->zoomButtonsTimer})
         EXPECT_FALSE(t->isActive());
 
     // Start values and what the start wrote.
-    EXPECT_EQ(w->runState, RunState::Detecting);
-    EXPECT_EQ(w->resultState, ResultState::None);
-    EXPECT_EQ(w->cyclePhase, 3);
-    EXPECT_EQ(w->pendingPoint, gDNum);
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
+    EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::None);
+    EXPECT_EQ(w->mouldMachine().state().cyclePhase, 3);
+    EXPECT_EQ(w->mouldMachine().state().pendingPoint, gDNum);
     EXPECT_EQ(w->recordDate, today());
     EXPECT_EQ(readFile(dir.file("time.txt")), today().toLatin1());
     EXPECT_EQ(recordRows(dir.file("RECORD.db")),
@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, FirstDetectionPointFollowsProductDetectionAndMouldSelecti
             p.moldSelect = c.moldSelect;
         });
         RaVuZurovi* w = build();
-        EXPECT_EQ(w->currentDetect, c.detect)
+        EXPECT_EQ(w->mouldMachine().state().currentDetect, c.detect)
             << "prod " << c.prodDetect << " type " << c.machineType << " mould " << c.moldSelect;
         EXPECT_EQ(gDNum, c.machineType == 0 ? 2 : 4);
     }
@@ -472,8 +472,8 @@ protected:
     // message confirmed).
     void expectHeld(RaVuZurovi* w, const QStringList& named)
     {
-        EXPECT_TRUE(w->withoutParameters);
-        EXPECT_EQ(w->runState, RunState::Stopped);
+        EXPECT_TRUE(w->mouldMachine().state().withoutParameters);
+        EXPECT_EQ(w->mouldMachine().state().runState, RunState::Stopped);
         EXPECT_TRUE(clampProhibited());
         ASSERT_NE(w->parametersWarning, nullptr);
         // Once the start's message is confirmed, the main screen still says it.
@@ -491,8 +491,8 @@ protected:
     // A normal monitor: detection runs and nothing is told.
     void expectRunning(RaVuZurovi* w)
     {
-        EXPECT_FALSE(w->withoutParameters);
-        EXPECT_EQ(w->runState, RunState::Detecting);
+        EXPECT_FALSE(w->mouldMachine().state().withoutParameters);
+        EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
         EXPECT_EQ(w->parametersWarning, nullptr);
     }
 
@@ -695,7 +695,7 @@ TEST_F(StartUpTest, ParametersHeldForTheWholeWaitLeaveTheBoardOnTheKeptContactTy
     LockHolder lock(dir.file("PARAM.db"), -1);
     ASSERT_TRUE(lock.ok);
     RaVuZurovi* w = start();
-    EXPECT_TRUE(w->withoutParameters);
+    EXPECT_TRUE(w->mouldMachine().state().withoutParameters);
     EXPECT_EQ(gpWPara->outInitState[0], 0);
     EXPECT_EQ(gpControlIO->IOState(1, 0), 0) << "clamping prohibited on the close contact";
     EXPECT_EQ(readFile(keptFile).toStdString(), keptText.toStdString()) << "the start values are not kept";
@@ -919,7 +919,7 @@ TEST_F(MainWindowTest, StatisticsRecordCarriesOneFlagPerCamera)
 {
     RaVuZurovi* w = build();
     QSignalSpy spy(w, &RaVuZurovi::sendRecord);
-    w->currentDetect = 1;
+    w->mouldMachine().state().currentDetect = 1;
     // The hour comes from the statistics clock, set apart from the wall clock's hour.
     const int hour = (QTime::currentTime().hour() + 7) % 24;
     StatisticsClock::set(QDateTime(QDate(2024, 5, 9), QTime(hour, 30)));
@@ -947,14 +947,14 @@ TEST_F(MainWindowTest, TouchesRestartLogoutAndScreenOffAndWakeTheScreen)
 
     // With simulated cameras the very first press of the process only notes its time.
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
-    w->lcdTimer->stop();
+    w->mouldMachine().state().lcdTimer->stop();
     QTest::qWait(20);  // presses closer than 10 ms count as one
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(w->logoutTimer->isActive());
     EXPECT_EQ(w->logoutTimer->interval(), 25000);
-    EXPECT_TRUE(w->lcdTimer->isActive());
-    EXPECT_EQ(w->lcdTimer->interval(), 40000);
+    EXPECT_TRUE(w->mouldMachine().state().lcdTimer->isActive());
+    EXPECT_EQ(w->mouldMachine().state().lcdTimer->interval(), 40000);
 
     // Logout and screen-off.
     w->loginLevel = 2;
@@ -963,7 +963,7 @@ TEST_F(MainWindowTest, TouchesRestartLogoutAndScreenOffAndWakeTheScreen)
     EXPECT_FALSE(w->logoutTimer->isActive());
     w->TimerLCD();
     EXPECT_EQ(w->lcdOff, 1);
-    EXPECT_FALSE(w->lcdTimer->isActive());
+    EXPECT_FALSE(w->mouldMachine().state().lcdTimer->isActive());
 
     // A press on the dark screen only lights it; the button under it does not react.
     QTest::qWait(20);
@@ -971,7 +971,7 @@ TEST_F(MainWindowTest, TouchesRestartLogoutAndScreenOffAndWakeTheScreen)
     EXPECT_EQ(w->lcdOff, 0);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(w->logoutTimer->isActive());
-    EXPECT_TRUE(w->lcdTimer->isActive());
+    EXPECT_TRUE(w->mouldMachine().state().lcdTimer->isActive());
 
     QTest::qWait(20);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -985,12 +985,12 @@ TEST_F(MainWindowTest, DelaysOfZeroStartNoIdleTimer)
         p.autoLogoutTime = 0;
     });
     RaVuZurovi* w = build();
-    EXPECT_FALSE(w->lcdTimer->isActive());
+    EXPECT_FALSE(w->mouldMachine().state().lcdTimer->isActive());
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QTest::qWait(20);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_FALSE(w->lcdTimer->isActive());
+    EXPECT_FALSE(w->mouldMachine().state().lcdTimer->isActive());
     EXPECT_FALSE(w->logoutTimer->isActive());
 }
 
@@ -1078,7 +1078,7 @@ TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
         RaVuZurovi* w = build();
 
         EXPECT_EQ(numCamera, n);
-        EXPECT_EQ(w->currentCamera, n == 1 ? 0 : n);
+        EXPECT_EQ(w->mouldMachine().state().currentCamera, n == 1 ? 0 : n);
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(w->cameraViews[c] != nullptr, c < n) << c;
         for (int c = 1; c <= n; ++c) {
@@ -1103,13 +1103,13 @@ TEST_F(MainWindowTest, FileCamerasGetViewsFoldersAndPictureSlots)
             EXPECT_EQ(w->zoomButtonsMode, 0);
             EXPECT_FLOAT_EQ(w->cameraViews[1]->winScale.x, float(W / 2) / float(W));
             EXPECT_FLOAT_EQ(w->cameraViews[1]->showScale.x, float(W / 2) / 64.0f);
-            w->currentCamera = 1;
+            w->mouldMachine().state().currentCamera = 1;
             w->ChangeCammer();
             EXPECT_EQ(w->cameraViews[1]->geometry(), QRect(0, 0, W, H));
             EXPECT_TRUE(w->cameraViews[0]->isHidden());
             EXPECT_FLOAT_EQ(w->cameraViews[1]->winScale.x, 1.0f);
             w->SlotReturn();
-            EXPECT_EQ(w->currentCamera, 2);
+            EXPECT_EQ(w->mouldMachine().state().currentCamera, 2);
             EXPECT_FALSE(w->cameraViews[0]->isHidden());
         }
     }
@@ -1193,7 +1193,7 @@ TEST_F(MainWindowTest, StandbyPagesAndRegionGenerationOfTheCurrentCamera)
     EXPECT_EQ(v->channel().editModel->count[1], 2);
 
     // Without a single camera on the screen nothing is drawn.
-    w->currentCamera = numCamera;
+    w->mouldMachine().state().currentCamera = numCamera;
     w->AutogenerationRegion(1);
     EXPECT_EQ(v->channel().editModel->count[1], 2);
     CameraManager::pluginRoot.clear();

@@ -211,10 +211,10 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
     }
     e->setSource(0);
     e->Restart();
-    w->resultState = ResultState::NgAlarmStop;
+    w->mouldMachine().state().resultState = ResultState::NgAlarmStop;
     e->Reset(false);
     check.measureTree("ROI editor: NG alarm", e);
-    w->resultState = ResultState::None;
+    w->mouldMachine().state().resultState = ResultState::None;
     e->Restart();
 
     // The boxes: their buttons, and their text room with every text of the table.

@@ -1,0 +1,144 @@
+// What the screen asks of the cycle outside its passes and timers: the operator's start, the ROI
+// editor's handling of an NG alarm, the confirmation of the production-count alarm and
+// resampling. The screen asks; the cycle decides the outputs.
+
+#include "cycle/mouldcycle.h"
+
+#include "app/globals.h"
+#include "app/wizardpara.h"
+#include "channel/camerachannel.h"
+
+#include <algorithm>
+
+void MouldCycle::StartDetection()
+{
+    StartDetect();
+    if (gpWPara && gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
+        out(0, 1);
+        publish();
+    }
+}
+
+void MouldCycle::ReDetectPoint(int point)
+{
+    if (!gpWPara || point < 0 || point >= 8)
+        return;
+    const WizardPara& p = *gpWPara;
+    ResetRun();
+
+    // The interlock of the re-detected role holds while it runs.
+    const int r = role(point);
+    w.stageCameraMask[r] = 0;
+    if (r == 1) {
+        if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
+            out(0, 1);
+    } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
+        out(1, 1);
+    }
+    publish();
+
+    // Every camera that judges the point detects it again on its current frame.
+    int again = 0;
+    if (p.detectOn[point] != 0) {
+        for (int c = 0; c < cameras(); ++c) {
+            const CameraChannel* ch = channel(c);
+            if (!ch || ch->pointFlag[point])
+                continue;
+            again |= 1 << c;
+            w.stageCameraMask[r] |= 1 << c;
+            if (w.pictureState[c][point] == 3)
+                w.pictureState[c][point] = 7;
+        }
+    }
+    for (int c = 0; c < cameras(); ++c)
+        if (again & (1 << c))
+            RunAlgorithm(c, point);
+
+    // The verdict; an OK one ends the alarm.
+    w.noCheckCurrent = true;
+    CheckNG(true);
+}
+
+bool MouldCycle::DontDetect(int camera, int point)
+{
+    if (w.resultState != ResultState::NgAlarmStop || point < 0 || point >= 8 || !channel(camera))
+        return false;
+    setSkipPoint(camera, point, true);
+    if (w.pictureState[camera][point] == 3)
+        w.pictureState[camera][point] = 4;
+    h.insertRecord(mouldcycle::text(106).arg(camera + 1));
+    return true;
+}
+
+void MouldCycle::DontDetectAll(int point)
+{
+    ResetRun();
+    if (point >= 0 && point < 8)
+        for (int c = 0; c < cameras(); ++c)
+            if (w.pictureState[c][point] == 3)
+                w.pictureState[c][point] = 4;
+    w.noCheckCurrent = true;
+    CheckNG(true);
+    h.insertRecord(mouldcycle::text(103));
+}
+
+void MouldCycle::TemplateAdded(int camera, int point)
+{
+    if (point < 0 || point >= 8 || !channel(camera))
+        return;
+    setSkipPoint(camera, point, true);
+    if (w.pictureState[camera][point] == 3)
+        w.pictureState[camera][point] = 5;
+}
+
+void MouldCycle::AlarmPictureLeft()
+{
+    if (w.resultState != ResultState::NgAlarmStop)
+        return;
+    out(2, 0);
+    publish();
+}
+
+void MouldCycle::ProductionAlarmConfirmed()
+{
+    // An NG alarm stop keeps clamping prohibited and the alarm on; a lost camera keeps clamping
+    // prohibited. Only what nothing else holds is released.
+    const bool ngStop = w.resultState == ResultState::NgAlarmStop;
+    if (!ngStop && w.camerasOk)
+        out(0, 0);
+    if (!ngStop)
+        out(2, 0);
+    publish();
+    w.okMouldCount = 0;
+    w.productionAlarm = 0;
+}
+
+void MouldCycle::Resample(int camera)
+{
+    if (!gpWPara)
+        return;
+    const WizardPara& p = *gpWPara;
+    w.resultState = ResultState::None;
+    if (w.runState == RunState::Stopped) {
+        StartDetection();
+        h.led(4, 1);
+    }
+    const bool all = camera == numCamera;
+    for (int c = 0; c < cameras(); ++c) {
+        CameraChannel* ch = channel(c);
+        if (!ch || !(p.sampleSeparately == 0 || c == camera || all))
+            continue;
+        ch->cameraOk = true;
+        for (int d = 0; d < points() && d < CammerViewData::kPoints; ++d) {
+            if (p.detectOn[d] != 0)
+                ch->retrainPending[d] = true;
+            if (ch->ignoreMask[d] && ch->pixelCount > 0) {
+                std::fill(ch->ignoreMask[d], ch->ignoreMask[d] + ch->pixelCount, 0);
+                ch->SaveIgnorePoint(d);
+            }
+            for (bool& ok : ch->roiOk[d])
+                ok = true;
+        }
+    }
+    w.retrainState = 1;
+}

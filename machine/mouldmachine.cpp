@@ -1,0 +1,254 @@
+#include "machine/mouldmachine.h"
+
+#include "app/globals.h"
+#include "app/wizardpara.h"
+#include "channel/camerachannel.h"
+#include "cycle/controlport.h"
+#include "cycle/mouldcycle.h"
+
+#include <QTimer>
+
+MachineFace::~MachineFace() = default;
+
+MouldMachine::MouldMachine(QObject* parent) : QObject(parent)
+{
+    m_state.createTimers(this);
+    m_state.stageCameraMask[0] = m_state.stageCameraMask[1] = 0;
+    // The colour table of grey frames written as pictures.
+    m_greyTable.resize(256);
+    for (int i = 0; i < 256; ++i)
+        m_greyTable[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
+    m_state.greyTable = &m_greyTable;
+}
+
+MouldMachine::~MouldMachine()
+{
+    if (ControlPort::cycleOwner == this) {
+        ControlPort::cycleOwner = nullptr;
+        ControlPort::cyclePass = nullptr;
+    }
+    // The timers go with the machine; nothing of the cycle runs after it.
+    m_cycle.reset();
+}
+
+// ---- start-up steps ----
+
+void MouldMachine::loadParameters()
+{
+    gpWPara = new WizardPara;
+    const int firstStage = gpWPara->LoadDatafromFile();
+    if (firstStage >= 0)
+        m_state.stageFlag = firstStage;
+    gpWParaBak = new WizardPara;
+    m_state.currentDetect = (gpWPara->prodDetectOn == 1) ? 0 : 1;
+    if ((gpWPara->machineType == 1 || gpWPara->machineType == 2) && gpWPara->moldSelect == 1)
+        m_state.currentDetect += 2;
+}
+
+void MouldMachine::attach(CycleHooks& hooks)
+{
+    m_hooks = &hooks;
+    m_cycle = std::make_unique<MouldCycle>(m_state, m_channels, hooks);
+    connectTimers();
+}
+
+void MouldMachine::detach()
+{
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
+    for (QTimer* timer : findChildren<QTimer*>())
+        disconnect(timer, nullptr, this, nullptr);
+    if (ControlPort::cycleOwner == this) {
+        ControlPort::cycleOwner = nullptr;
+        ControlPort::cyclePass = nullptr;
+    }
+    m_cycle.reset();
+    m_hooks = nullptr;
+}
+
+void MouldMachine::useChannels(const CameraChannels& channels)
+{
+    m_channels = channels;
+    if (m_cycle)
+        m_cycle->useChannels(channels);
+    // The cycle prohibits clamping before anything else hears of a loss.
+    for (int c = 0; c < 8; ++c)
+        if (CameraChannel* ch = channels[c])
+            connect(ch, &CameraChannel::lost, this, [this] {
+                if (m_cycle)
+                    m_cycle->LostCameraInterlock();
+            });
+}
+
+void MouldMachine::connectTimers()
+{
+    MouldCycle* c = m_cycle.get();
+    CycleState& s = m_state;
+    connect(s.cycleTimer, &QTimer::timeout, this, [this, c] {
+        c->Run();
+        emit passed();
+    });
+    connect(s.inputTimeoutTimer, &QTimer::timeout, this, [c] { c->InCheck(); });
+    for (int v = 0; v < 8; ++v)
+        connect(s.delayTimers[v], &QTimer::timeout, this, [c, v] { c->TimerUp(v); });
+    for (int i = 0; i < 8; ++i)
+        connect(s.debounceTimers[i], &QTimer::timeout, this, [c, i] { c->TimerCheckInput(i); });
+    connect(s.freshFramesTimer, &QTimer::timeout, this, [c] { c->TimerFreshFrames(); });
+    connect(s.resultShowTimer, &QTimer::timeout, this, [c] { c->TimerShow(); });
+    connect(s.ngOutputTimer, &QTimer::timeout, this, [c] { c->OutTimerOutNG(); });
+    connect(s.clampLockTimer, &QTimer::timeout, this, [c] { c->OutTimerNotAllowClose(); });
+    connect(s.reserveOutputTimer, &QTimer::timeout, this, [c] { c->OutTimerReserveOutput(); });
+    connect(s.ejectLockTimer, &QTimer::timeout, this, [c] { c->OutTimerNotAllowThimble(); });
+    connect(s.delayOutput3Timer, &QTimer::timeout, this, [c] { c->SlotTimerDelayOutput3(); });
+    connect(s.clearAlarmTimer, &QTimer::timeout, this, [c] { c->SlotClearNGAlarm(); });
+    // An input change runs a pass at once; so does a change of the published output word.
+    ControlPort::cycleOwner = this;
+    ControlPort::cyclePass = [this, c] {
+        c->Run();
+        emit passed();
+    };
+}
+
+void MouldMachine::start()
+{
+    m_cycle->StartDetection();
+    for (bool& flag : m_state.ngOutputFlags)
+        flag = false;
+    m_state.retrainState = 0;
+    m_state.pendingPoint = gDNum;
+    m_state.cycleTime = 0;
+    m_state.cycleStartStamp = mouldcycle::tenthsNow();
+    m_state.cycleTimer->start(5);
+    if (gpControlIO)
+        connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
+            m_state.cycleTimer->start(1);
+            emit outputsPublished();
+        }, Qt::QueuedConnection);
+}
+
+void MouldMachine::runWithoutParameters()
+{
+    m_state.withoutParameters = true;
+}
+
+MouldCycle& MouldMachine::cycle()
+{
+    return *m_cycle;
+}
+
+CycleState& MouldMachine::state()
+{
+    return m_state;
+}
+
+// ---- MachineFace ----
+
+const CycleState& MouldMachine::cycleState() const
+{
+    return m_state;
+}
+
+CameraChannels MouldMachine::channels() const
+{
+    return m_channels;
+}
+
+int MouldMachine::boardState(int kind, int i) const
+{
+    return gpControlIO ? gpControlIO->IOState(kind, i) : 0;
+}
+
+void MouldMachine::cameraLost()
+{
+    m_cycle->LostCamera();
+}
+
+void MouldMachine::startStop()
+{
+    m_cycle->SlotStartStop();
+}
+
+void MouldMachine::startDetection()
+{
+    m_cycle->StartDetection();
+}
+
+void MouldMachine::manualCheck(int point)
+{
+    m_cycle->SlotManualTrig(point);
+}
+
+void MouldMachine::areaSetting(bool on)
+{
+    m_state.resultState = on ? ResultState::AreaSetting : ResultState::None;
+}
+
+void MouldMachine::resumeDetection()
+{
+    m_state.runState = RunState::Detecting;
+}
+
+void MouldMachine::resample(int camera)
+{
+    m_cycle->Resample(camera);
+}
+
+void MouldMachine::reDetect(int point)
+{
+    m_cycle->ReDetectPoint(point);
+}
+
+bool MouldMachine::dontDetect(int camera, int point)
+{
+    return m_cycle->DontDetect(camera, point);
+}
+
+void MouldMachine::dontDetectAll(int point)
+{
+    m_cycle->DontDetectAll(point);
+}
+
+void MouldMachine::templateAdded(int camera, int point)
+{
+    m_cycle->TemplateAdded(camera, point);
+}
+
+void MouldMachine::resumeAfterEditor()
+{
+    m_cycle->BackTrain();
+}
+
+void MouldMachine::alarmPictureLeft()
+{
+    m_cycle->AlarmPictureLeft();
+}
+
+void MouldMachine::productionAlarmConfirmed()
+{
+    m_cycle->ProductionAlarmConfirmed();
+}
+
+void MouldMachine::applySettings(const WizardPara& committed, int stage)
+{
+    if (gpWParaBak)
+        *gpWParaBak = committed;
+    if (gpWPara)
+        *gpWPara = committed;
+    if (stage >= 0)
+        m_state.stageFlag = stage;
+}
+
+void MouldMachine::keepRawFrames(bool on)
+{
+    m_state.saveRawFrames = on;
+}
+
+void MouldMachine::setCameraSpeed()
+{
+    m_cycle->CameraSetSpeed();
+}
+
+void MouldMachine::showCamera(int camera)
+{
+    m_state.currentCamera = camera;
+}

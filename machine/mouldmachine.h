@@ -1,0 +1,89 @@
+#ifndef MOULDMACHINE_H
+#define MOULDMACHINE_H
+
+// The machine without a screen: the cycle's state and its timers, one moulding cycle that lives
+// as long as the machine and decides every output word, the cameras' channels and the live and
+// edit parameter records. The screen reaches it through MachineFace; what the cycle does on the
+// screen (boxes, views, records, reports) it asks of the CycleHooks the window attaches. The
+// I/O board is the port opened at the start (gpControlIO), used by nothing else.
+//
+// The main window's start-up runs the machine's steps in its own order: parameters, port,
+// channels, cycle.
+
+#include "camera/machineface.h"
+#include "cycle/cyclehooks.h"
+
+#include <QObject>
+#include <QRgb>
+#include <QVector>
+
+#include <memory>
+
+class MouldCycle;
+
+class MouldMachine : public QObject, public MachineFace
+{
+    Q_OBJECT
+public:
+    explicit MouldMachine(QObject* parent = nullptr);
+    ~MouldMachine() override;
+
+    // ---- start-up steps ----
+    // The live parameters and their edit copy from PARAM.db (gpWPara, gpWParaBak); the first point
+    // and stage.
+    void loadParameters();
+    // The screen's side of the cycle; the cycle exists from here on, until detach.
+    void attach(CycleHooks& hooks);
+    // The screen goes: the cycle ends with it (its timers stop).
+    void detach();
+    // The cameras' channels the cycle drives.
+    void useChannels(const CameraChannels& channels);
+    // Detection on, the pass running every 100 ms and at once on an input change.
+    void start();
+    // Nothing is judged and clamping stays prohibited for as long as the program runs.
+    void runWithoutParameters();
+
+    // The cycle (for the screen's hooks and tests) and its state.
+    MouldCycle& cycle();
+    CycleState& state();
+
+    // ---- MachineFace ----
+    const CycleState& cycleState() const override;
+    CameraChannels channels() const override;
+    int boardState(int kind, int i) const override;
+    void cameraLost() override;
+    void startStop() override;
+    void startDetection() override;
+    void manualCheck(int point) override;
+    void areaSetting(bool on) override;
+    void resumeDetection() override;
+    void resample(int camera) override;
+    void reDetect(int point) override;
+    bool dontDetect(int camera, int point) override;
+    void dontDetectAll(int point) override;
+    void templateAdded(int camera, int point) override;
+    void resumeAfterEditor() override;
+    void alarmPictureLeft() override;
+    void productionAlarmConfirmed() override;
+    void applySettings(const WizardPara& committed, int stage) override;
+    void keepRawFrames(bool on) override;
+    void setCameraSpeed() override;
+    void showCamera(int camera) override;
+
+signals:
+    // A cycle pass ended (the outward services take what it left).
+    void passed();
+    // The board got another output word (the status panel shows it).
+    void outputsPublished();
+
+private:
+    void connectTimers();
+
+    CycleState m_state;
+    QVector<QRgb> m_greyTable;
+    CameraChannels m_channels;
+    CycleHooks* m_hooks = nullptr;
+    std::unique_ptr<MouldCycle> m_cycle;
+};
+
+#endif // MOULDMACHINE_H
