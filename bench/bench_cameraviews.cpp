@@ -39,6 +39,7 @@ double residentMB()
 struct Rig {
     QTemporaryDir dir;
     QString previous = QDir::currentPath();
+    std::vector<std::unique_ptr<CameraChannel>> channels;  // the views' channels outlive them
     std::vector<std::unique_ptr<CammerWidget>> views;
     double rss = 0;
     double rssBefore = 0;
@@ -84,7 +85,8 @@ struct Rig {
         CameraManager::_instance->findCameras();
         rssBefore = residentMB();
         for (int c = 0; c < CameraManager::_instance->cameras.size() && c < 8; ++c) {
-            views.emplace_back(new CammerWidget(nullptr, c, CameraManager::_instance->cameras[c]));
+            channels.push_back(CameraManager::_instance->openChannel(c, CameraManager::_instance->cameras[c]));
+            views.emplace_back(new CammerWidget(nullptr, *channels.back()));
             CammerWidget* v = views.back().get();
             v->UpdateImage();
             v->resize(960, 540);

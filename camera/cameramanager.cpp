@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/paramdefaults.h"
 #include "camera/cameraservices.h"
+#include "channel/camerachannel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +146,14 @@ void CameraManager::sortCamera()
     }
     sorted += remaining;
     cameras = sorted;
+}
+
+std::unique_ptr<CameraChannel> CameraManager::openChannel(int camera, const _cameraInfo& info)
+{
+    CameraChannel::Setup setup = CameraChannel::ProgramSetup(camera);
+    setup.pluginName = info.pluginName;
+    setup.serial = info.serialNumber();
+    return std::make_unique<CameraChannel>(setup, createCamera(info));
 }
 
 CameraInterface* CameraManager::createCamera(_cameraInfo info)

@@ -11,9 +11,12 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 #include "app/databasestart.h"
 #include "channel/camerainterface.h"
 
+class CameraChannel;
 class QPluginLoader;
 
 class CameraManager
@@ -34,6 +37,9 @@ public:
     void findSumulateCameras();
     void sortCamera();
     CameraInterface* createCamera(_cameraInfo info);
+    // The channel of camera number `camera` over the camera of record info, set up as the
+    // program runs it; a camera that does not open leaves a channel without buffers.
+    std::unique_ptr<CameraChannel> openChannel(int camera, const _cameraInfo& info);
     void checkCameraCount();
     void resetCameraSN();
     // The stored order becomes, for each entry, the serial number of the camera at that

@@ -19,22 +19,14 @@
 
 QMap<QString, CameraInterface*> cameraInterfaceMap;
 
-CammerWidget::CammerWidget(QWidget* parent, int camera, _cameraInfo info) : QWidget(parent)
+CammerWidget::CammerWidget(QWidget* parent, CameraChannel& channel) : QWidget(parent), m_channel(&channel)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hide();
 
-    // The camera object through the camera manager, in a channel that reads what the detection
-    // needs of the program's state.
-    if (!CameraManager::_instance)
-        CameraManager::_instance = new CameraManager;
-    CameraChannel::Setup setup = CameraChannel::ProgramSetup(camera);
-    setup.pluginName = info.pluginName;
-    setup.serial = info.serialNumber();
-    m_channel = std::make_unique<CameraChannel>(setup, CameraManager::_instance->createCamera(info));
     CameraChannel& ch = *m_channel;
-    // A camera that did not open leaves an empty view; the main window drops it
+    // A camera that did not open leaves an empty view.
     if (!ch.cameraOpened)
         return;
 

@@ -38,7 +38,8 @@ public:
     using ScalePair = CameraChannel::ScalePair;
     static const int kPoints = CammerViewData::kPoints;
 
-    CammerWidget(QWidget* parent, int camera, _cameraInfo info);
+    // The view of channel (the machine's; it outlives the view).
+    CammerWidget(QWidget* parent, CameraChannel& channel);
     ~CammerWidget() override;
 
     // The camera's channel: device, frames, templates, masks, models, engine and results.
@@ -162,7 +163,7 @@ private:
     // allow it.
     void frameGrabbed();
 
-    std::unique_ptr<CameraChannel> m_channel;
+    CameraChannel* m_channel;
     CammerFrames::Block displayStore;
 };
 

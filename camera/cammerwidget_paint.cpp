@@ -23,7 +23,7 @@ void CammerWidget::paintEvent(QPaintEvent*)
         return;
     }
     CammerPaintState st;
-    st.view = m_channel.get();
+    st.view = m_channel;
     st.edit = EditTool();
     st.displaySource = displaySource;
     st.displayImage = &displayImage;

@@ -47,7 +47,7 @@ RoiEditTool* CammerWidget::EditTool()
 RoiParaPanel* CammerWidget::ParaPanel()
 {
     if (!roiPanel) {
-        auto* tool = new RoiEditTool(m_channel.get());
+        auto* tool = new RoiEditTool(m_channel);
         tool->warn = [](const QString& text) { CameraServices::Warn(text); };
         tool->ask = [](const QString& text) { return CameraServices::Ask(text); };
         tool->repaint = [this] { update(); };

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/wizardpara.h"
+#include "camera/cameramanager.h"
 #include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/mouldcycle.h"
@@ -64,6 +65,39 @@ void MouldMachine::detach()
     }
     m_cycle.reset();
     m_hooks = nullptr;
+}
+
+void MouldMachine::buildChannels()
+{
+    CameraManager* manager = CameraManager::_instance;
+    m_ownChannels.clear();
+    numCamera = 0;
+    CameraChannels set;
+    auto open = [&](const QVector<_cameraInfo>& records, bool keepOpened) {
+        QVector<_cameraInfo> opened;
+        const int n = qMin(int(records.size()), 8);
+        for (int j = 0; j < n; ++j) {
+            std::unique_ptr<CameraChannel> channel = manager->openChannel(numCamera, records[j]);
+            if (!channel->cameraOpened)
+                continue;
+            opened.append(records[j]);
+            set.at[numCamera++] = channel.get();
+            m_ownChannels.push_back(std::move(channel));
+        }
+        if (keepOpened)
+            manager->cameras = opened;
+    };
+    if (manager) {
+        open(manager->cameras, true);
+        qInfo("kvnbug: found camera count %d", numCamera);
+        if (numCamera == 0) {
+            manager->cameras.clear();
+            manager->findSumulateCameras();
+            open(manager->cameras, false);
+        }
+        manager->checkCameraCount();
+    }
+    useChannels(set);
 }
 
 void MouldMachine::useChannels(const CameraChannels& channels)

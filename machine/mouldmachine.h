@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class MouldCycle;
 
@@ -36,7 +37,11 @@ public:
     void attach(CycleHooks& hooks);
     // The screen goes: the cycle ends with it (its timers stop).
     void detach();
-    // The cameras' channels the cycle drives.
+    // The cameras' channels, from the camera manager's records in their order: a camera that
+    // does not open is dropped and the next one takes its number (numCamera: those that opened);
+    // simulated cameras when none opens.
+    void buildChannels();
+    // The cameras' channels the cycle drives (channels of another owner).
     void useChannels(const CameraChannels& channels);
     // Detection on, the pass running every 100 ms and at once on an input change.
     void start();
@@ -82,6 +87,7 @@ private:
     CycleState m_state;
     QVector<QRgb> m_greyTable;
     CameraChannels m_channels;
+    std::vector<std::unique_ptr<CameraChannel>> m_ownChannels;
     CycleHooks* m_hooks = nullptr;
     std::unique_ptr<MouldCycle> m_cycle;
 };

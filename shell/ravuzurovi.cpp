@@ -436,41 +436,14 @@ void RaVuZurovi::createSharedBoxes()
             Qt::DirectConnection);
 }
 
-// Constructor step: the grey colour table and one view per camera that opens (simulated
-// cameras when none does); all cameras on screen unless there is one.
+// Constructor step: the machine's channels of the cameras that open (simulated cameras when none
+// does) and one view each; all cameras on screen unless there is one.
 void RaVuZurovi::buildCameraViews()
 {
-    // Camera views: a camera that does not open is dropped and the next one takes its number.
-    numCamera = 0;
-    auto buildViews = [this](const auto& list, bool keepOpened) {
-        std::remove_const_t<std::remove_reference_t<decltype(list)>> opened;
-        const int n = qMin(int(list.size()), 8);
-        for (int j = 0; j < n; ++j) {
-            CammerWidget* view = new CammerWidget(this, numCamera, list[j]);
-            cameraViews[numCamera] = view;
-            if (view->channel().cameraOpened) {
-                opened.append(list[j]);
-                ++numCamera;
-            } else {
-                delete view;
-                cameraViews[numCamera] = nullptr;
-            }
-        }
-        if (keepOpened)
-            CameraManager::_instance->cameras = opened;
-    };
-    buildViews(CameraManager::_instance->cameras, true);
-    qInfo("kvnbug: found camera count %d", numCamera);
-    if (numCamera == 0) {
-        CameraManager::_instance->cameras.clear();
-        CameraManager::_instance->findSumulateCameras();
-        buildViews(CameraManager::_instance->cameras, false);
-    }
-    CameraManager::_instance->checkCameraCount();
-    CameraChannels set;
+    m_machine->buildChannels();
+    const CameraChannels channels = m_machine->channels();
     for (int c = 0; c < numCamera; ++c)
-        set.at[c] = &cameraViews[c]->channel();
-    m_machine->useChannels(set);
+        cameraViews[c] = new CammerWidget(this, *channels[c]);
     m_machine->showCamera((numCamera == 1) ? 0 : numCamera);
 }
 
@@ -756,6 +729,11 @@ RaVuZurovi::~RaVuZurovi()
     // The guard asks after the pages, which the base destructor takes down after this one.
     delete tapGuard;
     tapGuard = nullptr;
+    // The views show the machine's channels: they go first.
+    for (CammerWidget*& view : cameraViews) {
+        delete view;
+        view = nullptr;
+    }
     PanelState::release(this);
     if (ProductionStatus::cycleState() == &cycleState())
         ProductionStatus::setCycleState(nullptr);

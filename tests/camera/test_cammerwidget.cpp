@@ -101,6 +101,7 @@ protected:
     {
         qInstallMessageHandler(gPrevious);
         views.clear();
+        channels.clear();
         delete CameraManager::_instance;
         CameraManager::_instance = nullptr;
         for (auto& c : gpFailImage)
@@ -130,7 +131,8 @@ protected:
         for (const _cameraInfo& info : qAsConst(CameraManager::_instance->cameras)) {
             if (info.serialNumber() != serial)
                 continue;
-            views.emplace_back(new CammerWidget(nullptr, cameraNo, info));
+            channels.push_back(CameraManager::_instance->openChannel(cameraNo, info));
+            views.emplace_back(new CammerWidget(nullptr, *channels.back()));
             CammerWidget* v = views.back().get();
             for (int d = 0; d < 8 && v->channel().pixelCount > 0; ++d)
                 for (int s = 0; s < 2; ++s)
@@ -153,6 +155,7 @@ protected:
 
     ScratchDir dir;
     std::unique_ptr<ScopedEnv> env;
+    std::vector<std::unique_ptr<CameraChannel>> channels;  // the views' channels outlive them
     std::vector<std::unique_ptr<CammerWidget>> views;
     QStringList records;
     int losses = 0;

@@ -77,7 +77,8 @@ protected:
         CameraManager::_instance->findCameras();
         for (const _cameraInfo& info : qAsConst(CameraManager::_instance->cameras))
             if (info.serialNumber() == kSerial)
-                v.reset(new CammerWidget(nullptr, 0, info));
+                if ((channel = CameraManager::_instance->openChannel(0, info)))
+                    v.reset(new CammerWidget(nullptr, *channel));
         ASSERT_TRUE(v && v->channel().cameraOpened);
         for (int g = 0; g < 8; ++g)
             v->channel().activeModel->count[g] = 0;
@@ -92,6 +93,7 @@ protected:
     void TearDown() override
     {
         v.reset();
+        channel.reset();
         delete CameraManager::_instance;
         CameraManager::_instance = nullptr;
         delete gpWPara;
@@ -142,6 +144,7 @@ protected:
 
     ScratchDir dir;
     std::unique_ptr<ScopedEnv> env;
+    std::unique_ptr<CameraChannel> channel;
     std::unique_ptr<CammerWidget> v;
     RoiEditTool* tool = nullptr;
     QStringList warnings;
