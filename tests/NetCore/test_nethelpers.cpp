@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -244,7 +245,8 @@ TEST_F(InterfaceQuery, BaseAddressIgnoresLoopbackAndLinkLocal)
     ASSERT_TRUE(NetNs::run({"ip", "link", "set", "mmq0", "up"}));
     EXPECT_FALSE(FirstFoundBaseIP()) << "link-local only; mmq1 is down";
     ASSERT_TRUE(NetNs::run({"ip", "link", "set", "mmq1", "up"}));
-    EXPECT_TRUE(FirstFoundBaseIP());
+    // The pair's carrier comes up a moment after both ends are.
+    EXPECT_TRUE(QTest::qWaitFor([] { return FirstFoundBaseIP(); }, 10000));
 }
 
 } // namespace
