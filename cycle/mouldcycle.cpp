@@ -57,19 +57,6 @@ void countUp(int& counter)
     __atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED);
 }
 
-void releaseProductionAlarm(ControlPort* port, bool ngStop, bool cameraLost)
-{
-    // An NG alarm stop keeps clamping prohibited and the alarm on; a lost camera keeps clamping
-    // prohibited. Only what nothing else holds is released.
-    if (!port)
-        return;
-    if (!ngStop && !cameraLost)
-        port->IOSetOut(0, 0);
-    if (!ngStop)
-        port->IOSetOut(2, 0);
-    port->IOFlashOut();
-}
-
 } // namespace mouldcycle
 
 namespace {

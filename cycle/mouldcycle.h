@@ -39,10 +39,6 @@ bool saveRawFrame(const unsigned char* data, int width, int height, bool colour,
 QString text(int id);
 // Adds one to a production counter; the network servers read the counters from other threads.
 void countUp(int& counter);
-// What the confirmation of the production-count alarm releases: the clamping-prohibited output
-// (0) unless an NG alarm stop or a lost camera holds it, and the alarm output (2) unless an NG
-// alarm stop holds it; then the outputs are published.
-void releaseProductionAlarm(ControlPort* port, bool ngStop, bool cameraLost);
 
 } // namespace mouldcycle
 

@@ -30,6 +30,47 @@ MouldMachine::~MouldMachine()
     }
     // The timers go with the machine; nothing of the cycle runs after it.
     m_cycle.reset();
+    if (m_ownsPort)
+        closeBoard();
+}
+
+void MouldMachine::openBoard()
+{
+    m_ownsPort = gpControlIO == nullptr;
+    m_port = ControlPort::openForStart();
+}
+
+void MouldMachine::keepBoardPolled()
+{
+    ControlPort::keepPolled();
+}
+
+void MouldMachine::followBoardParameters(bool parametersRead)
+{
+    if (!m_port)
+        return;
+    if (parametersRead)
+        m_port->applyParameters(QString::fromLatin1(BoardSetup::kFile));
+    else
+        m_port->keepStartSetup();
+    m_port->IOSetOut(0, 1);
+    m_port->IOFlashOut();
+}
+
+void MouldMachine::connectBoardInputs()
+{
+    if (m_port)
+        m_port->InitIOThread();
+}
+
+void MouldMachine::closeBoard()
+{
+    if (m_port && gpControlIO == m_port) {
+        delete m_port;
+        gpControlIO = nullptr;
+    }
+    m_port = nullptr;
+    m_ownsPort = false;
 }
 
 // ---- start-up steps ----
@@ -153,8 +194,8 @@ void MouldMachine::start()
     m_state.cycleTime = 0;
     m_state.cycleStartStamp = mouldcycle::tenthsNow();
     m_state.cycleTimer->start(5);
-    if (gpControlIO)
-        connect(gpControlIO, &ControlPort::sigIOChange, this, [this] {
+    if (m_port)
+        connect(m_port, &ControlPort::sigIOChange, this, [this] {
             m_state.cycleTimer->start(1);
             emit outputsPublished();
         }, Qt::QueuedConnection);
@@ -189,7 +230,7 @@ CameraChannels MouldMachine::channels() const
 
 int MouldMachine::boardState(int kind, int i) const
 {
-    return gpControlIO ? gpControlIO->IOState(kind, i) : 0;
+    return m_port ? m_port->IOState(kind, i) : 0;
 }
 
 void MouldMachine::cameraLost()

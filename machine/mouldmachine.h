@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class ControlPort;
 class MouldCycle;
 
 class MouldMachine : public QObject, public MachineFace
@@ -30,6 +31,19 @@ public:
     ~MouldMachine() override;
 
     // ---- start-up steps ----
+    // The I/O board, before anything may wait: polled from here on with clamping prohibited, on
+    // the port and contact types the start finds until the parameters are loaded (a port opened
+    // before is taken as it is). While the start waits, keepBoardPolled keeps it polled.
+    void openBoard();
+    static void keepBoardPolled();
+    // The board on the port and contact types of the loaded parameters, which are kept in the
+    // application directory for the next start; start values that no parameter database gave
+    // leave it on those it started on. Clamping still prohibited.
+    void followBoardParameters(bool parametersRead);
+    // From here on the board's input changes run the cycle.
+    void connectBoardInputs();
+    // No more board traffic: the outputs stay as the cycle last set them.
+    void closeBoard();
     // The live parameters and their edit copy from PARAM.db (gpWPara, gpWParaBak); the first point
     // and stage.
     void loadParameters();
@@ -90,6 +104,8 @@ private:
     std::vector<std::unique_ptr<CameraChannel>> m_ownChannels;
     CycleHooks* m_hooks = nullptr;
     std::unique_ptr<MouldCycle> m_cycle;
+    ControlPort* m_port = nullptr;  // the board, the machine's own when it opened it
+    bool m_ownsPort = false;
 };
 
 #endif // MOULDMACHINE_H

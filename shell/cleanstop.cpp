@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "channel/camerachannel.h"
-#include "cycle/controlport.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
 #include "shell/ravuzurovi.h"
@@ -17,6 +16,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+std::function<void()> CleanStop::closeBoard;
 
 namespace {
 
@@ -84,7 +85,8 @@ void CleanStop::finish(const char* signal)
 {
     qInfo("%s: the program ends", signal);
     // No more board traffic: the outputs stay as the cycle last set them.
-    delete gpControlIO;
+    if (closeBoard)
+        closeBoard();
     // The archiver finishes the picture it is writing.
     delete gpSaveFialImageThread;
     if (gpWin) {

@@ -1,6 +1,8 @@
 #ifndef CLEANSTOP_H
 #define CLEANSTOP_H
 
+#include <functional>
+
 // Ends the program cleanly when it is told to stop: SIGTERM (a service stop, the demo's Ctrl-C)
 // or SIGINT (Ctrl-C in a terminal). The signal handler only notes the signal; the GUI thread
 // then stops the I/O polling thread (the board keeps the outputs as the cycle last set them),
@@ -23,6 +25,8 @@ public:
     // The stop itself (without leaving the process): what install's handling runs before it
     // ends the program. signalName goes to the log.
     static void finish(const char* signalName);
+    // Stops the I/O board's traffic (the machine's, set by main once it opened the board).
+    static std::function<void()> closeBoard;
 };
 
 #endif // CLEANSTOP_H

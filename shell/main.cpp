@@ -7,8 +7,8 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "app/texttable.h"
-#include "cycle/controlport.h"
 #include "cycle/countallcamera.h"
+#include "machine/mouldmachine.h"
 #include "network/network.h"
 #include "shell/cleanstop.h"
 #include "shell/mapplication.h"
@@ -52,12 +52,14 @@ int main(int argc, char** argv)
     // this machine as far as the start can tell (its word is guarded by the mutexes). The waits
     // below keep the polling thread's heartbeat fresh.
     createMutexes();
-    ControlPort::openForStart();
+    MouldMachine* machine = new MouldMachine;
+    machine->openBoard();
+    CleanStop::closeBoard = [machine] { machine->closeBoard(); };
     if (!isOpen_Env()) {
         waitForNetworkAndCameras([](int step, const QString& text) { g_splashframe->flushstep(step, text); },
                                  [] {
                                      QThread::sleep(1);
-                                     ControlPort::keepPolled();
+                                     MouldMachine::keepBoardPolled();
                                  });
     }
     g_splashframe->flushstep(50, "相机等待完毕...");
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
     g_splashframe->flushstep(60, "加载应用程序...");
     gAppDirPath = QCoreApplication::applicationDirPath();
 
-    gpWin = new RaVuZurovi(nullptr);
+    gpWin = new RaVuZurovi(nullptr, machine);
     g_splashframe->flushstep(90, gaLanStr[651][gLan]);
     writeVersionToJson();
 
@@ -77,8 +79,7 @@ int main(int argc, char** argv)
     KVN_NETMN::__instance->InitStart();
 
     // The board is polled since the start of main; from here on its input changes run the cycle.
-    if (gpControlIO)
-        gpControlIO->InitIOThread();
+    machine->connectBoardInputs();
     gpWin->showFullScreen();
     g_splashframe->flushstep(100, gaLanStr[652][gLan]);
     g_splashframe->finish(gpWin);

@@ -3,9 +3,9 @@
 
 #include "widgets/warnbox.h"
 
-// Shown while the set production count is reached. Confirming it ends the production alarm:
-// the count starts again and the clamp and alarm outputs that the alarm set are released, unless
-// an NG alarm stop or a lost camera still holds them (mouldcycle::releaseProductionAlarm).
+// Shown while the set production count is reached. Confirming it ends the production alarm: the
+// machine starts the count again and releases the clamp and alarm outputs that the alarm set,
+// unless an NG alarm stop or a lost camera still holds them.
 class ProductAlarmWarnBox : public WarnBox
 {
     Q_OBJECT

@@ -306,7 +306,7 @@ void RaVuZurovi::makeTimers()
 // holds, the board stays polled.
 void RaVuZurovi::openControlPort()
 {
-    ControlPort::openForStart();
+    m_machine->openBoard();
 }
 
 // Constructor step: a parameter-group restore that a kill or power loss cut off is finished, or
@@ -397,12 +397,7 @@ void RaVuZurovi::loadParameters()
 // leave the board on those it started on. Clamping still prohibited.
 void RaVuZurovi::followPortParameters(const StartFindings& found)
 {
-    if (found.parametersRead)
-        gpControlIO->applyParameters(QString::fromLatin1(BoardSetup::kFile));
-    else
-        gpControlIO->keepStartSetup();
-    gpControlIO->IOSetOut(0, 1);
-    gpControlIO->IOFlashOut();
+    m_machine->followBoardParameters(found.parametersRead);
 }
 
 // Constructor step: the camera plug-ins, the stored serial numbers and the cameras found, in

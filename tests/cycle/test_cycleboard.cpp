@@ -350,9 +350,9 @@ TEST_P(ProductionCountOnBoard, AlarmHoldsClampAndAlarmUntilConfirmed)
     EXPECT_EQ(boardWord(), Clamp | Alarm);
 
     // The operator confirms the box: both outputs are released.
-    mouldcycle::releaseProductionAlarm(port.get(), false, false);
-    host.productionAlarm = 0;
-    host.okMouldCount = 0;
+    cycle->ProductionAlarmConfirmed();
+    EXPECT_EQ(host.productionAlarm, 0);
+    EXPECT_EQ(host.okMouldCount, 0);
     EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000));
 }
 

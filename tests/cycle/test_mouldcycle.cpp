@@ -655,6 +655,34 @@ INSTANTIATE_TEST_SUITE_P(Steps, CountWriteOrder,
 
 // ---- missing input and camera loss ----
 
+// The operator confirms the production-count alarm: the clamp and the alarm are released unless
+// an NG alarm stop or a lost camera holds them; the ejector is not the alarm's.
+TEST_F(CycleTest, ProductionAlarmReleasesOnlyWhatNothingElseHolds)
+{
+    struct Case {
+        bool ngStop, cameraLost;
+        int clamp, alarm;
+    };
+    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 1, 1}, Case{false, true, 1, 0},
+                          Case{true, true, 1, 1}}) {
+        port->IOSetOut(0, 1);
+        port->IOSetOut(2, 1);
+        port->IOSetOut(1, 1);
+        port->IOFlashOut();
+        host.productionAlarm = 1;
+        host.okMouldCount = 5;
+        host.resultState = c.ngStop ? ResultState::NgAlarmStop : ResultState::None;
+        host.camerasOk = !c.cameraLost;
+        cycle.ProductionAlarmConfirmed();
+        EXPECT_EQ(port->IOState(1, 0), c.clamp) << c.ngStop << c.cameraLost;
+        EXPECT_EQ(port->IOState(1, 2), c.alarm) << c.ngStop << c.cameraLost;
+        EXPECT_EQ(port->IOState(1, 1), 1);  // the ejector is not the alarm's
+        EXPECT_EQ(published(), logical());
+        EXPECT_EQ(host.productionAlarm, 0);
+        EXPECT_EQ(host.okMouldCount, 0);
+    }
+}
+
 TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
 {
     para.inputTimeout = 5;

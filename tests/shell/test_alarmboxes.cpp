@@ -9,8 +9,6 @@
 #include "app/globals.h"
 #include "app/texttable.h"
 #include "app/wizardpara.h"
-#include "cycle/controlport.h"
-#include "cycle/mouldcycle.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
 #include "widgets/colorbutton.h"
@@ -61,31 +59,6 @@ TEST_F(AlarmBoxTest, ButtonsAndTextsOfTheBoxes)
     EXPECT_EQ(lost.text(), gaLanStr[657][1]);
     ProductAlarmWarnBox product(nullptr);
     EXPECT_EQ(product.text(), QString::fromUtf8("生产已达设定次数，请确认后复位"));
-}
-
-TEST_F(AlarmBoxTest, ProductionAlarmReleasesOnlyWhatNothingElseHolds)
-{
-    if (!pMutexIO)
-        pMutexIO = new QMutex;
-    ScopedEnv tty("MOULDMON_TTY", "/nonexistent/boardsim-tty");
-    struct Case {
-        bool ngStop, cameraLost;
-        int clamp, alarm;
-    };
-    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 1, 1}, Case{false, true, 1, 0},
-                          Case{true, true, 1, 1}}) {
-        ControlPort port;
-        port.IOSetOut(0, 1);
-        port.IOSetOut(2, 1);
-        port.IOSetOut(1, 1);
-        port.IOFlashOut();
-        mouldcycle::releaseProductionAlarm(&port, c.ngStop, c.cameraLost);
-        EXPECT_EQ(port.IOState(1, 0), c.clamp) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port.IOState(1, 2), c.alarm) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port.IOState(1, 1), 1); // the ejector is not the alarm's
-        QMutexLocker lock(pMutexIO);
-        EXPECT_EQ(gDataOut, port.outputWord); // published
-    }
 }
 
 TEST_F(AlarmBoxTest, LostCameraButtonPowersOffThroughTheCommandLayer)
