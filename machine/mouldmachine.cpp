@@ -32,6 +32,10 @@ MouldMachine::~MouldMachine()
     m_cycle.reset();
     if (m_ownsPort)
         closeBoard();
+    if (gpWPara == m_live.get())
+        gpWPara = nullptr;
+    if (gpWParaBak == m_edit.get())
+        gpWParaBak = nullptr;
 }
 
 void MouldMachine::openBoard()
@@ -77,11 +81,13 @@ void MouldMachine::closeBoard()
 
 void MouldMachine::loadParameters()
 {
-    gpWPara = new WizardPara;
+    m_live = std::make_unique<WizardPara>();
+    gpWPara = m_live.get();
     const int firstStage = gpWPara->LoadDatafromFile();
     if (firstStage >= 0)
         m_state.stageFlag = firstStage;
-    gpWParaBak = new WizardPara;
+    m_edit = std::make_unique<WizardPara>();
+    gpWParaBak = m_edit.get();
     m_state.currentDetect = (gpWPara->prodDetectOn == 1) ? 0 : 1;
     if ((gpWPara->machineType == 1 || gpWPara->machineType == 2) && gpWPara->moldSelect == 1)
         m_state.currentDetect += 2;

@@ -99,6 +99,8 @@ private:
     void connectTimers();
 
     CycleState m_state;
+    std::unique_ptr<WizardPara> m_live;  // gpWPara
+    std::unique_ptr<WizardPara> m_edit;  // gpWParaBak
     QVector<QRgb> m_greyTable;
     CameraChannels m_channels;
     std::vector<std::unique_ptr<CameraChannel>> m_ownChannels;

@@ -51,12 +51,11 @@ inline void destroyMainWindow(RaVuZurovi* window)
     gpNumPad = nullptr;
     delete gpNumCharPad;
     gpNumCharPad = nullptr;
+    // The window's machine took its port, parameter records and channels with it; a port the
+    // test opened itself is left.
     delete gpControlIO;
+    gpControlIO = nullptr;
     delete gpSaveFialImageThread;
-    delete gpWPara;
-    gpWPara = nullptr;
-    delete gpWParaBak;
-    gpWParaBak = nullptr;
 }
 
 #endif // MAINWINDOWSUPPORT_H
