@@ -6,12 +6,15 @@
 // over file-camera folders whose detections a test forces and records.
 
 #include "app/cyclestate.h"
+#include "app/globals.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"
 #include "channel/filecamchannels.h"
 #include "cycle/cyclehooks.h"
 
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QPair>
 #include <QRgb>
@@ -20,6 +23,33 @@
 #include <QVector>
 
 #include <functional>
+
+// Contact inversions of a parameter record's outputs: bit i when output i is a close contact.
+inline int outputInversion(const WizardPara& p)
+{
+    int inv = 0;
+    for (int i = 0; i < 8; ++i)
+        inv |= (p.outInitState[i] != 0) << i;
+    return inv;
+}
+
+// The process-wide state a cycle test starts from: the English texts, cameras in use, the live
+// image source, no learning and no pictures kept, the counters at zero, the board's words clear.
+inline void resetCycleGlobals(int cameras)
+{
+    {
+        QMutexLocker lock(pMutexIO);
+        gDataIn = gDataOut = 0;
+    }
+    gLan = 1;
+    numCamera = cameras;
+    gSource = -1;
+    gFromTrain = 0;
+    gPicNumNG = gPicNumOK = 0;
+    for (int c = 0; c < 8; ++c)
+        gAllNum[c] = gFailNum[c] = gAllCycleNum[c] = gFailCycleNum[c] = 0;
+    gSyncNGNum = gSyncNGCycleNum = 0;
+}
 
 struct CycleHost : QObject, CycleState
 {

@@ -110,6 +110,25 @@ public:
         return out;
     }
 
+    // The output words the board took from event index from on, the contact inversions taken out.
+    QVector<int> outputWordsSince(int from, int inversion) const
+    {
+        QVector<int> words;
+        for (int i = from; i < m_events.size(); ++i)
+            if (m_events[i].kind == "outputs")
+                words << ((m_events[i].arg(0) ^ inversion) & 0xFF);
+        return words;
+    }
+
+    // The board's output word now, the contact inversions taken out; -1 without an answer.
+    int outputWord(int inversion)
+    {
+        int out = -1;
+        if (!state(nullptr, &out))
+            return -1;
+        return (out ^ inversion) & 0xFF;
+    }
+
     int count(const QString& kind) const
     {
         int n = 0;

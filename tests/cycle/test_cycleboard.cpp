@@ -105,18 +105,7 @@ protected:
         int stage = -1;
         gDNum = para.DeriveMachineType(&stage);
         gpWPara = &para;
-        gLan = 1;
-        numCamera = 2;
-        gSource = -1;
-        gFromTrain = 0;
-        gPicNumNG = gPicNumOK = 0;
-        for (int c = 0; c < 8; ++c)
-            gAllNum[c] = gFailNum[c] = gAllCycleNum[c] = gFailCycleNum[c] = 0;
-        gSyncNGNum = gSyncNGCycleNum = 0;
-        {
-            QMutexLocker lock(pMutexIO);
-            gDataIn = gDataOut = 0;
-        }
+        resetCycleGlobals(2);
         host.pendingPoint = gDNum;
 
         // Both cameras learned the base picture for both points and check one spot ROI on it.
@@ -193,24 +182,7 @@ protected:
     }
 
     // The output words the board took, in order, from event index from on.
-    QVector<int> wordsSince(int from) const
-    {
-        QVector<int> words;
-        const auto& events = board->events();
-        for (int i = from; i < events.size(); ++i)
-            if (events[i].kind == "outputs")
-                words << ((events[i].arg(0) ^ inversion()) & 0xFF);
-        return words;
-    }
-
-    // Contact inversion of the outputs: the board sees the inverted bits.
-    int inversion() const
-    {
-        int inv = 0;
-        for (int i = 0; i < 8; ++i)
-            inv |= (para.outInitState[i] != 0) << i;
-        return inv;
-    }
+    QVector<int> wordsSince(int from) const { return board->outputWordsSince(from, outputInversion(para)); }
 
     // Mould open until the cycle has taken the edge (generously: a loaded machine polls slowly).
     int openMould()
@@ -223,12 +195,7 @@ protected:
         return from;
     }
 
-    int boardWord()
-    {
-        int out = -1;
-        board->state(nullptr, &out);
-        return (out ^ inversion()) & 0xFF;
-    }
+    int boardWord() { return board->outputWord(outputInversion(para)); }
 
     FileCamChannels cams;
     cv::Mat base;

@@ -37,15 +37,8 @@ protected:
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
         gpWPara = &para;
-        gLan = 1;
-        numCamera = 2;
-        gSource = -1;
-        gFromTrain = 0;
-        gPicNumNG = gPicNumOK = 0;
+        resetCycleGlobals(2);
         gisReTrain = gisReShape = false;
-        for (int c = 0; c < 8; ++c)
-            gAllNum[c] = gFailNum[c] = gAllCycleNum[c] = gFailCycleNum[c] = 0;
-        gSyncNGNum = gSyncNGCycleNum = 0;
         for (int c = 0; c < 8; ++c)
             for (int d = 0; d < 8; ++d)
                 gisSaveFail[c][d][0] = gisSaveFail[c][d][1] = false;
@@ -100,13 +93,7 @@ protected:
         return (gDataOut ^ inversion()) & 0xFF;
     }
 
-    int inversion() const
-    {
-        int inv = 0;
-        for (int i = 0; i < 8; ++i)
-            inv |= (para.outInitState[i] != 0) << i;
-        return inv;
-    }
+    int inversion() const { return outputInversion(para); }
 
     // An edge of input i: the pass sees it active, the next pass sees it released.
     void pulseInput(int i)

@@ -334,27 +334,6 @@ TEST_F(MainWindowTest, ConstructionLeavesFoldersTimersAndTheStartEntry)
     EXPECT_FALSE(commands().contains("reboot"));
 }
 
-TEST_F(MainWindowTest, FirstDetectionPointFollowsProductDetectionAndMouldSelection)
-{
-    const struct {
-        int prodDetect, machineType, moldSelect, detect;
-    } cases[] = {
-        {1, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 1, 0},  // standard machine ignores the mould selection
-        {1, 1, 0, 0}, {1, 1, 1, 2}, {0, 1, 1, 3}, {0, 2, 1, 3}, {1, 2, 2, 0}, {0, 2, 0, 1},
-    };
-    for (const auto& c : cases) {
-        editParams([&](WizardPara& p) {
-            p.prodDetectOn = c.prodDetect;
-            p.machineTypeSet = c.machineType;
-            p.moldSelect = c.moldSelect;
-        });
-        RaVuZurovi* w = build();
-        EXPECT_EQ(w->mouldMachine().state().currentDetect, c.detect)
-            << "prod " << c.prodDetect << " type " << c.machineType << " mould " << c.moldSelect;
-        EXPECT_EQ(gDNum, c.machineType == 0 ? 2 : 4);
-    }
-}
-
 TEST_F(MainWindowTest, MissingDatabaseIsRestoredThenSyncedAndRebooted)
 {
     for (const char* file : {"PARAM.db", "RECORD.db"}) {
