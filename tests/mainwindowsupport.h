@@ -6,7 +6,6 @@
 
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
-#include "cycle/mouldcycle.h"
 #include "cycle/resstatisticsparam.h"
 #include "cycle/savefialimagethread.h"
 #include "machine/mouldmachine.h"

@@ -5,6 +5,7 @@
 // the tests start from, the cameras of the defect scene, answering the shared boxes, touches and
 // drags on the camera views and the stored ROI rows.
 
+#include "cycle/mouldcycle.h"
 #include "cycle/defectscene.h"
 #include "shell/mainscreenhost.h"
 

@@ -11,6 +11,7 @@
 #include "camera/cammerviewhooks.h"
 #include "camera/cammerviewpaint.h"
 #include "camera/roiedittool.h"
+#include "cycle/mouldcycle.h"
 #include "cycle/controlport.h"
 #include "settings/helpwidget.h"
 #include "settings/roicommitrecords.h"

@@ -5,6 +5,7 @@
 // screen: n cameras FILECAM-0001.. with a frame each (a grey picture with the camera's number),
 // the command layer in record mode and, unless a board path is given, no I/O board.
 
+#include "cycle/mouldcycle.h"
 #include "cycle/modalanswers.h"
 #include "mainwindowsupport.h"
 #include "testsupport.h"

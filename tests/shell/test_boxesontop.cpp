@@ -10,6 +10,7 @@
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
+#include "cycle/mouldcycle.h"
 #include "cycle/modalanswers.h"
 #include "cycle/xvfbshots.h"
 #include "shell/mainscreenhost.h"

@@ -4,6 +4,7 @@
 // simulator, the logout press), the login checks of the setup actions, start/stop, the
 // snapshot buttons, and a double tap on the ROI editor's "End Set" that stops at the side bar.
 
+#include "cycle/mouldcycle.h"
 #include "cycle/modalanswers.h"
 #include "cycle/simboard.h"
 #include "shell/mainscreenhost.h"
