@@ -203,7 +203,7 @@ void MouldCycle::grabFrames()
 // delivers again.
 bool MouldCycle::camerasPresent()
 {
-    w.fresh.stalled |= allCameras() & ~aliveCameras();
+    noteLostCameras();
     if (!camerasAway())
         return true;
     w.tR = 0;
@@ -478,8 +478,6 @@ void MouldCycle::TimerFreshFrames()
         const int v = w.fresh.waiting[0];
         if (camerasAway()) {
             holdCycle();
-            out(0, 1);
-            publish();
             return;
         }
         if (framesFresh(v)) {
@@ -839,12 +837,9 @@ void MouldCycle::BackTrain()
 
 void MouldCycle::LostCameraInterlock()
 {
-    w.fresh.stalled |= allCameras() & ~aliveCameras();
-    if (w.runState == RunState::Stopped)
-        return;
-    holdCycle();
-    out(0, 1);
-    publish();
+    noteLostCameras();
+    if (w.runState != RunState::Stopped)
+        holdCycle();
 }
 
 void MouldCycle::LostCamera()
@@ -1215,8 +1210,6 @@ void MouldCycle::pointDue(int v)
 {
     if (camerasAway()) {
         holdCycle(v);
-        out(0, 1);
-        publish();
         return;
     }
     // Behind a slot that waits: no verdict releases clamping before the earlier point's.
@@ -1262,6 +1255,13 @@ void MouldCycle::holdCycle(int due)
     w.fresh.waitingCount = 0;
     w.freshFramesTimer->stop();
     w.fresh.held = held;
+    out(0, 1);
+    publish();
+}
+
+void MouldCycle::noteLostCameras()
+{
+    w.fresh.stalled |= allCameras() & ~aliveCameras();
 }
 
 void MouldCycle::resumeHeld()
@@ -1319,13 +1319,11 @@ qint64 MouldCycle::nowMs() const
     return steady.elapsed();
 }
 
-void MouldCycle::camerasWithoutPictures(int silent, int due)
+void MouldCycle::camerasWithoutPictures(int silent)
 {
     const int reported = silent & aliveCameras() & ~w.fresh.stalled;
     w.fresh.stalled |= silent;
-    holdCycle(due);
-    out(0, 1);
-    publish();
+    holdCycle();
     h.showWarning(silentWarning(silent));
     for (int c = 0; c < cameras(); ++c)
         if (reported & (1 << c))

@@ -220,8 +220,10 @@ private:
     void enqueueWaiting(int v);
     bool slotWaiting(int v) const;
     // The slots of the cycle not yet judged (delays running, waiting for pictures, and due) are
-    // held until every camera delivers again.
+    // held until every camera delivers again; clamping is prohibited and published.
     void holdCycle(int due = -1);
+    // A camera that is not alive counts as without pictures until it delivers again.
+    void noteLostCameras();
     // Every camera is alive and delivered again: the held slots run again, in slot order.
     void resumeHeld();
     // The waits and holds of the cycle end (detection stopped or restarted).
@@ -233,7 +235,7 @@ private:
     qint64 nowMs() const;
     // Cameras that deliver no pictures: clamping prohibited, the warning, a record entry for each
     // camera newly without, and the points still to run in the cycle held.
-    void camerasWithoutPictures(int silent, int due = -1);
+    void camerasWithoutPictures(int silent);
     // A manual point that ended in an NG alarm stop prohibits what its role guards.
     void manualNgOutputs(int point);
     int aliveCameras() const;

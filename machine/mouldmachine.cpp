@@ -6,6 +6,7 @@
 #include "channel/camerachannel.h"
 #include "cycle/controlport.h"
 #include "cycle/mouldcycle.h"
+#include "vision/cammerframes.h"
 
 #include <QTimer>
 
@@ -16,20 +17,14 @@ MouldMachine::MouldMachine(QObject* parent) : QObject(parent)
     m_state.createTimers(this);
     m_state.stageCameraMask[0] = m_state.stageCameraMask[1] = 0;
     // The colour table of grey frames written as pictures.
-    m_greyTable.resize(256);
-    for (int i = 0; i < 256; ++i)
-        m_greyTable[i] = 0xFF000000u + static_cast<QRgb>(i) * 0x010101u;
+    m_greyTable = CammerFrames::GreyTable();
     m_state.greyTable = &m_greyTable;
 }
 
 MouldMachine::~MouldMachine()
 {
-    if (ControlPort::cycleOwner == this) {
-        ControlPort::cycleOwner = nullptr;
-        ControlPort::cyclePass = nullptr;
-    }
-    // The timers go with the machine; nothing of the cycle runs after it.
-    m_cycle.reset();
+    // Nothing of the cycle runs after the machine.
+    detach();
     if (m_ownsPort)
         closeBoard();
     if (gpWPara == m_live.get())
@@ -95,23 +90,21 @@ void MouldMachine::loadParameters()
 
 void MouldMachine::attach(CycleHooks& hooks)
 {
-    m_hooks = &hooks;
     m_cycle = std::make_unique<MouldCycle>(m_state, m_channels, hooks);
     connectTimers();
 }
 
 void MouldMachine::detach()
 {
-    for (QTimer* timer : findChildren<QTimer*>())
+    for (QTimer* timer : findChildren<QTimer*>()) {
         timer->stop();
-    for (QTimer* timer : findChildren<QTimer*>())
         disconnect(timer, nullptr, this, nullptr);
+    }
     if (ControlPort::cycleOwner == this) {
         ControlPort::cycleOwner = nullptr;
         ControlPort::cyclePass = nullptr;
     }
     m_cycle.reset();
-    m_hooks = nullptr;
 }
 
 void MouldMachine::buildChannels()
@@ -165,10 +158,7 @@ void MouldMachine::connectTimers()
 {
     MouldCycle* c = m_cycle.get();
     CycleState& s = m_state;
-    connect(s.cycleTimer, &QTimer::timeout, this, [this, c] {
-        c->Run();
-        emit passed();
-    });
+    connect(s.cycleTimer, &QTimer::timeout, this, &MouldMachine::runPass);
     connect(s.inputTimeoutTimer, &QTimer::timeout, this, [c] { c->InCheck(); });
     for (int v = 0; v < 8; ++v)
         connect(s.delayTimers[v], &QTimer::timeout, this, [c, v] { c->TimerUp(v); });
@@ -184,10 +174,13 @@ void MouldMachine::connectTimers()
     connect(s.clearAlarmTimer, &QTimer::timeout, this, [c] { c->SlotClearNGAlarm(); });
     // An input change runs a pass at once; so does a change of the published output word.
     ControlPort::cycleOwner = this;
-    ControlPort::cyclePass = [this, c] {
-        c->Run();
-        emit passed();
-    };
+    ControlPort::cyclePass = [this] { runPass(); };
+}
+
+void MouldMachine::runPass()
+{
+    m_cycle->Run();
+    emit passed();
 }
 
 void MouldMachine::start()

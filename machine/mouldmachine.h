@@ -97,6 +97,8 @@ signals:
 
 private:
     void connectTimers();
+    // One cycle pass (the cycle timer's, and the board's input changes').
+    void runPass();
 
     CycleState m_state;
     std::unique_ptr<WizardPara> m_live;  // gpWPara
@@ -104,7 +106,6 @@ private:
     QVector<QRgb> m_greyTable;
     CameraChannels m_channels;
     std::vector<std::unique_ptr<CameraChannel>> m_ownChannels;
-    CycleHooks* m_hooks = nullptr;
     std::unique_ptr<MouldCycle> m_cycle;
     ControlPort* m_port = nullptr;  // the board, the machine's own when it opened it
     bool m_ownsPort = false;
