@@ -322,7 +322,8 @@ void CameraChannel::CameraChangeTrig(bool triggered)
 
 void CameraChannel::ManualUpdateImage()
 {
-    if (cameraOpened && snapshotAllowed)
+    // A device marked lost gets no command until it is back.
+    if (cameraOpened && snapshotAllowed && cameraAlive)
         cameraObject->softTrigger();
 }
 

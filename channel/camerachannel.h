@@ -79,7 +79,7 @@ public:
     // contrast, gamma of this camera and the speed).
     void RestoreDefaultSettings(WizardPara& record);
     void CameraChangeTrig(bool triggered);
-    // A snapshot by software trigger, for cameras that take one.
+    // A snapshot by software trigger, for cameras that take one and are not lost.
     void ManualUpdateImage();
     void HotCameraUpdateROI();
     int HotCameraGetTemperature(int detect, int funcNO);

@@ -106,6 +106,11 @@ void FileCamera::onCameraLost()
     qInfo() << "filecamera" << serial << "lost";
 }
 
+void FileCamera::softTrigger()
+{
+    qInfo() << "filecamera" << serial << "soft trigger";
+}
+
 bool FileCamera::lostFilePresent() const
 {
     return QFileInfo::exists(QDir(folder).absoluteFilePath(kLostFile));

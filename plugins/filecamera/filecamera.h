@@ -28,6 +28,8 @@ public:
     void stop() override;
     void onCameraLost() override;
     bool reconnect() override;
+    // Logged: a file camera serves its pictures on every grab anyway.
+    void softTrigger() override;
     QJsonObject getSettings(int reserved) override;
     void setSettings(QJsonObject settings) override;
     void setExposure(int value) override;

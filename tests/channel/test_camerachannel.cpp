@@ -148,6 +148,23 @@ TEST_F(ChannelTest, TheMachineHearsOfALossBeforeTheDeviceAndTheScreenAfterIt)
     EXPECT_EQ(healthy.frameCount, frames);
 }
 
+// A manual snapshot goes to a camera that is there, never to one marked lost.
+TEST_F(ChannelTest, ASnapshotIsNeverAskedOfALostCamera)
+{
+    CameraChannel& ch = open(picture(90));
+    static int triggers = 0;
+    triggers = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.startsWith("filecamera") && m.endsWith("soft trigger"))
+            ++triggers;
+    });
+    ch.ManualUpdateImage();
+    ch.cameraAlive = false;
+    ch.ManualUpdateImage();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(triggers, 1);
+}
+
 TEST_F(ChannelTest, ALostCameraIsNoticedOnceAndReconnectedInPlace)
 {
     CameraChannel& ch = open(picture(90));
