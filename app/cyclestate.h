@@ -121,13 +121,44 @@ struct CycleState
         int held = 0;
         int slotDelay[8] = {};    // tenths the slot was started with
         int slotEdge[8] = {};     // input whose edge started the slot, -1 none
+        int slotPoint[8] = {};    // point the slot was started with; it keeps it until it is judged
         int doorSlots = 0;        // slots started by the safety door, judged with doorTriggerFlag
         int manualSlots = 0;      // slots started by a manual snapshot
         qint64 extWaitSince = -1; // external trigger: since when some cameras delivered and not all
+        int rejudgeSlots = 0;     // slots judging the cycle's mould point again after the cameras came back
+        // A re-detection (the Re-Mold budget's, or the operator's during an alarm) judges only
+        // pictures its cameras delivered after it was asked; it waits for them as a due point
+        // waits. point -1: none waits.
+        struct ReDetection
+        {
+            int point = -1;
+            bool editor = false;  // the operator's (the editor's, the door's during an alarm), else the budget's
+            int cameras = 0;      // cameras that judge it
+            int base[8] = {};     // their frame numbers when it was asked
+            qint64 since = 0;
+        };
+        ReDetection reDetect;
         // Milliseconds of a steady clock; null: the system's monotonic clock.
         qint64 (*clock)() = nullptr;
     };
     FreshFrames fresh;
+
+    // The clamp gate. While detection runs, clamping is released only when this cycle's mould
+    // check was judged OK on pictures of its moment, no point waits or is held, no start is still
+    // to read the inputs and every camera delivers.
+    struct ClampGate
+    {
+        bool guarded = false;      // the cycle prohibited clamping; only an OK mould verdict lifts it
+        bool mouldJudged = false;  // the mould point of this cycle (or stage) was judged
+        bool mouldOk = false;      // ... OK, and that lifted the guard
+        bool owed = false;         // that OK waits to release clamping until the points still due are judged
+        bool rejudge = false;      // a camera went away after that OK: the point is judged again once it is back
+        bool rejudging = false;    // the running verdict is such a second judgement (counted once already)
+        bool startPending = false; // a start: nothing is released before its first pass has read the inputs
+        int cycleInput = -1;       // the input whose edge started the cycle
+        int mouldSlot = 1;         // the slot that judged the mould point
+    };
+    ClampGate gate;
 };
 
 #endif // CYCLESTATE_H

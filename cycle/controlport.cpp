@@ -235,6 +235,12 @@ bool ControlPort::IOInTrigger(int pos)
     return result;
 }
 
+void ControlPort::IOReArm(int pos)
+{
+    if (pos >= 0 && pos < kLevels)
+        previousLevel[pos] = inputPolarity(pos) != 0;  // the raw level of an inactive input
+}
+
 void ControlPort::updateThreadProtectTiming()
 {
     if (pollThread)

@@ -74,6 +74,9 @@ public:
     int IOState(int isOutput, int index);
     // True once per change of input pos from inactive to active, counted between calls for that input.
     bool IOInTrigger(int pos);
+    // The next IOInTrigger of input pos takes it as a change when it is active then: a start counts
+    // an input that is on already as its edge.
+    void IOReArm(int pos);
     // Stamps the GUI thread's heartbeat for the polling thread.
     void updateThreadProtectTiming();
 

@@ -106,6 +106,8 @@ void MouldCycle::Run()
     camerasBack();
     if (w.fresh.held)
         resumeHeld();
+    if (w.gate.rejudge)
+        rejudgeMould();
     if (w.productionAlarm) {
         productionAlarmPass();
         return;
@@ -128,6 +130,7 @@ void MouldCycle::Run()
     externalTrigger(busy);
     if (!busy)
         dispatchTriggers();
+    settleStart();
     normalEnd();
 }
 
@@ -173,6 +176,8 @@ bool MouldCycle::latchTriggerEdges(bool busy)
             productionAlarmPass();
             return false;
         }
+        if (edgeCollides(j))
+            continue;
         if (p.shieldPin != 0 && j == 2) {
             const int before = w.input2SkipCount++;
             if (before < p.shieldPin)
@@ -204,14 +209,15 @@ void MouldCycle::grabFrames()
 bool MouldCycle::camerasPresent()
 {
     noteLostCameras();
-    if (!camerasAway())
+    if (!camerasHoldClamp())
         return true;
     w.tR = 0;
-    out(0, 1);
-    publish();
-    h.showWarning(CameraCheck() ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
+    holdClampForCameras();
+    const bool alive = CameraCheck();
+    h.showWarning(alive ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
     w.inputTimeoutTimer->stop();
-    w.cycleTimer->start(1000);
+    // A camera that is alive but silent does not slow the pictures of the others.
+    w.cycleTimer->start(alive ? 100 : 1000);
     w.camerasOk = false;
     return false;
 }
@@ -219,7 +225,9 @@ bool MouldCycle::camerasPresent()
 // The cameras are back.
 void MouldCycle::camerasBack()
 {
-    if (w.camerasOk)
+    // With detection stopped by the operator a camera alive but still without pictures holds
+    // nothing; it counts as back once it delivers.
+    if (w.camerasOk || camerasAway())
         return;
     w.camerasOk = true;
     if (gpWPara->cameraLostBox != 0)
@@ -263,7 +271,7 @@ void MouldCycle::alarmStopPass()
 void MouldCycle::reCheckPass()
 {
     const int idx = role(w.currentDetect);
-    if (w.reCheckBudget[idx] > 0) {
+    if (w.fresh.reDetect.point < 0 && w.reCheckBudget[idx] > 0) {
         --w.reCheckBudget[idx];
         ReCheck();
     }
@@ -287,17 +295,23 @@ void MouldCycle::doorTriggersMould()
         }
     }
     w.doorTriggerFlag = 1;
-    w.fresh.doorSlots |= 1 << 1;
-    w.fresh.slotDelay[1] = 0;
-    w.fresh.slotEdge[1] = -1;
-    takeFrameBase(1);
+    if (!slotBusy(1)) {
+        w.fresh.doorSlots |= 1 << 1;
+        noteSlot(1, 0, -1, pointOfSlot(1));
+        takeFrameBase(1);
+    }
     TimerUp(1);
     w.doorTriggerFlag = 0;
 }
 
-// Stopped: only the stage selection of the two-colour machine follows the inputs.
+// Stopped: only the stage selection of the two-colour machine follows the inputs. Stopped by the
+// operator, the clamp is as the stop set it (a camera that is not alive held it above).
 void MouldCycle::stoppedPass()
 {
+    if (operatorStopped()) {
+        out(0, stopClamp());
+        publish();
+    }
     if (type() == 1) {
         if (w.latchedInputs[2] && gpWPara->moldSelect != 1)
             w.stageFlag = 1;
@@ -318,6 +332,11 @@ bool MouldCycle::manualPoint()
     const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
     if (pp < 0 || pp >= 8 || !enabled)
         return true;
+    // A point of the cycle still to be judged keeps what it was started with.
+    if (slotBusy(pp) || w.fresh.held) {
+        h.showWarning(mouldcycle::text(758));
+        return true;
+    }
     w.retrainState = 2;
     stampCycle();
     if (pp == 0)
@@ -327,8 +346,7 @@ bool MouldCycle::manualPoint()
         w.pictureState[c][pp] = 1;
     // Its NG outputs follow its verdict (manualNgOutputs), now or after a wait for pictures.
     w.fresh.manualSlots |= 1 << pp;
-    w.fresh.slotDelay[pp] = 0;
-    w.fresh.slotEdge[pp] = -1;
+    noteSlot(pp, 0, -1, pointOfSlot(pp));
     takeFrameBase(pp);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
@@ -342,7 +360,7 @@ void MouldCycle::manualNgOutputs(int point)
     const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
         if (point == 1 && p.ngMoldClose == 0)
-            out(0, 1);
+            guardClamp();
         if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);
     }
@@ -376,9 +394,9 @@ void MouldCycle::externalTrigger(bool busy)
         w.fresh.extWaitSince = now;
     if (now - w.fresh.extWaitSince <= kFreshFrameWaitMs)
         return;
-    // The next cycle waits for new frames of every camera.
+    // The cameras that delivered keep their frames for this cycle: only the silent ones are named,
+    // and the cycle starts once they deliver.
     w.fresh.extWaitSince = -1;
-    w.cTrigImage = 0;
     camerasWithoutPictures(all & ~delivered);
 }
 
@@ -390,6 +408,8 @@ void MouldCycle::dispatchTriggers()
             continue;
         w.latchedInputs[k] = false;
         w.forcedTrigger = -1;
+        if (edgeCollides(k))
+            continue;
         if (dispatch(k))
             break;
     }
@@ -420,7 +440,7 @@ void MouldCycle::TimerUp(int v)
     // Pre-Cut: clamping is prohibited this many tenths before the mould detection.
     if (v == 1 && p.preCut >= 1 && p.preCut <= 99 && p.okNgPulse == 0
         && p.preCut + 0.01 >= 10.0 * w.delayCountdown[1]) {
-        out(0, 1);
+        guardClamp();
         publish();
     }
 
@@ -442,16 +462,26 @@ void MouldCycle::judge(int v)
     const int bit = 1 << v;
     const bool door = w.fresh.doorSlots & bit;
     const bool manual = w.fresh.manualSlots & bit;
+    const bool again = w.fresh.rejudgeSlots & bit;
     w.fresh.doorSlots &= ~bit;
     w.fresh.manualSlots &= ~bit;
+    w.fresh.rejudgeSlots &= ~bit;
     // A safety-door check that had to wait for its pictures keeps its label.
     if (door)
         w.doorTriggerFlag = 1;
 
-    RunAlgorithms(v);
+    // The slot judges the point it was started with, whatever stage an edge set meanwhile.
+    const int point = w.fresh.slotPoint[v];
+    detectPoint(point);
     const bool allOk = allViewsOk();
+    if (role(point) == 1) {
+        w.gate.mouldJudged = true;
+        w.gate.mouldSlot = v;
+    }
 
+    w.gate.rejudging = again;
     CheckNG(false);
+    w.gate.rejudging = false;
     // The budget is kept per role (product, mould), as the pass and the verdict keep it.
     if (w.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
         w.cyclePhase = 2;
@@ -470,15 +500,25 @@ void MouldCycle::judge(int v)
         w.doorTriggerFlag = 0;
     if (manual && w.resultState == ResultState::NgAlarmStop)
         manualNgOutputs(v);
+    payOwedRelease();
 }
 
 void MouldCycle::TimerFreshFrames()
+{
+    const bool waiting = slotsWaitStep();
+    const bool reDetection = reDetectionStep();
+    if (!waiting && !reDetection)
+        w.freshFramesTimer->stop();
+    payOwedRelease();
+}
+
+bool MouldCycle::slotsWaitStep()
 {
     while (w.fresh.waitingCount > 0) {
         const int v = w.fresh.waiting[0];
         if (camerasAway()) {
             holdCycle();
-            return;
+            return false;
         }
         if (framesFresh(v)) {
             // The slots behind it keep waiting, in order; an alarm stop of this one drops them as
@@ -498,18 +538,18 @@ void MouldCycle::TimerFreshFrames()
         if (nowMs() - w.fresh.waitSince[v] < kFreshFrameWaitMs) {
             if (!w.freshFramesTimer->isActive())
                 w.freshFramesTimer->start(kFreshFrameRecheckMs);
-            return;
+            return true;
         }
         camerasWithoutPictures(staleCameras(v));
-        return;
+        return false;
     }
-    w.freshFramesTimer->stop();
+    return false;
 }
 
 // No trigger within the input time-out after a cycle start.
 void MouldCycle::InCheck()
 {
-    out(0, 1);
+    guardClamp();
     publish();
     w.inputTimeoutTimer->stop();
     h.insertRecord(mouldcycle::text(335));
@@ -525,6 +565,11 @@ void MouldCycle::SlotManualTrig(int point)
         return;
     if (point == 0 && gpWPara->prodDetectOn == 0) {
         h.execWarning(mouldcycle::text(145));
+        return;
+    }
+    // A cycle held for its cameras, or the point still to be judged, keeps its points as they are.
+    if (w.fresh.held || slotBusy(point)) {
+        h.execWarning(mouldcycle::text(758));
         return;
     }
     // With the external trigger a camera that takes no snapshot delivers only on its trigger:
@@ -550,7 +595,11 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
 {
     if (!gpWPara || camera < 0 || camera >= cameras() || detect < 0 || detect >= 8)
         return;
-    const int point = pointOfSlot(detect);
+    detectCamera(camera, pointOfSlot(detect));
+}
+
+void MouldCycle::detectCamera(int camera, int point)
+{
     beginRun(camera, point);
     // Templates are learnt only from a frame the camera delivered; a camera without pictures is
     // judged on its current one, as a step that no edge started is, and learns later.
@@ -568,7 +617,13 @@ void MouldCycle::RunAlgorithms(int detect)
 {
     if (!gpWPara || detect < 0 || detect >= 8)
         return;
-    const int point = pointOfSlot(detect);
+    detectPoint(pointOfSlot(detect));
+}
+
+void MouldCycle::detectPoint(int point)
+{
+    if (!gpWPara || point < 0 || point >= 8)
+        return;
     const int n = cameras();
 
     // A step that learns templates on some camera starts detection again in the middle of the
@@ -588,7 +643,7 @@ void MouldCycle::RunAlgorithms(int detect)
     const bool pooled = std::any_of(jobs.begin(), jobs.end(), [](const std::function<void()>& j) { return bool(j); });
     if (!pooled) {
         for (int c = 0; c < n; ++c)
-            RunAlgorithm(c, detect);
+            detectCamera(c, point);
         return;
     }
 
@@ -652,11 +707,8 @@ void MouldCycle::learn(int camera, int point)
         for (int v = 0; v < points(); ++v)
             stillLearning = stillLearning || (pointEnabled(v) && learnPending(c, v));
     if (!stillLearning) {
-        StartDetect();
-        if (gpWPara->okNgPulse == 0) {
-            out(0, 1);
-            publish();
-        }
+        // The operator checks the regions on the learnt templates; clamping waits for it.
+        startDetect(Start::Continued, gpWPara->okNgPulse == 0);
         h.checkArea();
     } else if (liveSource()) {
         h.repaintView(camera);
@@ -684,13 +736,13 @@ void MouldCycle::endRun(int camera, int point)
             if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
                 out(1, 1);
                 if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
-                    out(0, 1);
+                    guardClamp();
             }
             if (p.ngEjectorPulse == 0 && w.reCheckBudget[0] == 0)
                 out(2, 1);
         } else {
             if (p.ngMoldClose == 0 && w.reCheckBudget[1] == 0) {
-                out(0, 1);
+                guardClamp();
                 out(2, 1);
             }
         }
@@ -723,19 +775,34 @@ void MouldCycle::endRun(int camera, int point)
 
 void MouldCycle::StartDetect()
 {
+    startDetect(Start::Fresh, false);
+}
+
+void MouldCycle::startDetect(Start kind, bool holdClamp)
+{
     if (w.withoutParameters) {
         StopDetect();
         return;
     }
-    if (gpControlIO) {
-        gpControlIO->IOResetAllOut();
-        if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
-            out(1, 1);
-        // Not while a camera is lost or without pictures.
-        if (camerasAway())
-            out(0, 1);
-        publish();
+    if (kind == Start::Fresh) {
+        // A start of its own: no cycle runs, and nothing is released before the first pass has
+        // read the inputs; an input that starts a cycle and is on already (the mould left open)
+        // is that cycle's edge.
+        w.gate = CycleState::ClampGate();
+        w.gate.startPending = true;
+        for (int k = 0; k < 8; ++k)
+            if (gpControlIO && startsCycle(k))
+                gpControlIO->IOReArm(k);
     }
+    // The other outputs idle; the clamp as the start decides, in the same word.
+    idleOutputs();
+    if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
+        out(1, 1);
+    if (holdClamp)
+        guardClamp();
+    else if (kind == Start::Fresh)
+        out(0, 1);
+    publish();
     dropWaiting();
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
@@ -751,12 +818,13 @@ void MouldCycle::StartDetect()
 
 void MouldCycle::StopDetect()
 {
-    if (gpControlIO) {
-        gpControlIO->IOResetAllOut();
-        if ((gpWPara && gpWPara->stopClampOnStop == 1) || w.withoutParameters)
-            out(0, 1);
-        publish();
-    }
+    // Stopped first: the idle word follows the stopped detection's rule (only a camera that is not
+    // alive holds the clamp), so a lost camera gets no releasing word.
+    SetStopDetect();
+    w.gate = CycleState::ClampGate();
+    idleOutputs();
+    out(0, stopClamp());
+    publish();
     if (w.delayOutput3Timer)
         w.delayOutput3Timer->stop();
     for (int i = 0; i < 8; ++i) {
@@ -764,7 +832,6 @@ void MouldCycle::StopDetect()
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
-    SetStopDetect();
     h.setStartStopText(mouldcycle::text(136));
 }
 
@@ -823,15 +890,14 @@ void MouldCycle::BackTrain()
     if (!gpWPara || w.withoutParameters)
         return;
     const WizardPara& p = *gpWPara;
-    if (p.okNgPulse == 0) {
-        out(0, 0);
-        if (p.cutEjectorOnClamp != 0 && p.detectOn[0] != 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0
-            && type() == 0)
-            out(1, 1);
-    }
-    publish();
+    if (p.okNgPulse == 0 && p.cutEjectorOnClamp != 0 && p.detectOn[0] != 0 && p.noEjectorCtrl == 0
+        && p.ngEjectorPulse == 0 && type() == 0)
+        out(1, 1);
     w.runState = RunState::Detecting;
+    // The verdict decides the clamp: only an OK of the cycle's mould point, judged in this cycle,
+    // releases it.
     CheckNG(true);
+    publish();
     gisReTrain = true;
 }
 
@@ -918,12 +984,27 @@ int MouldCycle::allCameras() const
 
 void MouldCycle::out(int index, int flag)
 {
-    // Without its parameters, or while a camera is lost or without pictures, the monitor never
-    // releases the clamp.
-    if (index == 0 && (w.withoutParameters || camerasAway()))
-        flag = 1;
+    // Clamping is released only through the gate; a later prohibition supersedes a release still
+    // owed.
+    if (index == 0) {
+        if (flag != 0)
+            w.gate.owed = false;
+        else if (!clampMayGo())
+            flag = 1;
+    }
     if (gpControlIO)
         gpControlIO->IOSetOut(index, flag);
+}
+
+void MouldCycle::idleOutputs()
+{
+    for (int i = 1; i < 9; ++i)
+        out(i, 0);
+}
+
+int MouldCycle::stopClamp() const
+{
+    return ((gpWPara && gpWPara->stopClampOnStop == 1) || w.withoutParameters) ? 1 : 0;
 }
 
 void MouldCycle::publish()
@@ -1054,6 +1135,10 @@ void MouldCycle::cycleStart(int k)
     } else if (p.inputTimeout > 0) {
         w.inputTimeoutTimer->start(p.inputTimeout * 1000);
     }
+    // Nothing of the new cycle judged yet.
+    w.gate.cycleInput = k;
+    w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
+    w.fresh.rejudgeSlots = 0;
     // Stage masks, re-detection budgets and NG outputs of the new cycle.
     w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
     w.reCheckBudget[0] = 0;
@@ -1075,7 +1160,7 @@ void MouldCycle::cycleStart(int k)
         if (type() == 0)
             clamp = clamp && (p.separateSignal != 1 || k == 2);
         if (clamp)
-            out(0, 1);
+            guardClamp();
         if (w.stageCameraMask[0] != 0) {
             if (p.ngEjectorPulse != 0 || p.cutEjectorOnAlarm != 0) {
                 out(1, 0);
@@ -1095,9 +1180,11 @@ bool MouldCycle::mouldStageEntry(int k)
     const bool enabled = pointEnabled(1) || (twoStage() && pointEnabled(3));
     w.stageCameraMask[1] = enabled ? allCameras() : 0;
     clearSkipFlags();
+    // The stage's mould point is still to be judged.
+    w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
     if (p.okNgPulse == 0) {
         if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0 && p.preCut == 0)
-            out(0, 1);
+            guardClamp();
         publish();
     }
     return w.stageCameraMask[1] != 0 ? select(k) : false;
@@ -1112,22 +1199,12 @@ bool MouldCycle::select(int k)
         const int point = (twoStage() && w.stageFlag == 0) ? v + 2 : v;
         if (!pointEnabled(point) || w.delayTimers[v]->isActive() || slotWaiting(v))
             continue;
-        bool start = false;
-        if (type() == 0) {
-            if (v == w.resetDelayPoint) {
-                w.lastDelay = 0;
-                w.resetDelayPoint = -1;
-                start = true;
-            } else {
-                start = p.trigInput[v] == k;
-            }
-        } else {
-            const int t = p.trigInput[v];
-            start = t == k
-                || (t == 255 && ((type() == 1 && (k == 2 || k == 3)) || (type() == 2 && (k == 0 || k == 3))));
-        }
-        if (!start)
+        if (!slotTriggeredBy(v, k))
             continue;
+        if (type() == 0 && v == w.resetDelayPoint) {
+            w.lastDelay = 0;
+            w.resetDelayPoint = -1;
+        }
         int x = p.trigInDelay[v];
         if (type() == 0 && v >= 1 && p.semiAuto == 0 && p.prodDetectOn != 0)
             x += w.lastDelay;  // the mould delay counts on from the product delay
@@ -1190,11 +1267,18 @@ bool MouldCycle::framesFresh(int v)
     return staleCameras(v) == 0;
 }
 
-bool MouldCycle::startSlot(int v, int x, int edge)
+void MouldCycle::noteSlot(int v, int x, int edge, int point)
 {
-    takeFrameBase(v);
     w.fresh.slotDelay[v] = x;
     w.fresh.slotEdge[v] = edge;
+    w.fresh.slotPoint[v] = point;
+}
+
+bool MouldCycle::startSlot(int v, int x, int edge, int point, bool keepBase)
+{
+    if (!keepBase)
+        takeFrameBase(v);
+    noteSlot(v, x, edge, point >= 0 ? point : pointOfSlot(v));
     if (x > 0) {
         w.delayCountdown[v] = x / 10.0f;
         w.delayTimers[v]->start(100);
@@ -1253,10 +1337,10 @@ void MouldCycle::holdCycle(int due)
     for (int i = 0; i < w.fresh.waitingCount; ++i)
         held |= 1 << w.fresh.waiting[i];
     w.fresh.waitingCount = 0;
+    dropReDetection();
     w.freshFramesTimer->stop();
     w.fresh.held = held;
-    out(0, 1);
-    publish();
+    holdClampForCameras();
 }
 
 void MouldCycle::noteLostCameras()
@@ -1276,8 +1360,12 @@ void MouldCycle::resumeHeld()
     }
     w.forcedTrigger = -1;
     w.cTrigImage = 0;
+    // Each held point with what it was started with; with the external trigger the frames that
+    // started the cycle stay its pictures (no picture comes without the machine's next cycle).
+    const bool external = gpWPara->extTrigger != 0;
     for (int v = 0; v < 8; ++v)
-        if ((held & (1 << v)) && startSlot(v, w.fresh.slotDelay[v], w.fresh.slotEdge[v]))
+        if ((held & (1 << v))
+            && startSlot(v, w.fresh.slotDelay[v], w.fresh.slotEdge[v], w.fresh.slotPoint[v], external))
             break;
     h.repaintWindow();
 }
@@ -1288,6 +1376,8 @@ void MouldCycle::dropWaiting()
     w.fresh.held = 0;
     w.fresh.doorSlots = 0;
     w.fresh.manualSlots = 0;
+    w.fresh.rejudgeSlots = 0;
+    w.fresh.reDetect.point = -1;
     if (w.freshFramesTimer)
         w.freshFramesTimer->stop();
 }
@@ -1329,6 +1419,220 @@ void MouldCycle::camerasWithoutPictures(int silent)
         if (reported & (1 << c))
             h.insertRecord(mouldcycle::text(740).arg(c + 1));
     w.camerasOk = false;
+}
+
+// ---- triggers that collide with points still due ----
+
+bool MouldCycle::startsCycle(int k) const
+{
+    if (!gpWPara)
+        return false;
+    const WizardPara& p = *gpWPara;
+    switch (type()) {
+    case 0:
+        return k == 0 || (k == 2 && p.separateSignal == 1);
+    case 1:
+        return k == 0;
+    case 2:
+        return (k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0);
+    default:
+        return false;
+    }
+}
+
+bool MouldCycle::slotTriggeredBy(int v, int k) const
+{
+    const WizardPara& p = *gpWPara;
+    const int t = p.trigInput[v];
+    if (type() == 0)
+        return v == w.resetDelayPoint || t == k;
+    return t == k || (t == 255 && ((type() == 1 && (k == 2 || k == 3)) || (type() == 2 && (k == 0 || k == 3))));
+}
+
+bool MouldCycle::edgeCollides(int k) const
+{
+    const int due = w.fresh.held | waitingSlots();
+    if (due == 0)
+        return false;
+    if (startsCycle(k))
+        return true;
+    for (int v = 0; v < 8; ++v)
+        if ((due & (1 << v)) && slotTriggeredBy(v, k))
+            return true;
+    return false;
+}
+
+int MouldCycle::waitingSlots() const
+{
+    int waiting = 0;
+    for (int i = 0; i < w.fresh.waitingCount; ++i)
+        waiting |= 1 << w.fresh.waiting[i];
+    return waiting;
+}
+
+bool MouldCycle::slotBusy(int v) const
+{
+    return v >= 0 && v < 8
+        && (w.delayTimers[v]->isActive() || slotWaiting(v) || (w.fresh.held & (1 << v)));
+}
+
+// ---- the clamp gate ----
+
+bool MouldCycle::operatorStopped() const
+{
+    return w.runState == RunState::Stopped && w.resultState != ResultState::NgAlarmStop;
+}
+
+bool MouldCycle::camerasHoldClamp() const
+{
+    return operatorStopped() ? aliveCameras() != allCameras() : camerasAway();
+}
+
+bool MouldCycle::pointsPending() const
+{
+    return w.fresh.waitingCount > 0 || w.fresh.held != 0 || w.fresh.reDetect.point >= 0;
+}
+
+bool MouldCycle::clampMayGo() const
+{
+    if (w.withoutParameters || camerasHoldClamp())
+        return false;
+    // Stopped by the operator: the stop's own rule decides; it is the operator's way on.
+    if (operatorStopped())
+        return true;
+    return !w.gate.guarded && !w.gate.startPending && !pointsPending();
+}
+
+void MouldCycle::guardClamp()
+{
+    w.gate.guarded = true;
+    w.gate.mouldOk = false;
+    out(0, 1);
+}
+
+void MouldCycle::holdClampForCameras()
+{
+    // The release an OK mould verdict gave waits for that point's second judgement; a cycle's own
+    // guard, or a start still to settle, stays as it is.
+    if (!operatorStopped() && w.gate.mouldOk) {
+        w.gate.rejudge = true;
+        w.gate.guarded = true;
+        w.gate.mouldOk = false;
+    }
+    out(0, 1);
+    publish();
+}
+
+void MouldCycle::clampVerdictOk()
+{
+    // A verdict on results this cycle's mould point did not produce (the editor's End Set before
+    // the point ran) lifts nothing.
+    if (w.gate.mouldJudged) {
+        w.gate.guarded = false;
+        w.gate.mouldOk = true;
+    }
+    out(0, 0);
+    w.gate.owed = w.gate.mouldOk && !clampMayGo();
+}
+
+void MouldCycle::payOwedRelease()
+{
+    if (!w.gate.owed || !clampMayGo())
+        return;
+    w.gate.owed = false;
+    out(0, 0);
+    publish();
+}
+
+void MouldCycle::settleStart()
+{
+    if (!w.gate.startPending)
+        return;
+    // An edge of the start still in its debounce belongs to it.
+    for (int k = 0; k < 8; ++k)
+        if (startsCycle(k) && w.debounceTimers[k]->isActive())
+            return;
+    w.gate.startPending = false;
+    out(0, 0);
+    publish();
+}
+
+void MouldCycle::rejudgeMould()
+{
+    w.gate.rejudge = false;
+    // With the external trigger no picture comes without the machine's next cycle; a new edge, or
+    // the mould closed meanwhile, leaves it to the next cycle; an alarm or a stop to the operator.
+    const int k = w.gate.cycleInput;
+    const int v = w.gate.mouldSlot;
+    if (gpWPara->extTrigger != 0 || w.runState != RunState::Detecting
+        || w.resultState == ResultState::NgAlarmStop || k < 0 || k >= 8 || v < 0 || v >= 8)
+        return;
+    if (w.latchedInputs[k] || w.debounceTimers[k]->isActive() || !gpControlIO->IOState(0, k) || slotBusy(v))
+        return;
+    w.fresh.rejudgeSlots |= 1 << v;
+    startSlot(v, 0, -1, w.fresh.slotPoint[v]);
+}
+
+// ---- re-detections on pictures asked for ----
+
+void MouldCycle::askReDetection(int point, int cameras, bool editor)
+{
+    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
+    r.point = point;
+    r.editor = editor;
+    r.cameras = cameras;
+    r.since = nowMs();
+    for (int c = 0; c < 8; ++c)
+        r.base[c] = frames(c);
+    if (reDetectionStep() && !w.freshFramesTimer->isActive())
+        w.freshFramesTimer->start(kFreshFrameRecheckMs);
+}
+
+bool MouldCycle::reDetectionStep()
+{
+    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
+    if (r.point < 0)
+        return false;
+    if (camerasAway()) {
+        holdCycle();
+        return false;
+    }
+    int stale = 0;
+    for (int c = 0; c < cameras(); ++c) {
+        const int bit = 1 << c;
+        if (!(r.cameras & bit) || frames(c) != r.base[c])
+            continue;
+        if (grab(c))
+            frameDelivered(c);
+        if (frames(c) == r.base[c])
+            stale |= bit;
+    }
+    if (stale == 0) {
+        const int point = r.point;
+        const bool editor = r.editor;
+        r.point = -1;
+        if (editor)
+            reDetected(point);
+        else
+            reChecked(point);
+        return false;
+    }
+    if (nowMs() - r.since < kFreshFrameWaitMs)
+        return true;
+    // A camera without pictures: nothing is judged on what it held (an alarm stays), it is named.
+    dropReDetection();
+    camerasWithoutPictures(stale);
+    return false;
+}
+
+void MouldCycle::dropReDetection()
+{
+    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
+    if (r.point < 0)
+        return;
+    if (!r.editor)
+        ++w.reCheckBudget[role(r.point)];
+    r.point = -1;
 }
 
 // ---- the cameras' channels ----

@@ -129,6 +129,10 @@ private:
     bool twoStage() const;
     // Point of slot (or point) detect in the running stage.
     int pointOfSlot(int detect) const;
+    // The detection runs of every camera for point (RunAlgorithms), and of one camera
+    // (RunAlgorithm), the point given as it is.
+    void detectPoint(int point);
+    void detectCamera(int camera, int point);
     // The detection run of one camera before its detection (current point, stage mask, raw
     // frame), a pending learning instead of it, and everything after it (shown image, outputs,
     // extra NG outputs, recent NG pictures).
@@ -143,6 +147,10 @@ private:
     int allCameras() const;
     void out(int index, int flag);
     void publish();
+    // Every output but the clamp inactive.
+    void idleOutputs();
+    // The clamp as Stop Detection leaves it ("Stop clamping when stopping detection").
+    int stopClamp() const;
     // An output made inactive by the end of a pulse; clamping prohibited and the alarm stay
     // while the production count is reached, until the operator confirms the box.
     void release(int index);
@@ -161,6 +169,47 @@ private:
     bool mouldStageEntry(int k);
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
+    // Input k starts a cycle of this machine type.
+    bool startsCycle(int k) const;
+    // Input k starts slot v (by its trigger input, or as the slot a resolved alarm starts).
+    bool slotTriggeredBy(int v, int k) const;
+    // While a point of the cycle waits for its pictures or is held, an edge that would start a new
+    // cycle, or one of those slots again, is not taken.
+    bool edgeCollides(int k) const;
+
+    // ---- the clamp gate (CycleState::gate) ----
+    // Detection stopped by the operator (not by an alarm).
+    bool operatorStopped() const;
+    // Cameras that hold the clamp: with detection stopped by the operator a camera that is not
+    // alive, else also one without pictures.
+    bool camerasHoldClamp() const;
+    // Points of the cycle still due: waiting for pictures, held, or a re-detection waiting.
+    bool pointsPending() const;
+    // The one check of every release of clamping.
+    bool clampMayGo() const;
+    // The cycle prohibits clamping; only an OK verdict of its mould point lifts it.
+    void guardClamp();
+    // A camera lost or without pictures: clamping prohibited and published; the release an OK
+    // mould verdict of the cycle gave waits for that point to be judged again once it is back.
+    void holdClampForCameras();
+    // An OK verdict of the mould point: the guard goes when the point was judged in this cycle, and
+    // clamping is released now or once the points still due are judged.
+    void clampVerdictOk();
+    void payOwedRelease();
+    // The first pass of a start has read the inputs: clamping goes unless the pass started a cycle.
+    void settleStart();
+    enum class Start { Fresh, Continued };
+    // Detection starts. Fresh: a start of its own (the operator's, the program's, resampling): the
+    // gate starts again and an input that starts a cycle and is on already counts as its edge.
+    // Continued: inside the cycle (a resolved alarm, learnt templates): the clamp stays as the
+    // cycle left it. holdClamp: clamping prohibited in the same word.
+    void startDetect(Start kind, bool holdClamp);
+    // The cycle's mould point judged again after the cameras came back, when its OK had released
+    // clamping and the mould is still open without a new edge.
+    void rejudgeMould();
+    // Slot v is running its delay, waiting for pictures or held.
+    bool slotBusy(int v) const;
+    int waitingSlots() const;
 
     // The steps of the verdict of a point (CheckNG), in order.
     struct Decision
@@ -191,6 +240,18 @@ private:
     void camerasBack();
     void alarmStopPass();
     void reCheckPass();
+    // Re-detections judge only pictures asked for: point by cameras, the operator's (editor) or the
+    // budget's.
+    void askReDetection(int point, int cameras, bool editor);
+    // One look at the waiting re-detection; true while it still waits.
+    bool reDetectionStep();
+    // A waiting re-detection ends unrun; the budget's gets its run back.
+    void dropReDetection();
+    // The rest of ReCheck and of ReDetectPoint, on the pictures asked for.
+    void reChecked(int point);
+    void reDetected(int point);
+    // The due slots' wait for pictures; true while one still waits.
+    bool slotsWaitStep();
     void doorTriggersMould();
     void stoppedPass();
     bool manualPoint();
@@ -209,9 +270,12 @@ private:
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);
-    // Starts slot v: its frame base, then its delay of x tenths, or at once when x is 0 (true
-    // when detection stopped inside). edge: the input that started it, -1 none.
-    bool startSlot(int v, int x, int edge);
+    // Starts slot v for point (-1: the point of the running stage): its frame base (kept with
+    // keepBase), then its delay of x tenths, or at once when x is 0 (true when detection stopped
+    // inside). edge: the input that started it, -1 none.
+    bool startSlot(int v, int x, int edge, int point = -1, bool keepBase = false);
+    // What slot v was started with.
+    void noteSlot(int v, int x, int edge, int point);
     // Slot v is due: judged when every camera delivered a picture of its moment; otherwise it
     // waits a short while for them, behind any slot that waits already.
     void pointDue(int v);

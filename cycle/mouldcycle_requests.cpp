@@ -12,51 +12,74 @@
 
 void MouldCycle::StartDetection()
 {
-    StartDetect();
-    if (gpWPara && gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0) {
-        out(0, 1);
-        publish();
-    }
+    // With the timed clamp cut clamping is prohibited at once, in the start's own word.
+    startDetect(Start::Fresh, gpWPara && gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0);
 }
+
+namespace {
+
+// Cameras that judge point again: those that do not skip it.
+int reDetectingCameras(const CameraChannels& cams, int cameras, int point)
+{
+    int again = 0;
+    if (gpWPara->detectOn[point] == 0)
+        return 0;
+    for (int c = 0; c < cameras; ++c)
+        if (const CameraChannel* ch = cams[c]; ch && !ch->pointFlag[point])
+            again |= 1 << c;
+    return again;
+}
+
+} // namespace
 
 void MouldCycle::ReDetectPoint(int point)
 {
-    if (!gpWPara || point < 0 || point >= 8)
+    // One re-detection at a time: a second press while it waits for its pictures adds nothing.
+    if (!gpWPara || point < 0 || point >= 8 || w.fresh.reDetect.point >= 0)
         return;
     const WizardPara& p = *gpWPara;
-    ResetRun();
 
     // The interlock of the re-detected role holds while it runs.
     const int r = role(point);
     w.stageCameraMask[r] = 0;
     if (r == 1) {
         if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
-            out(0, 1);
+            guardClamp();
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
         out(1, 1);
     }
     publish();
 
-    // Every camera that judges the point detects it again on its current frame.
-    int again = 0;
-    if (p.detectOn[point] != 0) {
-        for (int c = 0; c < cameras(); ++c) {
-            const CameraChannel* ch = channel(c);
-            if (!ch || ch->pointFlag[point])
-                continue;
-            again |= 1 << c;
-            w.stageCameraMask[r] |= 1 << c;
-            if (w.pictureState[c][point] == 3)
-                w.pictureState[c][point] = 7;
-        }
+    // Every camera that judges the point detects it again on a picture it delivers from now on.
+    const int again = reDetectingCameras(cams, cameras(), point);
+    if (again != 0)
+        askReDetection(point, again, true);
+    else
+        reDetected(point);
+}
+
+void MouldCycle::reDetected(int point)
+{
+    ResetRun();
+    const int r = role(point);
+    const int again = reDetectingCameras(cams, cameras(), point);
+    for (int c = 0; c < cameras(); ++c) {
+        if (!(again & (1 << c)))
+            continue;
+        w.stageCameraMask[r] |= 1 << c;
+        if (w.pictureState[c][point] == 3)
+            w.pictureState[c][point] = 7;
     }
     for (int c = 0; c < cameras(); ++c)
         if (again & (1 << c))
             RunAlgorithm(c, point);
 
-    // The verdict; an OK one ends the alarm.
+    // The verdict; an OK one ends the alarm and the editor's view of it.
     w.noCheckCurrent = true;
     CheckNG(true);
+    if (w.resultState != ResultState::NgAlarmStop)
+        gSource = -1;
+    payOwedRelease();
 }
 
 bool MouldCycle::DontDetect(int camera, int point)

@@ -20,7 +20,8 @@ void MouldCycle::CheckNG(bool fromEditor)
     const int r = role(w.currentDetect);
     const bool ng = blinkNgViews();
     const bool reCheckPending = ng && w.reCheckBudget[r] != 0;
-    if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0)
+    // A point judged again after the cameras came back was counted the first time.
+    if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !w.gate.rejudging)
         h.addStatistics();
     noteResult(r, ng);
     const Decision decision = verdictOutputs(r, ng);
@@ -80,7 +81,10 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
         return d;
     }
     if (p.okNgPulse != 0) {
-        out(0, ng ? 1 : 0);
+        if (!ng && r == 1)
+            clampVerdictOk();
+        else
+            out(0, ng ? 1 : 0);
         out(1, ng ? 0 : 1);
         out(2, ng ? 1 : 0);
         publish();
@@ -117,7 +121,7 @@ void MouldCycle::okReleasesOutputs(int r)
         if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 0);
     } else if (p.ngMoldClose == 0 && !gisReTrain) {
-        out(0, 0);
+        clampVerdictOk();
     }
     w.reCheckActive = 0;
     publish();
@@ -137,11 +141,11 @@ void MouldCycle::okReleasesOutputs(int r)
                 w.resetDelayPoint = 1;
             }
         } else {
-            StartDetect();
+            startDetect(Start::Continued, false);
         }
     } else if (r == 1) {
         alarmResolved();
-        StartDetect();
+        startDetect(Start::Continued, false);
     }
 }
 
@@ -151,7 +155,7 @@ void MouldCycle::startAlarm(int r)
     const WizardPara& p = *gpWPara;
     h.alarmStart(w.currentDetect);
     if (w.doorTriggerFlag) {
-        out(0, 1);
+        guardClamp();
         publish();
     }
     if (PanelState::current().lcdOff) {
@@ -274,7 +278,7 @@ void MouldCycle::followUpOutputs(int r, bool ng)
 void MouldCycle::productionCount(int r, bool ng)
 {
     const WizardPara& p = *gpWPara;
-    if (r == 1 && !ng && p.okMoldLimit > 0) {
+    if (r == 1 && !ng && p.okMoldLimit > 0 && !w.gate.rejudging) {
         if (w.retrainState == 1) {
             w.okMouldCount = 0;
         } else if (w.retrainState != 2) {
@@ -337,23 +341,33 @@ void MouldCycle::ReCheck()
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    const int idx = role(w.currentDetect);
+    const int point = w.currentDetect;
+    const int idx = role(point);
     w.stageCameraMask[idx] = 0;
     if (idx == 1) {
         if (!(p.preCut != 0 && w.reCheckBudget[1] != 0))
-            out(0, 1);
+            guardClamp();
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
         out(1, 1);
     }
     publish();
-    if (pointEnabled(w.currentDetect)) {
-        const int point = w.currentDetect;
-        w.stageCameraMask[idx] = allCameras();
+    // The point is detected again on pictures its cameras deliver from now on.
+    if (pointEnabled(point))
+        askReDetection(point, allCameras(), false);
+    else
+        reChecked(point);
+}
+
+void MouldCycle::reChecked(int point)
+{
+    if (pointEnabled(point)) {
+        w.stageCameraMask[role(point)] = allCameras();
         RunAlgorithms(point);
     }
     CheckNG(false);
     if (w.reCheckBudget[role(w.currentDetect)] == 0)
         h.sendDetectOnce(allViewsOk());
+    payOwedRelease();
 }
 
 // End of the 2 s result display.
@@ -419,7 +433,7 @@ void MouldCycle::OutTimerNotAllowClose()
         release(0);
         release(2);
     } else if (w.runState != RunState::Stopped) {
-        out(0, 1);
+        guardClamp();
     } else {
         return;
     }

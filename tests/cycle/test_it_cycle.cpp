@@ -377,6 +377,234 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
     EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
 }
 
+// ---- no release before the check ----
+
+// Waits ms on the test's clock, for what the program does meanwhile.
+void pause(int ms)
+{
+    SimBoard::waitFor([] { return false; }, ms);
+}
+
+// The silent-camera record of camera c (counted from 0) in the program's language.
+QString silentRecord(int language, int c)
+{
+    return gaLanStr[740][language].arg(c + 1);
+}
+
+// The mould bounces (input 0 off and on) while the mould point waits for the picture of camera 2,
+// which froze after the product point: no cycle starts under the waiting point, which is judged
+// once the picture comes; one cycle, counted once.
+TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
+{
+    configure([](WizardPara&) {});  // product 0.5 s, mould 1.0 s after the edge
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    board->send("set 0 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp}));
+    const QString away = app.file("FILECAM-0002-away");
+    ASSERT_TRUE(QDir().rename(camFolder(1), away));
+    pause(600);  // the mould point fell due 0.5 s after the product's verdict and waits
+    board->send("set 0 0");
+    pause(60);
+    board->send("set 0 1");
+    pause(100);
+    ASSERT_TRUE(QDir().rename(away, camFolder(1)));
+    ASSERT_TRUE(waitWord(0, 10000));
+    pause(1500);  // past the product point of a cycle the bounce would have started
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
+    board->send("set 0 0");
+}
+
+// Two-stage machines: camera 1 is late for stage A's mould point when the stage-B edge (input 3)
+// comes. The edge changes nothing: the point is judged on stage A's regions, whose NG stops with
+// the alarm; stage B's have none and would have released the clamp.
+struct StageEdgeCase
+{
+    const char* name;
+    int type;
+};
+
+class InstalledStageEdge : public InstalledCycle, public ::testing::WithParamInterface<StageEdgeCase>
+{
+};
+
+TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
+{
+    const StageEdgeCase sc = GetParam();
+    configure([&](WizardPara& p) {
+        p.machineType = p.machineTypeSet = sc.type;
+        p.moldSelect = 2;  // both stages
+        p.trigInDelay[0] = 0;
+        p.trigInDelay[1] = 0;
+    });
+    addRois();
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const QString away = app.file("FILECAM-0001-away");
+    const int from = board->events().size();
+    if (sc.type == 1) {
+        board->send("set 0 1");  // the cycle and its product point
+        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+        ASSERT_TRUE(QDir().rename(camFolder(0), away));
+        board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
+    } else {
+        ASSERT_TRUE(QDir().rename(camFolder(0), away));
+        board->send("set 0 1");  // stage A's cycle: both points wait for camera 1
+    }
+    pause(100);
+    board->send("set 3 1");  // stage B's edge
+    pause(100);
+    ASSERT_TRUE(defectscene::writeFrame(away, true));
+    ASSERT_TRUE(QDir().rename(away, camFolder(0)));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 10000))
+        << ::testing::PrintToString(wordsSince(from));
+    pause(500);
+    EXPECT_FALSE(releases(wordsSince(from))) << ::testing::PrintToString(wordsSince(from));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, InstalledStageEdge,
+                         ::testing::Values(StageEdgeCase{"twoColour", 1}, StageEdgeCase{"turntable", 2}),
+                         [](const ::testing::TestParamInfo<StageEdgeCase>& info) { return info.param.name; });
+
+// The mould's NG, then camera 2 stops delivering and the object leaves camera 1's view: the
+// safety door's re-detection of the alarm, or the Re-Mold budget's, judges nothing on camera 2's
+// old picture. The camera is named, nothing is released; once it delivers again the re-detection
+// releases the clamp.
+struct ReDetectCase
+{
+    const char* name;
+    int reMold;  // re-detection budget; 0: the alarm, re-detected when the safety door closes
+};
+
+class InstalledReDetection : public InstalledCycle, public ::testing::WithParamInterface<ReDetectCase>
+{
+};
+
+TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
+{
+    const ReDetectCase rc = GetParam();
+    int language = 0;
+    configure([&](WizardPara& p) { p.reMoldTimes = rc.reMold; });
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    addRois();
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    board->send("set 0 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    frame(0, true);  // the mould check sees the defect
+    if (rc.reMold == 0)
+        ASSERT_TRUE(waitWord(Clamp | Alarm, 10000));
+    else
+        pause(1500);  // past the mould point: it is re-detected on every pass
+    const QString away = app.file("FILECAM-0002-away");
+    ASSERT_TRUE(QDir().rename(camFolder(1), away));
+    frame(0, false);
+    const int frozen = board->events().size();
+    if (rc.reMold == 0) {
+        board->send("set 1 1");  // the safety door closes
+        pause(100);
+        board->send("set 1 0");
+    }
+    const QString silent = silentRecord(language, 1);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000));
+    pause(1000);
+    EXPECT_FALSE(releases(wordsSince(frozen))) << ::testing::PrintToString(wordsSince(frozen));
+    EXPECT_EQ(word() & Clamp, Clamp);
+
+    ASSERT_TRUE(QDir().rename(away, camFolder(1)));
+    if (rc.reMold == 0) {
+        pause(300);
+        board->send("set 1 1");
+        pause(100);
+        board->send("set 1 0");
+    }
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == 0; }, 10000));
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InstalledReDetection,
+                         ::testing::Values(ReDetectCase{"safetyDoorDuringTheAlarm", 0}, ReDetectCase{"reMold", 100}),
+                         [](const ::testing::TestParamInfo<ReDetectCase>& info) { return info.param.name; });
+
+// The program starts into an open mould (as after a kill during a held cycle): no word releases
+// the clamp before the cycle its first pass starts; the clamp goes with that cycle's verdict.
+TEST_F(InstalledCycle, AStartIntoAnOpenMouldReleasesOnlyAfterTheCheck)
+{
+    configure([](WizardPara&) {});
+    newBoard();
+    ASSERT_TRUE(board->leaveOutputs(Clamp ^ inversion));
+    board->send("set 0 1");
+    const int from = board->events().size();
+    ASSERT_TRUE(startProgram());
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject); }, 60000));
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const QVector<int> before = wordsSince(from).mid(0, wordsSince(from).indexOf(Clamp | Eject));
+    EXPECT_FALSE(releases(before)) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(waitWord(0, 10000)) << ::testing::PrintToString(wordsSince(from));
+    board->send("set 0 0");
+}
+
+// A camera lost just after the mould verdict released the clamp, the mould still open: once it is
+// back, the mould point is judged again and releases the clamp; the cycle is counted once.
+TEST_F(InstalledCycle, ACameraLostAfterTheVerdictIsJudgedAgainWhenBack)
+{
+    configure([](WizardPara&) {});
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    board->send("set 0 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
+    ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
+    ASSERT_TRUE(waitWord(Clamp, 10000));
+    ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));
+    EXPECT_TRUE(waitWord(0, 15000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
+    board->send("set 0 0");
+}
+
+// External trigger: camera 1's picture comes, camera 2's only about 1.3 s later. Only camera 2 is
+// named, and its picture starts the cycle on both; the clamp is released by its verdict.
+TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
+{
+    int language = 0;
+    configure([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.trigInDelay[0] = 0;
+        p.trigInDelay[1] = 0;
+    });
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const QString away[2] = {app.file("FILECAM-0001-away"), app.file("FILECAM-0002-away")};
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(QDir().rename(camFolder(c), away[c]));  // no trigger: no picture
+    pause(500);
+    ASSERT_TRUE(waitWord(0, 5000));
+    const int from = board->events().size();
+    ASSERT_TRUE(QDir().rename(away[0], camFolder(0)));  // camera 1's picture
+    pause(400);
+    ASSERT_TRUE(QDir().rename(camFolder(0), away[0]));
+    pause(900);
+    ASSERT_TRUE(QDir().rename(away[1], camFolder(1)));  // camera 2's, late
+    EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject) && word() == 0; }, 10000))
+        << ::testing::PrintToString(wordsSince(from));
+    const QStringList records = recordTexts(app.file("RECORD.db"));
+    ASSERT_TRUE(QDir().rename(camFolder(1), away[1]));
+    EXPECT_TRUE(records.contains(silentRecord(language, 1)));
+    EXPECT_FALSE(records.contains(silentRecord(language, 0)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)

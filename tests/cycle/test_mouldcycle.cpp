@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,6 +51,7 @@ protected:
         gpControlIO = port.get();
         QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { words << logical(); });
         cycle.StartDetect();
+        cycle.Run();  // the start's first pass: no input on, nothing holds the clamp
         words.clear();
     }
 
@@ -106,10 +108,13 @@ protected:
 
     // 100 ms steps of every running delay, and of the wait of points for their pictures, until
     // none runs.
-    int settle()
+    int settle() { return ticks(2000); }
+
+    // At most n such steps; the steps taken.
+    int ticks(int n)
     {
         int ticks = 0;
-        for (; ticks < 2000; ++ticks) {
+        for (; ticks < n; ++ticks) {
             bool any = false;
             for (int v = 0; v < 8; ++v) {
                 if (host.delayTimers[v]->isActive()) {
@@ -135,6 +140,12 @@ protected:
             cycle.Run();
             clockMs += ms;
         }
+    }
+
+    // Some word published since words was cleared released the clamp.
+    bool releases() const
+    {
+        return std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) == 0; });
     }
 
     // Detections of the mould point (1) so far, all cameras.
@@ -780,11 +791,12 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     EXPECT_FALSE(host.camerasOk);
     EXPECT_EQ(gAllCycleNum[0], 1);
 
-    // The passes are those of a lost camera; edges while the cycle is held start nothing.
+    // The passes are those of a lost camera, but every 100 ms: the camera that delivers keeps
+    // showing its pictures. Edges while the cycle is held start nothing.
     thread->mainHeartbeat = 0;
     passes(3);
     pulseInput(0);
-    EXPECT_EQ(host.cycleTimer->interval(), 1000);
+    EXPECT_EQ(host.cycleTimer->interval(), 100);
     EXPECT_EQ(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures").size(), 1);
     EXPECT_EQ(hooks.warnings.last(), kSilent2);
@@ -1007,45 +1019,65 @@ INSTANTIATE_TEST_SUITE_P(Triggers, SamePassTest,
                                            SamePassCase{"manualPoint", Trigger::Manual, 2}),
                          [](const ::testing::TestParamInfo<SamePassCase>& info) { return info.param.name; });
 
-// Steps that no edge starts judge the picture the cameras hold.
-TEST_F(CycleTest, ReDetectionJudgesTheCurrentPicture)
+// A re-detection judges only pictures each of its cameras delivered after it was asked: the
+// Re-Mold budget's, and the operator's during an alarm (the editor's "Re-detected", the safety
+// door's). Camera 2 stopped delivering: nothing is judged on its old picture, it is named, nothing
+// is released and the alarm stays; once it delivers, the re-detection is judged.
+struct ReDetectCase
 {
-    para.reMoldTimes = 1;
+    const char* name;
+    bool alarm;  // the mould point's NG raised the alarm (no budget); else Re-Mold 1
+};
+
+class ReDetectionTest : public CycleTest, public ::testing::WithParamInterface<ReDetectCase>
+{
+};
+
+TEST_P(ReDetectionTest, JudgesOnlyPicturesAskedFor)
+{
+    const ReDetectCase rc = GetParam();
+    para.reMoldTimes = rc.alarm ? 0 : 1;
     int mouldRuns = 0;
     mouldOkFromSecondRun(mouldRuns);
     setInputs(1);
     cycle.Run();
-    ASSERT_EQ(host.reCheckActive, 1);
-    ASSERT_TRUE(cams.deliver(0, false));
+    ASSERT_EQ(mouldRuns, 1);
+    ASSERT_EQ(host.resultState == ResultState::NgAlarmStop, rc.alarm);
+    ASSERT_EQ(host.reCheckActive, rc.alarm ? 0 : 1);
     ASSERT_TRUE(cams.deliver(1, false));
     setInputs(0);
-    cycle.Run();  // the re-detection
+    words.clear();
+    auto reDetect = [&] {
+        if (rc.alarm)
+            cycle.ReDetectPoint(1);
+        else
+            cycle.Run();  // the pass runs the re-detection
+    };
+    reDetect();
+    settle();
+    EXPECT_EQ(mouldRuns, 1) << "judged on an old picture";
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+    ASSERT_FALSE(hooks.warnings.isEmpty());
+    EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    EXPECT_EQ(published() & Clamp, Clamp);
+    EXPECT_FALSE(releases());
+    EXPECT_EQ(host.resultState == ResultState::NgAlarmStop, rc.alarm);
+
+    // Pictures again: the re-detection is judged on them and releases the clamp.
+    ASSERT_TRUE(cams.deliver(1, true));
+    cycle.Run();
+    if (rc.alarm)
+        reDetect();
+    settle();
     EXPECT_EQ(mouldRuns, 2);
-    EXPECT_EQ(logical(), 0);
-    EXPECT_TRUE(hooks.records.isEmpty());
+    EXPECT_EQ(logical() & Clamp, 0);
+    EXPECT_NE(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(gAllCycleNum[0], 1);
 }
 
-TEST_F(CycleTest, AlarmReDetectionJudgesTheCurrentPicture)
-{
-    cams.verdict = [](int, int point) { return point != 0; };
-    setInputs(1);
-    cycle.Run();
-    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
-    ASSERT_TRUE(cams.deliver(0, false));
-    ASSERT_TRUE(cams.deliver(1, false));
-    setInputs(2);  // the safety door asks the editor to re-detect
-    cycle.Run();
-    EXPECT_EQ(hooks.editorReChecks, 1);
-    // The editor re-detects every camera on what it holds.
-    cams.verdict = [](int, int) { return true; };
-    const int before = cams.detections.size();
-    for (int c = 0; c < numCamera; ++c)
-        cycle.RunAlgorithm(c, 0);
-    cycle.CheckNG(false);
-    EXPECT_EQ(cams.detections.size(), before + 2);
-    EXPECT_EQ(host.runState, RunState::Detecting);
-    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, ReDetectionTest,
+                         ::testing::Values(ReDetectCase{"reMold", false}, ReDetectCase{"operatorDuringAlarm", true}),
+                         [](const ::testing::TestParamInfo<ReDetectCase>& info) { return info.param.name; });
 
 TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 {
@@ -1183,6 +1215,8 @@ TEST_F(CycleTest, StartAndStopSetTheIdleOutputs)
 {
     para.cutEjectorOnClamp = 1;
     cycle.StartDetect();
+    EXPECT_EQ(logical(), Clamp | Eject);  // until the start's first pass has read the inputs
+    cycle.Run();
     EXPECT_EQ(logical(), Eject);
     EXPECT_EQ(hooks.startStopText, "Stop Detection");
 
@@ -1338,6 +1372,321 @@ TEST_F(CycleTest, PicturesGoToTheArchiverByState)
     EXPECT_TRUE(gisSaveFail[1][0][1]);   // OK pictures
     EXPECT_TRUE(gisSaveFail[0][1][1]);
     EXPECT_EQ(host.pictureState[0][0], 0);
+}
+
+// ---- one gate for the clamp ----
+
+// Standard machine: input 0 bounces while the mould point waits for the picture of a camera that
+// froze: the bounce starts no cycle under the waiting point, which is judged once its picture
+// comes; the cycle is counted once.
+TEST_F(CycleTest, AnEdgeWhileAPointWaitsForItsPictureStartsNoCycleUnderIt)
+{
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;  // the mould point 0.8 s after the edge
+    setInputs(1);
+    cycle.Run();
+    ticks(3);  // the product point
+    ASSERT_EQ(cams.detections.size(), 2);
+    ASSERT_TRUE(cams.deliver(1, false));
+    ticks(6);  // the mould point due, waiting for camera 2
+    ASSERT_TRUE(host.freshFramesTimer->isActive());
+    setInputs(0);
+    cycle.Run();
+    setInputs(1);
+    cycle.Run();  // the bounce
+    EXPECT_FALSE(host.delayTimers[0]->isActive());
+    ASSERT_TRUE(cams.deliver(1, true));
+    settle();
+    passes(2);
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(gAllCycleNum[0], 1);
+}
+
+// Two-stage machines: stage A's mould point waits for a late picture of camera 1 when an edge of
+// stage B comes (input 3). The edge starts nothing and the slot is judged on stage A's point: its
+// NG raises the alarm, where stage B's point would have let the mould pass.
+struct StageCase
+{
+    const char* name;
+    int type;
+};
+
+class StageEdgeTest : public CycleTest, public ::testing::WithParamInterface<StageCase>
+{
+};
+
+TEST_P(StageEdgeTest, AnEdgeOfTheOtherStageDuringTheWaitChangesNotThePointJudged)
+{
+    const StageCase sc = GetParam();
+    machine(sc.type, 2);
+    cams.verdict = [](int, int point) { return point != 1; };
+    if (sc.type == 1) {
+        setInputs(1);
+        cycle.Run();  // the cycle and the product point
+        ASSERT_EQ(cams.detections.size(), 2);
+        ASSERT_TRUE(cams.deliver(0, false));
+        setInputs(1 | 4);
+        cycle.Run();  // stage A's mould edge: the point waits for camera 1
+    } else {
+        ASSERT_TRUE(cams.deliver(0, false));
+        setInputs(1);
+        cycle.Run();  // stage A's cycle: both points wait for camera 1
+    }
+    ASSERT_TRUE(host.freshFramesTimer->isActive());
+    setInputs((sc.type == 1 ? 1 | 4 : 1) | 8);
+    cycle.Run();  // stage B's edge
+    ASSERT_TRUE(cams.deliver(0, true));
+    setInputs(0);
+    settle();
+    for (const auto& d : cams.detections)
+        EXPECT_LT(d.second, 2) << "judged on stage B's point " << d.second;
+    EXPECT_EQ(cams.detections.count({0, 1}) + cams.detections.count({1, 1}), 2);
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    EXPECT_FALSE(releases());
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StageEdgeTest,
+                         ::testing::Values(StageCase{"twoColour", 1}, StageCase{"turntable", 2}),
+                         [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.name; });
+
+// The operator's Start Detection after a stop that prohibited clamping: nothing is released
+// before the first pass has read the inputs. With the mould left open that pass starts a cycle
+// and clamping waits for its verdict; with the timed clamp cut the start prohibits clamping in its
+// own word.
+struct StartCase
+{
+    const char* name;
+    bool mouldOpen;
+    bool timedCut;
+    QVector<int> words;  // published from the start on
+};
+
+class StartTest : public CycleTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartTest, AStartReleasesNothingBeforeItsFirstPass)
+{
+    const StartCase sc = GetParam();
+    para.stopClampOnStop = 1;
+    para.cutClampTimed = sc.timedCut ? 1 : 0;
+    para.clampPulse = sc.timedCut ? 5 : 0;
+    cycle.SlotStartStop();  // Stop Detection, confirmed
+    ASSERT_EQ(host.runState, RunState::Stopped);
+    setInputs(sc.mouldOpen ? 1 : 0);
+    passes(3);  // the mould opens while detection is stopped
+    ASSERT_EQ(published() & Clamp, Clamp);
+    words.clear();
+    cycle.SlotStartStop();  // Start Detection
+    EXPECT_FALSE(releases()) << "released before the first pass";
+    cycle.Run();
+    settle();
+    EXPECT_EQ(words, sc.words);
+    EXPECT_EQ(cams.detections.size(), sc.mouldOpen ? 4 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartTest,
+                         ::testing::Values(StartCase{"mouldClosed", false, false, {0}},
+                                           StartCase{"mouldOpen", true, false, {Clamp | Eject, Clamp, 0}},
+                                           StartCase{"timedCut", false, true, {}}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+// End Set of the ROI editor opened from the cycle judges the current step again before anything
+// is released: a product NG stops with the alarm, clamping prohibited; a mould point not yet
+// judged in this cycle releases nothing, however its results look.
+struct EndSetCase
+{
+    const char* name;
+    bool productOk;
+    bool mouldNext;  // the result display moved on to the mould point, which is still to run
+};
+
+class EndSetTest : public CycleTest, public ::testing::WithParamInterface<EndSetCase>
+{
+};
+
+TEST_P(EndSetTest, TheClampWaitsForTheVerdict)
+{
+    const EndSetCase ec = GetParam();
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    verdicts(ec.productOk, true);
+    gFromTrain = 1;  // the area check is open from the cycle
+    pulseInput(0);
+    ticks(3);  // the product point, not judged while the editor is open
+    ASSERT_EQ(cams.detections.size(), 2);
+    if (ec.mouldNext)
+        host.currentDetect = 1;
+    words.clear();
+    gFromTrain = 0;
+    cycle.BackTrain();
+    EXPECT_FALSE(releases());
+    EXPECT_EQ(published() & Clamp, Clamp);
+    EXPECT_EQ(host.resultState == ResultState::NgAlarmStop, !ec.productOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
+                         ::testing::Values(EndSetCase{"productNg", false, false},
+                                           EndSetCase{"mouldNotYetJudged", true, true}),
+                         [](const ::testing::TestParamInfo<EndSetCase>& info) { return info.param.name; });
+
+// A camera lost just after the mould verdict released the clamp. Once it delivers again with the
+// mould still open and no new edge, the mould point is judged again on new pictures, counted once,
+// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides, and
+// with the external trigger (no picture without a machine cycle) the clamp stays held, the camera
+// named.
+struct LostAfterCase
+{
+    const char* name;
+    bool mouldStaysOpen;
+    bool external;
+    bool judgedAgain;
+};
+
+class LostAfterVerdictTest : public CycleTest, public ::testing::WithParamInterface<LostAfterCase>
+{
+};
+
+TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
+{
+    const LostAfterCase lc = GetParam();
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    para.okMoldLimit = 10;
+    para.useStatistics = 1;
+    para.extTrigger = lc.external ? 1 : 0;
+    setInputs(1);
+    cycle.Run();  // the cycle: the mould-open edge, or every camera's picture
+    if (lc.external) {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, false));  // the trigger pictures only
+    }
+    settle();
+    ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    ASSERT_EQ(cams.detections.size(), 4);
+    const int statistics = hooks.statistics;
+
+    cams[1].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    passes(2);
+    ASSERT_EQ(published() & Clamp, Clamp);
+    if (!lc.mouldStaysOpen)
+        setInputs(0);
+    cams[1].cameraAlive = true;
+    passes(3);
+    settle();
+    passes(2);
+
+    EXPECT_EQ(cams.detections.size(), lc.judgedAgain ? 6 : 4);
+    if (lc.judgedAgain) {
+        EXPECT_EQ(cams.detections.mid(4), (QVector<QPair<int, int>>{{0, 1}, {1, 1}}));
+    }
+    EXPECT_EQ(published() & Clamp, lc.judgedAgain ? 0 : Clamp);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_EQ(host.okMouldCount, 1);
+    EXPECT_EQ(hooks.statistics, statistics);
+    if (lc.external) {
+        EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, LostAfterVerdictTest,
+                         ::testing::Values(LostAfterCase{"mouldStillOpen", true, false, true},
+                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false},
+                                           LostAfterCase{"externalTrigger", true, true, false}),
+                         [](const ::testing::TestParamInfo<LostAfterCase>& info) { return info.param.name; });
+
+// External trigger: camera 1's picture of the cycle came, camera 2's only 1.3 s later. Only
+// camera 2 is named, and once its picture comes the cycle is judged on both, camera 1's
+// picture of the cycle counting; a cycle held for a lost camera resumes on the frames that
+// started it.
+TEST_F(CycleTest, ExternalTriggerKeepsTheFramesTheCycleGot)
+{
+    para.extTrigger = 1;
+    ASSERT_TRUE(cams.deliver(1, false));
+    passes(1);  // camera 1's picture
+    ASSERT_TRUE(cams.deliver(0, false));
+    passes(12);
+    EXPECT_TRUE(cams.detections.isEmpty());
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+    ASSERT_TRUE(cams.deliver(1, true));
+    passes(1);  // camera 2's picture
+    ASSERT_TRUE(cams.deliver(1, false));
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(logical(), 0);
+
+    // A cycle held for a lost camera: on its return the cycle's own pictures still count.
+    para.trigInDelay[0] = para.trigInDelay[1] = 5;
+    cams.detections.clear();
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, true));
+    passes(1);  // both pictures: a cycle
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    cycle.TimerUp(0);
+    cams[1].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    passes(2);
+    cams[1].cameraAlive = true;
+    ASSERT_TRUE(cams.deliver(1, true));
+    passes(1);  // camera 2 back with a picture; camera 1 sends none before the next cycle
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(logical(), 0);
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+}
+
+// Stop Detection is the operator's way on: stopped, only a camera that is not alive holds the
+// clamp, and the stop sends no releasing word while one is lost; a camera back but without a new
+// picture holds nothing until Start Detection, and from then on until it delivers.
+TEST_F(CycleTest, StopDetectionIsTheOperatorsWayOn)
+{
+    pulseInput(0);
+    settle();
+    cams[1].cameraAlive = false;
+    cycle.LostCamera();
+    ASSERT_EQ(published() & Clamp, Clamp);
+    words.clear();
+    cycle.StopDetect();
+    passes(2);
+    EXPECT_FALSE(releases()) << "released while the camera is lost";
+    EXPECT_EQ(published() & Clamp, Clamp);
+
+    ASSERT_TRUE(cams.deliver(1, false));
+    cams[1].cameraAlive = true;
+    passes(2);
+    EXPECT_EQ(published() & Clamp, 0);
+
+    cycle.StartDetect();
+    passes(2);
+    EXPECT_EQ(published() & Clamp, Clamp);
+    EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    ASSERT_TRUE(cams.deliver(1, true));
+    passes(2);
+    EXPECT_EQ(published() & Clamp, 0);
+}
+
+// A manual check while the cycle is held for a camera is refused: the held points keep what they
+// were started with and are judged once each, the mould point after its whole delay.
+TEST_F(CycleTest, AManualCheckLeavesHeldPointsAsTheyWere)
+{
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    pulseInput(0);
+    cams[1].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    hooks.warnings.clear();
+    cycle.SlotManualTrig(1);
+    EXPECT_EQ(hooks.warnings, QStringList{mouldcycle::text(758)});
+    EXPECT_EQ(host.pendingPoint, gDNum);
+    cams[1].cameraAlive = true;
+    cycle.Run();
+    EXPECT_EQ(settle(), 8);
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
 }
 
 } // namespace

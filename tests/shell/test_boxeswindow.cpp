@@ -12,6 +12,7 @@
 #include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "cycle/controlport.h"
+#include "cycle/mouldcycle.h"
 #include "cycle/savefialimagethread.h"
 #include "network/videothread.h"
 #include "screenpress.h"
@@ -169,8 +170,10 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
         bool camerasOk;
         int clamp, alarm;
     };
-    // The cycle stays still: with no camera configured its next pass would find the cameras back
-    // and put its own message over the box before the press (the outputs set below wake it).
+    // The start's first pass has read the inputs: nothing but the alarm holds the clamp. Then the
+    // cycle stays still: with no camera configured its next pass would find the cameras back and
+    // put its own message over the box before the press (the outputs set below wake it).
+    window->mouldMachine().cycle().Run();
     QObject::disconnect(window->mouldMachine().state().cycleTimer, nullptr, window, nullptr);
     for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
                           Case{ResultState::None, false, 1, 0}}) {
