@@ -2,10 +2,11 @@
 // camera, no board): from the start of its construction to the first cycle pass in the event loop.
 // Budget: under 3 s from start-up to the first cycle pass with the environment prepared.
 //
-// The installed program on the board simulator, started while another program holds its
-// PARAM.db: from the program's start to the first output word with clamping prohibited that the
-// board takes, on the machine's monotonic clock (the simulator's time stamps). Budget: under 1 s.
-// Needs the installed application directory: cmake --install build --prefix build/appdir.
+// The installed program on the board simulator, from its exec, on the machine's monotonic clock
+// (the simulator's time stamps): started while another program holds its PARAM.db, to the first
+// output word with clamping prohibited that the board takes; started ordinarily, to the first
+// command the board takes (and, beside it, to that first word). Budget: under 1 s. Both need the
+// installed application directory: cmake --install build --prefix build/appdir.
 
 #include "app/appdefaults.h"
 #include "app/globals.h"
@@ -38,6 +39,9 @@
 #include "testsupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
 
 #include <time.h>
 
@@ -94,58 +98,106 @@ double monotonicSeconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-void BM_HeldParametersStartToClampProhibited(benchmark::State& state)
+// Output 0 of the default parameters is a plain contact: its bit set is clamping prohibited.
+bool clampProhibited(const SimBoard::Event& e)
 {
-    double worst = 0;
-    for (auto _ : state) {
-        ScratchAppDir app;
-        if (!app.ok()) {
-            state.SkipWithError("no installed application directory: cmake --install build --prefix build/appdir");
-            break;
-        }
-        SimBoard board(QCoreApplication::applicationDirPath() + "/../boardsim");
-        LockHolder lock(app.file("PARAM.db"), -1);
-        if (board.path().isEmpty() || !lock.ok) {
-            state.SkipWithError("the board simulator or the lock on PARAM.db did not start");
-            break;
-        }
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
-        env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
-        env.insert("MOULDMON_TTY", board.path());
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(app.path());
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.setStandardOutputFile(QProcess::nullDevice());
+    return e.kind == "outputs" && (e.arg(0) & 1);
+}
 
-        const double started = monotonicSeconds();
-        program.start(app.file("mouldmon"), QStringList());
-        double prohibited = -1;  // output 0 of the default parameters is a plain contact
+// One start of the installed program from a scratch copy of its application directory on the
+// board simulator, PARAM.db held by another program when held: the seconds from right before its
+// exec to the first command the board takes and to the first word with clamping prohibited.
+// False, with why, when it could not be measured.
+bool measureStart(bool held, double* command, double* prohibited, const char** why)
+{
+    ScratchAppDir app;
+    if (!app.ok()) {
+        *why = "no installed application directory: cmake --install build --prefix build/appdir";
+        return false;
+    }
+    SimBoard board(QCoreApplication::applicationDirPath() + "/../boardsim");
+    std::unique_ptr<LockHolder> lock;
+    if (held)
+        lock = std::make_unique<LockHolder>(app.file("PARAM.db"), -1);
+    if (board.path().isEmpty() || (lock && !lock->ok)) {
+        *why = "the board simulator or the lock on PARAM.db did not start";
+        return false;
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/Qt5.15.7/plugins/platforms");
+    env.insert("MOULDMON_COMMAND_LOG", app.file("commands.log"));
+    env.insert("MOULDMON_TTY", board.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(app.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+
+    const double started = monotonicSeconds();
+    program.start(app.file("mouldmon"), QStringList());
+    // The time stamp of the board's first event that taken accepts, waited for up to 60 s.
+    auto first = [&](const std::function<bool(const SimBoard::Event&)>& taken) {
+        double time = -1;
         SimBoard::waitFor(
             [&] {
                 for (const SimBoard::Event& e : board.events())
-                    if (e.kind == "outputs" && (e.arg(0) & 1)) {
-                        prohibited = e.time;
+                    if (taken(e)) {
+                        time = e.time;
                         return true;
                     }
                 return false;
             },
             60000);
-        program.kill();
-        program.waitForFinished(10000);
-        if (prohibited < 0) {
-            state.SkipWithError("no output word with clamping prohibited reached the board");
+        return time;
+    };
+    const double commandTime = first([](const SimBoard::Event& e) { return e.kind == "rx"; });
+    const double prohibitedTime = first(clampProhibited);
+    program.kill();
+    program.waitForFinished(10000);
+    if (commandTime < 0 || prohibitedTime < 0) {
+        *why = "no command, or no output word with clamping prohibited, reached the board";
+        return false;
+    }
+    *command = commandTime - started;
+    *prohibited = prohibitedTime - started;
+    return true;
+}
+
+// Starts timed to the first word with clamping prohibited behind a held PARAM.db, otherwise to the
+// first command; worst_ms is the worst of those, the other counter the worst of the other time.
+void timeStarts(benchmark::State& state, bool held)
+{
+    double worst = 0;
+    double worstOther = 0;
+    for (auto _ : state) {
+        double command = 0, prohibited = 0;
+        const char* why = "";
+        if (!measureStart(held, &command, &prohibited, &why)) {
+            state.SkipWithError(why);
             break;
         }
-        const double seconds = prohibited - started;
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
+        state.SetIterationTime(held ? prohibited : command);
+        worst = std::max(worst, held ? prohibited : command);
+        worstOther = std::max(worstOther, held ? command : prohibited);
     }
     state.counters["worst_ms"] = worst * 1000.0;
+    state.counters[held ? "command_worst_ms" : "prohibited_worst_ms"] = worstOther * 1000.0;
     state.counters["budget_ms"] = 1000.0;
 }
+
+void BM_HeldParametersStartToClampProhibited(benchmark::State& state)
+{
+    timeStarts(state, true);
+}
 BENCHMARK(BM_HeldParametersStartToClampProhibited)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// An ordinary start (PARAM.db free): from the exec to the first command the board takes; beside
+// it, the worst time to the first word with clamping prohibited. Budget: under 1 s.
+void BM_StartToFirstCommand(benchmark::State& state)
+{
+    timeStarts(state, false);
+}
+BENCHMARK(BM_StartToFirstCommand)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

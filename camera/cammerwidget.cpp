@@ -19,6 +19,17 @@
 
 QMap<QString, CameraInterface*> cameraInterfaceMap;
 
+namespace {
+
+// The view's repaint as its channel's engine holds it; the view knows it again when it goes.
+struct ViewRepaint
+{
+    CammerWidget* view;
+    void operator()() const { view->update(); }
+};
+
+} // namespace
+
 CammerWidget::CammerWidget(QWidget* parent, CameraChannel& channel) : QWidget(parent), m_channel(&channel)
 {
     setMouseTracking(true);
@@ -47,7 +58,7 @@ CammerWidget::CammerWidget(QWidget* parent, CameraChannel& channel) : QWidget(pa
     // The engine's services of the main window, and the view's repaint.
     if (CameraHost::instance)
         ch.recong->hooks = CameraHost::instance->recongHooks();
-    ch.recong->hooks.repaint = [this] { update(); };
+    ch.recong->hooks.repaint = ViewRepaint{this};
     // Timers.
     blinkTimer = new QTimer(this);
     connect(blinkTimer, &QTimer::timeout, this, &CammerWidget::TimerShowAlarm);
@@ -56,7 +67,15 @@ CammerWidget::CammerWidget(QWidget* parent, CameraChannel& channel) : QWidget(pa
     fpsTimer->start(1000);
 }
 
-CammerWidget::~CammerWidget() = default;
+CammerWidget::~CammerWidget()
+{
+    // The engine outlives the view: the repaint it holds of this view goes with it.
+    if (CammerRecong* recong = m_channel->recong) {
+        const ViewRepaint* repaint = recong->hooks.repaint.target<ViewRepaint>();
+        if (repaint && repaint->view == this)
+            recong->hooks.repaint = nullptr;
+    }
+}
 
 // ---------------------------------------------------------------- camera control
 

@@ -44,8 +44,9 @@ public:
     // word while the start still prepares what the cycle needs.
     void startPolling();
     // Starts the polling thread (or stamps the heartbeat of the one running) and connects its
-    // input-change signal, once, to cyclePass in the thread of cycleOwner (the main window's cycle
-    // pass). Called once, after the main window exists.
+    // input-change signal, once, to cyclePass in the context of cycleOwner (the machine's cycle
+    // pass): the connection, and the input changes already on their way, end when cycleOwner goes;
+    // a later call connects the next one.
     void InitIOThread();
     // Follows the parameters loaded since the port was opened: opens the port they name when it is
     // another one (the polling thread waits meanwhile) and sets all outputs inactive by their
@@ -56,8 +57,8 @@ public:
     // no parameter database gave.
     void keepStartSetup();
 
-    // The cycle pass that an input change runs and the object it runs in; the main window sets
-    // both while it exists. Without them the polling thread runs unconnected.
+    // The cycle pass that an input change runs and the object that lives as long as it; the
+    // machine sets both while its cycle exists. Without them the polling thread runs unconnected.
     static std::function<void()> cyclePass;
     static QObject* cycleOwner;
 

@@ -35,6 +35,10 @@ MouldMachine::~MouldMachine()
 
 void MouldMachine::openBoard()
 {
+    // The board is opened once: a later call (the window's start step on main's machine) takes
+    // it as it is, and the machine stays its owner.
+    if (m_port)
+        return;
     m_ownsPort = gpControlIO == nullptr;
     m_port = ControlPort::openForStart();
 }
@@ -91,6 +95,7 @@ void MouldMachine::loadParameters()
 void MouldMachine::attach(CycleHooks& hooks)
 {
     m_cycle = std::make_unique<MouldCycle>(m_state, m_channels, hooks);
+    m_cycleScope = std::make_unique<QObject>();
     connectTimers();
 }
 
@@ -100,10 +105,12 @@ void MouldMachine::detach()
         timer->stop();
         disconnect(timer, nullptr, this, nullptr);
     }
-    if (ControlPort::cycleOwner == this) {
+    if (m_cycleScope && ControlPort::cycleOwner == m_cycleScope.get()) {
         ControlPort::cycleOwner = nullptr;
         ControlPort::cyclePass = nullptr;
     }
+    // The polling thread's input changes, those already on their way included, end here.
+    m_cycleScope.reset();
     m_cycle.reset();
 }
 
@@ -173,7 +180,7 @@ void MouldMachine::connectTimers()
     connect(s.delayOutput3Timer, &QTimer::timeout, this, [c] { c->SlotTimerDelayOutput3(); });
     connect(s.clearAlarmTimer, &QTimer::timeout, this, [c] { c->SlotClearNGAlarm(); });
     // An input change runs a pass at once; so does a change of the published output word.
-    ControlPort::cycleOwner = this;
+    ControlPort::cycleOwner = m_cycleScope.get();
     ControlPort::cyclePass = [this] { runPass(); };
 }
 

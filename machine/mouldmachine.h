@@ -33,7 +33,9 @@ public:
     // ---- start-up steps ----
     // The I/O board, before anything may wait: polled from here on with clamping prohibited, on
     // the port and contact types the start finds until the parameters are loaded (a port opened
-    // before is taken as it is). While the start waits, keepBoardPolled keeps it polled.
+    // before is taken as it is). Opened once: a second call keeps the port and who owns it. The
+    // machine closes a port it opened itself when it goes. While the start waits,
+    // keepBoardPolled keeps it polled.
     void openBoard();
     static void keepBoardPolled();
     // The board on the port and contact types of the loaded parameters, which are kept in the
@@ -49,7 +51,8 @@ public:
     void loadParameters();
     // The screen's side of the cycle; the cycle exists from here on, until detach.
     void attach(CycleHooks& hooks);
-    // The screen goes: the cycle ends with it (its timers stop).
+    // The screen goes: the cycle ends with it (its timers stop, the board's input changes no
+    // longer run a pass).
     void detach();
     // The cameras' channels, from the camera manager's records in their order: a camera that
     // does not open is dropped and the next one takes its number (numCamera: those that opened);
@@ -107,6 +110,9 @@ private:
     CameraChannels m_channels;
     std::vector<std::unique_ptr<CameraChannel>> m_ownChannels;
     std::unique_ptr<MouldCycle> m_cycle;
+    // Lives exactly as long as the cycle: what calls into the cycle from elsewhere (the polling
+    // thread's input changes) is connected in its context and goes with it.
+    std::unique_ptr<QObject> m_cycleScope;
     ControlPort* m_port = nullptr;  // the board, the machine's own when it opened it
     bool m_ownsPort = false;
 };

@@ -1,6 +1,6 @@
-// Start-up of the mould monitor: opens the I/O board with clamping prohibited, prepares the shared
-// state, shows the splash while the network cards and cameras come up, builds the main window and
-// runs the event loop.
+// Start-up of the mould monitor: opens the I/O board with clamping prohibited before anything
+// else, prepares the shared state, shows the splash while the network cards and cameras come up,
+// builds the main window and runs the event loop.
 
 #include "app/commandrunner.h"
 #include "app/logmanager.h"
@@ -30,6 +30,15 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 
+    // First of all, before the application object, the splash, the graphics and the fonts, and
+    // before anything may wait: the board polled with clamping prohibited, by the contact types of
+    // this machine as far as the start can tell (its word is guarded by the mutexes). The port and
+    // its polling thread need no application object; the machine owns the port until the stop.
+    // The waits below keep the polling thread's heartbeat fresh.
+    createMutexes();
+    MouldMachine* machine = new MouldMachine;
+    machine->openBoard();
+
     readKernelVersion();
     qRegisterMetaType<CountAllCamera>("CountAllCamera");
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,13 +56,6 @@ int main(int argc, char** argv)
     if (!LogManager::__instance)
         LogManager::__instance = new LogManager(nullptr);
     CleanStop::install();
-
-    // Before anything may wait: the board polled with clamping prohibited, by the contact types of
-    // this machine as far as the start can tell (its word is guarded by the mutexes). The waits
-    // below keep the polling thread's heartbeat fresh.
-    createMutexes();
-    MouldMachine* machine = new MouldMachine;
-    machine->openBoard();
     CleanStop::closeBoard = [machine] { machine->closeBoard(); };
     if (!isOpen_Env()) {
         waitForNetworkAndCameras([](int step, const QString& text) { g_splashframe->flushstep(step, text); },

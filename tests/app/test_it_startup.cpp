@@ -2,7 +2,7 @@
 // file, logs its version, sends the start notification through the command layer, and shows its
 // splash steps in their order, with the environment prepared and while the network cards and
 // cameras come up; the I/O board is polled with clamping prohibited before that wait and through
-// it.
+// it, and before the graphics set-up.
 
 #include "cycle/simboard.h"
 #include "testsupport.h"
@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -203,33 +204,57 @@ TEST(InstalledProgram, SplashStepsInOrderAndTheBoardKeptPolledWhileTheNetworkAnd
     EXPECT_FALSE(start.infoLog().contains("main_thread > 10s")) << "the polling thread stopped";
 }
 
+// The installed program of a scratch application directory on the board simulator, started with
+// env and the board's port; the test holds it somewhere in its start.
+struct BoardStart
+{
+    bool start(QProcessEnvironment env)
+    {
+        env.insert("MOULDMON_TTY", board.path());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(app.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(app.file("mouldmon"), QStringList());
+        return program.waitForStarted(10000);
+    }
+    // The board polled for a while; its output word then.
+    bool polled(int* word)
+    {
+        const bool polled = SimBoard::waitFor([&] { return board.count("outputs") > 0; }, 30000) && board.waitCommands(20, 30000);
+        *word = board.outputWord();
+        return polled;
+    }
+    void stop()
+    {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+
+    ScratchAppDir app;
+    SimBoard board{QStringLiteral(MOULDMON_BUILD_DIR "/boardsim")};
+    QProcess program;
+};
+
 TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedBeforeTheWaitForTheNetworkAndCameras)
 {
     // The command record is a pipe that nobody reads: the program stops at its first entry, the
     // network-card script with which the wait for the network cards and cameras begins (the
     // environment not prepared), and goes no further.
-    ScratchAppDir app;
-    ASSERT_TRUE(app.ok());
-    const QString record = app.file("commands.log");
+    BoardStart run;
+    ASSERT_TRUE(run.app.ok());
+    const QString record = run.app.file("commands.log");
     ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
-    SimBoard board(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim"));
-    ASSERT_FALSE(board.path().isEmpty());
-    QProcess program;
+    ASSERT_FALSE(run.board.path().isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("QT_QPA_PLATFORM_PLUGIN_PATH");
     env.insert("MOULDMON_COMMAND_LOG", record);
-    env.insert("MOULDMON_TTY", board.path());
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(app.path());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(app.file("mouldmon"), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(run.start(env));
 
     // Held there, it polls the board with clamping prohibited (output 0 a plain contact in the
     // installed parameters).
-    const bool polled = SimBoard::waitFor([&] { return board.count("outputs") > 0; }, 30000) && board.waitCommands(20, 30000);
-    const int word = board.outputWord();
+    int word = 0;
+    const bool polled = run.polled(&word);
 
     // Where it was held: the record's first entry, read now, is the wait's script.
     const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NONBLOCK);
@@ -243,13 +268,42 @@ TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedBeforeTheWaitForThe
             return first.contains('\n');
         },
         30000);
-    program.kill();
-    program.waitForFinished(10000);
+    run.stop();
     ::close(fd);
 
     EXPECT_TRUE(polled) << "the board is polled before the wait";
     EXPECT_EQ(word & 1, 1) << "clamping prohibited";
     EXPECT_EQ(first.left(first.indexOf('\n')), QByteArray("python3 ./vez_net/rovid20_upnetcard.py"));
+}
+
+TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedWhileTheGraphicsComeUp)
+{
+    // A display that takes the connection and never answers: the program's graphics set-up (its
+    // application object) waits there for good, and the splash and the fonts never come.
+    QTcpServer display;
+    int number = 50;
+    while (number < 100 && !display.listen(QHostAddress::LocalHost, quint16(6000 + number)))
+        ++number;
+    ASSERT_TRUE(display.isListening()) << "no free display port";
+    BoardStart run;
+    ASSERT_TRUE(run.app.ok());
+    ASSERT_FALSE(run.board.path().isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString("127.0.0.1:%1").arg(number));
+    env.insert("MOULDMON_COMMAND_LOG", run.app.file("commands.log"));
+    ASSERT_TRUE(run.start(env));
+
+    const bool held = SimBoard::waitFor([&] { return display.hasPendingConnections(); }, 30000);
+    int word = 0;
+    const bool polled = run.polled(&word);
+    const bool running = run.program.state() == QProcess::Running;
+    run.stop();
+
+    EXPECT_TRUE(held) << "the program connects to its display";
+    EXPECT_TRUE(running) << "the program waits for its display";
+    EXPECT_TRUE(polled) << "the board is polled while the graphics come up";
+    EXPECT_EQ(word & 1, 1) << "clamping prohibited";
 }
 
 int main(int argc, char** argv)

@@ -1,7 +1,7 @@
 // The camera view with a file camera of the build tree's plug-in: templates and ignore points
 // from bitmaps (odd widths), the stand-in template, re-train capture, grabbing and the shown
-// frame, loss and reconnection in place, colour frames in pictures and on screen, and the
-// OK/NG picture slots shared with the archiver thread.
+// frame, loss and reconnection in place, colour frames in pictures and on screen, the OK/NG
+// picture slots shared with the archiver thread, and the engine's repaint of the view.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "camera/cameramanager.h"
 #include "camera/cameraservices.h"
 #include "camera/cammerwidget.h"
+#include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 #include "filecamtest.h"
 #include "testmain.h"
@@ -283,6 +284,26 @@ TEST_F(ViewTest, SettingsGoToTheCameraAfterOpen)
     for (const char* key : {"\"exposetime\":1234", "\"gain\"", "\"contrast\"", "\"sharp\"", "\"gammma\"",
                             "\"WDR\"", "\"VMirror\"", "\"HMirror\"", "\"sysUsage\"", "\"speed\""})
         EXPECT_TRUE(sent.last().contains(key)) << key;
+}
+
+// The engine outlives its views: the repaint it holds goes with the view that set it, and a view
+// that goes leaves a later view's in place.
+TEST_F(ViewTest, TheEnginesRepaintGoesWithItsView)
+{
+    ASSERT_TRUE(saveImage(cam(kSerial, "a.png"), flatImage(16, 8, Qt::gray)));
+    CammerWidget* first = view(kSerial);
+    ASSERT_TRUE(first && first->channel().cameraOpened);
+    CameraChannel& ch = first->channel();
+    CammerRecong& engine = *ch.recong;
+    views.emplace_back(new CammerWidget(nullptr, ch));
+    views.front().reset();
+    EXPECT_TRUE(engine.hooks.repaint) << "the later view's repaint";
+    views.back().reset();
+    ASSERT_FALSE(engine.hooks.repaint);
+    // The editor's test of a region repaints the view: none is left to repaint.
+    ch.editModel->count[0] = 1;
+    ch.editModel->function[0] = 0;
+    engine.RunTest(0, 0);
 }
 
 TEST_F(ViewTest, OpenFailureLeavesAnEmptyViewAndOneLogLine)

@@ -2,7 +2,8 @@
 // simulator, cameras as real channels over file-camera folders (their verdicts forced), and what
 // the screen asks of it through its face: start and stop, snapshots, an NG alarm handled from the
 // ROI editor, the production-count alarm, settings, resampling. Also the channels it builds from
-// the camera records, the parameters it loads and the order in which a camera's loss is heard.
+// the camera records, the parameters it loads, the order in which a camera's loss is heard, the
+// board it opens once and owns, and the board's input changes that end with the cycle.
 
 #include "app/appdefaults.h"
 #include "app/globals.h"
@@ -22,9 +23,11 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -243,6 +246,37 @@ TEST_F(MachineTest, ALostCameraProhibitsClampingBeforeItsDeviceHearsOfIt)
 
 // The channels come from the camera manager's records: a camera that does not open is dropped
 // and the next one takes its number; the records keep the cameras that opened.
+// The board is opened once and stays the machine's: opened again (as the window's start step
+// does on main's machine), it is still closed when the machine goes.
+TEST_F(MachineTest, TheBoardOpenedAgainStaysTheMachinesAndGoesWithIt)
+{
+    ControlPort* port = gpControlIO;
+    machine->openBoard();
+    EXPECT_EQ(gpControlIO, port);
+    machine.reset();
+    EXPECT_EQ(gpControlIO, nullptr) << "the port outlived its machine";
+}
+
+// The screen goes while the board runs: neither an input change already on its way to the cycle
+// nor one after reaches the cycle that went with the screen.
+TEST_F(MachineTest, TheBoardsInputChangesEndWithTheCycle)
+{
+    board->send("set 0 1");
+    // The polling thread took the change and posted it; the event loop has not run it yet.
+    QDeadlineTimer deadline(10000);
+    auto mouldOpen = [] {
+        QMutexLocker lock(pMutexIO);
+        return (gDataIn & 1) != 0;
+    };
+    while (!mouldOpen() && !deadline.hasExpired())
+        QThread::msleep(2);
+    ASSERT_TRUE(mouldOpen());
+    machine->detach();
+    const int polls = board->count("rx");
+    board->send("set 0 0");
+    EXPECT_TRUE(SimBoard::waitFor([&] { return !mouldOpen() && board->count("rx") > polls + 20; }, 10000));
+}
+
 TEST(MachineChannels, TheChannelsAreBuiltFromTheCameraRecords)
 {
     FileCamChannels dir;  // the scratch directory, PARAM.db and the file camera's root
