@@ -200,8 +200,9 @@ void MouldMachine::start()
     m_state.cycleTime = 0;
     m_state.cycleStartStamp = mouldcycle::tenthsNow();
     m_state.cycleTimer->start(5);
+    // A change of the published word runs a pass at once, for as long as the cycle lives.
     if (m_port)
-        connect(m_port, &ControlPort::sigIOChange, this, [this] {
+        connect(m_port, &ControlPort::sigIOChange, m_cycleScope.get(), [this] {
             m_state.cycleTimer->start(1);
             emit outputsPublished();
         }, Qt::QueuedConnection);
