@@ -180,6 +180,26 @@ protected:
         return words;
     }
 
+    // The board's time (seconds of its events' clock) of the first output word from event index
+    // from on that which accepts; -1 before one.
+    double wordTime(int from, const std::function<bool(int)>& which) const
+    {
+        const auto& events = board->events();
+        for (int i = from; i < events.size(); ++i)
+            if (events[i].kind == "outputs" && which((events[i].arg(0) ^ inversion) & 0xFF))
+                return events[i].time;
+        return -1;
+    }
+
+    // The mould opens and stays open until the program took the edge: the board's time of the
+    // cycle's first word, or -1 when none came.
+    double openMouldUntilTheCycleStarts(int from)
+    {
+        board->send("set 0 1");
+        SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, 10000);
+        return wordTime(from, [](int) { return true; });
+    }
+
     // Mould open for 0.3 s.
     void openMould()
     {
