@@ -1073,23 +1073,54 @@ TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 }
 
 // With the external trigger the cameras deliver before the start: fresh is since the last start.
-TEST_F(CycleTest, ExternalTriggerReportsACameraThatStaysSilent)
+// A camera that stays silent while the others delivered is reported after a wait measured in time,
+// not in passes (passes also run on every input change, here one toggling at each): many quick
+// passes within the wait report nothing, a few slow ones past it report the camera. Once it
+// delivers, the cycle starts.
+struct ExternalWaitCase
 {
+    const char* name;
+    int passes;
+    int gapMs;  // between passes
+    bool reported;
+};
+
+class ExternalWaitTest : public CycleTest, public ::testing::WithParamInterface<ExternalWaitCase>
+{
+};
+
+TEST_P(ExternalWaitTest, ACameraThatStaysSilentIsReportedAfterTheWaitInTime)
+{
+    const ExternalWaitCase wc = GetParam();
     para.extTrigger = 1;
     ASSERT_TRUE(cams.deliver(1, false));
-    passes(20);
+    for (int i = 0; i < wc.passes; ++i) {
+        setInputs(i % 2 ? 1 << 5 : 0);
+        passes(1, wc.gapMs);
+    }
+    setInputs(0);
     EXPECT_TRUE(cams.detections.isEmpty());
-    EXPECT_EQ(logical() & Clamp, Clamp);
-    ASSERT_FALSE(hooks.warnings.isEmpty());
-    EXPECT_EQ(hooks.warnings.last(), kSilent2);
-    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), wc.reported ? QStringList{kSilent2} : QStringList{});
+    EXPECT_EQ(logical() & Clamp, wc.reported ? Clamp : 0);
+    if (wc.reported) {
+        ASSERT_FALSE(hooks.warnings.isEmpty());
+        EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    }
 
     ASSERT_TRUE(cams.deliver(1, true));
-    cycle.Run();  // back, and every camera has a new frame: the cycle starts
-    EXPECT_EQ(hooks.records.last(), kReconnected);
+    cycle.Run();  // every camera has a new frame: the cycle starts
+    if (wc.reported) {
+        EXPECT_EQ(hooks.records.last(), kReconnected);
+    }
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical(), 0);
 }
+
+// The wait is 0.5 s from the first pass without the camera's picture.
+INSTANTIATE_TEST_SUITE_P(PassesAndGaps, ExternalWaitTest,
+                         ::testing::Values(ExternalWaitCase{"fortyPassesIn390ms", 40, 10, false},
+                                           ExternalWaitCase{"fourPassesIn600ms", 4, 200, true}),
+                         [](const ::testing::TestParamInfo<ExternalWaitCase>& info) { return info.param.name; });
 
 TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
 {
@@ -1114,18 +1145,15 @@ TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
     para.extTrigger = 1;
     para.trigInDelay[0] = 5;
     para.trigInDelay[1] = 5;
-    auto trigger = [this](bool on) {
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, on));
-    };
-    trigger(false);
+    auto trigger = [this](bool on) { return cams.deliver(0, on) && cams.deliver(1, on); };
+    ASSERT_TRUE(trigger(false));
     passes(2);
     for (int n = 1; n <= 3; ++n) {
         words.clear();
         pulseInput(0);
-        trigger(true);
+        ASSERT_TRUE(trigger(true));
         passes(1);  // the triggered pictures
-        trigger(false);
+        ASSERT_TRUE(trigger(false));
         settle();
         ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
     }
@@ -1136,24 +1164,6 @@ TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
     EXPECT_EQ(cams.detections.size(), 12);
     EXPECT_EQ(words, QVector<int>{Clamp | Eject});
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), (QStringList{kSilent1, kSilent2}));
-}
-
-// Passes also run on every input change: an input toggling every 20 ms does not make a camera
-// 0.3 s behind the others count as silent.
-TEST_F(CycleTest, ExternalTriggerWaitForALaggingCameraIsMeasuredInTime)
-{
-    para.extTrigger = 1;
-    ASSERT_TRUE(cams.deliver(1, false));
-    for (int i = 0; i < 15; ++i) {
-        setInputs(i % 2 ? 1 << 5 : 0);
-        passes(1, 20);
-    }
-    ASSERT_TRUE(cams.deliver(1, true));
-    setInputs(0);
-    cycle.Run();
-    EXPECT_EQ(cams.detections.size(), 4);
-    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
-    EXPECT_EQ(logical(), 0);
 }
 
 // With the external trigger a manual point cannot get a picture of a camera that takes no
