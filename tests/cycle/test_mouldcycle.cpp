@@ -926,10 +926,26 @@ TEST_F(CycleTest, APictureFromBeforeThePointsMomentIsNotJudged)
 
 // Two-colour machine, product on input 0 and mould on input 2, both without delay, and a camera
 // one pass late: the wait for its picture takes no edge, and the mould verdict waits for the
-// product's.
-TEST_F(CycleTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
+// product's. An NG product stops with its alarm, and the mould edge that waited behind it is kept
+// through the alarm's passes: once the operator's re-detection finds the product OK, the mould
+// point runs without a new edge.
+struct WaitOrderCase
 {
+    const char* name;
+    bool productOk;
+    QVector<QPair<int, int>> detections;
+    QVector<int> words;
+};
+
+class WaitOrderTest : public CycleTest, public ::testing::WithParamInterface<WaitOrderCase>
+{
+};
+
+TEST_P(WaitOrderTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
+{
+    const WaitOrderCase wc = GetParam();
     machine(1);
+    verdicts(wc.productOk, true);
     ASSERT_TRUE(cams.deliver(1, false));
     setInputs(1);
     cycle.Run();
@@ -941,10 +957,29 @@ TEST_F(CycleTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
     EXPECT_TRUE(cams.detections.isEmpty());
     setInputs(0);
     settle();
-    EXPECT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
-    EXPECT_TRUE(hooks.records.isEmpty());
+    if (!wc.productOk) {
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+        passes(3);  // the alarm's
+        // The operator re-detects the product, now OK; the next pass runs the mould point.
+        verdicts(true, true);
+        for (int c = 0; c < numCamera; ++c)
+            cycle.RunAlgorithm(c, 0);
+        cycle.CheckNG(false);
+        cycle.Run();
+    }
+    EXPECT_EQ(cams.detections, wc.detections);
+    EXPECT_EQ(words, wc.words);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProductVerdicts, WaitOrderTest,
+    ::testing::Values(WaitOrderCase{"productOk", true, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {Clamp | Eject, Clamp, 0}},
+                      WaitOrderCase{"productNgThenReDetectedOk",
+                                    false,
+                                    {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                    {Clamp | Eject, Clamp | Eject | Alarm, Clamp | Alarm, Clamp, 0}}),
+    [](const ::testing::TestParamInfo<WaitOrderCase>& info) { return info.param.name; });
 
 // The safety door's check that had to wait for its pictures is judged as the door's.
 TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
@@ -963,6 +998,29 @@ TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
     settle();
     EXPECT_EQ(flags, (QVector<int>{1, 1}));
     EXPECT_EQ(host.doorTriggerFlag, 0);
+}
+
+// A manual check of the mould point that had to wait for its pictures, after a good cycle released
+// everything: its NG verdict stops with the alarm and keeps clamping prohibited.
+TEST_F(CycleTest, AManualPointThatWaitedKeepsItsNgOutputs)
+{
+    pulseInput(0);
+    settle();
+    ASSERT_EQ(logical(), 0);
+    const int detections = cams.detections.size();
+    verdicts(true, false);
+    ASSERT_TRUE(cams.deliver(1, false));
+    cycle.SlotManualTrig(1);
+    cycle.Run();
+    EXPECT_EQ(cams.detections.size(), detections);
+    clockMs += 100;
+    ASSERT_TRUE(cams.deliver(1, true));
+    settle();
+    EXPECT_EQ(cams.detections.mid(detections), (QVector<QPair<int, int>>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    passes(3);
+    EXPECT_EQ(logical(), Clamp | Alarm);
+    EXPECT_EQ(published(), logical());
 }
 
 // Points run right after the grab of their pass judge the frame of that pass, without waiting:
