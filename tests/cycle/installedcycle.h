@@ -90,9 +90,12 @@ protected:
     bool launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         newBoard();
-        return startProgram(mode)
-            && SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+        return startProgram(mode) && SimBoard::waitFor([&] { return started(); }, 60000);
     }
+
+    // True once the program sent its start notification (in the command log), the last step of
+    // its start.
+    bool started() const { return readFile(app.file("commands.log")).contains("notify-send"); }
 
     void newBoard() { board = std::make_unique<SimBoard>(QStringLiteral(MOULDMON_BUILD_DIR "/boardsim")); }
 
@@ -118,9 +121,10 @@ protected:
 
     // Starts the program while another program holds its parameters (lock), on a new board that
     // a monitor killed after a good verdict left with the clamp released; heldFrom is the index
-    // of the board's first event of the start.
+    // of the board's first event of the start. The command log is this start's.
     void startBehindHeldParameters()
     {
+        QFile::remove(app.file("commands.log"));
         newBoard();
         ASSERT_TRUE(board->leaveOutputs(inversion));
         heldFrom = board->events().size();
@@ -134,7 +138,7 @@ protected:
     void letGoOfTheParameters()
     {
         lock->release();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
         EXPECT_TRUE(waitWord(0, 20000)) << "the stored parameters are in force";
     }
 
@@ -178,6 +182,26 @@ protected:
             if (events[i].kind == "outputs")
                 words << ((events[i].arg(0) ^ inversion) & 0xFF);
         return words;
+    }
+
+    // The board's time (seconds of its events' clock) of the first output word from event index
+    // from on that which accepts; -1 before one.
+    double wordTime(int from, const std::function<bool(int)>& which) const
+    {
+        const auto& events = board->events();
+        for (int i = from; i < events.size(); ++i)
+            if (events[i].kind == "outputs" && which((events[i].arg(0) ^ inversion) & 0xFF))
+                return events[i].time;
+        return -1;
+    }
+
+    // The mould opens and stays open until the program took the edge: the board's time of the
+    // cycle's first word, or -1 when none came.
+    double openMouldUntilTheCycleStarts(int from)
+    {
+        board->send("set 0 1");
+        SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, 10000);
+        return wordTime(from, [](int) { return true; });
     }
 
     // Mould open for 0.3 s.

@@ -171,7 +171,7 @@ TEST(BoardSetup, TheKeptCopyIsTakenOnlyWhole)
     } broken[] = {
         {"empty", ""},
         {"no contacts", QByteArray(whole).replace("contacts=", "contacts_=")},
-        {"eight contacts", QByteArray(whole).replace("contacts=0 1", "contacts=1")},
+        {"seven contacts", QByteArray(whole).replace("contacts=0 1", "contacts=1")},
         {"a contact no number", QByteArray(whole).replace("contacts=0", "contacts=x")},
         {"no port", QByteArray(whole).replace("port=5", "")},
         {"a port beyond the ports", QByteArray(whole).replace("port=5", "port=101")},

@@ -325,7 +325,10 @@ TEST_F(IOLinkTest, PolledBeforeTheParametersThenMovedToThePortTheyName)
     EXPECT_TRUE(SimBoard::waitFor([&] { return other.count("outputs") > 0; }, 5000));
     EXPECT_EQ(other.outputWord(), 0x002);
     ASSERT_TRUE(other.waitCommands(20, 5000)) << "the new port is polled";
-    SimBoard::waitFor([] { return false; }, 100);  // commands already on the way are logged
+    // The first board has logged what it read before the move once it answered twice more: a
+    // command it read and a question in the same turn are both handled in that turn.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(sim->state(nullptr, nullptr));
     const int left = sim->count("rx");
     ASSERT_TRUE(other.waitCommands(20, 5000));
     EXPECT_EQ(sim->count("rx"), left) << "the first port is no longer used";

@@ -206,6 +206,11 @@ bool releases(const QVector<int>& words)
     return std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) == 0; });
 }
 
+// The mould point of the tests below is due 1.5 s after the program took the edge (the product
+// 0.5 s, the mould 1.0 s after it); a loaded machine may judge it this much later.
+constexpr double kMouldDueS = 1.5;
+constexpr double kLateRoomS = 2.0;
+
 // The mould opens and stays open, as on a real machine, while camera 2 stops delivering: its folder
 // taken away before the edge, or just after it (frozen). The held cycle judges no old picture,
 // the warning and the record name the camera, and once its pictures are back the cycle goes on by
@@ -213,7 +218,7 @@ bool releases(const QVector<int>& words)
 struct HoldCase
 {
     const char* name;
-    int awayAfterMs;  // after the mould-open edge; -1 before it
+    int awayAfterMs;  // after the program took the mould-open edge; -1 before the edge
 };
 
 class InstalledHold : public InstalledCycle, public ::testing::WithParamInterface<HoldCase>
@@ -241,15 +246,16 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     if (hc.awayAfterMs < 0) {
         ASSERT_TRUE(QDir().rename(camFolder(1), away));
     }
-    board->send("set 0 1");
+    const double edge = openMouldUntilTheCycleStarts(from);
+    ASSERT_GE(edge, 0) << "the program took the edge";
     if (hc.awayAfterMs >= 0) {
-        SimBoard::waitFor([] { return false; }, hc.awayAfterMs);
+        SimBoard::waitUntil(edge + hc.awayAfterMs / 1000.0);
         ASSERT_TRUE(QDir().rename(camFolder(1), away));
     }
     const QString silent = gaLanStr[740][language].arg(2);
     const bool recorded =
         SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000);
-    SimBoard::waitFor([] { return false; }, 2000);  // past the mould point's time too
+    SimBoard::waitUntil(edge + kMouldDueS + kLateRoomS);  // past the mould point's time too
     EXPECT_TRUE(recorded);
     EXPECT_FALSE(releases(wordsSince(from))) << "released on an old picture";
     EXPECT_EQ(word() & Clamp, Clamp);
@@ -271,7 +277,9 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000));
     board->send("set 0 0");
-    SimBoard::waitFor([] { return false; }, 2000);
+    // A second cycle from the held edge would start at the latest once no delay runs, with the
+    // release, and count at its mould point.
+    SimBoard::waitUntil(wordTime(from, [](int w) { return w == 0; }) + kMouldDueS + kLateRoomS);
     EXPECT_EQ(cyclesCounted(app), 2);
     EXPECT_EQ(word(), 0);
 
@@ -301,12 +309,13 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
-    board->send("set 0 1");
-    SimBoard::waitFor([] { return false; }, 200);
+    const double edge = openMouldUntilTheCycleStarts(from);
+    ASSERT_GE(edge, 0) << "the program took the edge";
+    SimBoard::waitUntil(edge + 0.2);
     ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
     const QString lost = gaLanStr[655][language].arg(1).arg(1);
     ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(lost); }, 10000));
-    SimBoard::waitFor([] { return false; }, 2000);  // past the mould point's time
+    SimBoard::waitUntil(edge + kMouldDueS + kLateRoomS);  // past the mould point's time
     EXPECT_FALSE(releases(wordsSince(from))) << "released while the camera was lost";
     EXPECT_EQ(word() & Clamp, Clamp);
     EXPECT_LE(cyclesCounted(app), 0);
@@ -319,7 +328,9 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
 
 // A two-colour machine, product on input 0 and mould on input 2 without delays, with a camera
 // streaming at 4 frames a second: the product point often waits for its picture while the mould
-// edge comes. Both points are judged and the clamp released, every cycle.
+// edge comes. Both points are judged and the clamp released, every cycle. Each input stays active
+// until the program took its edge: the product's by the cycle's first word, the mould's by the
+// clamp's release.
 TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
 {
     configure([](WizardPara& p) {
@@ -335,14 +346,12 @@ TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
     for (int n = 1; n <= 4; ++n) {
         SimBoard::waitFor([] { return false; }, 300);
         const int from = board->events().size();
-        board->send("set 0 1");
-        SimBoard::waitFor([] { return false; }, 30);
+        ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "cycle " << n;
         board->send("set 2 1");
-        SimBoard::waitFor([] { return false; }, 300);
+        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 5000))
+            << "cycle " << n << ": " << ::testing::PrintToString(wordsSince(from));
         board->send("set 0 0");
         board->send("set 2 0");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0 && !wordsSince(from).isEmpty(); }, 5000))
-            << "cycle " << n << ": " << ::testing::PrintToString(wordsSince(from));
     }
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000));
 }

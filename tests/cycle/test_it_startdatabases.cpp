@@ -60,6 +60,7 @@ TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
             return false;
         },
         60000));
+    EXPECT_FALSE(started()) << "clamping prohibited while the start waits";
     // ... and the board is polled on past the polling thread's ten seconds without a heartbeat.
     const auto polledAfter = [&](double seconds) {
         const auto& events = board->events();
@@ -72,6 +73,7 @@ TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
     for (int w : wordsSince(from))
         EXPECT_EQ(w & Clamp, Clamp) << "no word the board took released the clamp";
     EXPECT_EQ(word(), int(Clamp));
+    EXPECT_FALSE(started()) << "the start still waits";
     QString logs;
     const QDir logFolder(app.file("vez_net/workspace/log"));
     for (const QString& f : logFolder.entryList(QDir::Files))
@@ -106,6 +108,7 @@ TEST_F(InstalledCycle, TheStartProhibitsClampingByTheMachinesContactTypesBeforeI
     ASSERT_NO_FATAL_FAILURE(startBehindHeldParameters());
     ASSERT_TRUE(board->waitCommands(40, 60000)) << "the board is polled";
     EXPECT_EQ(word() & Clamp, int(Clamp)) << "clamping prohibited while the start waits";
+    EXPECT_FALSE(started()) << "the start still waits";
     for (int w : wordsSince(heldFrom))
         EXPECT_EQ(w & Clamp, int(Clamp)) << "no word the board took released the clamp";
     letGoOfTheParameters();

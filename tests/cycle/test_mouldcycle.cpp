@@ -938,10 +938,26 @@ TEST_F(CycleTest, APictureFromBeforeThePointsMomentIsNotJudged)
 
 // Two-colour machine, product on input 0 and mould on input 2, both without delay, and a camera
 // one pass late: the wait for its picture takes no edge, and the mould verdict waits for the
-// product's.
-TEST_F(CycleTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
+// product's. An NG product stops with its alarm, and the mould edge that waited behind it is kept
+// through the alarm's passes: once the operator's re-detection finds the product OK, the mould
+// point runs without a new edge.
+struct WaitOrderCase
 {
+    const char* name;
+    bool productOk;
+    QVector<QPair<int, int>> detections;
+    QVector<int> words;
+};
+
+class WaitOrderTest : public CycleTest, public ::testing::WithParamInterface<WaitOrderCase>
+{
+};
+
+TEST_P(WaitOrderTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
+{
+    const WaitOrderCase wc = GetParam();
     machine(1);
+    verdicts(wc.productOk, true);
     ASSERT_TRUE(cams.deliver(1, false));
     setInputs(1);
     cycle.Run();
@@ -953,10 +969,29 @@ TEST_F(CycleTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
     EXPECT_TRUE(cams.detections.isEmpty());
     setInputs(0);
     settle();
-    EXPECT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
-    EXPECT_TRUE(hooks.records.isEmpty());
+    if (!wc.productOk) {
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+        passes(3);  // the alarm's
+        // The operator re-detects the product, now OK; the next pass runs the mould point.
+        verdicts(true, true);
+        for (int c = 0; c < numCamera; ++c)
+            cycle.RunAlgorithm(c, 0);
+        cycle.CheckNG(false);
+        cycle.Run();
+    }
+    EXPECT_EQ(cams.detections, wc.detections);
+    EXPECT_EQ(words, wc.words);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProductVerdicts, WaitOrderTest,
+    ::testing::Values(WaitOrderCase{"productOk", true, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {Clamp | Eject, Clamp, 0}},
+                      WaitOrderCase{"productNgThenReDetectedOk",
+                                    false,
+                                    {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                    {Clamp | Eject, Clamp | Eject | Alarm, Clamp | Alarm, Clamp, 0}}),
+    [](const ::testing::TestParamInfo<WaitOrderCase>& info) { return info.param.name; });
 
 // The safety door's check that had to wait for its pictures is judged as the door's.
 TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
@@ -975,6 +1010,29 @@ TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
     settle();
     EXPECT_EQ(flags, (QVector<int>{1, 1}));
     EXPECT_EQ(host.doorTriggerFlag, 0);
+}
+
+// A manual check of the mould point that had to wait for its pictures, after a good cycle released
+// everything: its NG verdict stops with the alarm and keeps clamping prohibited.
+TEST_F(CycleTest, AManualPointThatWaitedKeepsItsNgOutputs)
+{
+    pulseInput(0);
+    settle();
+    ASSERT_EQ(logical(), 0);
+    const int detections = cams.detections.size();
+    verdicts(true, false);
+    ASSERT_TRUE(cams.deliver(1, false));
+    cycle.SlotManualTrig(1);
+    cycle.Run();
+    EXPECT_EQ(cams.detections.size(), detections);
+    clockMs += 100;
+    ASSERT_TRUE(cams.deliver(1, true));
+    settle();
+    EXPECT_EQ(cams.detections.mid(detections), (QVector<QPair<int, int>>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    passes(3);
+    EXPECT_EQ(logical(), Clamp | Alarm);
+    EXPECT_EQ(published(), logical());
 }
 
 // Points run right after the grab of their pass judge the frame of that pass, without waiting:
@@ -1105,23 +1163,54 @@ TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 }
 
 // With the external trigger the cameras deliver before the start: fresh is since the last start.
-TEST_F(CycleTest, ExternalTriggerReportsACameraThatStaysSilent)
+// A camera that stays silent while the others delivered is reported after a wait measured in time,
+// not in passes (passes also run on every input change, here one toggling at each): many quick
+// passes within the wait report nothing, a few slow ones past it report the camera. Once it
+// delivers, the cycle starts.
+struct ExternalWaitCase
 {
+    const char* name;
+    int passes;
+    int gapMs;  // between passes
+    bool reported;
+};
+
+class ExternalWaitTest : public CycleTest, public ::testing::WithParamInterface<ExternalWaitCase>
+{
+};
+
+TEST_P(ExternalWaitTest, ACameraThatStaysSilentIsReportedAfterTheWaitInTime)
+{
+    const ExternalWaitCase wc = GetParam();
     para.extTrigger = 1;
     ASSERT_TRUE(cams.deliver(1, false));
-    passes(20);
+    for (int i = 0; i < wc.passes; ++i) {
+        setInputs(i % 2 ? 1 << 5 : 0);
+        passes(1, wc.gapMs);
+    }
+    setInputs(0);
     EXPECT_TRUE(cams.detections.isEmpty());
-    EXPECT_EQ(logical() & Clamp, Clamp);
-    ASSERT_FALSE(hooks.warnings.isEmpty());
-    EXPECT_EQ(hooks.warnings.last(), kSilent2);
-    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), wc.reported ? QStringList{kSilent2} : QStringList{});
+    EXPECT_EQ(logical() & Clamp, wc.reported ? Clamp : 0);
+    if (wc.reported) {
+        ASSERT_FALSE(hooks.warnings.isEmpty());
+        EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    }
 
     ASSERT_TRUE(cams.deliver(1, true));
-    cycle.Run();  // back, and every camera has a new frame: the cycle starts
-    EXPECT_EQ(hooks.records.last(), kReconnected);
+    cycle.Run();  // every camera has a new frame: the cycle starts
+    if (wc.reported) {
+        EXPECT_EQ(hooks.records.last(), kReconnected);
+    }
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical(), 0);
 }
+
+// The wait is 0.5 s from the first pass without the camera's picture.
+INSTANTIATE_TEST_SUITE_P(PassesAndGaps, ExternalWaitTest,
+                         ::testing::Values(ExternalWaitCase{"fortyPassesIn390ms", 40, 10, false},
+                                           ExternalWaitCase{"fourPassesIn600ms", 4, 200, true}),
+                         [](const ::testing::TestParamInfo<ExternalWaitCase>& info) { return info.param.name; });
 
 TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
 {
@@ -1146,18 +1235,15 @@ TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
     para.extTrigger = 1;
     para.trigInDelay[0] = 5;
     para.trigInDelay[1] = 5;
-    auto trigger = [this](bool on) {
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, on));
-    };
-    trigger(false);
+    auto trigger = [this](bool on) { return cams.deliver(0, on) && cams.deliver(1, on); };
+    ASSERT_TRUE(trigger(false));
     passes(2);
     for (int n = 1; n <= 3; ++n) {
         words.clear();
         pulseInput(0);
-        trigger(true);
+        ASSERT_TRUE(trigger(true));
         passes(1);  // the triggered pictures
-        trigger(false);
+        ASSERT_TRUE(trigger(false));
         settle();
         ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
     }
@@ -1168,24 +1254,6 @@ TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
     EXPECT_EQ(cams.detections.size(), 12);
     EXPECT_EQ(words, QVector<int>{Clamp | Eject});
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), (QStringList{kSilent1, kSilent2}));
-}
-
-// Passes also run on every input change: an input toggling every 20 ms does not make a camera
-// 0.3 s behind the others count as silent.
-TEST_F(CycleTest, ExternalTriggerWaitForALaggingCameraIsMeasuredInTime)
-{
-    para.extTrigger = 1;
-    ASSERT_TRUE(cams.deliver(1, false));
-    for (int i = 0; i < 15; ++i) {
-        setInputs(i % 2 ? 1 << 5 : 0);
-        passes(1, 20);
-    }
-    ASSERT_TRUE(cams.deliver(1, true));
-    setInputs(0);
-    cycle.Run();
-    EXPECT_EQ(cams.detections.size(), 4);
-    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
-    EXPECT_EQ(logical(), 0);
 }
 
 // With the external trigger a manual point cannot get a picture of a camera that takes no

@@ -196,9 +196,13 @@ TEST_F(MachineTest, TheProductionAlarmEndsWithTheOperatorsConfirmation)
 }
 
 // What the screen switches: the camera shown, the area setting, the snapshot of a point, and a
-// committed settings record with its stage and the raw frames.
+// committed settings record with its stage and the raw frames; none of them changes the word on
+// the board or the run state.
 TEST_F(MachineTest, TheScreensRequestsChangeOnlyWhatTheyName)
 {
+    const int word = boardWord();
+    const int from = board->events().size();
+    const RunState run = state().runState;
     face().showCamera(1);
     EXPECT_EQ(state().currentCamera, 1);
     face().areaSetting(true);
@@ -220,6 +224,11 @@ TEST_F(MachineTest, TheScreensRequestsChangeOnlyWhatTheyName)
     EXPECT_EQ(state().stageFlag, 0);
     face().keepRawFrames(true);
     EXPECT_TRUE(state().saveRawFrames);
+
+    EXPECT_EQ(state().runState, run);
+    ASSERT_TRUE(board->waitCommands(10, 5000));
+    EXPECT_EQ(boardWord(), word);
+    EXPECT_TRUE(wordsSince(from).isEmpty()) << ::testing::PrintToString(wordsSince(from));
 }
 
 // A camera that reports itself lost: the board has clamping prohibited before the camera object

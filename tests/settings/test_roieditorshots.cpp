@@ -111,10 +111,10 @@ TEST_F(RoiEditorShot, EveryImageSource)
     ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     shot("1-live-alarm-grid");
     // The panel at the left edge, the first view's header beside it.
-    touch(e->showHideButton);
+    ASSERT_TRUE(pressOnScreen(e->showHideButton));
     ASSERT_EQ(e->x(), 0);
     xvfbshots::screenshot("roieditor-1-live-alarm-grid-panel-left");
-    touch(e->showHideButton);
+    ASSERT_TRUE(pressOnScreen(e->showHideButton));
     press(view(0), QPoint(300, 300));
     release(view(0), QPoint(300, 300));
     ASSERT_EQ(w->mouldMachine().state().currentCamera, 0);
@@ -133,10 +133,10 @@ TEST_F(RoiEditorShot, EveryImageSource)
     shot("3-template");
     headerAndLegendInSight(xvfbshots::screenshot("roieditor-3-template"), "template");
     // "Disp Switching" puts the panel at the left edge, the header and legend beside it.
-    touch(e->showHideButton);
+    ASSERT_TRUE(pressOnScreen(e->showHideButton));
     ASSERT_EQ(e->x(), 0);
     headerAndLegendInSight(xvfbshots::screenshot("roieditor-3-template-panel-left"), "panel at the left");
-    touch(e->showHideButton);
+    ASSERT_TRUE(pressOnScreen(e->showHideButton));
     touch(e->changeOpButton);
     shot("4-template-browse");
 
@@ -162,7 +162,7 @@ TEST_F(RoiEditorShot, EveryImageSource)
                 headerAndLegendInSight(xvfbshots::screenshot("roieditor-8-save-question"), "save question");
             EXPECT_TRUE(answerOnScreen(box, false));
         });
-        touch(e->endSetButton);
+        EXPECT_TRUE(pressOnScreen(e->endSetButton));
     }
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(e->isVisible());
