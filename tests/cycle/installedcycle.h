@@ -204,6 +204,14 @@ protected:
         return wordTime(from, [](int) { return true; });
     }
 
+    // The mould opens and stays open: true once the board took n words of the cycle from event
+    // index from on.
+    bool openMouldForWords(int from, int n)
+    {
+        board->send("set 0 1");
+        return SimBoard::waitFor([&] { return wordsSince(from).size() >= n; }, 10000);
+    }
+
     // Mould open for 0.3 s.
     void openMould()
     {

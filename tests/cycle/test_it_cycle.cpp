@@ -410,8 +410,7 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
-    board->send("set 0 1");
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    ASSERT_TRUE(openMouldForWords(from, 2));
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp}));
     const QString away = app.file("FILECAM-0002-away");
     ASSERT_TRUE(QDir().rename(camFolder(1), away));
@@ -457,8 +456,7 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
     const QString away = app.file("FILECAM-0001-away");
     const int from = board->events().size();
     if (sc.type == 1) {
-        board->send("set 0 1");  // the cycle and its product point
-        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+        ASSERT_TRUE(openMouldForWords(from, 2));  // the cycle and its product point
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
     } else {
@@ -505,8 +503,7 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
-    board->send("set 0 1");
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    ASSERT_TRUE(openMouldForWords(from, 2));
     frame(0, true);  // the mould check sees the defect
     if (rc.reMold == 0)
         ASSERT_TRUE(waitWord(Clamp | Alarm, 10000));
@@ -552,9 +549,10 @@ TEST_F(InstalledCycle, AStartIntoAnOpenMouldReleasesOnlyAfterTheCheck)
     board->send("set 0 1");
     const int from = board->events().size();
     ASSERT_TRUE(startProgram());
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject); }, 60000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject); }, 10000));
     const QVector<int> before = wordsSince(from).mid(0, wordsSince(from).indexOf(Clamp | Eject));
     EXPECT_FALSE(releases(before)) << ::testing::PrintToString(wordsSince(from));
     EXPECT_TRUE(waitWord(0, 10000)) << ::testing::PrintToString(wordsSince(from));
@@ -570,8 +568,7 @@ TEST_F(InstalledCycle, ACameraLostAfterTheVerdictIsJudgedAgainWhenBack)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
-    board->send("set 0 1");
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    ASSERT_TRUE(openMouldForWords(from, 3));
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
     ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
     ASSERT_TRUE(waitWord(Clamp, 10000));
