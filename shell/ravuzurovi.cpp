@@ -593,15 +593,14 @@ void RaVuZurovi::startStatistics(StartFindings& found)
 }
 
 // Constructor step: detection on, the window's touch filter and the guard that keeps the second
-// tap of a double tap from going through a closing page, the cycle pass and the day check
-// running; an input change runs a pass at once.
+// tap of a double tap from going through a closing keypad, box or page, the cycle pass and the day
+// check running; an input change runs a pass at once.
 void RaVuZurovi::startCycle()
 {
     m_machine->start();
 
     installEventFilter(this);
-    tapGuard = new TapThroughGuard([this](const QObject* o) { return ScreenPages::isPage(*this, o); },
-                                   [this] { return ScreenPages::mainScreenShown(*this); }, this);
+    tapGuard = new TapThroughGuard([this](const QObject* o) { return ScreenPages::isPage(*this, o); }, this);
     gpWarnBox->hide();
 
     connect(m_machine, &MouldMachine::outputsPublished, this, [this] {

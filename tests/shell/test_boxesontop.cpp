@@ -29,6 +29,7 @@
 #include "widgets/editbox.h"
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
 #include "widgets/tapthroughguard.h"
 #include "widgets/warnbox.h"
 
@@ -45,6 +46,9 @@ QString text(int id)
 {
     return gaLanStr[id][gLan];
 }
+
+// English, Japanese and simplified Chinese.
+const int kLanguages[] = {1, 3, 0};
 
 class BoxesOnTop : public xvfbshots::OnScreen<MainScreenTest<>>
 {
@@ -65,6 +69,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
         QApplication::setActiveWindow(w);
         return w;
+    }
+
+    // The window in the given language.
+    RaVuZurovi* buildIn(int language, const std::function<void(WizardPara&)>& params)
+    {
+        return build([&](WizardPara& p) {
+            gLan = language;
+            params(p);
+        });
     }
 
     // Opens the settings as the side bar's button does.
@@ -251,6 +264,80 @@ TEST_F(BoxesOnTop, AQuestionAskedWhileAnotherWaitsGetsABoxOfItsOwn)
     EXPECT_EQ(second, int(QDialog::Accepted));
     EXPECT_EQ(waitingText, "first");
     EXPECT_EQ(asked, (QStringList{"first", "second", "first"}));
+}
+
+// A double tap on a keypad's Confirm, 120 ms from tap to tap, in English, Japanese and Chinese:
+// the first tap closes the keypad, the second lands where the screen then shows the page behind
+// and reaches nothing there. The numeric keypad of the System page's "Mold DLY" closes over the
+// filter size's "+5", which keeps its 3; the full keyboard of the Advanced page's group name over
+// the "Number of zoom layers" field, which is neither emptied nor opens a keypad. A single tap
+// there after the double-tap time acts.
+TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind)
+{
+    for (const int language : kLanguages) {
+        SCOPED_TRACE(language);
+        RaVuZurovi* w = buildIn(language, [](WizardPara& p) {
+            p.filterSize = 3;
+            p.zoomLayers = 5;
+        });
+        WizardParaWidget* s = openSettings(w);
+        EditBox* filterSize = s->box(22);
+        EditBox* zoomLayers = s->box(664);
+        ASSERT_NE(filterSize, nullptr);
+        ASSERT_NE(zoomLayers, nullptr);
+        const QString zoomLayersText = zoomLayers->field()->text();
+
+        // Mold DLY: 4 on the numeric keypad; "+5" of the filter size lies behind its Confirm.
+        ASSERT_TRUE(pressOnScreen(s->box(162)->field()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+        ASSERT_TRUE(typeOnKeypad("4"));
+        const QPoint numConfirm = gpNumPad->confirmKey()->mapToGlobal(gpNumPad->confirmKey()->rect().center());
+        int t = fingerTimeNow();
+        ASSERT_TRUE(pressOnScreen(gpNumPad->confirmKey(), QPoint(-1, -1), tapTime(t)));
+        ASSERT_FALSE(gpNumPad->isVisible());
+        QWidget* behind = QApplication::widgetAt(numConfirm);
+        ASSERT_EQ(behind, filterSize->plusFiveButton());
+        {
+            PressCount arrived(behind);
+            pressOnScreen(behind, behind->mapFromGlobal(numConfirm), tapTime(t + 120));
+            EXPECT_EQ(arrived.count, 0);
+        }
+        EXPECT_EQ(filterSize->value(), 3);
+        EXPECT_EQ(s->box(162)->value(), 4);
+        pressOnScreen(behind, behind->mapFromGlobal(numConfirm), tapTime(t + 120 + 2 * TapThroughGuard::kWindowMs));
+        EXPECT_EQ(filterSize->value(), 8);
+
+        // The Advanced page (service login) and its group name on the full keyboard.
+        w->loginLevel = 2;
+        ASSERT_TRUE(pressOnScreen(s->pageButton(4)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, 10000));
+        ASSERT_TRUE(pressOnScreen(s->groupNameEdit));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumCharPad && shownOnScreen(gpNumCharPad); }, 10000));
+        for (const QChar c : QString("g7")) {
+            ColorButton* key = nullptr;
+            for (int id = 0; id < 37 && !key; ++id)
+                if (gpNumCharPad->charKey(id)->text() == QString(c))
+                    key = gpNumCharPad->charKey(id);
+            ASSERT_NE(key, nullptr);
+            ASSERT_TRUE(pressOnScreen(key));
+        }
+        ColorButton* charConfirm = gpNumCharPad->confirmKey();
+        const QPoint charAt = charConfirm->mapToGlobal(charConfirm->rect().center());
+        t = fingerTimeNow();
+        ASSERT_TRUE(pressOnScreen(charConfirm, QPoint(-1, -1), tapTime(t)));
+        ASSERT_FALSE(gpNumCharPad->isVisible());
+        behind = QApplication::widgetAt(charAt);
+        ASSERT_TRUE(behind && (behind == zoomLayers || zoomLayers->isAncestorOf(behind)))
+            << "the zoom layers field is not behind";
+        {
+            PressCount arrived(behind);
+            pressOnScreen(behind, behind->mapFromGlobal(charAt), tapTime(t + 120));
+            EXPECT_EQ(arrived.count, 0);
+        }
+        EXPECT_EQ(zoomLayers->field()->text(), zoomLayersText);
+        EXPECT_FALSE(gpNumPad && gpNumPad->isVisible());
+        EXPECT_EQ(s->groupNameEdit->text(), "g7");
+    }
 }
 
 // A warning of the cycle (no trigger within the input time-out) that comes while a question waits
