@@ -442,14 +442,12 @@ void RaVuZurovi::buildCameraViews()
     m_machine->showCamera((numCamera == 1) ? 0 : numCamera);
 }
 
-// Constructor step: the I/O status panel, the side bar, the pages, the zoom and pan buttons
-// and the password box; the pages hidden and the cameras laid out.
+// Constructor step: the I/O status panel, the side bar, the zoom and pan buttons, the pages and
+// the password box; the pages hidden and the cameras laid out.
 void RaVuZurovi::buildPages()
 {
     ioStatusPanel = new IOStatusWidget(this);
     sideBar = new IndexButton(this);
-    // The pages of the ROI editor, the settings, help, camera renumbering and terminal names.
-    ScreenPages::create(*this);
 
     panX = panY = 0.0;
     zoom = 1.0;
@@ -482,6 +480,9 @@ void RaVuZurovi::buildPages()
     }
     zoomButtonsTimer = new QTimer(this);
     connect(zoomButtonsTimer, SIGNAL(timeout()), this, SLOT(MTimerScale()));
+    // The pages of the ROI editor, the settings, help, camera renumbering and terminal names,
+    // made after the zoom and pan buttons: they cover them, which act on the camera views only.
+    ScreenPages::create(*this);
 
     gpPasswordBox = new PasswordBox(nullptr);
     for (ScreenPages::Page page : {ScreenPages::Help, ScreenPages::Settings, ScreenPages::RoiEditor,

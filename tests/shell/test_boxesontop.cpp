@@ -340,6 +340,55 @@ TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind
     }
 }
 
+// The zoom and move buttons lie under the settings window and the ROI editor: with the settings
+// open the window's left border shows over the magnifier, and the seven buttons unfolded by the
+// part of it that shows beside the window stay under the window (the picture shows the window
+// there, as it paints itself); the editor's panel moved to the left edge covers the magnifier
+// that the buttons fold back to.
+TEST_F(BoxesOnTop, TheSettingsWindowAndTheEditorCoverTheZoomButtons)
+{
+    RaVuZurovi* w = build();
+    ASSERT_EQ(w->zoomButtonsMode, 1);
+    const QVector<ColorButton*> buttons = {w->enlargeButton,  w->originButton,   w->reduceButton,  w->moveUpButton,
+                                           w->moveDownButton, w->moveLeftButton, w->moveRightButton};
+    WizardParaWidget* s = openSettings(w);
+    const QRect window(s->mapToGlobal(QPoint(0, 0)), s->size());
+    const QRect magnifier(w->enlargeButton->mapToGlobal(QPoint(0, 0)), w->enlargeButton->size());
+    ASSERT_TRUE(window.intersects(magnifier));
+    ASSERT_TRUE(pressOnScreen(w->enlargeButton, w->enlargeButton->mapFromGlobal(QPoint(magnifier.left() + 10,
+                                                                                       magnifier.center().y()))));
+    ASSERT_EQ(w->zoomButtonsMode, 2);
+    const QImage screen = xvfbshots::screenshot("settings-over-zoom-buttons");
+    const QImage own = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        ColorButton* b = buttons[i];
+        const QRect over = QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) & window;
+        ASSERT_FALSE(over.isEmpty());
+        QWidget* shown = QApplication::widgetAt(over.center());
+        EXPECT_TRUE(shown == s || s->isAncestorOf(shown));
+        int same = 0;
+        int all = 0;
+        for (int y = over.top(); y <= over.bottom(); y += 2)
+            for (int x = over.left(); x <= over.right(); x += 2, ++all)
+                same += (screen.pixel(x, y) & 0xFFFFFF) == (own.pixel(QPoint(x, y) - window.topLeft()) & 0xFFFFFF);
+        EXPECT_GT(same, all * 95 / 100);
+    }
+
+    // The editor's panel at the left edge.
+    ScreenPages::hide(*w, ScreenPages::Settings);
+    ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
+    ASSERT_TRUE(pressOnScreen(w->sideBar->adjustAreaButton));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->roiEditor->showHideButton); }, 10000));
+    ASSERT_TRUE(pressOnScreen(w->roiEditor->showHideButton));
+    ASSERT_EQ(w->roiEditor->mapToGlobal(QPoint(0, 0)).x(), 0);
+    // The unfolded buttons fold away (30 s without a press) while the editor is open.
+    w->MTimerScale();
+    ASSERT_EQ(w->zoomButtonsMode, 1);
+    xvfbshots::screenshot("editor-over-zoom-buttons");
+    EXPECT_FALSE(shownOnScreen(w->enlargeButton));
+}
+
 // A warning of the cycle (no trigger within the input time-out) that comes while a question waits
 // goes under the question; once the question is answered the warning shows.
 TEST_F(BoxesOnTop, ACycleWarningComesUnderAWaitingQuestion)
