@@ -3,10 +3,12 @@
 // service login asked by the settings window, the keypad of a settings field, the "save?"
 // question of Confirm (the window under it takes no press meanwhile), the statistics export
 // question over the full-screen statistics page, a question asked while another waits, and a
-// warning of the cycle that comes while a question waits; and a press that closes a page (the
+// warning of the cycle that comes while a question waits; a press that closes a page (the
 // ROI editor, the settings window, the help pages, the statistics viewer) takes no second tap
-// through to the main screen. Every box is found and answered where
-// the screen shows it (screenpress.h): a box behind a page cannot be answered.
+// through to the main screen, nor one that closes a keypad to the page behind; the login box's
+// buttons beside its keypad; the zoom buttons under the settings window and the editor. Every box
+// is found and answered where the screen shows it (screenpress.h): a box behind a page cannot be
+// answered.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
@@ -30,6 +32,7 @@
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
 #include "widgets/tapthroughguard.h"
 #include "widgets/warnbox.h"
 
@@ -337,6 +340,50 @@ TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind
         EXPECT_EQ(zoomLayers->field()->text(), zoomLayersText);
         EXPECT_FALSE(gpNumPad && gpNumPad->isVisible());
         EXPECT_EQ(s->groupNameEdit->text(), "g7");
+    }
+}
+
+// The login box with its keypad open, in English, Japanese and Chinese: the screen shows the
+// box's Confirm and Cancel whole beside the keypad, and one press on Cancel closes the box. In
+// the picture the buttons stand clear of the keypad.
+TEST_F(BoxesOnTop, TheLoginBoxShowsConfirmAndCancelBesideItsKeypad)
+{
+    for (const int language : kLanguages) {
+        SCOPED_TRACE(language);
+        RaVuZurovi* w = buildIn(language, [](WizardPara& p) {
+            p.isPswUsed = 1;
+            p.setPasswordText("2468");
+        });
+        w->loginLevel = 1;
+        WizardParaWidget* s = openSettings(w);
+        int asked = 0;
+        bool closedByOnePress = false;
+        {
+            ModalAnswers answers([&](QWidget* box) {
+                ++asked;
+                auto* login = qobject_cast<PasswordBox*>(box);
+                ASSERT_NE(login, nullptr);
+                ASSERT_TRUE(pressOnScreen(login->passwordField()));
+                ASSERT_TRUE(QTest::qWaitFor([] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+                const QImage screen = xvfbshots::screenshot(QString("login-keypad-%1").arg(language));
+                for (ColorButton* b : {login->confirmButton(), login->cancelButton()}) {
+                    EXPECT_FALSE(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())
+                                     .intersects(QRect(gpNumPad->mapToGlobal(QPoint(0, 0)), gpNumPad->size())))
+                        << qPrintable(b->text());
+                    EXPECT_GT(shownShare(screen, b), 0.95) << qPrintable(b->text());
+                }
+                pressOnScreen(login->cancelButton());
+                closedByOnePress = !login->isVisible();
+                if (!closedByOnePress)
+                    login->reject();
+            });
+            EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked > 0 && !QApplication::activeModalWidget(); }, 10000));
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(closedByOnePress);
+        EXPECT_EQ(s->currentPage, 0);
+        EXPECT_EQ(w->loginLevel, 1);
     }
 }
 
