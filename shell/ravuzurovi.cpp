@@ -442,14 +442,12 @@ void RaVuZurovi::buildCameraViews()
     m_machine->showCamera((numCamera == 1) ? 0 : numCamera);
 }
 
-// Constructor step: the I/O status panel, the side bar, the pages, the zoom and pan buttons
-// and the password box; the pages hidden and the cameras laid out.
+// Constructor step: the I/O status panel, the side bar, the zoom and pan buttons, the pages and
+// the password box; the pages hidden and the cameras laid out.
 void RaVuZurovi::buildPages()
 {
     ioStatusPanel = new IOStatusWidget(this);
     sideBar = new IndexButton(this);
-    // The pages of the ROI editor, the settings, help, camera renumbering and terminal names.
-    ScreenPages::create(*this);
 
     panX = panY = 0.0;
     zoom = 1.0;
@@ -482,6 +480,9 @@ void RaVuZurovi::buildPages()
     }
     zoomButtonsTimer = new QTimer(this);
     connect(zoomButtonsTimer, SIGNAL(timeout()), this, SLOT(MTimerScale()));
+    // The pages of the ROI editor, the settings, help, camera renumbering and terminal names,
+    // made after the zoom and pan buttons: they cover them, which act on the camera views only.
+    ScreenPages::create(*this);
 
     gpPasswordBox = new PasswordBox(nullptr);
     for (ScreenPages::Page page : {ScreenPages::Help, ScreenPages::Settings, ScreenPages::RoiEditor,
@@ -593,15 +594,14 @@ void RaVuZurovi::startStatistics(StartFindings& found)
 }
 
 // Constructor step: detection on, the window's touch filter and the guard that keeps the second
-// tap of a double tap from going through a closing page, the cycle pass and the day check
-// running; an input change runs a pass at once.
+// tap of a double tap from going through a closing keypad, box or page, the cycle pass and the day
+// check running; an input change runs a pass at once.
 void RaVuZurovi::startCycle()
 {
     m_machine->start();
 
     installEventFilter(this);
-    tapGuard = new TapThroughGuard([this](const QObject* o) { return ScreenPages::isPage(*this, o); },
-                                   [this] { return ScreenPages::mainScreenShown(*this); }, this);
+    tapGuard = new TapThroughGuard([this](const QObject* o) { return ScreenPages::isPage(*this, o); }, this);
     gpWarnBox->hide();
 
     connect(m_machine, &MouldMachine::outputsPublished, this, [this] {

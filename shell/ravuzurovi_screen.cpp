@@ -133,13 +133,10 @@ void RaVuZurovi::MShowHide(int mode)
         return;
     ColorButton* const buttons[] = {enlargeButton,  originButton,   reduceButton,   moveUpButton,
                                     moveDownButton, moveLeftButton, moveRightButton};
+    // Shown where they stand, over the camera views and under the pages.
     for (ColorButton* b : buttons) {
-        if (!b)
-            continue;
-        const bool visible = mode == 2 || (mode == 1 && b == enlargeButton);
-        b->setVisible(visible);
-        if (visible)
-            b->raise();
+        if (b)
+            b->setVisible(mode == 2 || (mode == 1 && b == enlargeButton));
     }
     zoomButtonsMode = mode;
 }

@@ -163,12 +163,8 @@ inline bool answerOnScreen(QWidget* box, bool yes)
         return pressOnScreen(yes ? question->yesButton() : question->noButton());
     if (auto* message = qobject_cast<WarnBox*>(box))
         return pressOnScreen(message->confirmButton());
-    if (auto* login = qobject_cast<PasswordBox*>(box); login && !yes) {
-        // A keypad left open over Cancel is put away by a touch on the box's free corner first.
-        if (!shownOnScreen(login->cancelButton()))
-            pressOnScreen(login, QPoint(20, 20));
+    if (auto* login = qobject_cast<PasswordBox*>(box); login && !yes)
         return pressOnScreen(login->cancelButton());
-    }
     ADD_FAILURE() << "no answer for this box";
     return false;
 }

@@ -27,12 +27,14 @@ PasswordBox::PasswordBox(QWidget* parent) : QDialog(parent, Qt::CustomizeWindowH
 {
     setGeometry(centredBoxRect(750, 370));
 
+    // The keypad opens under the field, from its left edge to the box's right part: the two
+    // buttons stand one above the other left of it, both to be pressed while it is up.
     confirm = new ColorButton(text(121), this, 3);
-    confirm->setGeometry(100, height() - 150, 220, 100);
+    confirm->setGeometry(12, 130, 220, 100);
     connect(confirm, &QPushButton::clicked, this, &PasswordBox::accept);
 
     cancel = new ColorButton(text(124), this, 3);
-    cancel->setGeometry(width() - 320, height() - 150, 220, 100);
+    cancel->setGeometry(12, 240, 220, 100);
     connect(cancel, &QPushButton::clicked, this, &PasswordBox::reject);
 
     field = new Edit(5, this, 1);

@@ -1,6 +1,9 @@
 #include "widgets/tapthroughguard.h"
 
-#include <QCoreApplication>
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QThread>
@@ -23,11 +26,54 @@ int loopLevel()
     return QThread::currentThread()->loopLevel();
 }
 
+// A window of its own that a press can close: a box, a dialog, a keypad without a page.
+bool isBox(const QWidget& w)
+{
+    const Qt::WindowType type = w.windowType();
+    return w.isWindow() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+// The widget a press the window system gave to watched lands on.
+QWidget* pressedWidget(QObject* watched, const QPoint& global)
+{
+    if (watched->isWidgetType())
+        return static_cast<QWidget*>(watched);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != watched)
+            continue;
+        QWidget* child = top->childAt(top->mapFromGlobal(global));
+        return child ? child : top;
+    }
+    return nullptr;
+}
+
+// True when over, in the window they share, lies above under: under is its parent (or further
+// up), or the children of their nearest common parent that hold them are stacked so.
+bool stackedOver(const QWidget* over, const QWidget* under)
+{
+    if (over == under || over->isAncestorOf(under))
+        return false;
+    if (under->isAncestorOf(over))
+        return true;
+    const QWidget* overBranch = over;
+    const QWidget* common = over->parentWidget();
+    while (common && !common->isAncestorOf(under)) {
+        overBranch = common;
+        common = common->parentWidget();
+    }
+    if (!common)
+        return false;
+    const QWidget* underBranch = under;
+    while (underBranch->parentWidget() != common)
+        underBranch = underBranch->parentWidget();
+    const QObjectList& stacked = common->children();
+    return stacked.indexOf(const_cast<QWidget*>(overBranch)) > stacked.indexOf(const_cast<QWidget*>(underBranch));
+}
+
 } // namespace
 
-TapThroughGuard::TapThroughGuard(std::function<bool(const QObject*)> isPage,
-                                 std::function<bool()> mainScreenShown, QObject* parent)
-    : QObject(parent), isPage(std::move(isPage)), mainScreenShown(std::move(mainScreenShown))
+TapThroughGuard::TapThroughGuard(std::function<bool(const QObject*)> isPage, QObject* parent)
+    : QObject(parent), isPage(std::move(isPage))
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -80,8 +126,12 @@ bool TapThroughGuard::eventFilter(QObject* watched, QEvent* event)
         loopTurned();
         break;
     case QEvent::Hide:
-        if (watched->isWidgetType() && isPage(watched))
-            pageHidden(watched);
+        if (covers(watched))
+            hidden(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Show:
+        if (armed() && watched->isWidgetType())
+            shown(static_cast<QWidget*>(watched));
         break;
     default:
         break;
@@ -99,15 +149,14 @@ bool TapThroughGuard::pressed(QObject* watched, const QMouseEvent& event)
 {
     if (!armed())
         return false;
-    const bool mainWindow = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window() == armedWindow
-                                                    : watched == armedWindow->windowHandle();
     const qint32 after = between(armedTime, event.timestamp());
     const QPoint d = event.globalPos() - armedPlace;
-    const bool sameFinger = mainWindow && after >= 0 && after <= kWindowMs
-        && d.x() * d.x() + d.y() * d.y() <= kDistance * kDistance;
-    if (sameFinger && mainScreenShown())
-        return true;
-    armedWindow.clear();
+    if (after >= 0 && after <= kWindowMs && d.x() * d.x() + d.y() * d.y() <= kDistance * kDistance) {
+        const QWidget* target = pressedWidget(watched, event.globalPos());
+        if (target && covered(target, event.globalPos()))
+            return true;
+    }
+    disarm();
     return false;
 }
 
@@ -123,13 +172,72 @@ void TapThroughGuard::touched(const QMouseEvent& event)
     lastPlace = event.globalPos();
 }
 
-void TapThroughGuard::pageHidden(QObject* page)
+bool TapThroughGuard::covers(const QObject* object) const
 {
-    if (!handlingTouch() || !mainScreenShown())
+    if (!object->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(object);
+    return widget == gpNumPad || widget == gpNumCharPad || isBox(*widget) || isPage(object);
+}
+
+// A keypad, box or page closed: while a touch this loop dispatched is handled, what it covered is
+// kept from the same finger's next press. Everything that one tap (its press and its release)
+// closes counts.
+void TapThroughGuard::hidden(QWidget* widget)
+{
+    if (!handlingTouch())
         return;
-    armedWindow = static_cast<QWidget*>(page)->window();
+    if (!armed())
+        cameUp.clear();
     armedPlace = lastPress;
     armedTime = lastTime;
+    closingTouch = currentTouch();
+    const bool box = isBox(*widget);
+    closed.append({widget, box ? widget : widget->window(), box,
+                   QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())});
+}
+
+// What comes up while the guard is armed: a box or a keypad window at any time, anything else
+// once the closing touch is handled (what the closing itself shows, such as the side bar when the
+// ROI editor closes, is what the closed one uncovered).
+void TapThroughGuard::shown(QWidget* widget)
+{
+    if (!widget->isWindow() && stillHandling(closingTouch))
+        return;
+    // Children show before their parent: the parent takes their places.
+    cameUp.erase(std::remove_if(cameUp.begin(), cameUp.end(),
+                                [widget](const QPointer<QWidget>& w) { return !w || widget->isAncestorOf(w); }),
+                 cameUp.end());
+    if (!cameUpSince(widget))
+        cameUp.append(widget);
+}
+
+bool TapThroughGuard::covered(const QWidget* target, const QPoint& at) const
+{
+    if (cameUpSince(target))
+        return false;
+    const QWidget* window = target->window();
+    return std::any_of(closed.cbegin(), closed.cend(), [&](const Closed& c) {
+        if (!c.place.contains(at))
+            return false;
+        if (c.box)
+            return window != c.window;
+        // A closed widget that is gone covered all of its window there.
+        return window == c.window && (!c.widget || stackedOver(c.widget, target));
+    });
+}
+
+bool TapThroughGuard::cameUpSince(const QWidget* target) const
+{
+    return std::any_of(cameUp.cbegin(), cameUp.cend(),
+                       [target](const QPointer<QWidget>& w) { return w && (w == target || w->isAncestorOf(target)); });
+}
+
+void TapThroughGuard::disarm()
+{
+    closed.clear();
+    cameUp.clear();
+    closingTouch.clear();
 }
 
 void TapThroughGuard::loopTurned()
@@ -146,7 +254,20 @@ void TapThroughGuard::loopTurned()
 // come and gone meanwhile); one that an outer loop dispatched waits for this loop to end.
 bool TapThroughGuard::handlingTouch() const
 {
+    return currentTouch() != nullptr;
+}
+
+QObject* TapThroughGuard::currentTouch() const
+{
     const int level = loopLevel();
-    return std::any_of(handling.cbegin(), handling.cend(),
-                       [level](const Handling& h) { return h.marker && h.loopLevel == level; });
+    for (auto h = handling.crbegin(); h != handling.crend(); ++h)
+        if (h->marker && h->loopLevel == level)
+            return h->marker;
+    return nullptr;
+}
+
+bool TapThroughGuard::stillHandling(const QObject* marker) const
+{
+    return marker && std::any_of(handling.cbegin(), handling.cend(),
+                                 [marker](const Handling& h) { return h.marker == marker; });
 }

@@ -10,6 +10,7 @@
 #include "app/texttable.h"
 #include "camera/cammerviewhooks.h"
 #include "camera/cammerviewpaint.h"
+#include "camera/roiparapanel.h"
 #include "camera/roiedittool.h"
 #include "cycle/mouldcycle.h"
 #include "cycle/controlport.h"
@@ -23,6 +24,8 @@
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
 #include "widgets/combobox.h"
+#include "widgets/numberinput.h"
+#include "widgets/slider.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -346,6 +349,44 @@ TEST_F(RoiEditor, ContinuationModeKeepsToolsArmedAndLocksTheOtherButtons)
     drag(v, QPoint(500, 300), QPoint(560, 360));
     EXPECT_EQ(w->roiEditor->drawTool, DrawTool::None);
     EXPECT_EQ(v->channel().editModel->shapeType[3], CammerSingleton::kRing);
+}
+
+// A region's sensitivity typed on the keypad that its slider opens over the camera view: a
+// double tap on the keypad's Confirm, 120 ms from tap to tap, leaves the region selected with the
+// value typed; the second tap reaches nothing the keypad covered (neither the view, which would
+// let go of the region, nor a slider's key).
+TEST_F(RoiEditor, TheSecondTapOfADoubleTapOnASliderKeypadsConfirmKeepsTheRegion)
+{
+    build(1);
+    CammerWidget* v = view(0);
+    openAreaSetting();
+    // The panel at the left edge leaves the region's sliders clear on this small screen.
+    touch(editor()->showHideButton);
+    touch(editor()->drawRectButton);
+    drag(v, QPoint(300, 200), QPoint(700, 500));
+    RoiParaPanel* panel = v->ParaPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->Tool()->selected, 0);
+    // The slider's painted number opens its keypad.
+    Slider* sensitivity = panel->param1Slider;
+    ASSERT_TRUE(pressOnScreen(sensitivity, QPoint(175, sensitivity->height() / 2)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+    ASSERT_TRUE(typeOnKeypad("42"));
+    ColorButton* confirm = gpNumPad->confirmKey();
+    const QPoint at = confirm->mapToGlobal(confirm->rect().center());
+    const int t = fingerTimeNow();
+    ASSERT_TRUE(pressOnScreen(confirm, QPoint(-1, -1), tapTime(t)));
+    ASSERT_FALSE(gpNumPad->isVisible());
+    QWidget* behind = QApplication::widgetAt(at);
+    ASSERT_NE(behind, nullptr);
+    {
+        PressCount arrived(behind);
+        pressOnScreen(behind, behind->mapFromGlobal(at), tapTime(t + 120));
+        EXPECT_EQ(arrived.count, 0);
+    }
+    EXPECT_EQ(panel->Tool()->selected, 0);
+    EXPECT_EQ(v->channel().editModel->count[0], 1);
+    EXPECT_EQ(v->channel().editModel->param1[0], 42);
 }
 
 TEST_F(RoiEditor, DeletingRegionsTakesTheIgnorePointsOnlyWithTheCommit)

@@ -3,10 +3,12 @@
 // service login asked by the settings window, the keypad of a settings field, the "save?"
 // question of Confirm (the window under it takes no press meanwhile), the statistics export
 // question over the full-screen statistics page, a question asked while another waits, and a
-// warning of the cycle that comes while a question waits; and a press that closes a page (the
+// warning of the cycle that comes while a question waits; a press that closes a page (the
 // ROI editor, the settings window, the help pages, the statistics viewer) takes no second tap
-// through to the main screen. Every box is found and answered where
-// the screen shows it (screenpress.h): a box behind a page cannot be answered.
+// through to the main screen, nor one that closes a keypad to the page behind; the login box's
+// buttons beside its keypad; the zoom buttons under the settings window and the editor. Every box
+// is found and answered where the screen shows it (screenpress.h): a box behind a page cannot be
+// answered.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
@@ -29,6 +31,8 @@
 #include "widgets/editbox.h"
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
 #include "widgets/tapthroughguard.h"
 #include "widgets/warnbox.h"
 
@@ -45,6 +49,9 @@ QString text(int id)
 {
     return gaLanStr[id][gLan];
 }
+
+// English, Japanese and simplified Chinese.
+const int kLanguages[] = {1, 3, 0};
 
 class BoxesOnTop : public xvfbshots::OnScreen<MainScreenTest<>>
 {
@@ -65,6 +72,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
         QApplication::setActiveWindow(w);
         return w;
+    }
+
+    // The window in the given language.
+    RaVuZurovi* buildIn(int language, const std::function<void(WizardPara&)>& params)
+    {
+        return build([&](WizardPara& p) {
+            gLan = language;
+            params(p);
+        });
     }
 
     // Opens the settings as the side bar's button does.
@@ -251,6 +267,173 @@ TEST_F(BoxesOnTop, AQuestionAskedWhileAnotherWaitsGetsABoxOfItsOwn)
     EXPECT_EQ(second, int(QDialog::Accepted));
     EXPECT_EQ(waitingText, "first");
     EXPECT_EQ(asked, (QStringList{"first", "second", "first"}));
+}
+
+// A double tap on a keypad's Confirm, 120 ms from tap to tap, in English, Japanese and Chinese:
+// the first tap closes the keypad, the second lands where the screen then shows the page behind
+// and reaches nothing there. The numeric keypad of the System page's "Mold DLY" closes over the
+// filter size's "+5", which keeps its 3; the full keyboard of the Advanced page's group name over
+// the "Number of zoom layers" field, which is neither emptied nor opens a keypad. A single tap
+// there after the double-tap time acts.
+TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind)
+{
+    for (const int language : kLanguages) {
+        SCOPED_TRACE(language);
+        RaVuZurovi* w = buildIn(language, [](WizardPara& p) {
+            p.filterSize = 3;
+            p.zoomLayers = 5;
+        });
+        WizardParaWidget* s = openSettings(w);
+        EditBox* filterSize = s->box(22);
+        EditBox* zoomLayers = s->box(664);
+        ASSERT_NE(filterSize, nullptr);
+        ASSERT_NE(zoomLayers, nullptr);
+        const QString zoomLayersText = zoomLayers->field()->text();
+
+        // Mold DLY: 4 on the numeric keypad; "+5" of the filter size lies behind its Confirm.
+        ASSERT_TRUE(pressOnScreen(s->box(162)->field()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+        ASSERT_TRUE(typeOnKeypad("4"));
+        const QPoint numConfirm = gpNumPad->confirmKey()->mapToGlobal(gpNumPad->confirmKey()->rect().center());
+        int t = fingerTimeNow();
+        ASSERT_TRUE(pressOnScreen(gpNumPad->confirmKey(), QPoint(-1, -1), tapTime(t)));
+        ASSERT_FALSE(gpNumPad->isVisible());
+        QWidget* behind = QApplication::widgetAt(numConfirm);
+        ASSERT_EQ(behind, filterSize->plusFiveButton());
+        {
+            PressCount arrived(behind);
+            pressOnScreen(behind, behind->mapFromGlobal(numConfirm), tapTime(t + 120));
+            EXPECT_EQ(arrived.count, 0);
+        }
+        EXPECT_EQ(filterSize->value(), 3);
+        EXPECT_EQ(s->box(162)->value(), 4);
+        pressOnScreen(behind, behind->mapFromGlobal(numConfirm), tapTime(t + 120 + 2 * TapThroughGuard::kWindowMs));
+        EXPECT_EQ(filterSize->value(), 8);
+
+        // The Advanced page (service login) and its group name on the full keyboard.
+        w->loginLevel = 2;
+        ASSERT_TRUE(pressOnScreen(s->pageButton(4)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, 10000));
+        ASSERT_TRUE(pressOnScreen(s->groupNameEdit));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumCharPad && shownOnScreen(gpNumCharPad); }, 10000));
+        for (const QChar c : QString("g7")) {
+            ColorButton* key = nullptr;
+            for (int id = 0; id < 37 && !key; ++id)
+                if (gpNumCharPad->charKey(id)->text() == QString(c))
+                    key = gpNumCharPad->charKey(id);
+            ASSERT_NE(key, nullptr);
+            ASSERT_TRUE(pressOnScreen(key));
+        }
+        ColorButton* charConfirm = gpNumCharPad->confirmKey();
+        const QPoint charAt = charConfirm->mapToGlobal(charConfirm->rect().center());
+        t = fingerTimeNow();
+        ASSERT_TRUE(pressOnScreen(charConfirm, QPoint(-1, -1), tapTime(t)));
+        ASSERT_FALSE(gpNumCharPad->isVisible());
+        behind = QApplication::widgetAt(charAt);
+        ASSERT_TRUE(behind && (behind == zoomLayers || zoomLayers->isAncestorOf(behind)))
+            << "the zoom layers field is not behind";
+        {
+            PressCount arrived(behind);
+            pressOnScreen(behind, behind->mapFromGlobal(charAt), tapTime(t + 120));
+            EXPECT_EQ(arrived.count, 0);
+        }
+        EXPECT_EQ(zoomLayers->field()->text(), zoomLayersText);
+        EXPECT_FALSE(gpNumPad && gpNumPad->isVisible());
+        EXPECT_EQ(s->groupNameEdit->text(), "g7");
+    }
+}
+
+// The login box with its keypad open, in English, Japanese and Chinese: the screen shows the
+// box's Confirm and Cancel whole beside the keypad, and one press on Cancel closes the box. In
+// the picture the buttons stand clear of the keypad.
+TEST_F(BoxesOnTop, TheLoginBoxShowsConfirmAndCancelBesideItsKeypad)
+{
+    for (const int language : kLanguages) {
+        SCOPED_TRACE(language);
+        RaVuZurovi* w = buildIn(language, [](WizardPara& p) {
+            p.isPswUsed = 1;
+            p.setPasswordText("2468");
+        });
+        w->loginLevel = 1;
+        WizardParaWidget* s = openSettings(w);
+        int asked = 0;
+        bool closedByOnePress = false;
+        {
+            ModalAnswers answers([&](QWidget* box) {
+                ++asked;
+                auto* login = qobject_cast<PasswordBox*>(box);
+                ASSERT_NE(login, nullptr);
+                ASSERT_TRUE(pressOnScreen(login->passwordField()));
+                ASSERT_TRUE(QTest::qWaitFor([] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+                const QImage screen = xvfbshots::screenshot(QString("login-keypad-%1").arg(language));
+                for (ColorButton* b : {login->confirmButton(), login->cancelButton()}) {
+                    EXPECT_FALSE(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())
+                                     .intersects(QRect(gpNumPad->mapToGlobal(QPoint(0, 0)), gpNumPad->size())))
+                        << qPrintable(b->text());
+                    EXPECT_GT(shownShare(screen, b), 0.95) << qPrintable(b->text());
+                }
+                pressOnScreen(login->cancelButton());
+                closedByOnePress = !login->isVisible();
+                if (!closedByOnePress)
+                    login->reject();
+            });
+            EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked > 0 && !QApplication::activeModalWidget(); }, 10000));
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(closedByOnePress);
+        EXPECT_EQ(s->currentPage, 0);
+        EXPECT_EQ(w->loginLevel, 1);
+    }
+}
+
+// The zoom and move buttons lie under the settings window and the ROI editor: with the settings
+// open the window's left border shows over the magnifier, and the seven buttons unfolded by the
+// part of it that shows beside the window stay under the window (the picture shows the window
+// there, as it paints itself); the editor's panel moved to the left edge covers the magnifier
+// that the buttons fold back to.
+TEST_F(BoxesOnTop, TheSettingsWindowAndTheEditorCoverTheZoomButtons)
+{
+    RaVuZurovi* w = build();
+    ASSERT_EQ(w->zoomButtonsMode, 1);
+    const QVector<ColorButton*> buttons = {w->enlargeButton,  w->originButton,   w->reduceButton,  w->moveUpButton,
+                                           w->moveDownButton, w->moveLeftButton, w->moveRightButton};
+    WizardParaWidget* s = openSettings(w);
+    const QRect window(s->mapToGlobal(QPoint(0, 0)), s->size());
+    const QRect magnifier(w->enlargeButton->mapToGlobal(QPoint(0, 0)), w->enlargeButton->size());
+    ASSERT_TRUE(window.intersects(magnifier));
+    ASSERT_TRUE(pressOnScreen(w->enlargeButton, w->enlargeButton->mapFromGlobal(QPoint(magnifier.left() + 10,
+                                                                                       magnifier.center().y()))));
+    ASSERT_EQ(w->zoomButtonsMode, 2);
+    const QImage screen = xvfbshots::screenshot("settings-over-zoom-buttons");
+    const QImage own = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        ColorButton* b = buttons[i];
+        const QRect over = QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) & window;
+        ASSERT_FALSE(over.isEmpty());
+        QWidget* shown = QApplication::widgetAt(over.center());
+        EXPECT_TRUE(shown == s || s->isAncestorOf(shown));
+        int same = 0;
+        int all = 0;
+        for (int y = over.top(); y <= over.bottom(); y += 2)
+            for (int x = over.left(); x <= over.right(); x += 2, ++all)
+                same += (screen.pixel(x, y) & 0xFFFFFF) == (own.pixel(QPoint(x, y) - window.topLeft()) & 0xFFFFFF);
+        EXPECT_GT(same, all * 95 / 100);
+    }
+
+    // The editor's panel at the left edge.
+    ScreenPages::hide(*w, ScreenPages::Settings);
+    ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
+    ASSERT_TRUE(pressOnScreen(w->sideBar->adjustAreaButton));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->roiEditor->showHideButton); }, 10000));
+    ASSERT_TRUE(pressOnScreen(w->roiEditor->showHideButton));
+    ASSERT_EQ(w->roiEditor->mapToGlobal(QPoint(0, 0)).x(), 0);
+    // The unfolded buttons fold away (30 s without a press) while the editor is open.
+    w->MTimerScale();
+    ASSERT_EQ(w->zoomButtonsMode, 1);
+    xvfbshots::screenshot("editor-over-zoom-buttons");
+    EXPECT_FALSE(shownOnScreen(w->enlargeButton));
 }
 
 // A warning of the cycle (no trigger within the input time-out) that comes while a question waits

@@ -157,15 +157,16 @@ bool messageBox(const QImage& shot)
 }
 const QPoint kMessageConfirm = kBox.topLeft() + QPoint(375, 285);
 
-// The login box: the frame, the white password field at (245, 70) and its two buttons.
+// The login box: the frame, the white password field at (245, 70) and its two buttons left of
+// where its keypad opens, Confirm at (12, 130)..(231, 229) above Cancel.
 bool loginBox(const QImage& shot)
 {
     return boxFrame(shot) && near(shot.pixel(kBox.left() + 420, kBox.top() + 95), kWhite, 30)
-        && buttonFace(shot, kBox.topLeft() + QPoint(210, 270), 110)
-        && buttonFace(shot, kBox.topLeft() + QPoint(540, 270), 110);
+        && buttonFace(shot, kBox.topLeft() + QPoint(122, 180), 110)
+        && buttonFace(shot, kBox.topLeft() + QPoint(122, 290), 110);
 }
 const QPoint kLoginField = kBox.topLeft() + QPoint(420, 95);
-const QPoint kLoginConfirm = kBox.topLeft() + QPoint(210, 270);
+const QPoint kLoginConfirm = kBox.topLeft() + QPoint(122, 180);
 
 // The numeric keypad (427 x 230) with its top-left corner at origin: twelve keys of 100 x 70 on a
 // pitch of 106 x 76 from (5, 5); ids 0..9 are the digit keys, then backspace and confirm.

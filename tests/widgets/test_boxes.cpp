@@ -132,8 +132,8 @@ TEST_F(BoxTest, ButtonsAndFieldsOfTheBoxes)
     EXPECT_EQ(warn.confirmButton()->x(), (750 - 220) / 2);
 
     PasswordBox password(nullptr);
-    EXPECT_EQ(password.confirmButton()->geometry(), QRect(QPoint(100, 220), QPoint(319, 319)));
-    EXPECT_EQ(password.cancelButton()->geometry(), QRect(QPoint(430, 220), QPoint(649, 319)));
+    EXPECT_EQ(password.confirmButton()->geometry(), QRect(QPoint(12, 130), QPoint(231, 229)));
+    EXPECT_EQ(password.cancelButton()->geometry(), QRect(QPoint(12, 240), QPoint(231, 339)));
     EXPECT_EQ(password.passwordField()->geometry(), QRect(245, 70, 350, 50));
     EXPECT_EQ(password.passwordField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(password.passwordField()->flags(), 5);
