@@ -6,7 +6,8 @@
 // are painted where they belong, that the panel's buttons show, captions and all, where the
 // operator presses them, and that the view's header and template legend stay in sight with the
 // panel at either edge and while the question of End Set is up.
-// Also, in Chinese, English and Japanese, the camera list as a finger opens it.
+// Also, in Chinese, English and Japanese, the camera list as a finger opens it and the template
+// legend's captions.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
@@ -24,6 +25,9 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,12 +178,13 @@ TEST_F(RoiEditorShot, EveryImageSource)
 
 // The editor's camera list, opened by a finger on the template in Chinese, English and Japanese:
 // under its box, rows of the controls' height in the editor's dark look, each row at the same
-// place whichever camera is current.
+// place whichever camera is current; and the template legend's captions whole before their
+// colour squares.
 class RoiEditorListShot : public xvfbshots::OnScreen<RoiEditorTest>, public ::testing::WithParamInterface<int>
 {
 };
 
-TEST_P(RoiEditorListShot, CameraList)
+TEST_P(RoiEditorListShot, CameraListAndLegend)
 {
     const int language = GetParam();
     const QString lan = language == 0 ? "zh" : language == 1 ? "en" : "ja";
@@ -192,6 +197,44 @@ TEST_P(RoiEditorListShot, CameraList)
     touch(w->sideBar->adjustAreaButton);
     ASSERT_TRUE(e->isVisible());
     ASSERT_EQ(gSource, 0);
+
+    // The legend's captions whole before their squares (not cut at their room's edge), the
+    // editor's panel at either edge.
+    for (const char* side : {"right", "left"}) {
+        SCOPED_TRACE(side);
+        CammerWidget* v = view(w->mouldMachine().state().currentCamera);
+        const QImage image = xvfbshots::screenshot(QString("roieditor-legend-panel-%1-%2").arg(side, lan));
+        const QVector<QRect> squares = v->paintedPictures();
+        ASSERT_EQ(squares.size(), 2);
+        int captions = 0;
+        for (const TextFit::Painted& t : v->paintedTexts()) {
+            if (!t.text.endsWith(':'))
+                continue;
+            ++captions;
+            // Its square, on its line.
+            const auto square = std::find_if(squares.cbegin(), squares.cend(), [&](const QRect& q) {
+                return q.top() <= t.rect.center().y() && t.rect.center().y() <= q.bottom();
+            });
+            ASSERT_NE(square, squares.cend()) << qPrintable(t.text);
+            const int squareLeft = v->mapToGlobal(square->topLeft()).x();
+            // Where the caption's ink should end, and where the screen shows it end: the last
+            // column of its colour before the square.
+            const QRect room(v->mapToGlobal(t.rect.topLeft()), t.rect.size());
+            const int inkEnd = room.left() + QFontMetrics(t.font).tightBoundingRect(t.text).right();
+            EXPECT_LT(inkEnd, squareLeft) << qPrintable(t.text) << " runs under its square";
+            int shownEnd = -1;
+            for (int y = room.top(); y <= room.bottom(); ++y)
+                for (int x = room.left(); x < squareLeft; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (qAbs(c.red() - t.colour.red()) + qAbs(c.green() - t.colour.green()) +
+                            qAbs(c.blue() - t.colour.blue()) < 90)
+                        shownEnd = qMax(shownEnd, x);
+                }
+            EXPECT_NEAR(shownEnd, inkEnd, 3) << qPrintable(t.text) << " is cut";
+        }
+        EXPECT_EQ(captions, 2);
+        touch(e->showHideButton);
+    }
 
     QRect placeOfRow1;
     for (int current : {0, 2, 1}) {

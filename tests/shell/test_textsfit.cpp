@@ -1,6 +1,7 @@
 // Every text of the four languages fits where it is shown: the main screen (its icon buttons
 // showing their icons), every page of the settings window and the pages it opens, the ROI editor
-// in each of its sources, the region parameter panel for every detection function, the network
+// in each of its sources (on the template with the camera views' legend, the editor at either
+// edge), the region parameter panel for every detection function, the network
 // dialog, the shared boxes (each with every text of the table) and both keypads (every page of
 // the keyboard), built by a main window in each language on a real X server at the panel's
 // 1920 x 1080. A text wider or taller than its widget, shown below the readable size or over a
@@ -199,10 +200,17 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
         other.page->hide();
     }
 
-    // The ROI editor in every source and page, and on an NG alarm.
+    // The ROI editor in every source and page, and on an NG alarm; on the template, the camera
+    // views' legend with the editor's panel at either edge.
     DrawROIWidget* e = w->roiEditor;
     ScreenPages::editorReset(*w, false);
     check.measureTree("ROI editor: template", e);
+    for (const char* side : {"right", "left"}) {
+        for (CammerWidget* view : w->cameraViews)
+            if (view && view->isVisible())
+                check.measureWidget(QString("ROI editor: template legend, panel at the %1").arg(side), view);
+        e->SlotShowHide();
+    }
     e->SlotChangeOp();
     check.measureTree("ROI editor: templates", e);
     e->SlotChangeOp();
