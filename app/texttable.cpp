@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kColumns = 4;
 
-// Undoes the cell escapes of the table file: \n, \r, \t and \\. Any other backslash stays as it is.
+// Undoes the cell escapes of the table file: \n, \r, \t, \\ and \| (a zero-width space: where a
+// word of a compound may be broken into lines). Any other backslash stays as it is.
 QString Unescape(const QString& cell)
 {
     if (!cell.contains(QLatin1Char('\\')))
@@ -35,6 +36,8 @@ QString Unescape(const QString& cell)
             out.append(QLatin1Char('\t'));
         else if (n == QLatin1Char('\\'))
             out.append(QLatin1Char('\\'));
+        else if (n == QLatin1Char('|'))
+            out.append(QChar(0x200B));
         else {
             out.append(c);
             continue;

@@ -270,25 +270,12 @@ void paintLive(QPainter& p, CammerPaintState& st)
         }
         p.setFont(font(30));
         if (tmpl) {
-            // In the lower-left corner, or in the lower-right one while a panel covers the left
-            // edge (the row of the fine-tune buttons lies beside the corner).
+            const CammerLegend legend = TemplateLegend(st);
             p.save();
-            if (st.coveredLeft > 0)
-                p.translate((st.viewSize.width() - kLegendWidth - 20) / p.worldTransform().m11(), 0);
-            const int H = st.viewSize.height() - 1;
-            const QColor rows[2] = {Qt::blue, QColor("#E9967A")};
-            const int texts[2] = {22, 24};
-            const int values[2] = {w.filterSize, w.minArea};
-            for (int i = 0; i < 2; ++i) {
-                const int y1 = i == 0 ? H - 89 : H - 44, y2 = i == 0 ? H - 60 : H - 15;
-                p.setPen(rows[i]);
-                p.drawText(QRect(QPoint(10, y1), QPoint(159, y2)), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString("%1 :").arg(text(texts[i])));
-                p.fillRect(QRect(QPoint(160, y1), QPoint(189, y2)), rows[i]);
-                if (!w.showAllParam)
-                    p.drawText(QRect(QPoint(205, y1), QPoint(354, y2)),
-                               Qt::AlignLeft | Qt::AlignVCenter, QString("%1").arg(values[i]));
-            }
+            for (const TextFit::Painted& t : legend.texts)
+                TextFit::draw(p, t);
+            for (int i = 0; i < legend.squares.size(); ++i)
+                p.fillRect(legend.squares[i], legend.colours[i]);
             p.restore();
         }
         const int n = std::min(m->count[d], int(CammerSingleton::kRois));
@@ -472,6 +459,45 @@ void paintLive(QPainter& p, CammerPaintState& st)
 }
 
 } // namespace
+
+QTransform PictureTransform(const CammerPaintState& st)
+{
+    QTransform t;
+    if (st.view && st.view->cameraNo == st.currentCamera)
+        t.translate(st.panX, st.panY).scale(st.zoom, st.zoom);
+    return t;
+}
+
+CammerLegend TemplateLegend(const CammerPaintState& st)
+{
+    CammerLegend legend;
+    const CammerViewData* v = st.view;
+    if (!v || st.source != 0 || v->cameraNo >= st.numCamera || !v->editModel)
+        return legend;
+    const WizardPara& w = para();
+    // In the lower-left corner, or in the lower-right one while a panel covers the left edge (the
+    // row of the fine-tune buttons lies beside the corner); the legend is zoomed with the picture.
+    const int shift =
+        st.coveredLeft > 0 ? int((st.viewSize.width() - kLegendWidth - 20) / PictureTransform(st).m11()) : 0;
+    const int H = st.viewSize.height() - 1;
+    const QColor rows[2] = {Qt::blue, QColor("#E9967A")};
+    const int texts[2] = {22, 24};
+    const int values[2] = {w.filterSize, w.minArea};
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    for (int i = 0; i < 2; ++i) {
+        const int y1 = i == 0 ? H - 89 : H - 44, y2 = i == 0 ? H - 60 : H - 15;
+        // A text's line is centred on its square and reaches a little above and below it.
+        auto room = [&](int left, int right) {
+            return QRect(QPoint(left, y1 - 4), QPoint(right, y2 + 4)).translated(shift, 0);
+        };
+        legend.texts << TextFit::fit(QString("%1 :").arg(text(texts[i])), room(10, 159), font(30), flags, rows[i]);
+        legend.squares << QRect(QPoint(160, y1), QPoint(189, y2)).translated(shift, 0);
+        legend.colours << rows[i];
+        if (!w.showAllParam)
+            legend.texts << TextFit::fit(QString::number(values[i]), room(205, 354), font(30), flags, rows[i]);
+    }
+    return legend;
+}
 
 QImage MakeDisplayImage(int width, int height, bool colour)
 {

@@ -7,13 +7,18 @@
 // into a CammerPaintState and calls PaintCammerView from its paintEvent; tests paint into an
 // image the same way.
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTransform>
+#include <QVector>
 
 #include "app/cyclestate.h"
 #include "camera/roieditstate.h"
+#include "widgets/textfit.h"
 
 class QPainter;
 class CammerViewData;
@@ -70,6 +75,23 @@ struct CammerPaintState
     // result and the template legend keep to the rest of the view.
     int coveredLeft = 0;
 };
+
+// The template legend in the lower-left corner of a view that shows the template (in the
+// lower-right one while a panel covers the left edge): the captions of the filter size and the
+// largest area, each fitted to its room, their values unless every region keeps parameters of
+// its own, and a square of each colour beside them. In the coordinates the picture is painted in
+// (PictureTransform); empty while the view shows no legend.
+struct CammerLegend
+{
+    QVector<TextFit::Painted> texts;
+    QVector<QRect> squares;
+    QVector<QColor> colours; // of the squares
+};
+CammerLegend TemplateLegend(const CammerPaintState& state);
+
+// From the coordinates the view paints its picture in (the frame, its ROIs and the template
+// legend) to the view's: the current camera's picture zoomed and moved, the others' as they are.
+QTransform PictureTransform(const CammerPaintState& state);
 
 // Fills the pixel marks into *state.displayImage (allocated by the caller at the frame size and
 // never reallocated here) and paints the view.

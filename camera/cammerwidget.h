@@ -18,6 +18,7 @@
 #include "camera/cameramanager.h"
 #include "channel/camerachannel.h"
 #include "vision/cammerframes.h"
+#include "widgets/textfit.h"
 
 #include <memory>
 
@@ -26,12 +27,13 @@ class CameraInterface;
 class QTimer;
 class RoiEditTool;
 class RoiParaPanel;
+struct CammerPaintState;
 class WizardPara;
 
 // Plug-in name -> root object, for CammerWidget::CreateCamera (nothing fills it).
 extern QMap<QString, CameraInterface*> cameraInterfaceMap;
 
-class CammerWidget : public QWidget
+class CammerWidget : public QWidget, public PaintedTexts
 {
     Q_OBJECT
 public:
@@ -130,6 +132,12 @@ public slots:
     void SlotMoveL();
     void SlotMoveR();
 
+    // The texts the view fits into a room of their own and the colour squares beside them: the
+    // template legend while the view shows the template (the header lines are fitted to the
+    // view's width where they are painted).
+    QVector<TextFit::Painted> paintedTexts() const override; // cammerwidget_paint.cpp
+    QVector<QRect> paintedPictures() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override; // cammerwidget_paint.cpp
     void mousePressEvent(QMouseEvent* event) override;
@@ -156,6 +164,9 @@ public:
 
 private:
     QPoint viewPoint(const QMouseEvent* event) const;
+    // What the view paints: its own, the main window's and the ROI editor's state, with the
+    // editing tool given (null: none); no display image.
+    CammerPaintState paintState(const RoiEditTool* edit) const;
     RoiParaPanel* roiPanel = nullptr; // owns the editing tool
 
     WizardPara* settingsRecord() const; // edit copy while the settings pages show, else live

@@ -14,19 +14,14 @@
 #include "camera/cammerviewpaint.h"
 #include "camera/roieditstate.h"
 #include "camera/roiedittool.h"
+#include "camera/roiparapanel.h"
 
-void CammerWidget::paintEvent(QPaintEvent*)
+CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
 {
-    QPainter p(this);
-    if (!m_channel->cameraOpened || !displaySource) {
-        p.fillRect(rect(), Qt::black);
-        return;
-    }
     CammerPaintState st;
     st.view = m_channel;
-    st.edit = EditTool();
+    st.edit = edit;
     st.displaySource = displaySource;
-    st.displayImage = &displayImage;
     st.colour = m_channel->colour;
     st.viewSize = size();
     st.showScale = QPointF(showScale.x, showScale.y);
@@ -46,15 +41,19 @@ void CammerWidget::paintEvent(QPaintEvent*)
         st.allCycleNum = gAllCycleNum[m_channel->cameraNo];
         st.failCycleNum = gFailCycleNum[m_channel->cameraNo];
     }
+    // The editing tool's point and tool, where it has them.
+    const int toolDetect = edit ? *edit->editedDetect : 0;
+    const DrawTool toolDraw = edit ? *edit->drawTool : DrawTool::None;
+    const bool toolFreehand = edit && *edit->drawFreehand;
     if (CameraHost* w = CameraHost::instance) {
         // The editor's edit state, or the tool's own while there is no editor.
         const RoiEditState* es = w->editState();
         const CycleState& cs = w->cycleState();
         st.currentCamera = cs.currentCamera;
         st.currentDetect = cs.currentDetect;
-        st.editedDetect = es ? es->editedDetect : *st.edit->editedDetect;
-        st.drawTool = es ? es->drawTool : *st.edit->drawTool;
-        st.drawFreehand = es ? es->freehandDraw : *st.edit->drawFreehand;
+        st.editedDetect = es ? es->editedDetect : toolDetect;
+        st.drawTool = es ? es->drawTool : toolDraw;
+        st.drawFreehand = es ? es->freehandDraw : toolFreehand;
         st.runState = cs.runState;
         st.resultState = cs.resultState;
         st.cyclePhase = cs.cyclePhase;
@@ -69,14 +68,52 @@ void CammerWidget::paintEvent(QPaintEvent*)
         // Without a main window the view stands alone: it is the current camera and shows the
         // point and tool that its editing tool holds.
         st.currentCamera = m_channel->cameraNo;
-        st.editedDetect = *st.edit->editedDetect;
-        st.currentDetect = *st.edit->editedDetect;
-        st.drawTool = *st.edit->drawTool;
-        st.drawFreehand = *st.edit->drawFreehand;
+        st.editedDetect = toolDetect;
+        st.currentDetect = toolDetect;
+        st.drawTool = toolDraw;
+        st.drawFreehand = toolFreehand;
     }
     if (CammerViewHooks::editorPictures)
         CammerViewHooks::editorPictures(st);
     if (CammerViewHooks::editorCover)
         st.coveredLeft = CammerViewHooks::editorCover(this);
+    return st;
+}
+
+void CammerWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!m_channel->cameraOpened || !displaySource) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    CammerPaintState st = paintState(EditTool());
+    st.displayImage = &displayImage;
     PaintCammerView(p, st);
+}
+
+QVector<TextFit::Painted> CammerWidget::paintedTexts() const
+{
+    if (!m_channel->cameraOpened || !displaySource)
+        return {};
+    const CammerPaintState st = paintState(roiPanel ? roiPanel->Tool() : nullptr);
+    const QTransform toView = PictureTransform(st);
+    QVector<TextFit::Painted> texts = TemplateLegend(st).texts;
+    for (TextFit::Painted& t : texts) {
+        t.rect = toView.mapRect(t.rect);
+        t.font.setPixelSize(qRound(t.font.pixelSize() * toView.m11()));
+    }
+    return texts;
+}
+
+QVector<QRect> CammerWidget::paintedPictures() const
+{
+    if (!m_channel->cameraOpened || !displaySource)
+        return {};
+    const CammerPaintState st = paintState(roiPanel ? roiPanel->Tool() : nullptr);
+    const QTransform toView = PictureTransform(st);
+    QVector<QRect> squares = TemplateLegend(st).squares;
+    for (QRect& r : squares)
+        r = toView.mapRect(r);
+    return squares;
 }

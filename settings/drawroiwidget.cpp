@@ -62,7 +62,7 @@ DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(pare
         box->setFixedSize(kWidth, kControlHeight);
         box->setFont(comboFont);
         box->setItemHeight(kControlHeight);
-        box->setStyleSheet(box->styleSheet() + QLatin1String(kComboQss));
+        box->setStyleSheet(QLatin1String(kComboQss));
         box->setItemWidth(kWidth);
         return box;
     };

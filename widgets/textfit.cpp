@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -25,9 +26,97 @@ int pixelSizeOf(const QFont& font)
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
-// One paragraph as lines no wider than width, broken where the text may be broken (between
-// words; between the characters of Chinese and Japanese).
-QStringList wrapParagraph(const QString& paragraph, const QFont& font, int width)
+// The scripts a Japanese text mixes.
+enum class Script { Other, Hiragana, Katakana, Kanji };
+
+Script scriptOf(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= 0x3041 && u <= 0x309F)
+        return Script::Hiragana;
+    // The katakana with the prolonged sound mark and the small and half-width forms, but not the
+    // middle dot (U+30FB), a punctuation mark.
+    if ((u >= 0x30A1 && u <= 0x30FF && u != 0x30FB) || (u >= 0x31F0 && u <= 0x31FF) || (u >= 0xFF66 && u <= 0xFF9F))
+        return Script::Katakana;
+    if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF) || u == 0x3005
+        || u == 0x3006)
+        return Script::Kanji;
+    return Script::Other;
+}
+
+bool japanese(const QString& text)
+{
+    for (QChar c : text) {
+        const Script s = scriptOf(c);
+        if (s == Script::Hiragana || s == Script::Katakana)
+            return true;
+    }
+    return false;
+}
+
+bool opening(QChar c)
+{
+    return c.category() == QChar::Punctuation_Open || c.category() == QChar::Punctuation_InitialQuote;
+}
+
+// Marks a Japanese line does not begin with: closing and trailing punctuation, the prolonged
+// sound and iteration marks, the small kana.
+bool noLineStart(QChar c)
+{
+    static const QString marks = QStringLiteral(
+        "、。，．,.：:；;！!？?・…‥%％ー〜～々ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ");
+    return c.category() == QChar::Punctuation_Close || c.category() == QChar::Punctuation_FinalQuote ||
+           marks.contains(c) || (c.unicode() >= 0x31F0 && c.unicode() <= 0x31FF);
+}
+
+bool mayBreakJapanese(QChar a, QChar b)
+{
+    if (b.isSpace() || noLineStart(b) || opening(a))
+        return false;
+    // After a blank, a punctuation mark or a zero-width space (the text table's mark between the
+    // words of a compound), and before an opening bracket.
+    if (a.isSpace() || a.isPunct() || a.unicode() == 0x200B || opening(b))
+        return true;
+    const Script sa = scriptOf(a);
+    const Script sb = scriptOf(b);
+    switch (sa) {
+    case Script::Hiragana:
+        return sb != Script::Hiragana;
+    case Script::Katakana:
+        return sb == Script::Kanji;
+    case Script::Kanji:
+        return sb == Script::Katakana;
+    default:
+        return false;
+    }
+}
+
+// One Japanese paragraph as lines no wider than width: its pieces between the places it may be
+// broken, as many on a line as fit.
+QStringList wrapJapanese(const QString& paragraph, const QFont& font, int width)
+{
+    const QFontMetrics fm(font);
+    QStringList lines;
+    QString line;
+    int start = 0;
+    for (int i = 1; i <= paragraph.size(); ++i) {
+        if (i < paragraph.size() && !mayBreakJapanese(paragraph.at(i - 1), paragraph.at(i)))
+            continue;
+        const QString piece = paragraph.mid(start, i - start);
+        start = i;
+        if (!line.trimmed().isEmpty() && fm.horizontalAdvance((line + piece).trimmed()) > width) {
+            lines << line.trimmed();
+            line.clear();
+        }
+        line += piece;
+    }
+    lines << line.trimmed();
+    return lines;
+}
+
+// One paragraph as lines no wider than width by the Unicode line breaking rules: between words,
+// between the characters of Chinese and Japanese.
+QStringList wrapUnicode(const QString& paragraph, const QFont& font, int width)
 {
     QTextLayout layout(paragraph, font);
     QTextOption option;
@@ -43,6 +132,24 @@ QStringList wrapParagraph(const QString& paragraph, const QFont& font, int width
     if (lines.isEmpty())
         lines << QString();
     return lines;
+}
+
+// One paragraph as lines no wider than width, broken where a reader of its language breaks it.
+QStringList wrapParagraph(const QString& paragraph, const QFont& font, int width)
+{
+    return japanese(paragraph) ? wrapJapanese(paragraph, font, width) : wrapUnicode(paragraph, font, width);
+}
+
+// The text's own lines ("\r" dropped, each trimmed), each wrapped into width by wrapOne.
+QString wrapLines(const QString& text, const QFont& font, int width,
+                  QStringList (*wrapOne)(const QString&, const QFont&, int))
+{
+    QStringList lines;
+    QString clean = text;
+    clean.remove(QLatin1Char('\r'));
+    for (const QString& paragraph : clean.split(QLatin1Char('\n')))
+        lines << wrapOne(paragraph.trimmed(), font, width);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The text's lines as one: joined by a blank, or directly where Chinese or Japanese meet.
@@ -95,8 +202,8 @@ QString evenWrap(const QString& text, const QFont& font, int width)
     return high < width ? wrap(text, font, high) : greedy;
 }
 
-// The largest size from font's down to kReadablePx at which the text, wrapped, fits room; its
-// lines at that size. False when none does.
+// The largest size from font's down to kReadablePx at which the text, wrapped, fits room (a
+// text that cannot be broken keeps its lines); its lines at that size. False when none does.
 bool fitDown(const QString& text, QFont font, const QSize& room, QString* lines, QFont* fitted)
 {
     for (int px = pixelSizeOf(font); px >= kReadablePx; --px) {
@@ -132,14 +239,20 @@ bool fits(const Painted& painted)
     return pixelSizeOf(painted.font) >= kReadablePx && fits(painted.text, painted.font, painted.rect.size());
 }
 
+bool mayBreak(const QString& text, int i)
+{
+    if (i <= 0 || i >= text.size())
+        return false;
+    if (japanese(text))
+        return mayBreakJapanese(text.at(i - 1), text.at(i));
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    lines.setPosition(i);
+    return lines.isAtBoundary();
+}
+
 QString wrap(const QString& text, const QFont& font, int width)
 {
-    QStringList lines;
-    QString clean = text;
-    clean.remove(QLatin1Char('\r'));
-    for (const QString& paragraph : clean.split(QLatin1Char('\n')))
-        lines << wrapParagraph(paragraph.trimmed(), font, width);
-    return lines.join(QLatin1Char('\n'));
+    return wrapLines(text, font, width, wrapParagraph);
 }
 
 Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour)
@@ -167,9 +280,10 @@ Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags
         return {joined, rect, joinedFont, flags, colour};
     if (ownFits)
         return {own, rect, ownFont, flags, colour};
+    // Else its words broken where they must be.
     QFont smallest = font;
     smallest.setPixelSize(kReadablePx);
-    return {wrap(text, smallest, rect.width()), rect, smallest, flags, colour};
+    return {wrapLines(text, smallest, rect.width(), wrapUnicode), rect, smallest, flags, colour};
 }
 
 Painted fitLine(const QString& text, const QPoint& baseline, int width, const QFont& font, const QColor& colour)

@@ -3,10 +3,11 @@
 
 // Fitting texts into the place a widget gives them. A text that fits at the widget's font is
 // shown as it stands; one that does not is shown a little smaller when that is enough, else
-// broken into lines at word boundaries (between the characters of Chinese and Japanese) with the
-// lines made even, a font step smaller as needed, down to the smallest size the panel shows a
-// text at. The painted widgets draw their texts through here and tell what they draw
-// (PaintedTexts), so what they paint and what is checked are the same.
+// broken into lines where a reader of its language breaks it (mayBreak) with the lines made
+// even, a font step smaller as needed, down to the smallest size the panel shows a text at; a
+// text that cannot be broken so shrinks on its own lines instead. The painted widgets draw their
+// texts through here and tell what they draw (PaintedTexts), so what they paint and what is
+// checked are the same.
 
 #include <QColor>
 #include <QFont>
@@ -46,15 +47,27 @@ bool fits(const QString& text, const QFont& font, const QSize& room);
 // True when the painted text fits its rectangle at a readable size.
 bool fits(const Painted& painted);
 
+// True when a line of text may end before its character at i (0 < i < text.size()), as a
+// reader of the text's language breaks it. Japanese (a text with kana): after a blank or a
+// punctuation mark, after a run of hiragana (a particle or an ending) before a word, and where a
+// katakana word and kanji meet; never inside a word of one script (a katakana word, a kanji
+// compound, a run of hiragana), never before a closing mark, the prolonged sound mark or a small
+// kana, never after an opening bracket; and after a zero-width space, the text table's mark
+// between the words of a compound. Other languages as the Unicode line breaking rules have it:
+// between words, between the characters of Chinese.
+bool mayBreak(const QString& text, int i);
+
 // The text as lines no wider than width at font: its own line breaks kept ("\r" dropped, each
-// line trimmed), longer lines broken at word boundaries. A word wider than width stays whole.
+// line trimmed), longer lines broken where mayBreak allows. A word wider than width stays whole.
 QString wrap(const QString& text, const QFont& font, int width);
 
 // The text to paint into rect with flags, starting at font: as it stands when it fits, or at a
 // size at most a fifth smaller (a single word, with no blank or punctuation inside it, at any
-// size down to kReadablePx: it is not broken inside); else wrapped into even lines at the largest pixel size from
-// font's down to kReadablePx at which it fits (its own line breaks given up when that fits
-// larger). When nothing fits: wrapped at kReadablePx.
+// size down to kReadablePx: it is not broken inside); else at the largest pixel size from font's
+// down to kReadablePx at which it fits, wrapped into even lines or, where it cannot be broken to
+// fit, as it stands (its own line breaks given up when that fits larger). When nothing fits:
+// wrapped at kReadablePx by the Unicode line breaking rules (a word of Chinese or Japanese
+// broken inside where it must be).
 Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
 
 // A text of one line with the left end of its baseline at baseline, within width at font: as

@@ -272,7 +272,7 @@ TEST(TextTableParse, EscapesLineEndsAndBadRows)
         "8\ta\tb\tc\td\r\n"
         "1\tagain\tb\tc\td\r\n"
         "4\t\t\t\t\r\n"
-        "5\tlast\tline\twithout\tnewline";
+        "5\tlast\tline\twithout\tnew\\|line";
     QStringList errors;
     EXPECT_EQ(ParseTextTable(data, t, 8, &errors), 3);
     EXPECT_EQ(t[1][0], QStringLiteral("a\r\nb"));
@@ -282,6 +282,6 @@ TEST(TextTableParse, EscapesLineEndsAndBadRows)
     EXPECT_TRUE(t[2][0].isEmpty());
     EXPECT_TRUE(t[3][0].isEmpty());
     EXPECT_TRUE(t[4][0].isEmpty());
-    EXPECT_EQ(t[5][3], QStringLiteral("newline"));
+    EXPECT_EQ(t[5][3], QStringLiteral("new") + QChar(0x200B) + QStringLiteral("line")); // a word boundary
     EXPECT_EQ(errors.size(), 5) << errors.join(QLatin1Char('\n')).toStdString(); // 2, 3, x, 8, repeated 1
 }

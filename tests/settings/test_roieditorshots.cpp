@@ -6,6 +6,8 @@
 // are painted where they belong, that the panel's buttons show, captions and all, where the
 // operator presses them, and that the view's header and template legend stay in sight with the
 // panel at either edge and while the question of End Set is up.
+// Also, in Chinese, English and Japanese, the camera list as a finger opens it and the template
+// legend's captions.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display.
 
@@ -15,11 +17,17 @@
 #include "cycle/xvfbshots.h"
 
 #include "app/texttable.h"
+#include "screenpress.h"
 #include "shell/indexbutton.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,6 +175,100 @@ TEST_F(RoiEditorShot, EveryImageSource)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(e->isVisible());
 }
+
+// The editor's camera list, opened by a finger on the template in Chinese, English and Japanese:
+// under its box, rows of the controls' height in the editor's dark look, each row at the same
+// place whichever camera is current; and the template legend's captions whole before their
+// colour squares.
+class RoiEditorListShot : public xvfbshots::OnScreen<RoiEditorTest>, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(RoiEditorListShot, CameraListAndLegend)
+{
+    const int language = GetParam();
+    const QString lan = language == 0 ? "zh" : language == 1 ? "en" : "ja";
+    build(3, [language](WizardPara&) { gLan = language; }, true); // stored with the parameters
+    ASSERT_EQ(gLan, language);
+    w->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+    waitFrames();
+    DrawROIWidget* e = editor();
+    touch(w->sideBar->adjustAreaButton);
+    ASSERT_TRUE(e->isVisible());
+    ASSERT_EQ(gSource, 0);
+
+    // The legend's captions whole before their squares (not cut at their room's edge), the
+    // editor's panel at either edge.
+    for (const char* side : {"right", "left"}) {
+        SCOPED_TRACE(side);
+        CammerWidget* v = view(w->mouldMachine().state().currentCamera);
+        const QImage image = xvfbshots::screenshot(QString("roieditor-legend-panel-%1-%2").arg(side, lan));
+        const QVector<QRect> squares = v->paintedPictures();
+        ASSERT_EQ(squares.size(), 2);
+        int captions = 0;
+        for (const TextFit::Painted& t : v->paintedTexts()) {
+            if (!t.text.endsWith(':'))
+                continue;
+            ++captions;
+            // Its square, on its line.
+            const auto square = std::find_if(squares.cbegin(), squares.cend(), [&](const QRect& q) {
+                return q.top() <= t.rect.center().y() && t.rect.center().y() <= q.bottom();
+            });
+            ASSERT_NE(square, squares.cend()) << qPrintable(t.text);
+            const int squareLeft = v->mapToGlobal(square->topLeft()).x();
+            // Where the caption's ink should end, and where the screen shows it end: the last
+            // column of its colour before the square.
+            const QRect room(v->mapToGlobal(t.rect.topLeft()), t.rect.size());
+            const int inkEnd = room.left() + QFontMetrics(t.font).tightBoundingRect(t.text).right();
+            EXPECT_LT(inkEnd, squareLeft) << qPrintable(t.text) << " runs under its square";
+            int shownEnd = -1;
+            for (int y = room.top(); y <= room.bottom(); ++y)
+                for (int x = room.left(); x < squareLeft; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (qAbs(c.red() - t.colour.red()) + qAbs(c.green() - t.colour.green()) +
+                            qAbs(c.blue() - t.colour.blue()) < 90)
+                        shownEnd = qMax(shownEnd, x);
+                }
+            EXPECT_NEAR(shownEnd, inkEnd, 3) << qPrintable(t.text) << " is cut";
+        }
+        EXPECT_EQ(captions, 2);
+        touch(e->showHideButton);
+    }
+
+    QRect placeOfRow1;
+    for (int current : {0, 2, 1}) {
+        SCOPED_TRACE(current);
+        e->cameraBox->setCurrentIndex(current);
+        ASSERT_TRUE(pressOnScreen(e->cameraBox));
+        QAbstractItemView* list = e->cameraBox->view();
+        ASSERT_TRUE(list->isVisible());
+        const QImage image = xvfbshots::screenshot(QString("roieditor-camera-list-%1-%2").arg(current).arg(lan));
+        const QRect box(e->cameraBox->mapToGlobal(QPoint(0, 0)), e->cameraBox->size());
+        EXPECT_NEAR(list->window()->geometry().top(), box.bottom() + 1, 2);
+        const QRect row1 = list->visualRect(e->cameraBox->model()->index(1, 0));
+        EXPECT_EQ(row1.height(), DrawROIWidget::kControlHeight);
+        EXPECT_EQ(QFontInfo(list->font()).pixelSize(), e->cameraBox->font().pixelSize());
+        const QRect onScreen(list->viewport()->mapToGlobal(row1.topLeft()), row1.size());
+        if (placeOfRow1.isNull())
+            placeOfRow1 = onScreen;
+        EXPECT_EQ(onScreen, placeOfRow1);
+        // The rows in the editor's dark look, the current one in orange.
+        const QColor free = image.pixelColor(onScreen.right() - 10, onScreen.center().y());
+        if (current == 1) {
+            EXPECT_GT(free.red(), 230) << qPrintable(free.name());
+        } else {
+            EXPECT_EQ(free, QColor("#322f2f"));
+        }
+        // A finger on the second row shows camera 2.
+        ASSERT_TRUE(pressOnScreen(list->viewport(), row1.center()));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(e->cameraBox->currentIndex(), 1);
+        EXPECT_EQ(w->mouldMachine().state().currentCamera, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoiEditorListShot, ::testing::Values(0, 1, 3));
 
 } // namespace
 

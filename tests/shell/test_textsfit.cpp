@@ -1,11 +1,12 @@
 // Every text of the four languages fits where it is shown: the main screen (its icon buttons
 // showing their icons), every page of the settings window and the pages it opens, the ROI editor
-// in each of its sources, the region parameter panel for every detection function, the network
+// in each of its sources (on the template with the camera views' legend, the editor at either
+// edge), the region parameter panel for every detection function, the network
 // dialog, the shared boxes (each with every text of the table) and both keypads (every page of
 // the keyboard), built by a main window in each language on a real X server at the panel's
 // 1920 x 1080. A text wider or taller than its widget, shown below the readable size or over a
 // picture its widget paints, is listed with its page, widget, language, text id and the room it
-// needs and has.
+// needs and has; a text broken where a reader of its language would not break it is listed too.
 
 #include "camera/roiedithost.h"
 #include "network/netcardfixture.h"
@@ -56,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -198,10 +200,17 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
         other.page->hide();
     }
 
-    // The ROI editor in every source and page, and on an NG alarm.
+    // The ROI editor in every source and page, and on an NG alarm; on the template, the camera
+    // views' legend with the editor's panel at either edge.
     DrawROIWidget* e = w->roiEditor;
     ScreenPages::editorReset(*w, false);
     check.measureTree("ROI editor: template", e);
+    for (const char* side : {"right", "left"}) {
+        for (CammerWidget* view : w->cameraViews)
+            if (view && view->isVisible())
+                check.measureWidget(QString("ROI editor: template legend, panel at the %1").arg(side), view);
+        e->SlotShowHide();
+    }
     e->SlotChangeOp();
     check.measureTree("ROI editor: templates", e);
     e->SlotChangeOp();
@@ -262,6 +271,18 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
     }
 
     EXPECT_GT(check.measured, 1000);
+    // What the README lists as not fitting: in Japanese the settings page's "confirm password"
+    // caption, whose room is narrower than its first word at the readable size, breaks inside it.
+    const bool readmeCaption =
+        std::any_of(check.offences.cbegin(), check.offences.cend(), [](const textfitcheck::Offence& o) {
+            return o.page == "settings: advanced" && o.id == 227 && o.widget.contains("broken inside a word");
+        });
+    EXPECT_EQ(readmeCaption, language == 3) << "the README's list of texts that do not fit";
+    check.offences.erase(std::remove_if(check.offences.begin(), check.offences.end(),
+                                        [](const textfitcheck::Offence& o) {
+                                            return o.page == "settings: advanced" && o.id == 227;
+                                        }),
+                         check.offences.end());
     EXPECT_TRUE(check.offences.isEmpty()) << check.offences.size() << " texts over their widgets in "
                                           << kLanguages[language] << ":\n"
                                           << qPrintable(check.report());

@@ -1,6 +1,7 @@
 // Push buttons and the drop-down list of the touch screens.
 
 #include "app/globals.h"
+#include "screenpress.h"
 #include "testmain.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -132,15 +133,74 @@ TEST(ComboBox, PressSignalsAndStillOpensThePopup)
     box.hidePopup();
 }
 
-TEST(ComboBox, ItemHeightReplacesTheStyleSheet)
+TEST(ComboBox, ItemHeightKeepsTheStyleSheet)
 {
     ComboBox box(nullptr);
     box.setStyleSheet("QComboBox{color:red;}");
     box.setItemHeight(50);
-    EXPECT_EQ(box.styleSheet(), "QComboBox QAbstractItemView::item{height:50px;}QComboBox::tab-bar{border-width:0px;}");
+    EXPECT_EQ(box.styleSheet(), "QComboBox{color:red;}");
     box.setItemWidth(321);
     EXPECT_EQ(box.view()->minimumWidth(), 321);
     EXPECT_EQ(box.view()->maximumWidth(), 321);
+}
+
+// A list box on a page with a style sheet of its own (as the ROI editor's panel is), its rows
+// and looks given after it was made: the list opens under the box, whatever item is current, with
+// rows of the item height in the box's font and colours, and a finger picks an item where the
+// screen shows it, at the same place each time the list opens.
+TEST(ComboBox, ListOpensUnderTheBoxInItsLookAndKeepsItsPlace)
+{
+    QWidget page;
+    page.setObjectName("page");
+    page.setStyleSheet("QWidget#page{background-color:#1e232b;}");
+    page.setGeometry(0, 0, 800, 1000);
+    ComboBox box(&page);
+    box.setGeometry(300, 150, 240, 81);
+    QFont font = toolkitFont(33);
+    box.setFont(font);
+    box.setItemHeight(81);
+    box.setStyleSheet("QComboBox{color:white;background-color:#322f2f;}"
+                      "QComboBox QAbstractItemView{color:white;background-color:#322f2f;"
+                      "selection-background-color:#ff9900;outline:0px;}");
+    box.setItemWidth(240);
+    box.addItems({"Camera 1", "Camera 2", "Camera 3", "All Camera"});
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QAbstractItemView* list = box.view();
+
+    QRect placeOfRow1;
+    for (int current : {2, 0, 3}) {
+        SCOPED_TRACE(current);
+        box.setCurrentIndex(current);
+        ASSERT_TRUE(pressOnScreen(&box));
+        ASSERT_TRUE(list->isVisible());
+        for (int row = 0; row < box.count(); ++row)
+            EXPECT_EQ(list->visualRect(box.model()->index(row, 0)).height(), 81) << row;
+        EXPECT_EQ(QFontInfo(list->font()).pixelSize(), 33);
+        const QPoint boxBottom = box.mapToGlobal(QPoint(0, box.height()));
+        EXPECT_NEAR(list->window()->geometry().top(), boxBottom.y(), 2);
+        EXPECT_NEAR(list->window()->geometry().left(), boxBottom.x(), 2);
+        // The list in the box's colours: its own background, the current row in orange (the
+        // style shades it).
+        const QImage shown = list->window()->grab().toImage();
+        auto colourRight = [&](int row) {
+            const QRect r = list->visualRect(box.model()->index(row, 0));
+            return shown.pixelColor(list->viewport()->mapTo(list->window(), QPoint(r.right() - 10, r.center().y())));
+        };
+        const QColor shade = colourRight(current);
+        EXPECT_TRUE(shade.red() > 230 && shade.green() > 130 && shade.green() < 180 && shade.blue() < 60)
+            << qPrintable(shade.name());
+        EXPECT_EQ(colourRight(current == 1 ? 2 : 1), QColor("#322f2f"));
+        const QRect row1 = list->visualRect(box.model()->index(1, 0));
+        // The second row, where the screen shows it, at the same place every time.
+        const QRect onScreen(list->viewport()->mapToGlobal(row1.topLeft()), row1.size());
+        if (current == 2)
+            placeOfRow1 = onScreen;
+        EXPECT_EQ(onScreen, placeOfRow1);
+        ASSERT_TRUE(pressOnScreen(list->viewport(), row1.center()));
+        EXPECT_EQ(box.currentIndex(), 1);
+        EXPECT_FALSE(list->isVisible());
+    }
 }
 
 TEST(ToolkitFont, ShortFamilyNameResolvesToTheInstalledFont)

@@ -7,7 +7,9 @@
 // sections, a line edit's placeholder); a widget that paints texts of its own tells what it
 // paints (PaintedTexts) and each text is measured in its rectangle, clear of the pictures it
 // paints (a button with an icon paints it). A text is over its widget when it needs more room
-// than it has, or when it is shown smaller than the readable size.
+// than it has, when it is shown smaller than the readable size, or when it is broken into lines
+// where a reader of its language would not break it (TextFit::mayBreak; a break the text table's
+// own text makes is the author's).
 
 #include "screenpress.h"
 
@@ -66,6 +68,12 @@ inline int textId(const QString& text, int language)
     for (int id = 0; id < 2048; ++id)
         if (!gaLanStr[id][language].isEmpty() && plain(gaLanStr[id][language]) == wanted)
             return id;
+    // A text of Chinese or Japanese broken into lines where the cell has no blank.
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    const QString bare = QString(wanted).remove(blanks);
+    for (int id = 0; id < 2048; ++id)
+        if (!gaLanStr[id][language].isEmpty() && QString(gaLanStr[id][language]).remove(blanks) == bare)
+            return id;
     // Else the cell with placeholders that matches with the most of its own text.
     static const QRegularExpression placeholder(QStringLiteral("%\\d"));
     int best = -1;
@@ -120,9 +128,57 @@ public:
         if (text.trimmed().isEmpty())
             return;
         const int px = pixelSizeOf(font);
+        const QString inside = breakInsideAWord(text);
+        if (!inside.isEmpty())
+            offences.append({page, widget + QStringLiteral(" broken inside a word at ") + inside, text,
+                             textId(text, language), needed, room, px});
         if (needed.width() <= room.width() && needed.height() <= room.height() && px >= TextFit::kReadablePx)
             return;
         offences.append({page, widget, text, textId(text, language), needed, room, px});
+    }
+
+    // The first line break of a shown text that lies inside a word, as "end|start" of the lines
+    // it parts; empty when there is none. Breaks between two Latin letters or digits are not
+    // judged (the blank a text is broken at is gone from its lines).
+    QString breakInsideAWord(const QString& shown) const
+    {
+        QString t = shown;
+        t.remove(QLatin1Char('\r'));
+        const QStringList lines = t.split(QLatin1Char('\n'));
+        for (int k = 0; k + 1 < lines.size(); ++k) {
+            const QString before = lines[k].trimmed();
+            const QString after = lines[k + 1].trimmed();
+            if (before.isEmpty() || after.isEmpty())
+                continue;
+            if (before.back().unicode() < 0x2E80 && after.front().unicode() < 0x2E80)
+                continue;
+            // The text with this one break taken out, and the break's place in it.
+            QStringList parts = lines;
+            parts[k] = before + after;
+            parts.removeAt(k + 1);
+            const QString joined = parts.join(QLatin1Char('\n'));
+            const int at = (k > 0 ? QStringList(lines.mid(0, k)).join(QLatin1Char('\n')).size() + 1 : 0) + before.size();
+            if (TextFit::mayBreak(joined, at) || ownBreak(before.right(2), after.left(2)))
+                continue;
+            return before + QLatin1Char('|') + after;
+        }
+        return QString();
+    }
+
+    // True when a text of the table in the language breaks its own line between end and start.
+    bool ownBreak(const QString& end, const QString& start) const
+    {
+        if (ownBreaks.isEmpty()) {
+            static const QRegularExpression lineBreak(QStringLiteral("\\s*\\n\\s*"));
+            for (int id = 0; id < 2048; ++id) {
+                QString cell = gaLanStr[id][language];
+                if (!cell.contains(QLatin1Char('\n')))
+                    continue;
+                cell.remove(QLatin1Char('\r'));
+                ownBreaks += cell.replace(lineBreak, QStringLiteral("\n")) + QChar(1);
+            }
+        }
+        return ownBreaks.contains(end + QLatin1Char('\n') + start);
     }
 
     void measureText(const QString& page, const QString& widget, const QString& text, const QFont& font,
@@ -317,6 +373,7 @@ public:
     }
 
     int language;
+    mutable QString ownBreaks; // the table's texts with line breaks of their own, for ownBreak
     int measured = 0;
     QSet<const QAbstractItemView*> wholeOnPress;
     QVector<Offence> offences;
