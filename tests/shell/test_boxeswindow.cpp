@@ -174,7 +174,7 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
     // cycle stays still: with no camera configured its next pass would find the cameras back and
     // put its own message over the box before the press (the outputs set below wake it).
     window->mouldMachine().cycle().Run();
-    QObject::disconnect(window->mouldMachine().state().cycleTimer, nullptr, window, nullptr);
+    QObject::disconnect(window->mouldMachine().state().cycleTimer, nullptr, &window->mouldMachine(), nullptr);
     for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
                           Case{ResultState::None, false, 1, 0}}) {
         window->mouldMachine().state().resultState = c.resultState;
