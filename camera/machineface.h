@@ -45,8 +45,9 @@ public:
     virtual void resample(int camera) = 0;
 
     // ---- an NG alarm, from the ROI editor ----
-    // The point is judged again on the cameras' current pictures, each camera that does not skip
-    // it; an OK verdict ends the alarm.
+    // The point is judged again on pictures the cameras deliver from the request on, each camera
+    // that does not skip it (at once when they have one, else once they deliver); an OK verdict
+    // ends the alarm.
     virtual void reDetect(int point) = 0;
     // Camera no longer judges the point in this cycle (recorded); the point is then to be judged
     // again (reDetect). False, and nothing done, while no NG alarm stands.

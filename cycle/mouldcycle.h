@@ -70,6 +70,7 @@ public:
 
     // ---- verdict, re-detection and outputs ----
     void CheckNG(bool fromEditor);
+    // One re-detection of the Re-Mold budget, on pictures the cameras deliver from now on.
     void ReCheck();
     // End of the 2 s result display.
     void TimerShow();
@@ -82,12 +83,17 @@ public:
     void SlotClearNGAlarm();
 
     // ---- run state and camera supervision ----
+    // A start of its own: the other outputs idle, clamping prohibited until the first pass has read
+    // the inputs (an input that starts a cycle and is on already starts it), results cleared.
     void StartDetect();
+    // Outputs idle by the stop's rule (clamping as "Stop clamping when stopping detection" says,
+    // held only by a camera that is not alive), learning and inputs cleared, detection stopped.
     void StopDetect();
     void SetStopDetect();
     void ResetRun();
     void SlotStartStop();
-    // Resumes the cycle after the ROI editor was used from the cycle.
+    // Resumes the cycle after the ROI editor was used from the cycle: the current step judged again,
+    // its verdict deciding the clamp.
     void BackTrain();
     // Detection starts; with the timed clamp cut ("Cut clamp signal" with a clamp pulse time),
     // clamping is prohibited at once (the operator's start, the start-up, resampling).
@@ -95,8 +101,9 @@ public:
 
     // ---- what the screen asks outside the passes ----
     // The ROI editor's re-detection of point during an NG alarm: every camera that does not skip
-    // the point judges it again on its current picture, the role's interlock held meanwhile; an
-    // OK verdict ends the alarm.
+    // the point judges it again on a picture it delivers from the request on (waited for as a due
+    // point waits, else the camera is named and the alarm stays), the role's interlock held
+    // meanwhile; an OK verdict ends the alarm. A request while one waits adds nothing.
     void ReDetectPoint(int point);
     // Camera no longer judges point in this cycle (recorded); the caller then has the point
     // judged again (ReDetectPoint). False, and nothing done, while no NG alarm stands: an alarm
