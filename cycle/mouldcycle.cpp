@@ -509,7 +509,6 @@ void MouldCycle::TimerFreshFrames()
     const bool reDetection = reDetectionStep();
     if (!waiting && !reDetection)
         w.freshFramesTimer->stop();
-    payOwedRelease();
 }
 
 bool MouldCycle::slotsWaitStep()
