@@ -110,6 +110,10 @@ struct CycleState
         int trigBase[8] = {};     // external trigger: before the frame that set the camera's bit of cTrigImage
         int slotBase[8][8] = {};  // [slot][camera]: follows the slot's countdown, tick by tick
         int stalled = 0;          // cameras lost or without pictures, until they deliver again
+        // External trigger: cameras lost after they delivered the frame of the cycle (or of the
+        // opening under way); once back they count as having delivered it.
+        int lostWithFrame = 0;
+        int openInputs = 0;       // external trigger: the inputs that start a cycle, on at the last pass
         // Due slots whose cameras have not delivered yet, in the order they fell due; each waits
         // from waitSince (ms of the clock below) at most a short while, re-checked by
         // freshFramesTimer.
@@ -143,18 +147,38 @@ struct CycleState
     };
     FreshFrames fresh;
 
-    // The clamp gate. While detection runs, clamping is released only when this cycle's mould
-    // check was judged OK on pictures of its moment, no point waits or is held, no start is still
-    // to read the inputs and every camera delivers.
+    // The clamp's holds. Output 0 (clamping prohibited) is derived from them alone: prohibited
+    // while any is set; released once none is and no point of the cycle still waits for its
+    // pictures or is held (such a point delays a release, it prohibits nothing). Each is set and
+    // lifted only by its own cause. The last three are kept by the state they stand for (the
+    // production count, the run state, the parameters), never in holds; with detection stopped by
+    // the operator only that stop and a camera that is not alive hold the clamp.
+    enum ClampHold : int {
+        HoldCycle = 1 << 0,    // the cycle's mould check: from the cycle start (or an NG, a re-detection, the
+                               // missing input, learnt templates) until an OK verdict of its mould point
+        HoldCut = 1 << 1,      // Pre-Cut before the mould check, the timed cut after an OK mould and at Start
+                               // Detection: until the next OK verdict of a mould point
+        HoldStart = 1 << 2,    // a start of its own: until its first pass has read the inputs or, when that pass
+                               // started a cycle, until that cycle's mould point has its final verdict
+        HoldCameras = 1 << 3,  // a camera lost or without pictures: until every camera delivers again and what
+                               // the loss held (or released) is judged again
+        HoldPulse = 1 << 4,    // the active phase of an NG pulse on the clamp: until its time ends
+        HoldProduction = 1 << 5, // the production count reached (productionAlarm): until the operator confirms
+        HoldStop = 1 << 6,     // detection stopped by the operator with "Stop clamping when stopping detection"
+        HoldNoParameters = 1 << 7, // the monitor runs without its parameters
+    };
     struct ClampGate
     {
-        bool guarded = false;      // the cycle prohibited clamping; only an OK mould verdict lifts it
+        int holds = 0;             // ClampHold bits set by their causes
+        bool prohibiting = true;   // output 0 as last derived
+        int inForce = -1;          // the holds in force when output 0 was last derived
         bool mouldJudged = false;  // the mould point of this cycle (or stage) was judged
-        bool mouldOk = false;      // ... OK, and that lifted the guard
-        bool owed = false;         // that OK waits to release clamping until the points still due are judged
+        bool mouldOk = false;      // ... OK, and that lifted the cycle's holds
         bool rejudge = false;      // a camera went away after that OK: the point is judged again once it is back
         bool rejudging = false;    // the running verdict is such a second judgement (counted once already)
-        bool startPending = false; // a start: nothing is released before its first pass has read the inputs
+        bool startPending = false; // a start: its first pass has still to read the inputs
+        bool startCycle = false;   // that pass started a cycle: the start holds until its mould verdict
+        int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
         int cycleInput = -1;       // the input whose edge started the cycle
         int mouldSlot = 1;         // the slot that judged the mould point
     };

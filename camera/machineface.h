@@ -47,13 +47,14 @@ public:
     // ---- an NG alarm, from the ROI editor ----
     // The point is judged again on pictures the cameras deliver from the request on, each camera
     // that does not skip it (at once when they have one, else once they deliver); an OK verdict
-    // ends the alarm.
-    virtual void reDetect(int point) = 0;
+    // ends the alarm. False, and nothing done, while no NG alarm stands.
+    virtual bool reDetect(int point) = 0;
     // Camera no longer judges the point in this cycle (recorded); the point is then to be judged
     // again (reDetect). False, and nothing done, while no NG alarm stands.
     virtual bool dontDetect(int camera, int point) = 0;
-    // No camera judges the point in this cycle: the alarm ends (recorded).
-    virtual void dontDetectAll(int point) = 0;
+    // No camera judges the point in this cycle: the alarm ends (recorded). False, and nothing
+    // done, while no NG alarm stands.
+    virtual bool dontDetectAll(int point) = 0;
     // The camera's current picture became the point's template: the camera no longer judges the
     // point in this cycle.
     virtual void templateAdded(int camera, int point) = 0;

@@ -164,6 +164,7 @@ void ControlPort::IOSetOut(int index, int flag)
 {
     if (index < 0 || index >= kOutputs)
         return;
+    m_active = (m_active & ~(1 << index)) | ((flag != 0 ? 1 : 0) << index);
     const int bit = ((flag != 0) != (contactType(index) != 0)) ? 1 : 0;
     outputWord = (outputWord & ~(1 << index)) | (bit << index);
     const int mirror = mirroredOutput();  // output 3 follows output mirror-1
@@ -175,6 +176,17 @@ void ControlPort::IOResetAllOut()
 {
     for (int i = 0; i < kOutputs; ++i)
         IOSetOut(i, 0);
+}
+
+void ControlPort::IOReapply()
+{
+    // Output 3 first: where it mirrors another output, that output's write sets it last.
+    const int active = m_active;
+    IOSetOut(3, (active >> 3) & 1);
+    for (int i = 0; i < kOutputs; ++i)
+        if (i != 3)
+            IOSetOut(i, (active >> i) & 1);
+    IOFlashOut();
 }
 
 void ControlPort::IOFlashOut()

@@ -67,6 +67,9 @@ public:
     void IOSetOut(int index, int flag);
     // All nine outputs inactive (an inverted output then has its bit set).
     void IOResetAllOut();
+    // The outputs as last set, written again by the contact types and output mirror in force now,
+    // and published: a change of the wiring keeps what the outputs mean.
+    void IOReapply();
     // Publishes the wanted word to the polling thread; emits sigIOChange when it differs from the word
     // published before.
     void IOFlashOut();
@@ -101,6 +104,7 @@ private:
     QString m_rememberFile;     // where the board setup in force is kept, empty for nowhere
     std::optional<BoardSetup> m_remembered;  // what the file holds
     int m_published = 0;  // word published by the last IOFlashOut that changed it
+    int m_active = 0;     // outputs set active, bit per output, before contact types and mirror
     QMetaObject::Connection m_cycleConnection;  // the polling thread's input changes to cyclePass
 };
 

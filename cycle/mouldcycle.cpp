@@ -101,6 +101,7 @@ void MouldCycle::Run()
     if (!latchTriggerEdges(busy))
         return;
     grabFrames();
+    forgetClosedOpening();
     if (!camerasPresent())
         return;
     camerasBack();
@@ -140,7 +141,6 @@ void MouldCycle::heldPass()
 {
     if (w.runState != RunState::Stopped)
         SetStopDetect();
-    out(0, 1);
     normalEnd();
 }
 
@@ -225,6 +225,7 @@ bool MouldCycle::camerasPresent()
 // The cameras are back.
 void MouldCycle::camerasBack()
 {
+    endCameraHold();
     // With detection stopped by the operator a camera alive but still without pictures holds
     // nothing; it counts as back once it delivers.
     if (w.camerasOk || camerasAway())
@@ -305,13 +306,9 @@ void MouldCycle::doorTriggersMould()
 }
 
 // Stopped: only the stage selection of the two-colour machine follows the inputs. Stopped by the
-// operator, the clamp is as the stop set it (a camera that is not alive held it above).
+// operator, the clamp is as the stop's rule has it (the normal end publishes it).
 void MouldCycle::stoppedPass()
 {
-    if (operatorStopped()) {
-        out(0, stopClamp());
-        publish();
-    }
     if (type() == 1) {
         if (w.latchedInputs[2] && gpWPara->moldSelect != 1)
             w.stageFlag = 1;
@@ -332,8 +329,8 @@ bool MouldCycle::manualPoint()
     const bool enabled = pointEnabled(pp) || (twoStage() && pointEnabled(pp + 2));
     if (pp < 0 || pp >= 8 || !enabled)
         return true;
-    // A point of the cycle still to be judged keeps what it was started with.
-    if (slotBusy(pp) || w.fresh.held) {
+    // The points of the cycle still to be judged keep what they were started with.
+    if (cycleBusy()) {
         h.showWarning(mouldcycle::text(758));
         return true;
     }
@@ -358,9 +355,10 @@ bool MouldCycle::manualPoint()
 void MouldCycle::manualNgOutputs(int point)
 {
     const WizardPara& p = *gpWPara;
+    PublishBatch batch(*this);
     if (p.okNgPulse == 0) {
         if (point == 1 && p.ngMoldClose == 0)
-            guardClamp();
+            hold(Hold::HoldCycle);
         if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);
     }
@@ -439,10 +437,8 @@ void MouldCycle::TimerUp(int v)
 
     // Pre-Cut: clamping is prohibited this many tenths before the mould detection.
     if (v == 1 && p.preCut >= 1 && p.preCut <= 99 && p.okNgPulse == 0
-        && p.preCut + 0.01 >= 10.0 * w.delayCountdown[1]) {
-        guardClamp();
-        publish();
-    }
+        && p.preCut + 0.01 >= 10.0 * w.delayCountdown[1])
+        hold(Hold::HoldCut);
 
     if (w.delayCountdown[v] > 0.11f) {
         w.delayCountdown[v] -= 0.1f;
@@ -500,7 +496,8 @@ void MouldCycle::judge(int v)
         w.doorTriggerFlag = 0;
     if (manual && w.resultState == ResultState::NgAlarmStop)
         manualNgOutputs(v);
-    payOwedRelease();
+    // The point is no longer due: a release it delayed goes now.
+    publish();
 }
 
 void MouldCycle::TimerFreshFrames()
@@ -548,8 +545,7 @@ bool MouldCycle::slotsWaitStep()
 // No trigger within the input time-out after a cycle start.
 void MouldCycle::InCheck()
 {
-    guardClamp();
-    publish();
+    hold(Hold::HoldCycle);
     w.inputTimeoutTimer->stop();
     h.insertRecord(mouldcycle::text(335));
     h.showWarning(mouldcycle::text(335));
@@ -566,8 +562,8 @@ void MouldCycle::SlotManualTrig(int point)
         h.execWarning(mouldcycle::text(145));
         return;
     }
-    // A cycle held for its cameras, or the point still to be judged, keeps its points as they are.
-    if (w.fresh.held || slotBusy(point)) {
+    // A cycle with points still to be judged keeps its points as they are.
+    if (cycleBusy()) {
         h.execWarning(mouldcycle::text(758));
         return;
     }
@@ -717,6 +713,7 @@ void MouldCycle::learn(int camera, int point)
 void MouldCycle::endRun(int camera, int point)
 {
     const WizardPara& p = *gpWPara;
+    PublishBatch batch(*this);
     const int r = point % 2;
     const bool ng = !viewOk(camera);
     // Which image the view shows: the NG picture that raises the alarm stays on screen
@@ -735,13 +732,13 @@ void MouldCycle::endRun(int camera, int point)
             if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
                 out(1, 1);
                 if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
-                    guardClamp();
+                    hold(Hold::HoldCycle);
             }
             if (p.ngEjectorPulse == 0 && w.reCheckBudget[0] == 0)
                 out(2, 1);
         } else {
             if (p.ngMoldClose == 0 && w.reCheckBudget[1] == 0) {
-                guardClamp();
+                hold(Hold::HoldCycle);
                 out(2, 1);
             }
         }
@@ -777,31 +774,44 @@ void MouldCycle::StartDetect()
     startDetect(Start::Fresh, false);
 }
 
-void MouldCycle::startDetect(Start kind, bool holdClamp)
+void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
 {
     if (w.withoutParameters) {
         StopDetect();
         return;
     }
+    PublishBatch batch(*this);
     if (kind == Start::Fresh) {
         // A start of its own: no cycle runs, and nothing is released before the first pass has
-        // read the inputs; an input that starts a cycle and is on already (the mould left open)
-        // is that cycle's edge.
+        // read the inputs; an input that starts a cycle and is on already (the mould left open) is
+        // that cycle's edge, and then the start holds until that cycle's mould verdict. A camera
+        // alive is asked for its pictures again: no mark of a camera without pictures is kept.
         w.gate = CycleState::ClampGate();
         w.gate.startPending = true;
-        for (int k = 0; k < 8; ++k)
-            if (gpControlIO && startsCycle(k))
+        w.gate.holds = Hold::HoldStart;
+        w.fresh.stalled &= ~aliveCameras();
+        w.fresh.lostWithFrame = 0;
+        // The operator let the open mould close without a check of this opening: its trigger
+        // frames start nothing, nor does its input (an edge of it not yet taken is taken now).
+        if (unchecked != 0) {
+            w.cTrigImage = 0;
+            w.fresh.extWaitSince = -1;
+        }
+        for (int k = 0; k < 8; ++k) {
+            if (!gpControlIO || !startsCycle(k))
+                continue;
+            if (unchecked != 0)
+                gpControlIO->IOInTrigger(k);
+            else
                 gpControlIO->IOReArm(k);
+        }
     }
     // The other outputs idle; the clamp as the start decides, in the same word.
     idleOutputs();
     if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
         out(1, 1);
     if (holdClamp)
-        guardClamp();
-    else if (kind == Start::Fresh)
-        out(0, 1);
-    publish();
+        hold(kind == Start::Fresh ? Hold::HoldCut : Hold::HoldCycle);
     dropWaiting();
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
@@ -811,21 +821,27 @@ void MouldCycle::startDetect(Start kind, bool holdClamp)
         budget = 0;
     ResetRun();
     w.runState = RunState::Detecting;
+    // A start does not end the production-count stop: its alarm output stays on.
+    if (w.productionAlarm)
+        out(2, 1);
+    publish();
     w.input2SkipCount = 0;
     h.setStartStopText(mouldcycle::text(127));
 }
 
 void MouldCycle::StopDetect()
 {
+    PublishBatch batch(*this);
     // Stopped first: the idle word follows the stopped detection's rule (only a camera that is not
-    // alive holds the clamp), so a lost camera gets no releasing word.
+    // alive holds the clamp), so a lost camera gets no releasing word. No pulse of the cycle
+    // outlives the stop.
     SetStopDetect();
     w.gate = CycleState::ClampGate();
+    for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
+        if (pulse)
+            pulse->stop();
     idleOutputs();
-    out(0, stopClamp());
     publish();
-    if (w.delayOutput3Timer)
-        w.delayOutput3Timer->stop();
     for (int i = 0; i < 8; ++i) {
         forEachChannel([i](CameraChannel& ch) { ch.retrainPending[i] = false; });
         w.latchedInputs[i] = false;
@@ -851,8 +867,10 @@ void MouldCycle::SetStopDetect()
 void MouldCycle::ResetRun()
 {
     forEachChannel([this](CameraChannel& ch) { ch.resetResults(points()); });
+    // A delay that runs keeps its moment: a reset clears results, it makes no point due early.
     for (int v = 0; v < points(); ++v)
-        w.delayCountdown[v] = 0;
+        if (!w.delayTimers[v]->isActive())
+            w.delayCountdown[v] = 0;
 }
 
 void MouldCycle::SlotStartStop()
@@ -865,8 +883,16 @@ void MouldCycle::SlotStartStop()
             h.showWarning(mouldcycle::text(753));
             return;
         }
-        StartDetection();
+        // Under the external trigger no camera takes a picture of an opening under way before the
+        // mould closes: the operator decides whether it may close without a check of it.
+        const int missing = camerasWithoutThisOpening();
+        const bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
+        if (h.settingsVisible() || h.editorVisible() || w.runState != RunState::Stopped)
+            return;
+        StartDetection(unchecked ? missing : 0);
         h.insertRecord(mouldcycle::text(142));
+        if (unchecked)
+            h.insertRecord(mouldcycle::text(761).arg(cameraList(missing)));
         h.led(4, 1);
         h.repaintWindow();
         return;
@@ -983,16 +1009,14 @@ int MouldCycle::allCameras() const
 
 void MouldCycle::out(int index, int flag)
 {
-    // Clamping is released only through the gate; a later prohibition supersedes a release still
-    // owed.
-    if (index == 0) {
-        if (flag != 0)
-            w.gate.owed = false;
-        else if (!clampMayGo())
-            flag = 1;
-    }
-    if (gpControlIO)
-        gpControlIO->IOSetOut(index, flag);
+    // The clamp is never written here: publish derives it from the holds.
+    if (index <= 0 || !gpControlIO)
+        return;
+    // The production-count stop holds the alarm output until the operator confirms it; the
+    // operator's stop follows its own rule.
+    if (index == 2 && flag == 0 && w.productionAlarm && !operatorStopped())
+        flag = 1;
+    gpControlIO->IOSetOut(index, flag);
 }
 
 void MouldCycle::idleOutputs()
@@ -1001,15 +1025,30 @@ void MouldCycle::idleOutputs()
         out(i, 0);
 }
 
-int MouldCycle::stopClamp() const
+MouldCycle::PublishBatch::~PublishBatch()
 {
-    return ((gpWPara && gpWPara->stopClampOnStop == 1) || w.withoutParameters) ? 1 : 0;
+    if (--m.m_batch == 0 && m.m_publishDue)
+        m.publish();
 }
 
 void MouldCycle::publish()
 {
-    if (gpControlIO)
-        gpControlIO->IOFlashOut();
+    if (!gpControlIO)
+        return;
+    if (m_batch > 0) {
+        m_publishDue = true;
+        return;
+    }
+    m_publishDue = false;
+    // What holds the clamp goes to the log whenever it changes: the technician's answer to "why".
+    const int inForce = holdsInForce();
+    if (inForce != w.gate.inForce) {
+        w.gate.inForce = inForce;
+        qInfo("clamp holds: %s", qPrintable(holdNames(inForce)));
+    }
+    w.gate.prohibiting = clampProhibited();
+    gpControlIO->IOSetOut(0, w.gate.prohibiting ? 1 : 0);
+    gpControlIO->IOFlashOut();
 }
 
 int MouldCycle::aliveCameras() const
@@ -1121,6 +1160,7 @@ bool MouldCycle::dispatch(int k)
 void MouldCycle::cycleStart(int k)
 {
     const WizardPara& p = *gpWPara;
+    PublishBatch batch(*this);
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;
@@ -1134,7 +1174,10 @@ void MouldCycle::cycleStart(int k)
     } else if (p.inputTimeout > 0) {
         w.inputTimeoutTimer->start(p.inputTimeout * 1000);
     }
-    // Nothing of the new cycle judged yet.
+    // Nothing of the new cycle judged yet; the first cycle of a start holds the clamp until its
+    // mould verdict, whatever the mode.
+    if (w.gate.startPending)
+        w.gate.startCycle = true;
     w.gate.cycleInput = k;
     w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
     w.fresh.rejudgeSlots = 0;
@@ -1159,7 +1202,7 @@ void MouldCycle::cycleStart(int k)
         if (type() == 0)
             clamp = clamp && (p.separateSignal != 1 || k == 2);
         if (clamp)
-            guardClamp();
+            hold(Hold::HoldCycle);
         if (w.stageCameraMask[0] != 0) {
             if (p.ngEjectorPulse != 0 || p.cutEjectorOnAlarm != 0) {
                 out(1, 0);
@@ -1181,11 +1224,8 @@ bool MouldCycle::mouldStageEntry(int k)
     clearSkipFlags();
     // The stage's mould point is still to be judged.
     w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
-    if (p.okNgPulse == 0) {
-        if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0 && p.preCut == 0)
-            guardClamp();
-        publish();
-    }
+    if (p.okNgPulse == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0 && p.preCut == 0)
+        hold(Hold::HoldCycle);
     return w.stageCameraMask[1] != 0 ? select(k) : false;
 }
 
@@ -1344,7 +1384,34 @@ void MouldCycle::holdCycle(int due)
 
 void MouldCycle::noteLostCameras()
 {
-    w.fresh.stalled |= allCameras() & ~aliveCameras();
+    const int alive = aliveCameras();
+    const int lost = allCameras() & ~alive;
+    if (gpWPara->extTrigger != 0) {
+        // A camera takes pictures only on its trigger: one that delivered the frame of the cycle
+        // (or of the opening under way) before its loss keeps it, and counts as having delivered
+        // it once back. One that had not is without pictures until its next trigger.
+        const int opening = w.cTrigImage & allCameras();
+        int stale = 0;  // cameras without a frame for a point of the running cycle
+        for (int v = 0; v < 8; ++v)
+            if (slotBusy(v))
+                stale |= staleCameras(v);
+        for (int c = 0; c < cameras(); ++c) {
+            const int bit = 1 << c;
+            if (!(lost & bit) || (w.fresh.stalled & bit))
+                continue;
+            bool delivered;
+            if (cycleBusy())
+                delivered = !(stale & bit);
+            else
+                delivered = opening != 0 ? (opening & bit) != 0 : frames(c) > w.fresh.trigBase[c];
+            if (delivered)
+                w.fresh.lostWithFrame |= bit;
+        }
+        const int back = w.fresh.lostWithFrame & alive;
+        w.fresh.stalled &= ~back;
+        w.fresh.lostWithFrame &= ~back;
+    }
+    w.fresh.stalled |= lost;
 }
 
 void MouldCycle::resumeHeld()
@@ -1475,7 +1542,7 @@ bool MouldCycle::slotBusy(int v) const
         && (w.delayTimers[v]->isActive() || slotWaiting(v) || (w.fresh.held & (1 << v)));
 }
 
-// ---- the clamp gate ----
+// ---- the clamp's holds ----
 
 bool MouldCycle::operatorStopped() const
 {
@@ -1492,55 +1559,99 @@ bool MouldCycle::pointsPending() const
     return w.fresh.waitingCount > 0 || w.fresh.held != 0 || w.fresh.reDetect.point >= 0;
 }
 
-bool MouldCycle::clampMayGo() const
+int MouldCycle::holdsInForce() const
 {
-    if (w.withoutParameters || camerasHoldClamp())
-        return false;
-    // Stopped by the operator: the stop's own rule decides; it is the operator's way on.
+    if (w.withoutParameters)
+        return Hold::HoldNoParameters;
+    int holds = camerasHoldClamp() ? int(Hold::HoldCameras) : 0;
+    // Stopped by the operator: the stop's own rule; it is the operator's way on.
     if (operatorStopped())
-        return true;
-    return !w.gate.guarded && !w.gate.startPending && !pointsPending();
+        return holds | ((gpWPara && gpWPara->stopClampOnStop == 1) ? int(Hold::HoldStop) : 0);
+    holds |= w.gate.holds;
+    if (w.productionAlarm)
+        holds |= Hold::HoldProduction;
+    return holds;
 }
 
-void MouldCycle::guardClamp()
+bool MouldCycle::clampProhibited() const
 {
-    w.gate.guarded = true;
-    w.gate.mouldOk = false;
-    out(0, 1);
+    // A point still to be judged delays a release; it prohibits nothing released.
+    return holdsInForce() != 0 || (w.gate.prohibiting && pointsPending());
+}
+
+QString MouldCycle::holdNames(int holds)
+{
+    static const char* const names[] = {"cycle", "cut", "start", "cameras", "pulse", "production", "stop",
+                                        "no parameters"};
+    QStringList in;
+    for (int i = 0; i < 8; ++i)
+        if (holds & (1 << i))
+            in << QLatin1String(names[i]);
+    return in.isEmpty() ? QStringLiteral("none") : in.join(QStringLiteral(", "));
+}
+
+void MouldCycle::hold(Hold which)
+{
+    w.gate.holds |= which;
+    if (which == Hold::HoldCycle || which == Hold::HoldCut)
+        w.gate.mouldOk = false;
+    publish();
+}
+
+void MouldCycle::lift(int which)
+{
+    w.gate.holds &= ~which;
 }
 
 void MouldCycle::holdClampForCameras()
 {
-    // The release an OK mould verdict gave waits for that point's second judgement; a cycle's own
-    // guard, or a start still to settle, stays as it is.
-    if (!operatorStopped() && w.gate.mouldOk) {
-        w.gate.rejudge = true;
-        w.gate.guarded = true;
-        w.gate.mouldOk = false;
+    if (!operatorStopped()) {
+        // The camera hold waits for the points it held to be judged again, and for the mould
+        // point whose OK released clamping (judged again once the camera is back, or in the next
+        // cycle). With the external trigger the pictures that OK was judged on stay the cycle's.
+        for (int v = 0; v < 8; ++v)
+            if (w.fresh.held & (1 << v))
+                w.gate.camerasOwe |= 1 << role(w.fresh.slotPoint[v]);
+        if (w.gate.mouldOk) {
+            w.gate.mouldOk = false;
+            if (gpWPara->extTrigger == 0) {
+                w.gate.rejudge = true;
+                w.gate.camerasOwe |= 1 << 1;
+            }
+        }
+        w.gate.holds |= Hold::HoldCameras;
     }
-    out(0, 1);
     publish();
+}
+
+void MouldCycle::endCameraHold()
+{
+    if ((w.gate.holds & Hold::HoldCameras) && w.gate.camerasOwe == 0 && !camerasAway()) {
+        lift(Hold::HoldCameras);
+        publish();
+    }
 }
 
 void MouldCycle::clampVerdictOk()
 {
     // A verdict on results this cycle's mould point did not produce (the editor's End Set before
     // the point ran) lifts nothing.
-    if (w.gate.mouldJudged) {
-        w.gate.guarded = false;
-        w.gate.mouldOk = true;
-    }
-    out(0, 0);
-    w.gate.owed = w.gate.mouldOk && !clampMayGo();
+    if (!w.gate.mouldJudged)
+        return;
+    lift(Hold::HoldCycle | Hold::HoldCut);
+    w.gate.mouldOk = true;
 }
 
-void MouldCycle::payOwedRelease()
+void MouldCycle::verdictSettled(int r)
 {
-    if (!w.gate.owed || !clampMayGo())
-        return;
-    w.gate.owed = false;
-    out(0, 0);
-    publish();
+    if (r == 1 && w.gate.mouldJudged && w.gate.startCycle) {
+        w.gate.startCycle = false;
+        lift(Hold::HoldStart);
+    }
+    if (!camerasAway()) {
+        w.gate.camerasOwe &= ~(1 << r);
+        endCameraHold();
+    }
 }
 
 void MouldCycle::settleStart()
@@ -1552,7 +1663,11 @@ void MouldCycle::settleStart()
         if (startsCycle(k) && w.debounceTimers[k]->isActive())
             return;
     w.gate.startPending = false;
-    out(0, 0);
+    // In pulse style the clamp carries only the NG pulse.
+    if (!w.gate.startCycle || gpWPara->okNgPulse != 0) {
+        w.gate.startCycle = false;
+        lift(Hold::HoldStart);
+    }
     publish();
 }
 
@@ -1570,6 +1685,52 @@ void MouldCycle::rejudgeMould()
         return;
     w.fresh.rejudgeSlots |= 1 << v;
     startSlot(v, 0, -1, w.fresh.slotPoint[v]);
+}
+
+int MouldCycle::camerasWithoutThisOpening() const
+{
+    if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
+        return 0;
+    bool open = false;
+    for (int k = 0; k < 8; ++k)
+        open = open || (startsCycle(k) && gpControlIO->IOState(0, k));
+    return open ? allCameras() & ~w.cTrigImage : 0;
+}
+
+void MouldCycle::forgetClosedOpening()
+{
+    if (gpWPara->extTrigger == 0 || !gpControlIO)
+        return;
+    int open = 0;
+    for (int k = 0; k < 8; ++k)
+        if (startsCycle(k) && gpControlIO->IOState(0, k))
+            open |= 1 << k;
+    // The mould closed: the trigger frames of that opening start no later cycle.
+    if (w.fresh.openInputs & ~open) {
+        if (const int forgotten = w.cTrigImage & allCameras())
+            qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
+                  qPrintable(cameraList(forgotten)));
+        w.cTrigImage = 0;
+        w.fresh.extWaitSince = -1;
+    }
+    w.fresh.openInputs = open;
+}
+
+bool MouldCycle::cycleBusy() const
+{
+    for (int v = 0; v < 8; ++v)
+        if (slotBusy(v))
+            return true;
+    return w.fresh.reDetect.point >= 0;
+}
+
+QString MouldCycle::cameraList(int mask)
+{
+    QStringList numbers;
+    for (int c = 0; c < 8; ++c)
+        if (mask & (1 << c))
+            numbers << QString::number(c + 1);
+    return numbers.join(QStringLiteral(", "));
 }
 
 // ---- re-detections on pictures asked for ----

@@ -84,39 +84,47 @@ public:
 
     // ---- run state and camera supervision ----
     // A start of its own: the other outputs idle, clamping prohibited until the first pass has read
-    // the inputs (an input that starts a cycle and is on already starts it), results cleared.
+    // the inputs (an input that starts a cycle and is on already starts it, and then clamping waits
+    // for that cycle's mould verdict), results cleared.
     void StartDetect();
     // Outputs idle by the stop's rule (clamping as "Stop clamping when stopping detection" says,
-    // held only by a camera that is not alive), learning and inputs cleared, detection stopped.
+    // held only by a camera that is not alive), the pulse timers stopped, learning and inputs
+    // cleared, detection stopped.
     void StopDetect();
     void SetStopDetect();
     void ResetRun();
+    // The side bar's start/stop button. Under the external trigger, a start that finds the mould open
+    // with cameras that have no picture of this opening asks whether the mould may close without a
+    // check of it.
     void SlotStartStop();
     // Resumes the cycle after the ROI editor was used from the cycle: the current step judged again,
     // its verdict deciding the clamp.
     void BackTrain();
     // Detection starts; with the timed clamp cut ("Cut clamp signal" with a clamp pulse time),
-    // clamping is prohibited at once (the operator's start, the start-up, resampling).
-    void StartDetection();
+    // clamping is prohibited at once (the operator's start, the start-up, resampling). unchecked:
+    // the cameras without a picture of the open mould that the operator let close unchecked.
+    void StartDetection(int unchecked = 0);
 
     // ---- what the screen asks outside the passes ----
     // The ROI editor's re-detection of point during an NG alarm: every camera that does not skip
     // the point judges it again on a picture it delivers from the request on (waited for as a due
     // point waits, else the camera is named and the alarm stays), the role's interlock held
     // meanwhile; an OK verdict ends the alarm. A request while one waits adds nothing.
-    void ReDetectPoint(int point);
+    // False, and nothing done, while no NG alarm stands.
+    bool ReDetectPoint(int point);
     // Camera no longer judges point in this cycle (recorded); the caller then has the point
     // judged again (ReDetectPoint). False, and nothing done, while no NG alarm stands: an alarm
     // that ended while the operator was asked stays ended.
     bool DontDetect(int camera, int point);
-    // No camera judges point in this cycle: the verdict ends the alarm (recorded).
-    void DontDetectAll(int point);
+    // No camera judges point in this cycle: the verdict ends the alarm (recorded). False, and
+    // nothing done, while no NG alarm stands.
+    bool DontDetectAll(int point);
     // Camera's current picture became a template of point: it no longer judges it in this cycle.
     void TemplateAdded(int camera, int point);
     // The alarm's live picture is left for another one: the alarm output goes off.
     void AlarmPictureLeft();
-    // The operator confirmed the production-count alarm: what nothing else holds is released and
-    // the count starts again.
+    // The operator confirmed the production-count alarm: its hold on the clamp and the alarm output
+    // ends and the count starts again.
     void ProductionAlarmConfirmed();
     // Every camera in use (camera, or all for numCamera; all without "sample separately") learns
     // the templates of its enabled points at its next detection, its ignore points cleared and
@@ -152,15 +160,13 @@ private:
     bool pointEnabled(int point) const;
     int cameras() const;
     int allCameras() const;
+    // Output index (1..8; the clamp is derived, see publish) active or inactive. The alarm output
+    // stays active while the production-count stop holds it.
     void out(int index, int flag);
+    // Output 0 derived from the holds, and the word published (at the end of a batch when one runs).
     void publish();
     // Every output but the clamp inactive.
     void idleOutputs();
-    // The clamp as Stop Detection leaves it ("Stop clamping when stopping detection").
-    int stopClamp() const;
-    // An output made inactive by the end of a pulse; clamping prohibited and the alarm stay
-    // while the production count is reached, until the operator confirms the box.
-    void release(int index);
     bool allViewsOk();
     void clearSkipFlags();
     void clearNgOutputFlags();
@@ -184,7 +190,8 @@ private:
     // cycle, or one of those slots again, is not taken.
     bool edgeCollides(int k) const;
 
-    // ---- the clamp gate (CycleState::gate) ----
+    // ---- the clamp's holds (CycleState::gate) ----
+    using Hold = CycleState::ClampHold;
     // Detection stopped by the operator (not by an alarm).
     bool operatorStopped() const;
     // Cameras that hold the clamp: with detection stopped by the operator a camera that is not
@@ -192,25 +199,60 @@ private:
     bool camerasHoldClamp() const;
     // Points of the cycle still due: waiting for pictures, held, or a re-detection waiting.
     bool pointsPending() const;
-    // The one check of every release of clamping.
-    bool clampMayGo() const;
-    // The cycle prohibits clamping; only an OK verdict of its mould point lifts it.
-    void guardClamp();
-    // A camera lost or without pictures: clamping prohibited and published; the release an OK
-    // mould verdict of the cycle gave waits for that point to be judged again once it is back.
+    // The holds in force now: those set, and the production-count stop, the operator's stop and a
+    // monitor without parameters as their states have them.
+    int holdsInForce() const;
+    // The one function of output 0: clamping prohibited.
+    bool clampProhibited() const;
+    // The names of holds, "cycle, cameras"; "none" for 0.
+    static QString holdNames(int holds);
+    // A hold set (published at once) or lifted (published with the caller's next publish).
+    void hold(Hold which);
+    void lift(int which);
+    // Publishing waits until the outermost batch ends: the steps of one verdict or one start go out
+    // in one word, so no word between them releases what a later step prohibits.
+    class PublishBatch
+    {
+    public:
+        explicit PublishBatch(MouldCycle& cycle) : m(cycle) { ++m.m_batch; }
+        ~PublishBatch();
+        PublishBatch(const PublishBatch&) = delete;
+        PublishBatch& operator=(const PublishBatch&) = delete;
+
+    private:
+        MouldCycle& m;
+    };
+    // A camera lost or without pictures: the camera hold, with what it waits for: the held points
+    // judged again, and the mould point whose OK verdict had released clamping.
     void holdClampForCameras();
-    // An OK verdict of the mould point: the guard goes when the point was judged in this cycle, and
-    // clamping is released now or once the points still due are judged.
+    // The camera hold ends once every camera delivers and nothing it waits for is left.
+    void endCameraHold();
+    // An OK verdict of the mould point judged in this cycle lifts the cycle's holds.
     void clampVerdictOk();
-    void payOwedRelease();
-    // The first pass of a start has read the inputs: clamping goes unless the pass started a cycle.
+    // The verdict of role r is final (no re-detection follows) and applied: the start and the camera
+    // hold stop waiting for it.
+    void verdictSettled(int r);
+    // The first pass of a start has read the inputs: the start's hold ends unless the pass started
+    // a cycle.
     void settleStart();
     enum class Start { Fresh, Continued };
     // Detection starts. Fresh: a start of its own (the operator's, the program's, resampling): the
-    // gate starts again and an input that starts a cycle and is on already counts as its edge.
-    // Continued: inside the cycle (a resolved alarm, learnt templates): the clamp stays as the
-    // cycle left it. holdClamp: clamping prohibited in the same word.
-    void startDetect(Start kind, bool holdClamp);
+    // holds start again and an input that starts a cycle and is on already counts as its edge,
+    // unless the operator let the open mould close unchecked (unchecked: the cameras without a
+    // picture of it). Continued: inside the cycle (a resolved alarm, learnt templates): the clamp
+    // stays as the cycle left it. holdClamp: clamping prohibited in the same word (the timed cut of
+    // a fresh start, the cycle's hold of a continued one).
+    void startDetect(Start kind, bool holdClamp, int unchecked = 0);
+    // Under the external trigger with the mould open: the cameras without a picture of this
+    // opening; 0 otherwise.
+    int camerasWithoutThisOpening() const;
+    // External trigger: the trigger frames of an opening the mould closed on are forgotten.
+    void forgetClosedOpening();
+    // Any point of the running cycle in its delay, waiting for pictures or held, or a re-detection
+    // waiting.
+    bool cycleBusy() const;
+    // The numbers of the cameras in mask, "1, 2".
+    static QString cameraList(int mask);
     // The cycle's mould point judged again after the cameras came back, when its OK had released
     // clamping and the mould is still open without a new edge.
     void rejudgeMould();
@@ -334,6 +376,8 @@ private:
     CycleState& w;
     CameraChannels cams;
     CycleHooks& h;
+    int m_batch = 0;           // publish batches running
+    bool m_publishDue = false; // a publish was asked for inside them
 };
 
 #endif // MOULDCYCLE_H

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 
-void MouldCycle::StartDetection()
+void MouldCycle::StartDetection(int unchecked)
 {
     // With the timed clamp cut clamping is prohibited at once, in the start's own word.
-    startDetect(Start::Fresh, gpWPara && gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0);
+    startDetect(Start::Fresh, gpWPara && gpWPara->cutClampTimed != 0 && gpWPara->clampPulse > 0, unchecked);
 }
 
 namespace {
@@ -32,11 +32,15 @@ int reDetectingCameras(const CameraChannels& cams, int cameras, int point)
 
 } // namespace
 
-void MouldCycle::ReDetectPoint(int point)
+bool MouldCycle::ReDetectPoint(int point)
 {
+    // An answer to an alarm that has ended meanwhile does nothing: the running cycle keeps its
+    // points as they are.
+    if (!gpWPara || point < 0 || point >= 8 || w.resultState != ResultState::NgAlarmStop)
+        return false;
     // One re-detection at a time: a second press while it waits for its pictures adds nothing.
-    if (!gpWPara || point < 0 || point >= 8 || w.fresh.reDetect.point >= 0)
-        return;
+    if (w.fresh.reDetect.point >= 0)
+        return true;
     const WizardPara& p = *gpWPara;
 
     // The interlock of the re-detected role holds while it runs.
@@ -44,7 +48,7 @@ void MouldCycle::ReDetectPoint(int point)
     w.stageCameraMask[r] = 0;
     if (r == 1) {
         if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
-            guardClamp();
+            hold(Hold::HoldCycle);
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
         out(1, 1);
     }
@@ -56,6 +60,7 @@ void MouldCycle::ReDetectPoint(int point)
         askReDetection(point, again, true);
     else
         reDetected(point);
+    return true;
 }
 
 void MouldCycle::reDetected(int point)
@@ -79,7 +84,8 @@ void MouldCycle::reDetected(int point)
     CheckNG(true);
     if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
-    payOwedRelease();
+    // The re-detection is no longer due: a release it delayed goes now.
+    publish();
 }
 
 bool MouldCycle::DontDetect(int camera, int point)
@@ -93,8 +99,10 @@ bool MouldCycle::DontDetect(int camera, int point)
     return true;
 }
 
-void MouldCycle::DontDetectAll(int point)
+bool MouldCycle::DontDetectAll(int point)
 {
+    if (w.resultState != ResultState::NgAlarmStop)
+        return false;
     ResetRun();
     if (point >= 0 && point < 8)
         for (int c = 0; c < cameras(); ++c)
@@ -103,6 +111,7 @@ void MouldCycle::DontDetectAll(int point)
     w.noCheckCurrent = true;
     CheckNG(true);
     h.insertRecord(mouldcycle::text(103));
+    return true;
 }
 
 void MouldCycle::TemplateAdded(int camera, int point)
@@ -124,16 +133,13 @@ void MouldCycle::AlarmPictureLeft()
 
 void MouldCycle::ProductionAlarmConfirmed()
 {
-    // An NG alarm stop keeps clamping prohibited and the alarm on; a lost camera keeps clamping
-    // prohibited. Only what nothing else holds is released.
-    const bool ngStop = w.resultState == ResultState::NgAlarmStop;
-    if (!ngStop && w.camerasOk)
-        out(0, 0);
-    if (!ngStop)
-        out(2, 0);
-    publish();
+    // The stop's hold ends; whatever else holds the clamp (an NG alarm stop, a camera) holds it
+    // still, and an NG alarm stop keeps the alarm on.
     w.okMouldCount = 0;
     w.productionAlarm = 0;
+    if (w.resultState != ResultState::NgAlarmStop)
+        out(2, 0);
+    publish();
 }
 
 void MouldCycle::Resample(int camera)

@@ -24,15 +24,24 @@ void MouldCycle::CheckNG(bool fromEditor)
     if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !w.gate.rejudging)
         h.addStatistics();
     noteResult(r, ng);
-    const Decision decision = verdictOutputs(r, ng);
-    if (decision.alarm)
-        startAlarm(r);
-    if (!decision.alarm && !decision.reCheckRequested)
-        showResult(ng);
-    ejectorAfterOkMould(r, ng);
-    const bool cycleCounted = countPoint(r, ng, reCheckPending);
-    followUpOutputs(r, ng);
-    productionCount(r, ng);
+    bool cycleCounted = false;
+    {
+        // The outputs of the verdict go out in one word, once every step set what it holds.
+        PublishBatch batch(*this);
+        const bool applied = ng || !camerasAway();
+        const Decision decision = verdictOutputs(r, ng);
+        if (decision.alarm)
+            startAlarm(r);
+        if (!decision.alarm && !decision.reCheckRequested)
+            showResult(ng);
+        ejectorAfterOkMould(r, ng);
+        cycleCounted = countPoint(r, ng, reCheckPending);
+        followUpOutputs(r, ng);
+        productionCount(r, ng);
+        if (applied && !decision.reCheckRequested)
+            verdictSettled(r);
+        publish();
+    }
     // The counters go to disk after the outputs of the follow-up and the production count are
     // on their way: the write waits for the flash, the machine must not.
     if (cycleCounted)
@@ -81,10 +90,15 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
         return d;
     }
     if (p.okNgPulse != 0) {
-        if (!ng && r == 1)
-            clampVerdictOk();
-        else
-            out(0, ng ? 1 : 0);
+        // Pulse style: an NG pulses the clamp; an OK ends that pulse, and the mould's OK lifts the
+        // cycle's holds.
+        if (ng) {
+            hold(Hold::HoldPulse);
+        } else {
+            lift(Hold::HoldPulse);
+            if (r == 1)
+                clampVerdictOk();
+        }
         out(1, ng ? 0 : 1);
         out(2, ng ? 1 : 0);
         publish();
@@ -120,7 +134,8 @@ void MouldCycle::okReleasesOutputs(int r)
     if (r == 0) {
         if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 0);
-    } else if (p.ngMoldClose == 0 && !gisReTrain) {
+    } else if (!gisReTrain) {
+        // With the mould NG pulses an NG pulse runs out by its own time.
         clampVerdictOk();
     }
     w.reCheckActive = 0;
@@ -154,10 +169,8 @@ void MouldCycle::startAlarm(int r)
 {
     const WizardPara& p = *gpWPara;
     h.alarmStart(w.currentDetect);
-    if (w.doorTriggerFlag) {
-        guardClamp();
-        publish();
-    }
+    if (w.doorTriggerFlag)
+        hold(Hold::HoldCycle);
     if (PanelState::current().lcdOff) {
         h.lcdOn();
         if (p.screenOffTime > 0)
@@ -262,9 +275,8 @@ void MouldCycle::followUpOutputs(int r, bool ng)
             w.ngOutputTimer->start(p.ejectorPulse * 100);
     }
     if (r == 1 && ng && p.ngMoldClose != 0) {
-        out(0, 1);
         out(2, 1);
-        publish();
+        hold(Hold::HoldPulse);
         if (p.clampPulse > 0)
             w.clampLockTimer->start(p.clampPulse * 100);
     }
@@ -283,10 +295,10 @@ void MouldCycle::productionCount(int r, bool ng)
             w.okMouldCount = 0;
         } else if (w.retrainState != 2) {
             if (++w.okMouldCount >= p.okMoldLimit) {
-                out(0, 1);
+                // The production-count stop holds the clamp and its alarm output until confirmed.
+                w.productionAlarm = 1;
                 out(2, 1);
                 publish();
-                w.productionAlarm = 1;
                 // No cycle starts until the operator confirms: nothing is missing.
                 w.inputTimeoutTimer->stop();
             }
@@ -346,7 +358,7 @@ void MouldCycle::ReCheck()
     w.stageCameraMask[idx] = 0;
     if (idx == 1) {
         if (!(p.preCut != 0 && w.reCheckBudget[1] != 0))
-            guardClamp();
+            hold(Hold::HoldCycle);
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
         out(1, 1);
     }
@@ -367,7 +379,8 @@ void MouldCycle::reChecked(int point)
     CheckNG(false);
     if (w.reCheckBudget[role(w.currentDetect)] == 0)
         h.sendDetectOnce(allViewsOk());
-    payOwedRelease();
+    // The re-detection is no longer due: a release it delayed goes now.
+    publish();
 }
 
 // End of the 2 s result display.
@@ -410,9 +423,12 @@ void MouldCycle::TimerShow()
     }
 }
 
+// The pulse timers end what their pulse holds; after the operator's stop they write nothing.
 void MouldCycle::OutTimerOutNG()
 {
     w.ngOutputTimer->stop();
+    if (operatorStopped())
+        return;
     if (gpWPara && gpWPara->noEjectorCtrl == 0)
         out(1, 0);
     for (int i = 4; i < 8; ++i)
@@ -423,17 +439,17 @@ void MouldCycle::OutTimerOutNG()
 void MouldCycle::OutTimerNotAllowClose()
 {
     w.clampLockTimer->stop();
-    if (!gpWPara)
+    if (!gpWPara || operatorStopped())
         return;
     if (gpWPara->okNgPulse != 0) {
-        release(0);
-        release(1);
-        release(2);
+        lift(Hold::HoldPulse);
+        out(1, 0);
+        out(2, 0);
     } else if (gpWPara->ngMoldClose != 0) {
-        release(0);
-        release(2);
+        lift(Hold::HoldPulse);
+        out(2, 0);
     } else if (w.runState != RunState::Stopped) {
-        guardClamp();
+        hold(Hold::HoldCut);
     } else {
         return;
     }
@@ -443,11 +459,11 @@ void MouldCycle::OutTimerNotAllowClose()
 void MouldCycle::OutTimerNotAllowThimble()
 {
     w.ejectLockTimer->stop();
-    if (!gpWPara)
+    if (!gpWPara || operatorStopped())
         return;
     if (gpWPara->okNgPulse != 0) {
-        release(0);
-        release(1);
+        lift(Hold::HoldPulse);
+        out(1, 0);
     } else if (w.runState != RunState::Stopped) {
         out(1, 1);
     } else {
@@ -490,15 +506,6 @@ void MouldCycle::SlotClearNGAlarm()
 }
 
 // ---- helpers ----
-
-// An output made inactive by the end of a pulse; clamping prohibited and the alarm stay
-// while the production count is reached, until the operator confirms the box.
-void MouldCycle::release(int index)
-{
-    if (w.productionAlarm && (index == 0 || index == 2))
-        return;
-    out(index, 0);
-}
 
 void MouldCycle::alarmResolved()
 {

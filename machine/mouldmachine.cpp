@@ -275,9 +275,9 @@ void MouldMachine::resample(int camera)
     m_cycle->Resample(camera);
 }
 
-void MouldMachine::reDetect(int point)
+bool MouldMachine::reDetect(int point)
 {
-    m_cycle->ReDetectPoint(point);
+    return m_cycle->ReDetectPoint(point);
 }
 
 bool MouldMachine::dontDetect(int camera, int point)
@@ -285,9 +285,9 @@ bool MouldMachine::dontDetect(int camera, int point)
     return m_cycle->DontDetect(camera, point);
 }
 
-void MouldMachine::dontDetectAll(int point)
+bool MouldMachine::dontDetectAll(int point)
 {
-    m_cycle->DontDetectAll(point);
+    return m_cycle->DontDetectAll(point);
 }
 
 void MouldMachine::templateAdded(int camera, int point)
@@ -318,6 +318,9 @@ void MouldMachine::applySettings(const WizardPara& committed, int stage)
         *gpWPara = committed;
     if (stage >= 0)
         m_state.stageFlag = stage;
+    // The outputs keep what they mean in the wiring now in force (contact types, output mirror).
+    if (m_port)
+        m_port->IOReapply();
 }
 
 void MouldMachine::keepRawFrames(bool on)

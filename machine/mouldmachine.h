@@ -80,9 +80,9 @@ public:
     void areaSetting(bool on) override;
     void resumeDetection() override;
     void resample(int camera) override;
-    void reDetect(int point) override;
+    bool reDetect(int point) override;
     bool dontDetect(int camera, int point) override;
-    void dontDetectAll(int point) override;
+    bool dontDetectAll(int point) override;
     void templateAdded(int camera, int point) override;
     void resumeAfterEditor() override;
     void alarmPictureLeft() override;

@@ -358,7 +358,10 @@ void DrawROIWidget::SlotReCheck()
     // The edits are committed and the machine judges the point again; an OK verdict ends the
     // alarm and closes the editor view.
     SlotSaveData();
-    w.machine().reDetect(d);
+    if (!w.machine().reDetect(d)) {
+        warn(text(759));
+        return;
+    }
 
     // With the alarm still on, the next NG camera is shown.
     if (c >= 0 && c < numCamera && w.cycleState().resultState == ResultState::NgAlarmStop && gSource == 1) {
@@ -408,6 +411,8 @@ void DrawROIWidget::SlotNoCheckCur()
     // An alarm that ended while the operator was asked stays ended.
     if (w.machine().dontDetect(c, d))
         SlotReCheck();
+    else
+        warn(text(759));
 }
 
 void DrawROIWidget::notCheckcur()
@@ -421,5 +426,7 @@ void DrawROIWidget::allCamerasNoCheck()
     const int d = w.cycleState().currentDetect;
     SlotSaveData();
     gSource = -1;
-    w.machine().dontDetectAll(d);
+    // An alarm that ended while the operator was asked stays ended.
+    if (!w.machine().dontDetectAll(d))
+        warn(text(759));
 }

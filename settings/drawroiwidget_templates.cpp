@@ -77,7 +77,12 @@ void DrawROIWidget::SlotAddTemp()
     const int d = alarmLive ? w.cycleState().currentDetect : editedDetect;
     if (!ask(text(108)))
         return;
-    // The boxes ran an event loop: the state is looked at again.
+    // The boxes ran an event loop: the state is looked at again. An alarm that ended meanwhile
+    // stays ended: nothing is added, nothing judged again.
+    if (alarmLive && w.cycleState().resultState != ResultState::NgAlarmStop) {
+        warn(text(759));
+        return;
+    }
     const int c = w.cycleState().currentCamera;
     if (c < 0 || c > numCamera)
         return;

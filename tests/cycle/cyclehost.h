@@ -135,6 +135,7 @@ struct RecordingHooks : CycleHooks
     QVector<QPair<int, bool>> shownImages;      // (camera, evaluated image rather than the frame)
     QStringList records;
     QStringList warnings;
+    QStringList questions;                      // asked by confirm
     bool warningVisible = false;
     bool lostBoxVisible = false;
     bool productBoxVisible = false;
@@ -179,7 +180,11 @@ struct RecordingHooks : CycleHooks
     void hideLostCameraBox() override { lostBoxVisible = false; }
     bool productAlarmBoxVisible() override { return productBoxVisible; }
     void showProductAlarmBox() override { productBoxVisible = true; }
-    bool confirm(const QString&) override { return answer; }
+    bool confirm(const QString& question) override
+    {
+        questions << question;
+        return answer;
+    }
     bool settingsVisible() override { return settings; }
     bool editorVisible() override { return editor; }
     void hidePagesForAlarm() override {}

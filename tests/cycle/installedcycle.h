@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -26,12 +28,49 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 constexpr int kW = defectscene::kW;
 constexpr int kH = defectscene::kH;
+
+// Cycles judged since the start, as the program keeps them (camera 1).
+inline int cyclesCounted(const ScratchAppDir& app)
+{
+    QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
+    const QVariantList all = counts.value("list_allcyclenum").toList();
+    return all.isEmpty() ? -1 : all[0].toInt();
+}
+
+// Words that release the clamp.
+inline bool releases(const QVector<int>& words)
+{
+    return std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) == 0; });
+}
+
+// Everything the program wrote to its log files.
+inline QString programLog(const ScratchAppDir& app)
+{
+    QString text;
+    const QDir folder(app.file("vez_net/workspace/log"));
+    for (const QString& f : folder.entryList(QDir::Files, QDir::Name))
+        text += QString::fromUtf8(readFile(folder.filePath(f)));
+    return text;
+}
+
+// What holds the clamp, as the program last logged it ("cycle, cameras", "none"); empty before
+// it logged any.
+inline QString clampHolds(const ScratchAppDir& app)
+{
+    static const QRegularExpression line(QStringLiteral("clamp holds: ([^\\r\\n]*)"));
+    QString last;
+    QRegularExpressionMatchIterator it = line.globalMatch(programLog(app));
+    while (it.hasNext())
+        last = it.next().captured(1).trimmed();
+    return last;
+}
 
 class InstalledCycle : public ::testing::Test
 {

@@ -192,20 +192,6 @@ TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
 }
 
 
-// Cycles judged since the start, as the program keeps them (camera 1).
-int cyclesCounted(const ScratchAppDir& app)
-{
-    QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
-    const QVariantList all = counts.value("list_allcyclenum").toList();
-    return all.isEmpty() ? -1 : all[0].toInt();
-}
-
-// Words that release the clamp.
-bool releases(const QVector<int>& words)
-{
-    return std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) == 0; });
-}
-
 // The mould point of the tests below is due 1.5 s after the program took the edge (the product
 // 0.5 s, the mould 1.0 s after it); a loaded machine may judge it this much later.
 constexpr double kMouldDueS = 1.5;
@@ -456,7 +442,10 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
     const QString away = app.file("FILECAM-0001-away");
     const int from = board->events().size();
     if (sc.type == 1) {
-        ASSERT_TRUE(openMouldForWords(from, 2));  // the cycle and its product point
+        // The mould stays open until the cycle's product point is judged: its OK leaves only the
+        // clamp prohibited (the cycle's first word can be gone before the board is polled).
+        board->send("set 0 1");
+        ASSERT_TRUE(waitWord(Clamp, 10000)) << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
     } else {

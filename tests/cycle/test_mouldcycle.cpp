@@ -482,31 +482,48 @@ INSTANTIATE_TEST_SUITE_P(Steps, CountWriteOrder,
 
 // The operator confirms the production-count alarm: the clamp and the alarm are released unless
 // an NG alarm stop or a lost camera holds them; the ejector is not the alarm's.
-TEST_F(CycleTest, ProductionAlarmReleasesOnlyWhatNothingElseHolds)
+struct ConfirmCase
 {
-    struct Case {
-        bool ngStop, cameraLost;
-        int clamp, alarm;
-    };
-    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 1, 1}, Case{false, true, 1, 0},
-                          Case{true, true, 1, 1}}) {
-        port->IOSetOut(0, 1);
-        port->IOSetOut(2, 1);
-        port->IOSetOut(1, 1);
-        port->IOFlashOut();
-        host.productionAlarm = 1;
-        host.okMouldCount = 5;
-        host.resultState = c.ngStop ? ResultState::NgAlarmStop : ResultState::None;
-        host.camerasOk = !c.cameraLost;
-        cycle.ProductionAlarmConfirmed();
-        EXPECT_EQ(port->IOState(1, 0), c.clamp) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port->IOState(1, 2), c.alarm) << c.ngStop << c.cameraLost;
-        EXPECT_EQ(port->IOState(1, 1), 1);  // the ejector is not the alarm's
-        EXPECT_EQ(published(), logical());
-        EXPECT_EQ(host.productionAlarm, 0);
-        EXPECT_EQ(host.okMouldCount, 0);
+    const char* name;
+    bool ngStop;
+    bool cameraLost;
+    int word;  // after the confirmation
+};
+
+class ProductionConfirmTest : public CycleTest, public ::testing::WithParamInterface<ConfirmCase>
+{
+};
+
+TEST_P(ProductionConfirmTest, ReleasesOnlyWhatNothingElseHolds)
+{
+    const ConfirmCase cc = GetParam();
+    para.cutEjectorOnClamp = 1;  // the ejector stays prohibited after an OK mould
+    para.okMoldLimit = cc.ngStop ? 0 : 1;
+    verdicts(true, !cc.ngStop);
+    setInputs(1);
+    cycle.Run();
+    ASSERT_EQ(host.resultState == ResultState::NgAlarmStop, cc.ngStop);
+    if (cc.ngStop)
+        host.productionAlarm = 1;  // the count was reached before this alarm
+    ASSERT_EQ(host.productionAlarm, 1);
+    ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    if (cc.cameraLost) {
+        cams[1].cameraAlive = false;
+        cycle.LostCameraInterlock();
     }
+    cycle.ProductionAlarmConfirmed();
+    EXPECT_EQ(logical(), cc.word);
+    EXPECT_EQ(published(), logical());
+    EXPECT_EQ(host.productionAlarm, 0);
+    EXPECT_EQ(host.okMouldCount, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holds, ProductionConfirmTest,
+                         ::testing::Values(ConfirmCase{"nothingElse", false, false, Eject},
+                                           ConfirmCase{"ngStop", true, false, Clamp | Alarm},
+                                           ConfirmCase{"cameraLost", false, true, Clamp | Eject},
+                                           ConfirmCase{"ngStopAndCameraLost", true, true, Clamp | Alarm}),
+                         [](const ::testing::TestParamInfo<ConfirmCase>& info) { return info.param.name; });
 
 TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
 {
@@ -812,7 +829,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitOrderCase{"productNgThenReDetectedOk",
                                     false,
                                     {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}},
-                                    {Clamp | Eject, Clamp | Eject | Alarm, Clamp | Alarm, Clamp, 0}}),
+                                    {Clamp | Eject, Clamp | Eject | Alarm, Clamp, 0}}),
     [](const ::testing::TestParamInfo<WaitOrderCase>& info) { return info.param.name; });
 
 // The safety door's check that had to wait for its pictures is judged as the door's.
@@ -1424,15 +1441,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
 
 // A camera lost just after the mould verdict released the clamp. Once it delivers again with the
 // mould still open and no new edge, the mould point is judged again on new pictures, counted once,
-// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides, and
-// with the external trigger (no picture without a machine cycle) the clamp stays held, the camera
-// named.
+// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides. With
+// the external trigger (no picture without a machine cycle) the camera had delivered the cycle's
+// picture before its loss: back, it counts as delivered, and the verdict stands.
 struct LostAfterCase
 {
     const char* name;
     bool mouldStaysOpen;
     bool external;
     bool judgedAgain;
+    bool released;
 };
 
 class LostAfterVerdictTest : public CycleTest, public ::testing::WithParamInterface<LostAfterCase>
@@ -1473,19 +1491,17 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
     if (lc.judgedAgain) {
         EXPECT_EQ(cams.detections.mid(4), (QVector<QPair<int, int>>{{0, 1}, {1, 1}}));
     }
-    EXPECT_EQ(published() & Clamp, lc.judgedAgain ? 0 : Clamp);
+    EXPECT_EQ(published() & Clamp, lc.released ? 0 : Clamp);
     EXPECT_EQ(gAllCycleNum[0], 1);
     EXPECT_EQ(host.okMouldCount, 1);
     EXPECT_EQ(hooks.statistics, statistics);
-    if (lc.external) {
-        EXPECT_EQ(hooks.warnings.last(), kSilent2);
-    }
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Returns, LostAfterVerdictTest,
-                         ::testing::Values(LostAfterCase{"mouldStillOpen", true, false, true},
-                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false},
-                                           LostAfterCase{"externalTrigger", true, true, false}),
+                         ::testing::Values(LostAfterCase{"mouldStillOpen", true, false, true, true},
+                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false, false},
+                                           LostAfterCase{"externalTrigger", true, true, false, true}),
                          [](const ::testing::TestParamInfo<LostAfterCase>& info) { return info.param.name; });
 
 // External trigger: camera 1's picture of the cycle came, camera 2's only 1.3 s later. Only
@@ -1531,7 +1547,8 @@ TEST_F(CycleTest, ExternalTriggerKeepsTheFramesTheCycleGot)
 
 // Stop Detection is the operator's way on: stopped, only a camera that is not alive holds the
 // clamp, and the stop sends no releasing word while one is lost; a camera back but without a new
-// picture holds nothing until Start Detection, and from then on until it delivers.
+// picture holds nothing. Start Detection asks it for pictures again: the next cycle waits for them,
+// and a camera that stays silent is named and holds the clamp until it delivers.
 TEST_F(CycleTest, StopDetectionIsTheOperatorsWayOn)
 {
     pulseInput(0);
@@ -1552,10 +1569,15 @@ TEST_F(CycleTest, StopDetectionIsTheOperatorsWayOn)
 
     cycle.StartDetect();
     passes(2);
-    EXPECT_EQ(published() & Clamp, Clamp);
+    EXPECT_EQ(published() & Clamp, 0);
+    words.clear();
+    pulseInput(0);
+    settle();
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
     EXPECT_EQ(hooks.warnings.last(), kSilent2);
     ASSERT_TRUE(cams.deliver(1, true));
     passes(2);
+    settle();
     EXPECT_EQ(published() & Clamp, 0);
 }
 

@@ -195,6 +195,25 @@ TEST_F(MachineTest, TheProductionAlarmEndsWithTheOperatorsConfirmation)
     EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000));
 }
 
+// A committed settings record that changes an output's contact type and the output mirror: the
+// board gets the same outputs in the new wiring at once, not when a verdict next writes them.
+TEST_F(MachineTest, ANewWiringKeepsWhatTheOutputsMean)
+{
+    para.trigInDelay[0] = 100;  // the product point's delay holds the cycle's word
+    board->send("set 0 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Eject); }, 10000)) << boardWord();
+    ASSERT_EQ(board->outputWord(0) & 0x0F, 0x03);
+
+    WizardPara committed = para;
+    committed.outInitState[0] = 1;  // clamping prohibited is now the open contact
+    committed.out4Use = 2;          // output 3 follows output 2 (the ejector)
+    face().applySettings(committed, -1);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (board->outputWord(0) & 0x0F) == 0x0A; }, 10000))
+        << "raw word " << board->outputWord(0);
+    EXPECT_EQ(boardWord() & (Clamp | Eject), Clamp | Eject);
+    board->send("set 0 0");
+}
+
 // What the screen switches: the camera shown, the area setting, the snapshot of a point, and a
 // committed settings record with its stage and the raw frames; none of them changes the word on
 // the board or the run state.

@@ -569,6 +569,61 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
     EXPECT_FALSE(v->channel().roiOk[1][0]);
 }
 
+// The operator answers the alarm's question after the alarm ended by itself (its automatic
+// clearing came while the box was up): nothing is done, no template added, no camera left out, no
+// point judged again, and the editor says so.
+struct LateAnswerCase
+{
+    const char* name;
+    bool oneCamera;  // the alarm's camera shown alone, else all cameras together
+    ColorButton* DrawROIWidget::*button;
+    int question;
+};
+
+class RoiEditorLateAnswer : public RoiEditor, public ::testing::WithParamInterface<LateAnswerCase>
+{
+};
+
+TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
+{
+    const LateAnswerCase lc = GetParam();
+    build(1, [](WizardPara& p) { p.ngReleaseOut = 1; }, true);
+    CammerWidget* v = view(0);
+    ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
+    waitFrames();
+    detectPoint(1);
+    ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    w->mouldMachine().showCamera(lc.oneCamera ? 0 : numCamera);
+    const int templates = v->channel().templateCount[1];
+    const int before = records().size();
+
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            asked << boxText(box);
+            if (asked.size() == 1)
+                w->mouldMachine().cycle().SlotClearNGAlarm();  // the alarm ends while the operator reads
+            EXPECT_TRUE(answerOnScreen(box, true));
+        });
+        ASSERT_TRUE(pressOnScreen(editor()->*lc.button));
+    }
+    const QString question = lc.question == 105 ? text(105).arg(1) : text(lc.question);
+    EXPECT_EQ(asked, (QStringList{question, text(759)}));
+    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(v->channel().templateCount[1], templates);
+    const QStringList added = records().mid(before);
+    EXPECT_FALSE(added.contains(text(106).arg(1)));
+    EXPECT_FALSE(added.contains(text(109).arg(1)));
+    EXPECT_EQ(added.count(text(103)), 1);  // the automatic clearing's own entry
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RoiEditorLateAnswer,
+    ::testing::Values(LateAnswerCase{"dontDetectAll", false, &DrawROIWidget::noCheckButton, 102},
+                      LateAnswerCase{"dontDetectTheCamera", true, &DrawROIWidget::noCheckButton, 105},
+                      LateAnswerCase{"addAsTemp", true, &DrawROIWidget::addTempButton, 108}),
+    [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 {
     build(1, [](WizardPara& p) { p.tempNum = 2; }, true);

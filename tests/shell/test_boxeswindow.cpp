@@ -165,9 +165,10 @@ TEST_F(BoxWindowTest, TheVideoShareShowsABoxOverTheWindow)
 
 TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
 {
+    // The clamp's other holds as an NG alarm stop and a lost camera leave them.
     struct Case {
         ResultState resultState;
-        bool camerasOk;
+        int holds;
         int clamp, alarm;
     };
     // The start's first pass has read the inputs: nothing but the alarm holds the clamp. Then the
@@ -175,10 +176,10 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
     // put its own message over the box before the press (the outputs set below wake it).
     window->mouldMachine().cycle().Run();
     QObject::disconnect(window->mouldMachine().state().cycleTimer, nullptr, &window->mouldMachine(), nullptr);
-    for (const Case& c : {Case{ResultState::None, true, 0, 0}, Case{ResultState::NgAlarmStop, true, 1, 1},
-                          Case{ResultState::None, false, 1, 0}}) {
+    for (const Case& c : {Case{ResultState::None, 0, 0, 0}, Case{ResultState::NgAlarmStop, CycleState::HoldCycle, 1, 1},
+                          Case{ResultState::None, CycleState::HoldCameras, 1, 0}}) {
         window->mouldMachine().state().resultState = c.resultState;
-        window->mouldMachine().state().camerasOk = c.camerasOk;
+        window->mouldMachine().state().gate.holds = c.holds;
         window->mouldMachine().state().okMouldCount = 500;
         window->mouldMachine().state().productionAlarm = 1;
         gpControlIO->IOSetOut(0, 1);
@@ -189,11 +190,11 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
         EXPECT_FALSE(gpProductAlarmWarnBox->isVisible());
         EXPECT_EQ(window->mouldMachine().state().okMouldCount, 0);
         EXPECT_EQ(window->mouldMachine().state().productionAlarm, 0);
-        EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << int(c.resultState) << c.camerasOk;
-        EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << int(c.resultState) << c.camerasOk;
+        EXPECT_EQ(gpControlIO->IOState(1, 0), c.clamp) << int(c.resultState) << c.holds;
+        EXPECT_EQ(gpControlIO->IOState(1, 2), c.alarm) << int(c.resultState) << c.holds;
     }
     window->mouldMachine().state().resultState = ResultState::None;
-    window->mouldMachine().state().camerasOk = true;
+    window->mouldMachine().state().gate.holds = 0;
 }
 
 TEST_F(BoxWindowTest, LostCameraBoxRecordsAndPowersOff)

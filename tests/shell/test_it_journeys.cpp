@@ -751,6 +751,47 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     EXPECT_GT(board->events().size(), from);
 }
 
+// External trigger, the mould-open input wired, "Stop clamping when stopping detection": stopped,
+// the machine opens with the camera's picture and closes; then it opens again and its trigger does
+// not come. Start Detection does not judge the earlier opening's picture: it asks whether the mould
+// may close without a check of this opening, and YES releases the clamp and is recorded.
+TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
+{
+    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));  // a picture when the camera opens, then on trigger
+    ASSERT_TRUE(launch([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.stopClampOnStop = 1;
+    }));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
+        << "the cycle of the picture the camera took when it opened";
+    ASSERT_TRUE(sideBar(1, "stop"));  // "Stop Detection"
+    ASSERT_TRUE(answerYes("stop"));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, 10000));
+    ASSERT_TRUE(waitWord(Clamp, 10000));
+
+    // Openings with the camera's picture, each closed again, until the program says it forgot the
+    // picture of the opening the mould closed on.
+    const QString forgotten = QStringLiteral("the pictures of cameras 1 of that opening are forgotten");
+    for (int i = 0; i < 5 && !programLog(app).contains(forgotten); ++i) {
+        board->send("set 0 1");
+        ASSERT_TRUE(QFile::remove(camFolder(0) + "/fps"));  // the trigger
+        ASSERT_TRUE(board->waitCommands(40));
+        ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
+        board->send("set 0 0");
+        SimBoard::waitFor([&] { return programLog(app).contains(forgotten); }, 3000);
+    }
+    board->send("set 0 1");  // the opening whose trigger does not come
+    ASSERT_TRUE(board->waitCommands(10));
+
+    ASSERT_TRUE(sideBar(1, "start"));  // "Start Detection"
+    ASSERT_TRUE(answerYes("unchecked"));
+    EXPECT_TRUE(waitWord(0, 30000)) << word();
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(text(761).arg("1")); }, 10000))
+        << qPrintable(records().join(" | "));
+    EXPECT_EQ(cyclesCounted(app), 1) << "a cycle judged on the earlier opening's picture";
+    board->send("set 0 0");
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,0 +1,587 @@
+// The clamp's holds: each prohibits clamping from its own cause until that cause ends, and
+// nothing else lifts it. The production-count stop through camera losses and starts, a start into
+// an open mould in every cut mode, the external trigger's frames of an earlier opening and its
+// reconnected cameras, the mould-NG pulse mode after a camera hold, alarm answers given after the
+// alarm ended, a manual check while a point runs its delay, and the pulse timers after the
+// operator's stop.
+
+#include "cycle/cycletest.h"
+#include "testmain.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace {
+
+class HoldTest : public CycleTest
+{
+protected:
+    // Ends the output pulses that run, as their timers would.
+    void endPulses()
+    {
+        if (host.clampLockTimer->isActive())
+            cycle.OutTimerNotAllowClose();
+        if (host.ejectLockTimer->isActive())
+            cycle.OutTimerNotAllowThimble();
+        if (host.ngOutputTimer->isActive())
+            cycle.OutTimerOutNG();
+    }
+
+    // Camera c lost for a few passes, then back.
+    void blip(int c)
+    {
+        cams[c].cameraAlive = false;
+        cycle.LostCameraInterlock();
+        passes(3);
+        cams[c].cameraAlive = true;
+        passes(3);
+        settle();
+    }
+
+    // The words published before the detection of the mould point (point 1) released nothing.
+    // Call before the cycle; the verdicts are the product's and the mould's.
+    void watchTheMouldVerdict(bool productOk, bool mouldOk)
+    {
+        wordsAtMould = -1;
+        cams.verdict = [this, productOk, mouldOk](int, int point) {
+            if (point % 2 == 1 && wordsAtMould < 0)
+                wordsAtMould = words.size();
+            return point % 2 == 0 ? productOk : mouldOk;
+        };
+    }
+    bool releasedBeforeTheMouldVerdict() const
+    {
+        const int n = wordsAtMould < 0 ? words.size() : wordsAtMould;
+        return std::any_of(words.begin(), words.begin() + n, [](int w) { return (w & Clamp) == 0; });
+    }
+
+    int wordsAtMould = -1;
+};
+
+// ---- the production-count stop ----
+
+// Two good cycles reach the count with the mould left open. A camera lost and back, edges, a stop
+// and a start: clamping and the alarm stay on until the operator confirms; then edges start cycles
+// again.
+struct ProductionCase
+{
+    const char* name;
+    bool pulse;  // OK and NG output pulses
+};
+
+class ProductionStopTest : public HoldTest, public ::testing::WithParamInterface<ProductionCase>
+{
+};
+
+TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
+{
+    const ProductionCase pc = GetParam();
+    para.okMoldLimit = 2;
+    para.okNgPulse = pc.pulse ? 1 : 0;
+    para.clampPulse = 5;
+    para.stopClampOnStop = 2;
+    pulseInput(0);
+    endPulses();
+    setInputs(1);
+    cycle.Run();  // the second cycle; the mould stays open
+    ASSERT_EQ(host.productionAlarm, 1);
+    endPulses();
+    ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+
+    // The mould point is judged again once the camera is back; that ends the camera's hold only.
+    words.clear();
+    const int detections = cams.detections.size() + 2;
+    blip(0);
+    endPulses();
+    EXPECT_EQ(cams.detections.size(), detections);
+    for (int i = 0; i < 2; ++i) {
+        setInputs(0);
+        passes(2);
+        setInputs(1);
+        passes(2);
+        settle();
+    }
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    EXPECT_EQ(cams.detections.size(), detections);
+
+    // The operator's stop follows its own rule; a start does not end the count's stop.
+    cycle.StopDetect();
+    EXPECT_EQ(logical() & (Clamp | Alarm), 0);
+    words.clear();
+    cycle.StartDetect();
+    passes(3);
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+
+    cycle.ProductionAlarmConfirmed();
+    passes(2);
+    settle();
+    endPulses();
+    EXPECT_EQ(logical() & (Clamp | Alarm), 0);
+    setInputs(0);
+    passes(1);
+    const int before = cams.detections.size();
+    pulseInput(0);
+    settle();
+    endPulses();
+    EXPECT_EQ(cams.detections.size(), before + 4);
+    EXPECT_EQ(logical() & (Clamp | Alarm), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ProductionStopTest,
+                         ::testing::Values(ProductionCase{"level", false}, ProductionCase{"pulse", true}),
+                         [](const ::testing::TestParamInfo<ProductionCase>& info) { return info.param.name; });
+
+// ---- a start into an open mould ----
+
+// The mould left open while detection was stopped: the start's first pass starts the cycle, and in
+// every mode clamping stays prohibited until that cycle's mould point is judged; its verdict then
+// gives what the mode gives. A camera silent after the start's first picture holds the clamp.
+struct OpenStartCase
+{
+    const char* name;
+    std::function<void(WizardPara&)> mode;
+    bool operatorStart;     // Start Detection after Stop Detection, else the program's start
+    bool mouldOk;
+    bool silentCamera;      // camera 2 delivers no picture after the start
+    int word;               // once the cycle is judged (pulses ended)
+    bool releasedBefore;    // a word released clamping before the mould verdict
+};
+
+class OpenStartTest : public HoldTest, public ::testing::WithParamInterface<OpenStartCase>
+{
+};
+
+TEST_P(OpenStartTest, TheClampWaitsForTheFirstMouldVerdict)
+{
+    const OpenStartCase oc = GetParam();
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    para.stopClampOnStop = 1;
+    para.clampPulse = 5;
+    oc.mode(para);
+    cycle.StopDetect();
+    setInputs(1);
+    passes(2);  // the mould opens while detection is stopped
+    watchTheMouldVerdict(true, oc.mouldOk);
+    if (oc.silentCamera) {
+        ASSERT_TRUE(cams.deliver(1, false));
+    }
+    words.clear();
+    if (oc.operatorStart) {
+        cycle.SlotStartStop();
+    } else {
+        cycle.StartDetect();
+    }
+    passes(2);
+    settle();
+    if (!oc.silentCamera) {
+        EXPECT_GE(wordsAtMould, 0) << "the mould point was judged";
+    }
+    EXPECT_EQ(releasedBeforeTheMouldVerdict(), oc.releasedBefore) << ::testing::PrintToString(words);
+    endPulses();
+    passes(1);
+    EXPECT_EQ(logical() & (Clamp | Alarm), oc.word) << ::testing::PrintToString(words);
+}
+
+const auto kStandard = [](WizardPara&) {};
+const auto kPreCut = [](WizardPara& p) { p.preCut = 5; };
+const auto kCutOnAlarm = [](WizardPara& p) { p.cutClampOnAlarm = 1; };
+const auto kMouldNgPulse = [](WizardPara& p) { p.ngMoldClose = 1; };
+const auto kPulseStyle = [](WizardPara& p) { p.okNgPulse = 1; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OpenStartTest,
+    ::testing::Values(OpenStartCase{"standard", kStandard, true, true, false, 0, false},
+                      OpenStartCase{"preCut", kPreCut, false, true, false, 0, false},
+                      OpenStartCase{"preCutOperatorsStart", kPreCut, true, true, false, 0, false},
+                      OpenStartCase{"preCutSilentCamera", kPreCut, false, true, true, Clamp, false},
+                      OpenStartCase{"cutOnAlarm", kCutOnAlarm, false, true, false, 0, false},
+                      OpenStartCase{"cutOnAlarmNg", kCutOnAlarm, true, false, false, Clamp | Alarm, false},
+                      OpenStartCase{"cutOnAlarmSilentCamera", kCutOnAlarm, false, true, true, Clamp, false},
+                      OpenStartCase{"mouldNgPulse", kMouldNgPulse, false, true, false, 0, false},
+                      OpenStartCase{"mouldNgPulseNg", kMouldNgPulse, true, false, false, 0, false},
+                      // Pulse style: the clamp carries only the NG pulse; the start releases at once.
+                      OpenStartCase{"pulseStyle", kPulseStyle, false, true, false, 0, true}),
+    [](const ::testing::TestParamInfo<OpenStartCase>& info) { return info.param.name; });
+
+// "separate Detection signal": the mould point is started by input 2 in a cycle of its own; the
+// start's hold ends with that point's verdict, not with the product's.
+TEST_F(HoldTest, WithASeparateMouldSignalTheStartHoldsUntilTheMouldPointInput2Starts)
+{
+    para.separateSignal = 1;
+    para.cutClampOnAlarm = 1;
+    machine(0);
+    para.trigInput[1] = 2;
+    cycle.StopDetect();
+    setInputs(1);
+    passes(2);
+    words.clear();
+    cycle.StartDetect();
+    passes(2);
+    settle();
+    ASSERT_EQ(cams.detections.size(), 2);  // the product point
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    setInputs(1 | 4);
+    passes(1);
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(logical() & Clamp, 0);
+}
+
+// ---- the external trigger ----
+
+// Start Detection under the external trigger with the mould open. Pictures of an opening the mould
+// closed on start nothing: with cameras without a picture of this opening the start asks whether
+// the mould may close unchecked; yes releases after the first pass and is recorded, no waits for
+// the pictures and names the cameras. Pictures of the opening under way start its cycle.
+struct ExternalStartCase
+{
+    const char* name;
+    bool framesOfThisOpening;  // else only of an opening the mould closed on
+    bool yes;
+    bool asked;                // whether the mould may close without a check, naming cameras 1 and 2
+    int judged;                // detections after the start
+    int word;
+    bool named;                // both cameras named as without pictures
+};
+
+class ExternalStartTest : public HoldTest, public ::testing::WithParamInterface<ExternalStartCase>
+{
+protected:
+    void bothPictures()
+    {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, true));
+        passes(1);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, false));
+    }
+};
+
+TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
+{
+    const ExternalStartCase ec = GetParam();
+    para.extTrigger = 1;
+    para.stopClampOnStop = 1;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    passes(1);
+    cams.detections.clear();
+    cycle.SlotStartStop();  // Stop Detection, confirmed
+    ASSERT_EQ(host.runState, RunState::Stopped);
+    setInputs(1);
+    passes(1);
+    bothPictures();
+    passes(2);
+    if (!ec.framesOfThisOpening) {
+        setInputs(0);  // the mould closes
+        passes(2);
+        setInputs(1);  // and opens again without a picture: the trigger line is cut
+        passes(2);
+    }
+    hooks.answer = ec.yes;
+    hooks.questions.clear();
+    hooks.records.clear();
+    cycle.SlotStartStop();  // Start Detection
+    passes(12);
+    settle();
+    EXPECT_EQ(hooks.questions, ec.asked ? QStringList{mouldcycle::text(760).arg("1, 2")} : QStringList{});
+    EXPECT_EQ(cams.detections.size(), ec.judged);
+    EXPECT_EQ(logical() & Clamp, ec.word);
+    QStringList records;
+    if (ec.named)
+        records << kSilent1 << kSilent2;
+    if (ec.asked && ec.yes)
+        records << mouldcycle::text(761).arg("1, 2");
+    EXPECT_EQ(hooks.records.filter("picture"), records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, ExternalStartTest,
+    ::testing::Values(ExternalStartCase{"earlierOpeningAnsweredNo", false, false, true, 0, Clamp, true},
+                      ExternalStartCase{"earlierOpeningAnsweredYes", false, true, true, 0, 0, false},
+                      ExternalStartCase{"thisOpening", true, true, false, 4, 0, false}),
+    [](const ::testing::TestParamInfo<ExternalStartCase>& info) { return info.param.name; });
+
+// A missed trigger with "Stop clamping when stopping detection": the camera is named and holds
+// the clamp, the stop keeps it prohibited, and Start Detection asks; the program's own start
+// never asks.
+TEST_F(HoldTest, AMissedTriggerIsTheOperatorsToLetPass)
+{
+    para.extTrigger = 1;
+    para.stopClampOnStop = 1;
+    ASSERT_TRUE(cams.deliver(1, false));
+    setInputs(1);
+    passes(1);  // camera 1's picture of this opening, none of camera 2
+    ASSERT_TRUE(cams.deliver(0, false));
+    passes(8);
+    ASSERT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+    ASSERT_EQ(logical() & Clamp, Clamp);
+    cycle.SlotStartStop();  // Stop Detection
+    passes(2);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+
+    hooks.questions.clear();
+    cycle.StartDetect();  // the program's own start
+    cycle.StopDetect();
+    EXPECT_TRUE(hooks.questions.isEmpty());
+
+    cycle.SlotStartStop();  // Start Detection, answered yes
+    EXPECT_EQ(hooks.questions, QStringList{mouldcycle::text(760).arg("2")});
+    passes(10);
+    settle();
+    EXPECT_EQ(logical() & Clamp, 0);
+    EXPECT_TRUE(cams.detections.isEmpty());
+    EXPECT_TRUE(hooks.records.contains(mouldcycle::text(761).arg("2")));
+}
+
+// A camera lost after it delivered the cycle's picture, back while the mould is open: the picture
+// counts, the held mould point is judged on the cycle's pictures and its OK releases.
+TEST_F(HoldTest, ExternalTriggerACameraBackCountsThePictureItDelivered)
+{
+    para.extTrigger = 1;
+    para.trigInDelay[0] = para.trigInDelay[1] = 5;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    passes(1);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, true));
+    passes(1);  // both pictures: the cycle
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    ticks(8);  // the product point judged, the mould point still to come
+    ASSERT_EQ(cams.detections.size(), 2);
+    cams[0].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    passes(5);
+    ASSERT_EQ(logical() & Clamp, Clamp);
+    cams[0].cameraAlive = true;
+    passes(2);
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(logical() & Clamp, 0);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
+}
+
+// ---- mould NG pulses ----
+
+// Mould NG pulses the clamp (int 122): a camera hold ends once the held point is judged again; an
+// OK leaves clamping released.
+struct PulseHoldCase
+{
+    const char* name;
+    bool lostAfterTheVerdict;  // else silent during the mould delay
+    int judged;                // detections of the cycle, the second judgement included
+};
+
+class MouldPulseHoldTest : public HoldTest, public ::testing::WithParamInterface<PulseHoldCase>
+{
+};
+
+TEST_P(MouldPulseHoldTest, TheCameraHoldEndsWithTheHeldPointsVerdict)
+{
+    const PulseHoldCase pc = GetParam();
+    para.ngMoldClose = 1;
+    para.clampPulse = 5;
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    setInputs(1);
+    cycle.Run();
+    if (pc.lostAfterTheVerdict) {
+        settle();
+        ASSERT_EQ(logical() & Clamp, 0);
+        blip(0);
+    } else {
+        ticks(4);  // the product point judged
+        ASSERT_TRUE(cams.deliver(0, false));
+        settle();
+        ASSERT_EQ(logical() & Clamp, Clamp);
+        ASSERT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent1});
+        ASSERT_TRUE(cams.deliver(0, true));
+        passes(1);
+        settle();
+    }
+    endPulses();
+    EXPECT_EQ(cams.detections.size(), pc.judged);
+    EXPECT_EQ(logical() & Clamp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, MouldPulseHoldTest,
+                         ::testing::Values(PulseHoldCase{"silentDuringTheDelay", false, 4},
+                                           PulseHoldCase{"lostAfterTheVerdict", true, 6}),
+                         [](const ::testing::TestParamInfo<PulseHoldCase>& info) { return info.param.name; });
+
+// ---- alarm answers and resets inside a running cycle ----
+
+// An answer to an alarm that ended by itself meanwhile, and learning's start, come while the next
+// cycle's mould point runs its delay: nothing is judged early, nothing released before it.
+struct LateAnswerCase
+{
+    const char* name;
+    std::function<bool(MouldCycle&)> act;  // false: refused
+    bool refused;
+};
+
+class LateAnswerTest : public HoldTest, public ::testing::WithParamInterface<LateAnswerCase>
+{
+};
+
+TEST_P(LateAnswerTest, KeepsTheRunningPointsMoment)
+{
+    const LateAnswerCase lc = GetParam();
+    para.trigInDelay[0] = 10;
+    para.trigInDelay[1] = 50;  // the mould point 6.0 s after the edge
+    para.ngReleaseOut = 1;
+    para.out4Pulse = 10;
+    verdicts(true, false);
+    pulseInput(0);
+    settle();
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    cycle.SlotClearNGAlarm();  // the alarm ends by itself
+    ASSERT_NE(host.resultState, ResultState::NgAlarmStop);
+    verdicts(true, true);
+    endPulses();
+    watchTheMouldVerdict(true, true);
+    words.clear();
+    cams.detections.clear();
+    pulseInput(0);
+    ticks(3);
+    EXPECT_EQ(lc.act(cycle), !lc.refused);
+    EXPECT_EQ(ticks(200), 57) << "the mould point's moment";
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_FALSE(releasedBeforeTheMouldVerdict()) << ::testing::PrintToString(words);
+    EXPECT_EQ(logical() & Clamp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LateAnswerTest,
+    ::testing::Values(LateAnswerCase{"dontDetectAll", [](MouldCycle& c) { return c.DontDetectAll(1); }, true},
+                      LateAnswerCase{"dontDetectOne", [](MouldCycle& c) { return c.DontDetect(0, 1); }, true},
+                      LateAnswerCase{"reDetect", [](MouldCycle& c) { return c.ReDetectPoint(1); }, true},
+                      LateAnswerCase{"resetRun",
+                                     [](MouldCycle& c) {
+                                         c.ResetRun();
+                                         return true;
+                                     },
+                                     false}),
+    [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+
+// Resampling between the product and the mould point: the next product point learns, and the start
+// that follows the learning leaves the mould point's delay running.
+TEST_F(HoldTest, LearningsStartKeepsTheMouldPointsMoment)
+{
+    para.trigInDelay[0] = 10;
+    para.trigInDelay[1] = 50;
+    pulseInput(0);
+    ticks(12);
+    ASSERT_EQ(cams.detections.size(), 2);
+    cycle.Resample(numCamera);
+    settle();  // the mould point learns
+    ASSERT_EQ(cams.detections.size(), 2);
+    cams.detections.clear();
+    pulseInput(0);
+    EXPECT_EQ(ticks(200), 60) << "the mould point's moment";
+    EXPECT_EQ(hooks.checkAreas, 1);
+    EXPECT_EQ(cams.detections.size(), 2);  // the mould point, detected
+}
+
+// ---- a manual check ----
+
+// A manual mould check while the product point runs its delay is refused; before the mould stage's
+// input has started its point, it is taken.
+struct ManualCase
+{
+    const char* name;
+    int type;
+};
+
+class ManualCheckTest : public HoldTest, public ::testing::WithParamInterface<ManualCase>
+{
+};
+
+TEST_P(ManualCheckTest, RefusedWhileAPointOfTheCycleRunsItsDelay)
+{
+    const ManualCase mc = GetParam();
+    para.semiAuto = 1;
+    machine(mc.type);
+    para.trigInDelay[0] = 30;
+    setInputs(1);
+    cycle.Run();
+    ASSERT_TRUE(host.delayTimers[0]->isActive());
+    hooks.warnings.clear();
+    cycle.SlotManualTrig(1);
+    EXPECT_EQ(hooks.warnings, QStringList{mouldcycle::text(758)});
+    passes(2);
+    EXPECT_TRUE(cams.detections.isEmpty());
+    EXPECT_FALSE(releases());
+
+    settle();  // the product point
+    ASSERT_EQ(cams.detections.size(), 2);
+    hooks.warnings.clear();
+    cycle.SlotManualTrig(1);
+    EXPECT_TRUE(hooks.warnings.isEmpty());
+    passes(1);
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ManualCheckTest,
+                         ::testing::Values(ManualCase{"standardSemiAuto", 0}, ManualCase{"twoColour", 1}),
+                         [](const ::testing::TestParamInfo<ManualCase>& info) { return info.param.name; });
+
+// ---- pulse timers after the operator's stop ----
+
+// Stop Detection ends the clamp-lock and NG-output pulses: a time-out that comes after it writes no
+// output; the clamp stays as the stop left it.
+struct StopPulseCase
+{
+    const char* name;
+    std::function<void(WizardPara&)> mode;
+    bool productNg;
+};
+
+class StopPulseTest : public HoldTest, public ::testing::WithParamInterface<StopPulseCase>
+{
+};
+
+TEST_P(StopPulseTest, NoPulseTimerWritesAfterTheStop)
+{
+    const StopPulseCase sc = GetParam();
+    para.clampPulse = 20;
+    para.ejectorPulse = 20;
+    para.stopClampOnStop = 1;
+    sc.mode(para);
+    verdicts(!sc.productNg, sc.productNg);
+    pulseInput(0);
+    ASSERT_TRUE(host.clampLockTimer->isActive() || host.ngOutputTimer->isActive());
+    hooks.answer = true;
+    cycle.SlotStartStop();  // Stop Detection
+    EXPECT_FALSE(host.clampLockTimer->isActive());
+    EXPECT_FALSE(host.ngOutputTimer->isActive());
+    EXPECT_FALSE(host.ejectLockTimer->isActive());
+    const int word = published();
+    ASSERT_EQ(word & Clamp, Clamp);
+    words.clear();
+    cycle.OutTimerNotAllowClose();  // time-outs already on their way
+    cycle.OutTimerNotAllowThimble();
+    cycle.OutTimerOutNG();
+    EXPECT_TRUE(words.isEmpty()) << ::testing::PrintToString(words);
+    EXPECT_EQ(published(), word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pulses, StopPulseTest,
+    ::testing::Values(StopPulseCase{"pulseStyleNg", [](WizardPara& p) { p.okNgPulse = 1; }, false},
+                      StopPulseCase{"mouldNgPulse", [](WizardPara& p) { p.ngMoldClose = 1; }, false},
+                      StopPulseCase{"productNgPulse", [](WizardPara& p) { p.ngEjectorPulse = 1; }, true}),
+    [](const ::testing::TestParamInfo<StopPulseCase>& info) { return info.param.name; });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runProgramTests<QCoreApplication>(argc, argv);
+}

@@ -1,0 +1,232 @@
+// The clamp's holds on the installed program, as the board simulator sees its words: the
+// production-count stop through a camera lost and back, a start into an open mould in the cut
+// modes, the external trigger's camera that reconnects after it delivered the cycle's picture, and
+// the mould-NG pulse mode after a camera hold. Each waits for the program's own word: its output word, its record, its log of what holds
+// the clamp.
+
+#include "installedcycle.h"
+
+#include "app/texttable.h"
+#include "testmain.h"
+
+#include <QApplication>
+
+namespace {
+
+// The program's record, read as text.
+QStringList records(const ScratchAppDir& app)
+{
+    return recordTexts(app.file("RECORD.db"));
+}
+
+class InstalledHolds : public InstalledCycle
+{
+protected:
+    // Starts the program on parameters changed by extra; false when it has no camera views.
+    bool run(const std::function<void(WizardPara&)>& extra)
+    {
+        configure(extra);
+        setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+        EXPECT_TRUE(start());
+        return cameras() > 0;
+    }
+
+    // Waits until the program logged holds as what holds the clamp, or a word from event index
+    // from on released it; true for the holds.
+    bool holdsOrRelease(const QString& holds, int from)
+    {
+        SimBoard::waitFor([&] { return clampHolds(app) == holds || releases(wordsSince(from)); }, 15000);
+        return clampHolds(app) == holds;
+    }
+
+    // Camera c (from 0) reports itself lost until back, as the record has it.
+    void loseCamera(int c)
+    {
+        ASSERT_TRUE(writeFile(camFolder(c) + "/lost", "1"));
+        const QString lost = gaLanStr[655][language].arg(c + 1).arg(1);
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records(app).contains(lost); }, 10000));
+    }
+    void cameraBack(int c)
+    {
+        ASSERT_TRUE(QFile::remove(camFolder(c) + "/lost"));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records(app).contains(gaLanStr[656][language]); }, 15000));
+    }
+
+    // External trigger off: the camera delivers no further picture (its rate makes the next one
+    // due in a quarter of an hour).
+    bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
+
+    // The camera's picture taken away (no picture at all) and given back.
+    bool noPicture(int c) { return QDir().rename(camFolder(c) + "/frame.png", camFolder(c) + "/frame.off"); }
+    bool picture(int c) { return QDir().rename(camFolder(c) + "/frame.off", camFolder(c) + "/frame.png"); }
+
+    int language = 0;
+};
+
+// Count limit 1: the first good cycle, the mould left open, brings the stop. Camera 1 lost and
+// back: its mould point is judged again, and clamping and the alarm output stay on; only the
+// operator's confirmation ends them.
+struct ProductionCase
+{
+    const char* name;
+    bool pulse;
+};
+
+class InstalledProductionStop : public InstalledHolds, public ::testing::WithParamInterface<ProductionCase>
+{
+};
+
+TEST_P(InstalledProductionStop, OutlastsACameraLostAndBack)
+{
+    const bool pulse = GetParam().pulse;
+    if (!run([&](WizardPara& p) {
+            p.okMoldLimit = 1;
+            p.okNgPulse = pulse ? 1 : 0;
+            p.clampPulse = 5;
+        }))
+        GTEST_SKIP() << "the program has no camera views";
+    board->send("set 0 1");  // the mould opens and stays open
+    ASSERT_TRUE(waitWord(Clamp | Alarm, 15000)) << word();
+
+    const int from = board->events().size();
+    loseCamera(0);
+    cameraBack(0);
+    EXPECT_TRUE(holdsOrRelease("production", from)) << qPrintable(clampHolds(app));
+    const QVector<int> words = wordsSince(from);
+    EXPECT_FALSE(releases(words)) << ::testing::PrintToString(words);
+    EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](int w) { return w & Alarm; }))
+        << "the alarm output went off: " << ::testing::PrintToString(words);
+    EXPECT_TRUE(waitWord(Clamp | Alarm, 10000)) << word();  // an OK pulse of the second judgement ends
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, InstalledProductionStop,
+                         ::testing::Values(ProductionCase{"level", false}, ProductionCase{"pulse", true}),
+                         [](const ::testing::TestParamInfo<ProductionCase>& info) { return info.param.name; });
+
+// The program starts into an open mould in a cut mode: no word releases the clamp before the
+// cycle its first pass starts is counted; the mould OK releases it.
+struct CutStartCase
+{
+    const char* name;
+    std::function<void(WizardPara&)> mode;
+};
+
+class InstalledCutStart : public InstalledHolds, public ::testing::WithParamInterface<CutStartCase>
+{
+};
+
+TEST_P(InstalledCutStart, ReleasesOnlyWithTheFirstMouldVerdict)
+{
+    configure(GetParam().mode);
+    newBoard();
+    ASSERT_TRUE(board->leaveOutputs(Clamp ^ inversion));
+    board->send("set 0 1");
+    const int from = board->events().size();
+    ASSERT_TRUE(startProgram());
+    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 15000))
+        << ::testing::PrintToString(wordsSince(from));
+    const QVector<int> words = wordsSince(from);
+    EXPECT_FALSE(releases(words.mid(0, words.size() - 1))) << ::testing::PrintToString(words);
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, InstalledCutStart,
+    ::testing::Values(CutStartCase{"preCut", [](WizardPara& p) { p.preCut = 5; }},
+                      CutStartCase{"cutOnAlarm", [](WizardPara& p) { p.cutClampOnAlarm = 1; }},
+                      CutStartCase{"mouldNgPulse",
+                                   [](WizardPara& p) {
+                                       p.ngMoldClose = 1;
+                                       p.clampPulse = 5;
+                                   }}),
+    [](const ::testing::TestParamInfo<CutStartCase>& info) { return info.param.name; });
+
+// External trigger: both cameras delivered the cycle's pictures; camera 1 is lost before the mould
+// point and back with no new picture (none comes without the machine's next cycle). The picture
+// it delivered counts: the held points are judged on the cycle's pictures and the clamp released.
+// A camera delivers its picture once it opens, and then only while its trigger is on.
+TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
+{
+    configure([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.trigInDelay[0] = 5;
+        p.trigInDelay[1] = 45;  // the mould point 5 s after the pictures
+    });
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(launch());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 20000))
+        << "the cycle of the pictures the cameras took when they opened";
+
+    const int from = board->events().size();
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(QFile::remove(camFolder(c) + "/fps"));  // the trigger
+    ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, 10000));  // the cycle
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    loseCamera(0);
+    ASSERT_FALSE(releases(wordsSince(from))) << "the mould point came before the loss";
+    ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));  // back, with no new picture
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000)) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000)) << cyclesCounted(app);
+    EXPECT_FALSE(records(app).contains(gaLanStr[740][language].arg(1)));
+}
+
+// Mould NG pulses the clamp (int 122): a camera that holds the cycle, silent from before the edge
+// or lost after the verdict, holds the clamp only until the held point is judged again.
+struct PulseHoldCase
+{
+    const char* name;
+    bool lostAfterTheVerdict;
+};
+
+class InstalledPulseHold : public InstalledHolds, public ::testing::WithParamInterface<PulseHoldCase>
+{
+};
+
+TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
+{
+    const PulseHoldCase pc = GetParam();
+    if (!run([](WizardPara& p) {
+            p.ngMoldClose = 1;
+            p.clampPulse = 5;
+        }))
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    if (pc.lostAfterTheVerdict) {
+        board->send("set 0 1");
+        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 15000));
+        loseCamera(0);
+        ASSERT_EQ(word() & Clamp, Clamp);
+        cameraBack(0);
+    } else {
+        ASSERT_TRUE(noPicture(1));
+        board->send("set 0 1");
+        const QString silent = gaLanStr[740][language].arg(2);
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records(app).contains(silent); }, 10000));
+        ASSERT_TRUE(waitWord(Clamp | Eject, 10000)) << ::testing::PrintToString(wordsSince(from));
+        ASSERT_TRUE(picture(1));
+    }
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000)) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, InstalledPulseHold,
+                         ::testing::Values(PulseHoldCase{"silentFromBeforeTheEdge", false},
+                                           PulseHoldCase{"lostAfterTheVerdict", true}),
+                         [](const ::testing::TestParamInfo<PulseHoldCase>& info) { return info.param.name; });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runProgramTests<QApplication>(argc, argv);
+}
