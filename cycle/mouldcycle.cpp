@@ -176,8 +176,10 @@ bool MouldCycle::latchTriggerEdges(bool busy)
             productionAlarmPass();
             return false;
         }
-        if (edgeCollides(j))
+        if (edgeCollides(j)) {
+            qInfo("input %d: edge not taken, a point of the cycle is still due", j);
             continue;
+        }
         if (p.shieldPin != 0 && j == 2) {
             const int before = w.input2SkipCount++;
             if (before < p.shieldPin)
@@ -1309,6 +1311,7 @@ void MouldCycle::enqueueWaiting(int v)
         return;
     w.fresh.waiting[w.fresh.waitingCount++] = v;
     w.fresh.waitSince[v] = nowMs();
+    qInfo("slot %d, point %d: due, waits for the pictures of its moment", v, w.fresh.slotPoint[v]);
     if (!w.freshFramesTimer->isActive())
         w.freshFramesTimer->start(kFreshFrameRecheckMs);
 }

@@ -195,6 +195,35 @@ protected:
         return -1;
     }
 
+    // What the program logged so far (its log files, each once).
+    QString programLog() const
+    {
+        QString text;
+        const QDir folder(app.file("vez_net/workspace/log"));
+        for (const QString& f : folder.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+            text += QString::fromUtf8(readFile(folder.filePath(f)));
+        return text;
+    }
+
+    // True once the program read input i at level from event index from on: the board sent it in
+    // a status reply and then took the program's next command.
+    bool inputRead(int from, int i, bool level, int timeoutMs = 10000) const
+    {
+        return SimBoard::waitFor(
+            [&] {
+                const auto& events = board->events();
+                bool sent = false;
+                for (int e = from; e < events.size(); ++e) {
+                    if (events[e].kind == "tx")
+                        sent = ((events[e].arg(1) >> i) & 1) == int(level);
+                    else if (sent && events[e].kind == "rx")
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
     // The mould opens and stays open until the program took the edge: the board's time of the
     // cycle's first word, or -1 when none came.
     double openMouldUntilTheCycleStarts(int from)
