@@ -439,8 +439,9 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
 }
 
 // Two-stage machines: camera 1 is late for stage A's mould point when the stage-B edge (input 3)
-// comes. The edge changes nothing: the point is judged on stage A's regions, whose NG stops with
-// the alarm; stage B's have none and would have released the clamp.
+// comes, once the program says the point waits. The edge changes nothing: the program refuses it,
+// and the point is judged on stage A's regions, whose NG stops with the alarm; stage B's have none
+// and would have released the clamp.
 struct StageEdgeCase
 {
     const char* name;
@@ -467,16 +468,26 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
     const QString away = app.file("FILECAM-0001-away");
     const int from = board->events().size();
     if (sc.type == 1) {
-        ASSERT_TRUE(openMouldForWords(from, 2));  // the cycle and its product point
+        // The cycle and its product point: the ejector released, clamping still prohibited (the
+        // cycle's first word may be replaced before the board is polled).
+        board->send("set 0 1");
+        ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty() && wordsSince(from).last() == Clamp; },
+                                      10000))
+            << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
     } else {
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 0 1");  // stage A's cycle: both points wait for camera 1
     }
-    pause(100);
-    board->send("set 3 1");  // stage B's edge
-    pause(100);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, 10000))
+        << "stage A's mould point did not wait for camera 1";
+    // Stage B's edge, on until the program refused it.
+    const QString refused = kEdgeRefused.arg(3);
+    const int refusedBefore = programLog().count(refused);
+    board->send("set 3 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().count(refused) > refusedBefore; }, 10000))
+        << "stage B's edge was not refused";
     ASSERT_TRUE(defectscene::writeFrame(away, true));
     ASSERT_TRUE(QDir().rename(away, camFolder(0)));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 10000))
