@@ -66,6 +66,7 @@ struct CycleState
     int doorTriggerFlag = 0;
     int cycleTime = 0;                     // tenths of a second
     int cycleStartStamp = 0;
+    int inputsLogged = -1;                 // the input word the cycle last logged as read
 
     // ---- states ----
     RunState runState = RunState::Detecting;

@@ -168,7 +168,13 @@ bool MouldCycle::latchTriggerEdges(bool busy)
 {
     const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
-        if (!gpControlIO->IOInTrigger(j) || busy)
+        const bool edge = gpControlIO->IOInTrigger(j);
+        // The input word the cycle reads goes to the log whenever it changes.
+        if (gpControlIO->inputSnapshot != w.inputsLogged) {
+            w.inputsLogged = gpControlIO->inputSnapshot;
+            qInfo("inputs read: 0x%03x", unsigned(w.inputsLogged));
+        }
+        if (!edge || busy)
             continue;
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
@@ -176,8 +182,10 @@ bool MouldCycle::latchTriggerEdges(bool busy)
             productionAlarmPass();
             return false;
         }
-        if (edgeCollides(j))
+        if (edgeCollides(j)) {
+            qInfo("input %d: edge not taken, a point of the cycle is still due", j);
             continue;
+        }
         if (p.shieldPin != 0 && j == 2) {
             const int before = w.input2SkipCount++;
             if (before < p.shieldPin)
@@ -455,6 +463,8 @@ void MouldCycle::TimerUp(int v)
 void MouldCycle::judge(int v)
 {
     const WizardPara& p = *gpWPara;
+    // The point is due until its verdict is out: the word of its detections and its verdict is one.
+    PublishBatch batch(*this);
     const int bit = 1 << v;
     const bool door = w.fresh.doorSlots & bit;
     const bool manual = w.fresh.manualSlots & bit;
@@ -1039,6 +1049,13 @@ void MouldCycle::publish()
         m_publishDue = true;
         return;
     }
+    publishNow();
+}
+
+void MouldCycle::publishNow()
+{
+    if (!gpControlIO)
+        return;
     m_publishDue = false;
     // What holds the clamp goes to the log whenever it changes: the technician's answer to "why".
     const int inForce = holdsInForce();
@@ -1349,6 +1366,7 @@ void MouldCycle::enqueueWaiting(int v)
         return;
     w.fresh.waiting[w.fresh.waitingCount++] = v;
     w.fresh.waitSince[v] = nowMs();
+    qInfo("slot %d, point %d: due, waits for the pictures of its moment", v, w.fresh.slotPoint[v]);
     if (!w.freshFramesTimer->isActive())
         w.freshFramesTimer->start(kFreshFrameRecheckMs);
 }

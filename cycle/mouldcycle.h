@@ -163,8 +163,10 @@ private:
     // Output index (1..8; the clamp is derived, see publish) active or inactive. The alarm output
     // stays active while the production-count stop holds it.
     void out(int index, int flag);
-    // Output 0 derived from the holds, and the word published (at the end of a batch when one runs).
+    // Output 0 derived from the holds, and the word published (at the end of a batch when one runs;
+    // publishNow does not wait for it).
     void publish();
+    void publishNow();
     // Every output but the clamp inactive.
     void idleOutputs();
     bool allViewsOk();

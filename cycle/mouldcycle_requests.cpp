@@ -65,6 +65,7 @@ bool MouldCycle::ReDetectPoint(int point)
 
 void MouldCycle::reDetected(int point)
 {
+    PublishBatch batch(*this);
     ResetRun();
     const int r = role(point);
     const int again = reDetectingCameras(cams, cameras(), point);

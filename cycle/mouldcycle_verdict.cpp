@@ -40,10 +40,10 @@ void MouldCycle::CheckNG(bool fromEditor)
         productionCount(r, ng);
         if (applied && !decision.reCheckRequested)
             verdictSettled(r);
-        publish();
     }
     // The counters go to disk after the outputs of the follow-up and the production count are
     // on their way: the write waits for the flash, the machine must not.
+    publishNow();
     if (cycleCounted)
         h.countWrite();
     storePictures(r, reCheckPending);
@@ -372,6 +372,7 @@ void MouldCycle::ReCheck()
 
 void MouldCycle::reChecked(int point)
 {
+    PublishBatch batch(*this);
     if (pointEnabled(point)) {
         w.stageCameraMask[role(point)] = allCameras();
         RunAlgorithms(point);

@@ -36,12 +36,12 @@ enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 constexpr int kW = defectscene::kW;
 constexpr int kH = defectscene::kH;
 
-// Cycles judged since the start, as the program keeps them (camera 1).
-inline int cyclesCounted(const ScratchAppDir& app)
+// Cycles judged since the start, as the program keeps them for a camera (camera 1 unless said).
+inline int cyclesCounted(const ScratchAppDir& app, int camera = 0)
 {
     QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
     const QVariantList all = counts.value("list_allcyclenum").toList();
-    return all.isEmpty() ? -1 : all[0].toInt();
+    return all.size() <= camera ? -1 : all[camera].toInt();
 }
 
 // Words that release the clamp.
@@ -50,12 +50,12 @@ inline bool releases(const QVector<int>& words)
     return std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) == 0; });
 }
 
-// Everything the program wrote to its log files.
+// What the program logged so far (its log files, each once).
 inline QString programLog(const ScratchAppDir& app)
 {
     QString text;
     const QDir folder(app.file("vez_net/workspace/log"));
-    for (const QString& f : folder.entryList(QDir::Files, QDir::Name))
+    for (const QString& f : folder.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
         text += QString::fromUtf8(readFile(folder.filePath(f)));
     return text;
 }
@@ -234,6 +234,27 @@ protected:
         return -1;
     }
 
+    QString programLog() const { return ::programLog(app); }
+
+    // True once the program read input i at level from event index from on: the board sent it in
+    // a status reply and then took the program's next command.
+    bool inputRead(int from, int i, bool level, int timeoutMs = 10000) const
+    {
+        return SimBoard::waitFor(
+            [&] {
+                const auto& events = board->events();
+                bool sent = false;
+                for (int e = from; e < events.size(); ++e) {
+                    if (events[e].kind == "tx")
+                        sent = ((events[e].arg(1) >> i) & 1) == int(level);
+                    else if (sent && events[e].kind == "rx")
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
     // The mould opens and stays open until the program took the edge: the board's time of the
     // cycle's first word, or -1 when none came.
     double openMouldUntilTheCycleStarts(int from)
@@ -251,12 +272,36 @@ protected:
         return SimBoard::waitFor([&] { return wordsSince(from).size() >= n; }, 10000);
     }
 
-    // Mould open for 0.3 s.
+    // The input words the program's cycle read, in order, as it logged them.
+    QVector<int> inputsRead() const
+    {
+        static const QRegularExpression line(QStringLiteral("inputs read: 0x([0-9a-f]+)"));
+        QVector<int> words;
+        QRegularExpressionMatchIterator it = line.globalMatch(programLog());
+        while (it.hasNext())
+            words << it.next().captured(1).toInt(nullptr, 16);
+        return words;
+    }
+
+    // Input i set to level on the board and held until the program's cycle read it; false when
+    // it did not within the time.
+    bool setInput(int i, bool level, int timeoutMs = 10000)
+    {
+        board->send(QString("set %1 %2").arg(i).arg(level ? 1 : 0));
+        return SimBoard::waitFor(
+            [&] {
+                const QVector<int> words = inputsRead();
+                return !words.isEmpty() && ((words.last() >> i) & 1) == int(level);
+            },
+            timeoutMs);
+    }
+
+    // The mould opens until the program's cycle read it open (so it took the edge), then closes
+    // until it read it closed.
     void openMould()
     {
-        board->send("set 0 1");
-        SimBoard::waitFor([] { return false; }, 300);
-        board->send("set 0 0");
+        EXPECT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+        EXPECT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
     }
 
     ScratchAppDir app;

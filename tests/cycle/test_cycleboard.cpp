@@ -138,6 +138,9 @@ protected:
         QObject::connect(port->pollThread, &IOThread::sigIOChange, &host, [this] { cycle->Run(); });
         host.cycleTimer->start(5);
         ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 10; }, 10000));
+        // The start has settled: its first pass read the inputs and the board took the released
+        // word.
+        ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 10000)) << "the start released nothing";
     }
 
     void TearDown() override
@@ -212,7 +215,6 @@ protected:
 
 TEST_F(CycleBoardTest, GoodCycleOnTheWire)
 {
-    ASSERT_EQ(boardWord(), 0);
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));

@@ -245,15 +245,7 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     EXPECT_TRUE(recorded);
     EXPECT_FALSE(releases(wordsSince(from))) << "released on an old picture";
     EXPECT_EQ(word() & Clamp, Clamp);
-    EXPECT_TRUE(SimBoard::waitFor(
-        [&] {
-            QString logs;
-            const QDir folder(app.file("vez_net/workspace/log"));
-            for (const QString& f : folder.entryList(QDir::Files))
-                logs += QString::fromUtf8(readFile(folder.filePath(f)));
-            return logs.contains(silent);
-        },
-        5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().contains(silent); }, 5000));
 
     // Pictures again, the mould still open: reported as a camera that came back, the held points
     // judged and the clamp released without a new edge; the cycle counted once.
@@ -374,6 +366,11 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
 
 // ---- no release before the check ----
 
+// The program's log lines: the mould point due and waiting for its pictures, and an edge of an
+// input (arg) it did not take because a point of the cycle is still due.
+const QString kMouldPointWaits = QStringLiteral("slot 1, point 1: due, waits for the pictures");
+const QString kEdgeRefused = QStringLiteral("input %1: edge not taken");
+
 // Waits ms on the test's clock, for what the program does meanwhile.
 void pause(int ms)
 {
@@ -388,10 +385,13 @@ QString silentRecord(int language, int c)
 
 // The mould bounces (input 0 off and on) while the mould point waits for the picture of camera 2,
 // which froze after the product point: no cycle starts under the waiting point, which is judged
-// once the picture comes; one cycle, counted once.
+// once the picture comes; one cycle, counted once. The bounce comes once the program says the
+// point waits, and again until the program says it refused the bounce's edge (a pass that missed
+// the short closing saw no edge).
 TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
 {
-    configure([](WizardPara&) {});  // product 0.5 s, mould 1.0 s after the edge
+    // Product 0.5 s, mould 2.0 s after it: camera 2 freezes between them.
+    configure([](WizardPara& p) { p.trigInDelay[1] = 20; });
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -400,22 +400,34 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp}));
     const QString away = app.file("FILECAM-0002-away");
     ASSERT_TRUE(QDir().rename(camFolder(1), away));
-    pause(600);  // the mould point fell due 0.5 s after the product's verdict and waits
-    board->send("set 0 0");
-    pause(60);
-    board->send("set 0 1");
-    pause(100);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, 10000))
+        << "the mould point did not wait for its pictures";
+    const QString refused = kEdgeRefused.arg(0);
+    const int refusedBefore = programLog().count(refused);
+    bool taken = false;
+    for (int n = 0; n < 10 && !taken; ++n) {
+        int polled = board->events().size();
+        board->send("set 0 0");
+        ASSERT_TRUE(inputRead(polled, 0, false));
+        polled = board->events().size();
+        board->send("set 0 1");
+        ASSERT_TRUE(inputRead(polled, 0, true));
+        taken = SimBoard::waitFor(
+            [&] { return programLog().count(refused) > refusedBefore || wordsSince(from).size() > 2; }, 2000);
+    }
+    ASSERT_TRUE(taken) << "the program took no bounce";
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     ASSERT_TRUE(waitWord(0, 10000));
-    pause(1500);  // past the product point of a cycle the bounce would have started
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_GT(programLog().count(refused), refusedBefore) << "the bounce's edge was not refused";
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
     board->send("set 0 0");
 }
 
 // Two-stage machines: camera 1 is late for stage A's mould point when the stage-B edge (input 3)
-// comes. The edge changes nothing: the point is judged on stage A's regions, whose NG stops with
-// the alarm; stage B's have none and would have released the clamp.
+// comes, once the program says the point waits. The edge changes nothing: the program refuses it,
+// and the point is judged on stage A's regions, whose NG stops with the alarm; stage B's have none
+// and would have released the clamp.
 struct StageEdgeCase
 {
     const char* name;
@@ -442,19 +454,26 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
     const QString away = app.file("FILECAM-0001-away");
     const int from = board->events().size();
     if (sc.type == 1) {
-        // The mould stays open until the cycle's product point is judged: its OK leaves only the
-        // clamp prohibited (the cycle's first word can be gone before the board is polled).
+        // The cycle and its product point: the ejector released, clamping still prohibited (the
+        // cycle's first word may be replaced before the board is polled).
         board->send("set 0 1");
-        ASSERT_TRUE(waitWord(Clamp, 10000)) << ::testing::PrintToString(wordsSince(from));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty() && wordsSince(from).last() == Clamp; },
+                                      10000))
+            << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
     } else {
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 0 1");  // stage A's cycle: both points wait for camera 1
     }
-    pause(100);
-    board->send("set 3 1");  // stage B's edge
-    pause(100);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, 10000))
+        << "stage A's mould point did not wait for camera 1";
+    // Stage B's edge, on until the program refused it.
+    const QString refused = kEdgeRefused.arg(3);
+    const int refusedBefore = programLog().count(refused);
+    board->send("set 3 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().count(refused) > refusedBefore; }, 10000))
+        << "stage B's edge was not refused";
     ASSERT_TRUE(defectscene::writeFrame(away, true));
     ASSERT_TRUE(QDir().rename(away, camFolder(0)));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 10000))
@@ -487,13 +506,19 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     int language = 0;
     configure([&](WizardPara& p) { p.reMoldTimes = rc.reMold; });
     setParameters(app.path(), [&](WizardPara&) { language = gLan; });
-    addRois();
+    // Camera 1 checks the mould point alone: its defect is there from before the edge, and the
+    // mould check sees it.
+    ASSERT_TRUE(defectscene::addSpotRois(app.path(), 2, [](CammerSingleton& model) {
+        if (model.camera == 0)
+            model.count[0] = 0;
+    }));
+    frame(0, true);
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
     ASSERT_TRUE(openMouldForWords(from, 2));
-    frame(0, true);  // the mould check sees the defect
+    ASSERT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
     if (rc.reMold == 0)
         ASSERT_TRUE(waitWord(Clamp | Alarm, 10000));
     else
@@ -502,25 +527,31 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     ASSERT_TRUE(QDir().rename(camFolder(1), away));
     frame(0, false);
     const int frozen = board->events().size();
-    if (rc.reMold == 0) {
-        board->send("set 1 1");  // the safety door closes
-        pause(100);
-        board->send("set 1 0");
-    }
+    // The safety door closes and stays closed until the program has named the camera: its
+    // re-detection ran.
+    if (rc.reMold == 0)
+        board->send("set 1 1");
     const QString silent = silentRecord(language, 1);
     EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000));
+    if (rc.reMold == 0)
+        board->send("set 1 0");
     pause(1000);
     EXPECT_FALSE(releases(wordsSince(frozen))) << ::testing::PrintToString(wordsSince(frozen));
     EXPECT_EQ(word() & Clamp, Clamp);
 
+    // The camera delivers again; once the program reported it back, the door closes again and
+    // stays closed until the re-detection released the clamp.
+    const QString back = gaLanStr[656][language];
+    const int backBefore = recordTexts(app.file("RECORD.db")).count(back);
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     if (rc.reMold == 0) {
-        pause(300);
+        ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).count(back) > backBefore; },
+                                      10000));
         board->send("set 1 1");
-        pause(100);
-        board->send("set 1 0");
     }
     EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == 0; }, 10000));
+    if (rc.reMold == 0)
+        board->send("set 1 0");
     board->send("set 0 0");
 }
 
@@ -567,8 +598,11 @@ TEST_F(InstalledCycle, ACameraLostAfterTheVerdictIsJudgedAgainWhenBack)
     board->send("set 0 0");
 }
 
-// External trigger: camera 1's picture comes, camera 2's only about 1.3 s later. Only camera 2 is
-// named, and its picture starts the cycle on both; the clamp is released by its verdict.
+// External trigger: camera 1's picture comes, camera 2's only after the program named it. Only
+// camera 2 is named, and its picture starts the cycle on both, camera 1's picture of the cycle
+// counting; the clamp is released by its verdict. The cameras deliver as triggered ones do, by
+// their "fps" files: camera 1 a picture every 10 s, camera 2 its first picture and then none for
+// hours, until its rate is set to camera 1's (its next picture is due at once, the next 10 s on).
 TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
 {
     int language = 0;
@@ -578,26 +612,28 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
         p.trigInDelay[1] = 0;
     });
     setParameters(app.path(), [&](WizardPara&) { language = gLan; });
-    ASSERT_TRUE(start());
+    const QByteArray everyTenSeconds = "0.1";
+    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", everyTenSeconds));
+    ASSERT_TRUE(writeFile(camFolder(1) + "/fps", "0.0001"));
+    ASSERT_TRUE(launch());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    const QString away[2] = {app.file("FILECAM-0001-away"), app.file("FILECAM-0002-away")};
-    for (int c = 0; c < 2; ++c)
-        ASSERT_TRUE(QDir().rename(camFolder(c), away[c]));  // no trigger: no picture
-    pause(500);
-    ASSERT_TRUE(waitWord(0, 5000));
-    const int from = board->events().size();
-    ASSERT_TRUE(QDir().rename(away[0], camFolder(0)));  // camera 1's picture
-    pause(400);
-    ASSERT_TRUE(QDir().rename(camFolder(0), away[0]));
-    pause(900);
-    ASSERT_TRUE(QDir().rename(away[1], camFolder(1)));  // camera 2's, late
-    EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject) && word() == 0; }, 10000))
-        << ::testing::PrintToString(wordsSince(from));
-    const QStringList records = recordTexts(app.file("RECORD.db"));
-    ASSERT_TRUE(QDir().rename(camFolder(1), away[1]));
-    EXPECT_TRUE(records.contains(silentRecord(language, 1)));
-    EXPECT_FALSE(records.contains(silentRecord(language, 0)));
+    // The start's cycle, on the cameras' first pictures.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 20000)) << cyclesCounted(app);
+
+    // Camera 1's next picture; camera 2 is named once the program waited for it.
+    const auto records = [&] { return recordTexts(app.file("RECORD.db")); };
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silentRecord(language, 1)); }, 20000))
+        << "camera 2 was not named";
+    EXPECT_FALSE(records().contains(silentRecord(language, 0)));
+    EXPECT_EQ(word() & Clamp, Clamp);
+
+    ASSERT_TRUE(writeFile(camFolder(1) + "/fps", everyTenSeconds));  // camera 2's picture, late
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app, 0) == 2 && cyclesCounted(app, 1) == 2; }, 10000))
+        << cyclesCounted(app, 0) << " " << cyclesCounted(app, 1);
+    EXPECT_TRUE(waitWord(0, 10000));
+    EXPECT_EQ(records().count(silentRecord(language, 1)), 1);
+    EXPECT_FALSE(records().contains(silentRecord(language, 0)));
 }
 
 } // namespace

@@ -1310,6 +1310,52 @@ TEST_F(CycleTest, AnEdgeWhileAPointWaitsForItsPictureStartsNoCycleUnderIt)
     EXPECT_EQ(gAllCycleNum[0], 1);
 }
 
+// A turntable whose product delay is longer than its mould delay: the mould point falls due first
+// and waits for camera 2, and the product point, whose moment camera 1 misses too, waits behind
+// it. Camera 2's picture gets the mould point judged OK while the product point still waits: the
+// clamp stays prohibited until the product point is judged, released by its OK, held by its NG.
+struct MouldFirstCase
+{
+    const char* name;
+    bool productOk;
+    QVector<int> words;
+};
+
+class MouldFirstTest : public CycleTest, public ::testing::WithParamInterface<MouldFirstCase>
+{
+};
+
+TEST_P(MouldFirstTest, TheMouldsOkReleasesOnceThePointWaitingBehindItIsJudged)
+{
+    const MouldFirstCase mc = GetParam();
+    machine(2, 0);
+    para.trigInDelay[0] = 5;  // the product point 0.5 s after the edge
+    para.trigInDelay[1] = 2;  // the mould point 0.2 s after it
+    verdicts(mc.productOk, true);
+    setInputs(1);
+    cycle.Run();
+    ASSERT_TRUE(cams.deliver(1, false));
+    ticks(2);  // the mould point due, waiting for camera 2
+    ASSERT_TRUE(host.freshFramesTimer->isActive());
+    ASSERT_TRUE(cams.deliver(0, false));
+    ticks(3);  // the product point due, waiting behind it
+    ASSERT_TRUE(cams.deliver(1, true));
+    cycle.TimerFreshFrames();
+    ASSERT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 1}, {1, 1}})) << "the mould point judged alone";
+    EXPECT_EQ(published() & Clamp, Clamp) << "released while the product point waits";
+
+    ASSERT_TRUE(cams.deliver(0, true));
+    settle();
+    EXPECT_EQ(cams.detections.mid(2), (QVector<QPair<int, int>>{{0, 0}, {1, 0}}));
+    EXPECT_EQ(words, mc.words);
+    EXPECT_EQ(published() & Clamp, mc.productOk ? 0 : Clamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProductVerdicts, MouldFirstTest,
+                         ::testing::Values(MouldFirstCase{"productOk", true, {Clamp | Eject, 0}},
+                                           MouldFirstCase{"productNg", false, {Clamp | Eject, Clamp | Eject | Alarm}}),
+                         [](const ::testing::TestParamInfo<MouldFirstCase>& info) { return info.param.name; });
+
 // Two-stage machines: stage A's mould point waits for a late picture of camera 1 when an edge of
 // stage B comes (input 3). The edge starts nothing and the slot is judged on stage A's point: its
 // NG raises the alarm, where stage B's point would have let the mould pass.
@@ -1321,6 +1367,18 @@ struct StageCase
 
 class StageEdgeTest : public CycleTest, public ::testing::WithParamInterface<StageCase>
 {
+protected:
+    // Stage A's mould point was judged, on its own regions: its NG stops with the alarm, clamping
+    // prohibited throughout.
+    void expectJudgedOnStageA()
+    {
+        for (const auto& d : cams.detections)
+            EXPECT_LT(d.second, 2) << "judged on stage B's point " << d.second;
+        EXPECT_EQ(cams.detections.count({0, 1}) + cams.detections.count({1, 1}), 2);
+        EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+        EXPECT_FALSE(releases());
+    }
 };
 
 TEST_P(StageEdgeTest, AnEdgeOfTheOtherStageDuringTheWaitChangesNotThePointJudged)
@@ -1346,12 +1404,35 @@ TEST_P(StageEdgeTest, AnEdgeOfTheOtherStageDuringTheWaitChangesNotThePointJudged
     ASSERT_TRUE(cams.deliver(0, true));
     setInputs(0);
     settle();
-    for (const auto& d : cams.detections)
-        EXPECT_LT(d.second, 2) << "judged on stage B's point " << d.second;
-    EXPECT_EQ(cams.detections.count({0, 1}) + cams.detections.count({1, 1}), 2);
-    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
-    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
-    EXPECT_FALSE(releases());
+    expectJudgedOnStageA();
+}
+
+// The settings' Confirm of a mould selection of stage B alone (int 168) while stage A's mould
+// point runs its delay: the stage changes under the running slot, which is still judged on stage
+// A's point.
+TEST_P(StageEdgeTest, AConfirmOfTheOtherStageDuringTheDelayChangesNotThePointJudged)
+{
+    const StageCase sc = GetParam();
+    machine(sc.type, 2);
+    para.trigInDelay[1] = 5;
+    cams.verdict = [](int, int point) { return point != 1; };
+    setInputs(1);
+    cycle.Run();  // the cycle and the product point
+    if (sc.type == 1) {
+        setInputs(1 | 4);
+        cycle.Run();  // stage A's mould edge
+    }
+    ASSERT_TRUE(host.delayTimers[1]->isActive());
+    ticks(2);
+    // What the Confirm puts in force: the parameters and the stage they select.
+    para.moldSelect = 1;
+    int stage = -1;
+    para.DeriveMachineType(&stage);
+    ASSERT_EQ(stage, 0);
+    host.stageFlag = stage;
+    setInputs(0);
+    settle();
+    expectJudgedOnStageA();
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, StageEdgeTest,

@@ -103,16 +103,20 @@ TEST_P(SettingsShot, EveryPage)
             }
         ASSERT_LT(left, right) << "no title";
         EXPECT_NEAR((left + right) / 2, area.center().x(), 3);
-        if (page.button != 4 || language == 3)
+        if (page.button != 4)
             continue;
-        // The yellow captions of the password entries, each on one line before its entry.
+        // The yellow captions of the password entries, each on one line before its entry; the
+        // Japanese "confirm password" does not fit its room on one line.
         const int firstLabel = area.x() + area.width() / 2 + 30;
         const struct {
             int left;
             QRect entry;
-        } captions[] = {{firstLabel, s->newPasswordEdit->geometry()},
-                        {firstLabel + (gLan == 3 ? 420 : 350), s->confirmPasswordEdit->geometry()}};
+            bool fitsOneLine;
+        } captions[] = {{firstLabel, s->newPasswordEdit->geometry(), true},
+                        {firstLabel + (gLan == 3 ? 420 : 350), s->confirmPasswordEdit->geometry(), language != 3}};
         for (const auto& caption : captions) {
+            if (!caption.fitsOneLine)
+                continue;
             const QRect entry = caption.entry.translated(area.topLeft());
             int top = entry.bottom();
             int bottom = entry.top();

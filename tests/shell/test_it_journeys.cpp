@@ -772,13 +772,13 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     // Openings with the camera's picture, each closed again, until the program says it forgot the
     // picture of the opening the mould closed on.
     const QString forgotten = QStringLiteral("the pictures of cameras 1 of that opening are forgotten");
-    for (int i = 0; i < 5 && !programLog(app).contains(forgotten); ++i) {
+    for (int i = 0; i < 5 && !programLog().contains(forgotten); ++i) {
         board->send("set 0 1");
         ASSERT_TRUE(QFile::remove(camFolder(0) + "/fps"));  // the trigger
         ASSERT_TRUE(board->waitCommands(40));
         ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
         board->send("set 0 0");
-        SimBoard::waitFor([&] { return programLog(app).contains(forgotten); }, 3000);
+        SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 3000);
     }
     board->send("set 0 1");  // the opening whose trigger does not come
     ASSERT_TRUE(board->waitCommands(10));

@@ -273,15 +273,13 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
     EXPECT_GT(check.measured, 1000);
     // What the README lists as not fitting: in Japanese the settings page's "confirm password"
     // caption, whose room is narrower than its first word at the readable size, breaks inside it.
-    const bool readmeCaption =
-        std::any_of(check.offences.cbegin(), check.offences.cend(), [](const textfitcheck::Offence& o) {
-            return o.page == "settings: advanced" && o.id == 227 && o.widget.contains("broken inside a word");
-        });
-    EXPECT_EQ(readmeCaption, language == 3) << "the README's list of texts that do not fit";
-    check.offences.erase(std::remove_if(check.offences.begin(), check.offences.end(),
-                                        [](const textfitcheck::Offence& o) {
-                                            return o.page == "settings: advanced" && o.id == 227;
-                                        }),
+    const auto readmeCaption = [language](const textfitcheck::Offence& o) {
+        return language == 3 && o.page == "settings: advanced" && o.id == 227
+            && o.widget.contains("broken inside a word");
+    };
+    EXPECT_EQ(std::any_of(check.offences.cbegin(), check.offences.cend(), readmeCaption), language == 3)
+        << "the README's list of texts that do not fit";
+    check.offences.erase(std::remove_if(check.offences.begin(), check.offences.end(), readmeCaption),
                          check.offences.end());
     EXPECT_TRUE(check.offences.isEmpty()) << check.offences.size() << " texts over their widgets in "
                                           << kLanguages[language] << ":\n"

@@ -135,7 +135,8 @@ TEST_F(TapGuard, TheSecondTapOfADoubleTapReachesNothingTheClosedOneCovered)
 }
 
 // After the keypad closed, what is shown and was not under it takes the next press at once: a
-// button just beside the keypad's edge, a box or a page that came up at the place since.
+// button just beside the keypad's edge, a box or a page that came up at the place since, or a
+// button of the page itself that came up there since (stacked under the keypad, it came up later).
 TEST_F(TapGuard, WhatTheClosedOneDidNotCoverTakesTheSecondTap)
 {
     QDialog box(&screen, Qt::Dialog | Qt::FramelessWindowHint);
@@ -150,6 +151,13 @@ TEST_F(TapGuard, WhatTheClosedOneDidNotCoverTakesTheSecondTap)
     const QRect confirm(keypad->confirmKey()->mapTo(page, QPoint(0, 0)), keypad->confirmKey()->size());
     const QPoint edge = page->mapToGlobal(QPoint(confirm.right() - 4, confirm.center().y()));
     const QPoint besideEdge = edge + QPoint(15, 0);
+    // A button of the page at the place, stacked under the keypad: what the cycle shows there.
+    auto* shownOnPage = new QPushButton("shown on the page", page);
+    QRect shownPlace(0, 0, 120, 80);
+    shownPlace.moveCenter(page->mapFromGlobal(edge));
+    shownOnPage->setGeometry(shownPlace);
+    shownOnPage->stackUnder(keypad);
+    shownOnPage->hide();
 
     const struct {
         const char* name;
@@ -169,6 +177,7 @@ TEST_F(TapGuard, WhatTheClosedOneDidNotCoverTakesTheSecondTap)
              raised->raise();
          },
          raised},
+        {"a button of the page shown under the keypad's place", edge, [&] { shownOnPage->show(); }, shownOnPage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +199,7 @@ TEST_F(TapGuard, WhatTheClosedOneDidNotCoverTakesTheSecondTap)
         EXPECT_EQ(tapAt(c.second, t + 120), 1);
         box.hide();
         raised->hide();
+        shownOnPage->hide();
         QApplication::setActiveWindow(&screen);
     }
 }
