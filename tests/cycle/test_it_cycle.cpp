@@ -618,7 +618,9 @@ TEST_F(InstalledCycle, ACameraLostAfterTheVerdictIsJudgedAgainWhenBack)
 }
 
 // External trigger: camera 1's picture comes, camera 2's only about 1.3 s later. Only camera 2 is
-// named, and its picture starts the cycle on both; the clamp is released by its verdict.
+// named, and its picture starts the cycle on both, counted once; the clamp is released by its
+// verdict. (The cycle's first word need not reach the board: a verdict that follows at once
+// replaces it before the board is written.)
 TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
 {
     int language = 0;
@@ -637,13 +639,14 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
     pause(500);
     ASSERT_TRUE(waitWord(0, 5000));
     const int from = board->events().size();
+    const int counted = std::max(0, cyclesCounted(app));
     ASSERT_TRUE(QDir().rename(away[0], camFolder(0)));  // camera 1's picture
     pause(400);
     ASSERT_TRUE(QDir().rename(camFolder(0), away[0]));
     pause(900);
     ASSERT_TRUE(QDir().rename(away[1], camFolder(1)));  // camera 2's, late
-    EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject) && word() == 0; }, 10000))
-        << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == counted + 1 && word() == 0; }, 10000))
+        << cyclesCounted(app) << " cycles, words " << ::testing::PrintToString(wordsSince(from));
     const QStringList records = recordTexts(app.file("RECORD.db"));
     ASSERT_TRUE(QDir().rename(camFolder(1), away[1]));
     EXPECT_TRUE(records.contains(silentRecord(language, 1)));
