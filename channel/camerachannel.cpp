@@ -136,11 +136,7 @@ void CameraChannel::loadTemplates()
             if (ok)
                 ++templateCount[d];
         }
-        if (!templates[d].empty() && !templateValid[d][0]) {
-            CammerFrames::SyntheticTemplate(templates[d][0], imageWidth, imageHeight, colour);
-            templateValid[d][0] = 1;
-            ++templateCount[d];
-        }
+        StandInTemplate(d);
     }
 }
 
@@ -451,6 +447,7 @@ void CameraChannel::SaveReTrainImage(int detect)
     const size_t bytes = size_t(frameBytes);
     std::memcpy(workImage, grabBuffer, bytes);
     std::memcpy(templates[detect][0], workImage, bytes);
+    templateStandIn[detect] = false;
     emit templateTaken(detect);
     CammerFrames::SaveFrameBitmap(CammerFrames::TemplatePath(cameraNo, detect, 0), templates[detect][0], imageWidth,
                                   imageHeight, colour, greyTable());

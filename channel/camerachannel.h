@@ -114,7 +114,8 @@ public:
 
     // ---- learning and re-training ----
     // The current frame becomes template 0 of the point (grabBuffer to workImage and template 0,
-    // written to its bitmap); announced with templateTaken().
+    // written to its bitmap), a learned one also where the stand-in stood; announced with
+    // templateTaken().
     void SaveReTrainImage(int detect);
     // The positioning, angle-correction and template models of the point.
     void CreateShape(int detect);

@@ -7,7 +7,8 @@
 //
 // The frame, templates and ignore points are taken as the camera view takes them (a colour
 // camera's 32-bit frame when the parameters name one, the stand-in picture for a missing first
-// template), so the verdict is the one the monitor would give.
+// template, which no region is compared with: a point without a learned template is NG on its
+// template-compare regions), so the verdict is the one the monitor would give.
 //
 // Each record line holds: camera detect roi func value low high extra ok, ok being that ROI's own
 // verdict (1 OK, 0 NG). Operation-record entries (evaluation errors) are printed as

@@ -236,6 +236,24 @@ cv::Mat CammerRecong::templateImage(int g, int i)
     return greyPlane(view->templates[g][i]);
 }
 
+std::vector<int> CammerRecong::learned(int g) const
+{
+    std::vector<int> used;
+    if (!view || !ValidPoint(g))
+        return used;
+    for (int i = 0; i < int(view->templates[g].size()) && i < int(view->templateValid[g].size()); ++i) {
+        if (!view->templateValid[g][i])
+            continue;
+        used.push_back(i);
+        if (int(used.size()) == view->templateCount[g])
+            break;
+    }
+    // The stand-in is counted like a template but is no picture of the part.
+    if (view->templateStandIn[g] && !used.empty() && used.front() == 0)
+        used.erase(used.begin());
+    return used;
+}
+
 cv::Mat CammerRecong::sourceImage()
 {
     return greyPlane(view->workImage);
@@ -271,9 +289,12 @@ void CammerRecong::CreateHomoShape(int g)
     const Settings set = SettingsOf(view);
     if (!set.angleCorrect || Colour(view) || !view || !model || !ValidPoint(g))
         return;
-    const cv::Mat t = templateImage(g, 0);
-    if (t.empty())
+    const std::vector<int> used = learned(g);
+    const cv::Mat t = used.empty() ? cv::Mat() : templateImage(g, used.front());
+    if (t.empty()) {
+        homo[g] = ImgHomoTrans(); // nothing learned to align onto: frames pass as grabbed
         return;
+    }
     const int w = view->imageWidth, h = view->imageHeight;
     cv::Mat featureMask = cv::Mat::zeros(h, w, CV_8UC1);
     bool any = false;
@@ -347,15 +368,8 @@ void CammerRecong::VarTrain(int g)
     // into a usable 254).
     cv::compare(valid, 0, valid, cv::CMP_EQ);
 
-    // The templates in use: the valid ones in order until templateCount of them.
-    std::vector<int> used;
-    for (int i = 0; i < int(view->templates[g].size()); ++i) {
-        if (!view->templateValid[g][i])
-            continue;
-        used.push_back(i);
-        if (int(used.size()) == view->templateCount[g])
-            break;
-    }
+    const std::vector<int> used = learned(g);
+    learnedTemplates[g] = 0;
 
     std::vector<int> trained;
     for (int k = 0; k < count; ++k) {
@@ -390,6 +404,7 @@ void CammerRecong::VarTrain(int g)
         const cv::Mat t = templateImage(g, i);
         if (t.empty())
             continue;
+        ++learnedTemplates[g];
         templateNorm[g] = cv::norm(t, cv::NORM_L2);
         for (const TrainRoi& r : rois) {
             if (model->function[g * 100 + r.k] == 6)
@@ -439,11 +454,14 @@ void CammerRecong::CreateShape(int g)
     }
     refX[g] = box.x + box.width / 2;
     refY[g] = box.y + box.height / 2;
-    const cv::Mat t = templateImage(g, 0);
+    const std::vector<int> used = learned(g);
+    const cv::Mat t = used.empty() ? cv::Mat() : templateImage(g, used.front());
     const int range = (set.angleRange >= 1 && set.angleRange <= 180) ? set.angleRange : set.motionCorrect;
     if (!t.empty() && !box.empty())
         findShape[g].CreateShape(t(box), 0.0, 0, range, refX[g], refY[g], false, 255, mask,
                                  set.shapeAccuracy, set.zoomLayers);
+    else if (t.empty())
+        findShape[g] = FindShape(); // nothing learned to find: frames pass unpositioned
     const int m = std::clamp(set.shapeOffset, -100000, 100000);
     const cv::Rect grown(box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m);
     searchRect[g] = grown & cv::Rect(0, 0, w, h);
@@ -532,6 +550,9 @@ void CammerRecong::Run(int g)
         }
         const cv::Rect b = RoiRect(model, s);
         const cv::Mat& mask = view->activeMasks[s];
+        // A template-compare ROI of a point that learned no template has nothing to compare
+        // with: it is NG until a template is learned.
+        const bool unlearned = (f == 0 || f == 6) && learnedTemplates[g] == 0;
         int error = 0;
         cv::Rect part;
         cv::Mat maskPart;
@@ -541,7 +562,7 @@ void CammerRecong::Run(int g)
             error = ErrorNotTrained;
         else if (!ClipRoi(b, mask, frame, part, maskPart))
             error = ErrorRoiRect;
-        else if (f == 0 && !grayMatch[g][k].IsValid())
+        else if (f == 0 && !unlearned && !grayMatch[g][k].IsValid())
             error = ErrorNoTemplateModel;
         if (error) {
             view->cameraOk = false;
@@ -553,7 +574,9 @@ void CammerRecong::Run(int g)
         cv::Mat d = cv::Mat::zeros(part.size(), CV_8UC1);
         int kernel = 1;
         int score = 0;
-        if (f == 6) {
+        if (unlearned) {
+            // nothing measured
+        } else if (f == 6) {
             if (surf[g][k].IsValid()) {
                 cv::Mat copy = in.clone();
                 score = int(surf[g][k].Match(copy, d));
@@ -631,6 +654,7 @@ void CammerRecong::Run(int g)
             break;
         }
         }
+        ng = ng || unlearned;
         if (ng) {
             view->cameraOk = false;
             view->roiOk[g][k] = false;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
+#include <vector>
+
 #include "vision/cammerviewdata.h"
 #include "vision/findshape.h"
 #include "vision/graymatch.h"
@@ -70,6 +72,9 @@ public:
     SURF surf[8][100];
     ImgHomoTrans homo[8];
     double templateNorm[8] = {};
+    // Per point, the learned templates its last training gave the template-compare ROIs; with
+    // none, those ROIs are NG.
+    int learnedTemplates[8] = {};
     FindShape findShape[8];
     int refX[8] = {};
     int refY[8] = {};
@@ -83,6 +88,9 @@ private:
     void recordError(int detect, int code);
     cv::Mat sourceImage();
     cv::Mat templateImage(int detect, int index);
+    // The templates a point is compared with: the valid ones in order until templateCount of
+    // them, without the stand-in. Alignment and positioning take the first.
+    std::vector<int> learned(int detect) const;
     // A grey frame as it is; a colour frame reduced into grayBuffer (its grey or hue plane, as
     // the context says).
     cv::Mat greyPlane(unsigned char* frame);

@@ -1,5 +1,7 @@
 #include "vision/cammerviewdata.h"
 
+#include "vision/cammerframes.h"
+
 #include <algorithm>
 
 CammerViewData::CammerViewData()
@@ -35,10 +37,22 @@ void CammerViewData::AllocateFrames(int width, int height, bool colour, int poin
         templates[d].assign(d < points ? tempNum : 0, nullptr);
         templateValid[d].assign(d < points ? tempNum : 0, 0);
         templateCount[d] = 0;
+        templateStandIn[d] = false;
         ignoreMask[d] = d < points ? ignoreStore.data() + size_t(d) * pixelCount : nullptr;
         for (int i = 0; d < points && i < tempNum; ++i)
             templates[d][i] = templateStore.data() + (size_t(d) * tempNum + i) * frameBytes;
     }
+}
+
+void CammerViewData::StandInTemplate(int point)
+{
+    if (point < 0 || point >= kPoints || templates[point].empty() || templateValid[point].empty() ||
+        templateValid[point][0] || !templates[point][0])
+        return;
+    CammerFrames::SyntheticTemplate(templates[point][0], imageWidth, imageHeight, colour);
+    templateValid[point][0] = 1;
+    ++templateCount[point];
+    templateStandIn[point] = true;
 }
 
 cv::Mat CammerViewData::GreyMat(unsigned char* buffer) const

@@ -35,6 +35,11 @@ public:
     // W x H 8-bit header over a grey buffer (no copy).
     cv::Mat GreyMat(unsigned char* buffer) const;
 
+    // When point has template buffers but no template 0 was loaded: the stand-in picture becomes
+    // template 0, valid and counted, so the editor shows and counts it like a template, and
+    // templateStandIn marks it. Detection never compares with it.
+    void StandInTemplate(int point);
+
     int cameraNo = 0;
     int imageWidth = 0;
     int imageHeight = 0;
@@ -55,6 +60,7 @@ public:
     std::vector<unsigned char*> templates[kPoints]; // per point, the template buffers of frameBytes
     std::vector<int> templateValid[kPoints];        // 1 = template loaded
     int templateCount[kPoints] = {};
+    bool templateStandIn[kPoints] = {};             // template 0 is the stand-in, not learned
     int templateShown = 0;
     unsigned char* ignoreMask[kPoints] = {};        // pixelCount bytes, non-zero = ignored
 

@@ -94,7 +94,7 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
 
     // The frame, templates and ignore points as the camera view has them: a colour camera
     // delivers 32-bit pixels and detects on their grey or hue plane, a missing first template
-    // is replaced by the stand-in picture.
+    // is replaced by the stand-in picture, which no region is compared with.
     const bool colour = m_para->colorCamera != 0;
     const QByteArray pixels = FramePixels(picture, QSize(w, h), colour);
     m_frame.assign(pixels.constBegin(), pixels.constEnd());
@@ -111,12 +111,9 @@ bool DetectPointRunner::load(const QString& paramDb, const QString& templateDir,
         m_view->templateValid[point][i] = 1;
         ++m_templates;
     }
-    if (!m_view->templateValid[point][0]) {
-        CammerFrames::SyntheticTemplate(m_view->templates[point][0], w, h, colour);
-        m_view->templateValid[point][0] = 1;
-        ++m_templates;
-    }
     m_view->templateCount[point] = m_templates;
+    m_view->StandInTemplate(point);
+    m_templates = m_view->templateCount[point];
     CammerFrames::LoadIgnorePoint(dir.filePath(QStringLiteral("ignorepoint.bmp")), w, h, m_view->ignoreMask[point]);
 
     // Train only the point asked for.

@@ -6,8 +6,8 @@
 // its template folder ("template<i>.bmp", "ignorepoint.bmp"), the frame from an image file.
 // Everything is taken as the camera view takes it, so the verdict is the program's: the frame in
 // the layout the camera delivers (32-bit colour when the parameters name a colour camera), the
-// templates only when they have the frame's size and depth, and the stand-in picture when the
-// first template is missing. The runner's parameters, screen and colour plane are handed to its
+// templates only when they have the frame's size and depth, and the stand-in picture (counted,
+// never compared with) when the first template is missing. The runner's parameters, screen and colour plane are handed to its
 // engine in the view's context; nothing process-wide is read or changed, so runners of different
 // set-ups live side by side. Used by the detectpoint tool and the tests.
 

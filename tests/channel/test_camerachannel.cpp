@@ -211,6 +211,26 @@ TEST_F(ChannelTest, TheCurrentFrameBecomesTemplateZero)
     EXPECT_EQ(taken, QVector<int>{1});
 }
 
+// A point that never learned a template is NG on its template-compare ROI until the current
+// frame is learned as template 0 in place of the stand-in; then the same frame is OK.
+TEST_F(ChannelTest, ALearnedTemplateZeroTakesThePlaceOfTheStandIn)
+{
+    CameraChannel& ch = open(picture(180, 6));
+    addRectRoi(*ch.activeModel, ch, 0, 0, 128, 0, 0, cv::Rect(4, 4, 24, 24));
+    ch.retrain(0);
+    ASSERT_TRUE(ch.Grab());
+    ch.detect(0);
+    EXPECT_FALSE(ch.roiOk[0][0]) << "nothing learned";
+    EXPECT_EQ(ch.templateCount[0], 1);
+
+    ch.SaveReTrainImage(0);
+    ch.retrain(0);
+    ch.detect(0);
+    EXPECT_TRUE(ch.roiOk[0][0]);
+    EXPECT_TRUE(ch.cameraOk);
+    EXPECT_EQ(ch.templateCount[0], 1);
+}
+
 // A spot ROI (at most 30 dark pixels) over frames with dark squares of different sides.
 struct SpotCase
 {

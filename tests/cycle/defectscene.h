@@ -43,14 +43,19 @@ inline cv::Mat frame(bool defect)
 }
 
 // The camera folder's frame.png, replaced in one step (the camera re-reads it when it changes).
-inline bool writeFrame(const QString& cameraFolder, bool defect)
+inline bool writePicture(const QString& cameraFolder, const cv::Mat& picture)
 {
     QDir().mkpath(cameraFolder);
     const QString tmp = cameraFolder + "/next.png";
-    if (!cv::imwrite(tmp.toStdString(), frame(defect)))
+    if (!cv::imwrite(tmp.toStdString(), picture))
         return false;
     QFile::remove(cameraFolder + "/frame.png");
     return QFile::rename(tmp, cameraFolder + "/frame.png");
+}
+
+inline bool writeFrame(const QString& cameraFolder, bool defect)
+{
+    return writePicture(cameraFolder, frame(defect));
 }
 
 // Template 0 (the good frame) and one spot ROI on the left part of points 0 and 1 of the first

@@ -111,6 +111,45 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
     EXPECT_TRUE(wordsSince(next).isEmpty());
 }
 
+// Camera 2 never learned a template: its points have the stand-in (white over the middle half,
+// black around it), and its part looks just like it, a bright object in the middle of a dark
+// cavity. Its template-compare regions, one on the black and one on the white, are not compared
+// with the stand-in: the first cycle alarms and asks for learning.
+TEST_F(InstalledCycle, APointWithoutALearnedTemplateAlarmsOnItsFirstCycle)
+{
+    int language = 0;
+    configure([](WizardPara&) {});
+    ASSERT_TRUE(defectscene::addSpotRois(app.path(), 2, [](CammerSingleton& model) {
+        if (model.camera != 1)
+            return;
+        for (int point = 0; point < 2; ++point) {
+            const int r = point * 100;
+            model.count[point] = 2;
+            for (int k : {r, r + 1}) {
+                model.function[k] = 0;
+                model.param1[k] = 128;
+                model.shapeType[k] = CammerSingleton::kRect;
+            }
+            model.rect[r + 1].displayRect = QRect(QPoint(360, 260), QPoint(440, 340)); // the screen's middle
+        }
+    }));
+    for (const char* point : {"cammer21", "cammer22"})
+        ASSERT_TRUE(QFile::remove(app.file(QString("%1/template0.bmp").arg(point))));
+    cv::Mat standIn(kH, kW, CV_8UC1, cv::Scalar(0));
+    standIn(cv::Rect(kW / 4, kH / 4, kW / 2 + 1, kH / 2 + 1)).setTo(255);
+    ASSERT_TRUE(defectscene::writePicture(camFolder(1), standIn));
+    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int from = board->events().size();
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
+    const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
+    EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
+}
+
 // Eight cameras, their detections side by side: the product NG of camera 5 alone stops the
 // cycle with its alarm word and record, as one camera after the other did.
 TEST_F(InstalledCycle, EightCamerasWithADefectiveProductOnCamera5)

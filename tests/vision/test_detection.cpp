@@ -364,19 +364,109 @@ TEST_F(DetectionTest, DisabledPointIsNotTrained)
     EXPECT_TRUE(view.cameraOk);
 }
 
-TEST_F(DetectionTest, DefectWithoutTemplatesIsAnError)
+TEST_F(DetectionTest, DefectWithoutTemplatesIsNg)
 {
     view.templateValid[0][0] = 0;
     view.templateCount[0] = 0;
     AddRoi(0, 0, 45, 100, 1, cv::Rect(210, 30, 60, 50));
-    AddRoi(0, 6, 80, 0, 0, cv::Rect(210, 30, 60, 50));
+    AddRoi(0, 6, 0, 0, 0, cv::Rect(210, 30, 60, 50)); // would pass any score
     Build();
     RunOn(base);
-    EXPECT_EQ(records, QStringList{"REG RUN ERROR = 2, 0, -4"}) << "not an OK";
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].func, 6);
+    EXPECT_TRUE(records.isEmpty()) << "a verdict, not an error";
+    ASSERT_EQ(results.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(results[size_t(k)].roiOk, 0) << k;
+        EXPECT_FALSE(view.roiOk[0][k]) << k;
+    }
     EXPECT_EQ(view.roiValue[0][1], 0) << "an untrained similarity scores 0";
     EXPECT_FALSE(view.cameraOk);
+}
+
+// A camera that never learned template 0 has the stand-in (white over the middle half, black
+// around it), counted as a template. The template-compare ROIs are never compared with it: a
+// bright object where it is white and a dark defect where it is black are NG before a template
+// is learned, and still NG once the empty cavity is learned beside it.
+TEST_F(DetectionTest, TheStandInTemplateIsNeverComparedWith)
+{
+    view.templateValid[0][0] = 0;
+    view.templateCount[0] = 0;
+    view.StandInTemplate(0);
+    ASSERT_EQ(view.templateCount[0], 1);
+    ASSERT_TRUE(view.templateStandIn[0]);
+    const cv::Rect middle(140, 108, 40, 40); // where the stand-in is white
+    const cv::Rect border(10, 10, 40, 40);   // where it is black
+    AddRoi(0, 0, 45, 100, 1, middle);
+    AddRoi(0, 0, 45, 100, 1, border);
+    AddRoi(0, 6, 80, 0, 0, middle);
+    const cv::Mat cavity(H, W, CV_8UC1, cv::Scalar(128));
+    cv::Mat flawed = cavity.clone();
+    flawed(middle).setTo(255); // a bright object
+    flawed(border).setTo(0);   // a dark defect
+
+    struct Case
+    {
+        const char* name;
+        bool cavityLearned;
+        const cv::Mat* frame;
+        bool ok[3];
+        int value[3]; // shown in the view: found area, area, score
+    };
+    const Case cases[] = {
+        {"nothing learned, bright object and dark defect", false, &flawed, {false, false, false}, {0, 0, 0}},
+        {"nothing learned, the empty cavity", false, &cavity, {false, false, false}, {0, 0, 0}},
+        {"cavity learned, the empty cavity", true, &cavity, {true, true, true}, {0, 0, 100}},
+        {"cavity learned, bright object and dark defect", true, &flawed, {false, false, false}, {1600, 1600, 0}},
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cavityLearned && !view.templateValid[0][1]) {
+            SetTemplate(0, 1, cavity);
+            engine->VarTrain(0);
+        }
+        RunOn(*c.frame);
+        EXPECT_TRUE(records.isEmpty()) << records.join('|').toStdString();
+        ASSERT_EQ(results.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(view.roiOk[0][k], c.ok[k]) << k;
+            EXPECT_EQ(view.roiValue[0][k], c.value[k]) << k;
+        }
+    }
+    EXPECT_EQ(view.templateCount[0], 2) << "the stand-in is still counted";
+}
+
+// Alignment and positioning take the first learned template while template 0 is the stand-in,
+// and pass the frame as it came while no template is learned.
+TEST_F(DetectionTest, AlignmentAndPositioningTakeTheFirstLearnedTemplate)
+{
+    view.templateValid[0][0] = 0;
+    view.templateCount[0] = 0;
+    view.StandInTemplate(0);
+    para.angleCorrect = 1;
+    para.motionCorrect = 0;
+    const cv::Mat taught = SynthPart(cv::Size(W, H), 91, 220);
+    const std::vector<cv::Point2f> from = {{0, 0}, {319, 0}, {319, 255}, {0, 255}};
+    const std::vector<cv::Point2f> to = {{6, 4}, {312, 9}, {316, 250}, {2, 247}};
+    cv::Mat frame;
+    cv::warpPerspective(taught, frame, cv::getPerspectiveTransform(from, to), taught.size());
+    const cv::Rect inner(30, 30, W - 60, H - 60);
+
+    Build();
+    EXPECT_FALSE(engine->findShape[0].IsValid()) << "nothing learned to find";
+    std::memcpy(view.grabBuffer, frame.data, size_t(W * H));
+    engine->HomoTransShape(0);
+    EXPECT_EQ(std::memcmp(view.alignedImage, view.grabBuffer, size_t(W * H)), 0) << "nothing learned to align onto";
+    engine->ShapeMatch(0);
+    EXPECT_EQ(std::memcmp(view.workImage, view.alignedImage, size_t(W * H)), 0);
+
+    SetTemplate(0, 3, taught);
+    engine->CreateHomoShape(0);
+    engine->CreateShape(0);
+    EXPECT_TRUE(engine->findShape[0].IsValid());
+    engine->HomoTransShape(0);
+    EXPECT_LT(MeanDiff(view.GreyMat(view.alignedImage), taught, inner), 3.0);
+    engine->ShapeMatch(0);
+    EXPECT_LT(MeanDiff(view.GreyMat(view.workImage), taught, inner), 3.0);
 }
 
 // ---- training --------------------------------------------------------------------------------

@@ -96,7 +96,8 @@ TEST_F(DetectPointTool, RunnerEvaluatesThePoint)
 }
 
 // What the camera view does with the templates: a missing first template is replaced by the
-// stand-in picture (255 in the middle half of the frame), a template of another depth is not used.
+// stand-in picture (255 in the middle half of the frame), counted but never compared with; a
+// template of another depth is not used.
 TEST_F(DetectPointTool, TemplatesAsTheCameraViewHasThem)
 {
     WriteDb(
@@ -118,6 +119,8 @@ TEST_F(DetectPointTool, TemplatesAsTheCameraViewHasThem)
     colourTemplate.fill(Qt::gray);
     ASSERT_TRUE(colourTemplate.save(empty + "/template1.bmp"));
 
+    // The stand-in only: the defect ROI has nothing learned to compare with, so even a frame
+    // that is the stand-in picture itself is NG.
     cv::Mat standIn = cv::Mat::zeros(H, W, CV_8UC1);
     standIn(cv::Rect(W / 4, H / 4, W / 2 + 1, H / 2 + 1)).setTo(255);
     DetectPointRunner runner;
@@ -127,19 +130,34 @@ TEST_F(DetectPointTool, TemplatesAsTheCameraViewHasThem)
     EXPECT_EQ(runner.templatesLoaded(), 1) << "the stand-in only";
     ASSERT_EQ(runner.skipped().size(), 1);
     EXPECT_TRUE(runner.skipped()[0].contains("template1.bmp"));
-    EXPECT_TRUE(runner.run());
+    EXPECT_FALSE(runner.run());
     EXPECT_TRUE(runner.records().isEmpty()) << runner.records().join('|').toStdString();
     ASSERT_EQ(runner.results().size(), 1u);
-    EXPECT_EQ(runner.results()[0].value, 0);
+    EXPECT_EQ(DetectPointRunner::format(runner.results()[0]), "0 2 0 0 0 128 0 0 0");
 
-    cv::Mat holed = standIn.clone();
-    holed(cv::Rect(90, 80, 10, 10)).setTo(0);
-    const QString hole = dir->filePath("hole.png");
-    ASSERT_TRUE(cv::imwrite(hole.toStdString(), holed));
-    ASSERT_TRUE(runner.load(db, empty, hole, 0, 2));
-    EXPECT_FALSE(runner.run());
-    ASSERT_EQ(runner.results().size(), 1u);
-    EXPECT_EQ(runner.results()[0].value, 100);
+    // The empty cavity learned as template 1 beside the stand-in: a bright object where the
+    // stand-in is white is NG, the empty cavity OK.
+    const cv::Mat cavity(H, W, CV_8UC1, cv::Scalar(128));
+    ASSERT_TRUE(cv::imwrite((empty + "/template1.bmp").toStdString(), cavity));
+    cv::Mat object = cavity.clone();
+    object(cv::Rect(W / 4, H / 4, 40, 40)).setTo(255); // 40 x 40 inside the ROI
+    struct Case
+    {
+        const char* name;
+        const cv::Mat* frame;
+        bool ok;
+        int value;
+    };
+    for (const Case& c : {Case{"bright object", &object, false, 1600}, Case{"empty cavity", &cavity, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir->filePath("frame.png");
+        ASSERT_TRUE(cv::imwrite(file.toStdString(), *c.frame));
+        ASSERT_TRUE(runner.load(db, empty, file, 0, 2)) << runner.error().toStdString();
+        EXPECT_EQ(runner.templatesLoaded(), 2) << "the stand-in is still counted";
+        EXPECT_EQ(runner.run(), c.ok);
+        ASSERT_EQ(runner.results().size(), 1u);
+        EXPECT_EQ(runner.results()[0].value, c.value);
+    }
 }
 
 // Colour frames as the camera view has them: a colour camera detects on the hue plane (or the
