@@ -141,6 +141,7 @@ void MouldCycle::heldPass()
 {
     if (w.runState != RunState::Stopped)
         SetStopDetect();
+    latchTriggerEdges(true);  // the inputs are read, every edge dropped
     normalEnd();
 }
 

@@ -69,10 +69,14 @@ TEST_F(StatisticsCycle, CyclesLandInTheDatabaseWithinAMinuteOfTheTestsClock)
     QSignalSpy records(window, &RaVuZurovi::sendRecord);
 
     // Three good cycles, then one with camera 2 defective at both points.
+    // The mould open until both points were judged, closed until the cycle read it closed.
     auto cycle = [&] {
         const int before = records.count();
-        openMould();
-        return SimBoard::waitFor([&] { return records.count() >= before + 2; }, 15000);
+        board->send("set 0 1");
+        const bool judged = SimBoard::waitFor([&] { return records.count() >= before + 2; }, 15000);
+        board->send("set 0 0");
+        EXPECT_TRUE(SimBoard::waitFor([&] { return (gpControlIO->inputSnapshot & 1) == 0; }, 10000));
+        return judged;
     };
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(cycle()) << "cycle " << n;
