@@ -1397,6 +1397,10 @@ void MouldCycle::holdCycle(int due)
     w.fresh.waitingCount = 0;
     dropReDetection();
     w.freshFramesTimer->stop();
+    // A point taken off its time goes to the log once: it comes again when the cameras deliver.
+    for (int v = 0; v < 8; ++v)
+        if (held & ~w.fresh.held & (1 << v))
+            qInfo("slot %d, point %d: held until the cameras deliver", v, w.fresh.slotPoint[v]);
     w.fresh.held = held;
     holdClampForCameras();
 }

@@ -29,7 +29,11 @@ void MouldCycle::CheckNG(bool fromEditor)
         // The outputs of the verdict go out in one word, once every step set what it holds.
         PublishBatch batch(*this);
         const bool applied = ng || !camerasAway();
+        const bool reChecking = w.reCheckActive;
         const Decision decision = verdictOutputs(r, ng);
+        if (decision.reCheckRequested && !reChecking)
+            qInfo("point %d: NG, detected again on new pictures, %d times at most", w.currentDetect,
+                  w.reCheckBudget[r]);
         if (decision.alarm)
             startAlarm(r);
         if (!decision.alarm && !decision.reCheckRequested)

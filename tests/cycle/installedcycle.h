@@ -212,6 +212,11 @@ protected:
         return SimBoard::waitFor([&] { return word() == wanted; }, timeoutMs);
     }
 
+    // The program polled the board on: a word its cycle set before the call is on the wire once
+    // the board took this many more of its commands (the polling sends the word again on the
+    // first reply that differs).
+    bool polledOn(int commands = 20) { return board->waitCommands(commands, 10000); }
+
     // The logical words the board took, in order, from the events since index from.
     QVector<int> wordsSince(int from) const
     {
@@ -235,6 +240,14 @@ protected:
     }
 
     QString programLog() const { return ::programLog(app); }
+
+    // Waits until the program logged line or a word from event index from on released the clamp;
+    // true for the line.
+    bool loggedOrReleased(const QString& line, int from, int timeoutMs = 15000) const
+    {
+        SimBoard::waitFor([&] { return programLog().contains(line) || releases(wordsSince(from)); }, timeoutMs);
+        return programLog().contains(line);
+    }
 
     // True once the program read input i at level from event index from on: the board sent it in
     // a status reply and then took the program's next command.

@@ -17,7 +17,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 class SimBoard
@@ -204,20 +203,6 @@ public:
     }
 
     void clearEvents() { m_events.clear(); }
-
-    // Seconds of the monotonic clock now: the clock of the events' times.
-    static double clockNow()
-    {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return double(ts.tv_sec) + ts.tv_nsec / 1e9;
-    }
-
-    // Waits until the events' clock reaches t (seconds).
-    static void waitUntil(double t)
-    {
-        waitFor([t] { return clockNow() >= t; }, int((t - clockNow()) * 1000) + 1000);
-    }
 
 private:
     void collect()

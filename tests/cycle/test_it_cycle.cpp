@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ TEST_F(InstalledCycle, GoodCyclesDriveClampAndEjectorAndAreCounted)
         // product OK (0.5 s), clamping released after the mould OK (1.0 s).
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000)) << "cycle " << n;
         EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
-        SimBoard::waitFor([] { return false; }, 300);
+        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 5000);  // written with the verdict
     }
 
     QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
@@ -47,21 +48,21 @@ TEST_F(InstalledCycle, ProductionCountAlarmHoldsClampAndAlarm)
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    for (int n = 0; n < 2; ++n) {
+    for (int n = 1; n <= 2; ++n) {
         const int from = board->events().size();
         openMould();
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
-        SimBoard::waitFor([] { return false; }, 1500);
+        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 5000);  // the mould verdict
     }
     ASSERT_TRUE(waitWord(Clamp | Alarm, 5000));
 
-    // A further edge starts no cycle, and the board is still polled.
+    // A further edge starts no cycle (the program read the mould open and closed, the edge went
+    // in the pass that read it), and the board is still polled, the word of that pass on it.
     const int from = board->events().size();
     openMould();
-    SimBoard::waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(polledOn());
     EXPECT_TRUE(wordsSince(from).isEmpty());
     EXPECT_EQ(word(), Clamp | Alarm);
-    EXPECT_TRUE(board->waitCommands(20, 5000));
 }
 
 TEST_F(InstalledCycle, MissingInputProhibitsClampingAndIsRecorded)
@@ -96,7 +97,6 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     frame(1, true);
-    SimBoard::waitFor([] { return false; }, 300);
     const int from = board->events().size();
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
@@ -104,10 +104,10 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
     const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
     EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
 
-    // Detection stays stopped: the next mould opening changes nothing.
+    // Detection stays stopped: the next mould opening, read open and closed, changes nothing.
     const int next = board->events().size();
     openMould();
-    SimBoard::waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(polledOn());
     EXPECT_TRUE(wordsSince(next).isEmpty());
 }
 
@@ -163,7 +163,6 @@ TEST_F(InstalledCycle, EightCamerasWithADefectiveProductOnCamera5)
     ASSERT_TRUE(start());
     ASSERT_EQ(cameras(), 8);
     frame(4, true);
-    SimBoard::waitFor([] { return false; }, 300);
     const int from = board->events().size();
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 20000));
@@ -220,30 +219,39 @@ TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
         GTEST_SKIP() << "the program has no camera views";
     ASSERT_TRUE(writeFile(camFolder(1) + "/lost", "1"));
     ASSERT_TRUE(waitWord(Clamp, 10000));
-    // No normal pass while the camera is lost: after 10 s the board is no longer polled.
+    // No normal pass while the camera is lost: after 10 s the polling thread warns that the cycle
+    // is silent and stops polling the board, warning again every second it waits. Between two of
+    // its warnings the board took none of its commands.
+    const auto warnings = [&] {
+        QSet<QString> lines;  // a warning stands in the log files of both levels
+        for (const QString& line : programLog().split('\n'))
+            if (line.contains("main_thread > 10s"))
+                lines << line.trimmed();
+        return lines.size();
+    };
     EXPECT_TRUE(SimBoard::waitFor(
         [&] {
+            const int said = warnings();
             const int before = board->count("rx");
-            SimBoard::waitFor([] { return false; }, 300);
-            return board->count("rx") == before;
+            return SimBoard::waitFor([&] { return warnings() > said; }, 5000) && said > 0 &&
+                   board->count("rx") == before;
         },
-        20000));
+        30000));
 }
 
 
-// The mould point of the tests below is due 1.5 s after the program took the edge (the product
-// 0.5 s, the mould 1.0 s after it); a loaded machine may judge it this much later.
-constexpr double kMouldDueS = 1.5;
-constexpr double kLateRoomS = 2.0;
+// The program's log line: the mould point (slot 1) taken off its time until the cameras deliver,
+// after which nothing judges it before they do.
+const QString kMouldPointHeld = QStringLiteral("slot 1, point 1: held until the cameras deliver");
 
 // The mould opens and stays open, as on a real machine, while camera 2 stops delivering: its folder
-// taken away before the edge, or just after it (frozen). The held cycle judges no old picture,
-// the warning and the record name the camera, and once its pictures are back the cycle goes on by
-// itself, judged and counted once.
+// taken away before the edge, or once the program took it (frozen). The held cycle judges no old
+// picture, the warning and the record name the camera, and once its pictures are back the cycle
+// goes on by itself, judged and counted once.
 struct HoldCase
 {
     const char* name;
-    int awayAfterMs;  // after the program took the mould-open edge; -1 before the edge
+    bool afterTheEdge;  // once the program took the mould-open edge, else before it
 };
 
 class InstalledHold : public InstalledCycle, public ::testing::WithParamInterface<HoldCase>
@@ -266,21 +274,20 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000));
 
     const QString away = app.file("FILECAM-0002-away");
-    SimBoard::waitFor([] { return false; }, 300);
     from = board->events().size();
-    if (hc.awayAfterMs < 0) {
+    if (!hc.afterTheEdge) {
         ASSERT_TRUE(QDir().rename(camFolder(1), away));
     }
-    const double edge = openMouldUntilTheCycleStarts(from);
-    ASSERT_GE(edge, 0) << "the program took the edge";
-    if (hc.awayAfterMs >= 0) {
-        SimBoard::waitUntil(edge + hc.awayAfterMs / 1000.0);
+    ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "the program took the edge";
+    if (hc.afterTheEdge) {
         ASSERT_TRUE(QDir().rename(camFolder(1), away));
     }
     const QString silent = gaLanStr[740][language].arg(2);
     const bool recorded =
         SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000);
-    SimBoard::waitUntil(edge + kMouldDueS + kLateRoomS);  // past the mould point's time too
+    // Past the mould point's time too: the program took it off its time.
+    EXPECT_TRUE(loggedOrReleased(kMouldPointHeld, from)) << "the mould point was not held";
+    EXPECT_TRUE(polledOn());
     EXPECT_TRUE(recorded);
     EXPECT_FALSE(releases(wordsSince(from))) << "released on an old picture";
     EXPECT_EQ(word() & Clamp, Clamp);
@@ -293,15 +300,14 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
         [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[656][language]); }, 10000));
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000));
-    board->send("set 0 0");
     // A second cycle from the held edge would start at the latest once no delay runs, with the
-    // release, and count at its mould point.
-    SimBoard::waitUntil(wordTime(from, [](int w) { return w == 0; }) + kMouldDueS + kLateRoomS);
+    // release: before the pass that reads the mould closed is over, its word prohibits clamping.
+    EXPECT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+    EXPECT_TRUE(polledOn());
     EXPECT_EQ(cyclesCounted(app), 2);
     EXPECT_EQ(word(), 0);
 
     for (int n = 1; n <= 2; ++n) {
-        SimBoard::waitFor([] { return false; }, 300);
         from = board->events().size();
         openMould();
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3 && word() == 0; }, 10000))
@@ -312,11 +318,11 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, InstalledHold,
-                         ::testing::Values(HoldCase{"beforeTheEdge", -1}, HoldCase{"frozenAfterTheEdge", 150}),
+                         ::testing::Values(HoldCase{"beforeTheEdge", false}, HoldCase{"frozenAfterTheEdge", true}),
                          [](const ::testing::TestParamInfo<HoldCase>& info) { return info.param.name; });
 
-// A camera that reports itself lost 0.2 s into the delays, the mould kept open: nothing releases
-// the clamp until it is back; then the cycle goes on by itself.
+// A camera that reports itself lost during the delays, once the program took the edge, the mould
+// kept open: nothing releases the clamp until it is back; then the cycle goes on by itself.
 TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
 {
     int language = 0;
@@ -326,13 +332,13 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
-    const double edge = openMouldUntilTheCycleStarts(from);
-    ASSERT_GE(edge, 0) << "the program took the edge";
-    SimBoard::waitUntil(edge + 0.2);
+    ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "the program took the edge";
     ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
     const QString lost = gaLanStr[655][language].arg(1).arg(1);
     ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(lost); }, 10000));
-    SimBoard::waitUntil(edge + kMouldDueS + kLateRoomS);  // past the mould point's time
+    // Past the mould point's time: the program took it off its time.
+    EXPECT_TRUE(loggedOrReleased(kMouldPointHeld, from)) << "the mould point was not held";
+    EXPECT_TRUE(polledOn());
     EXPECT_FALSE(releases(wordsSince(from))) << "released while the camera was lost";
     EXPECT_EQ(word() & Clamp, Clamp);
     EXPECT_LE(cyclesCounted(app), 0);
@@ -347,7 +353,7 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
 // streaming at 4 frames a second: the product point often waits for its picture while the mould
 // edge comes. Both points are judged and the clamp released, every cycle. Each input stays active
 // until the program took its edge: the product's by the cycle's first word, the mould's by the
-// clamp's release.
+// clamp's release; then inactive until the program read it so.
 TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
 {
     configure([](WizardPara& p) {
@@ -361,14 +367,13 @@ TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     for (int n = 1; n <= 4; ++n) {
-        SimBoard::waitFor([] { return false; }, 300);
         const int from = board->events().size();
         ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "cycle " << n;
         board->send("set 2 1");
         ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 5000))
             << "cycle " << n << ": " << ::testing::PrintToString(wordsSince(from));
-        board->send("set 0 0");
-        board->send("set 2 0");
+        ASSERT_TRUE(setInput(0, false)) << "cycle " << n;
+        ASSERT_TRUE(setInput(2, false)) << "cycle " << n;
     }
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000));
 }
@@ -391,7 +396,6 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
 
     // Defective frames: NG pulses on outputs 0 and 2, ended by the pulse time; detection goes on.
     frame(0, true);
-    SimBoard::waitFor([] { return false; }, 300);
     from = board->events().size();
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Alarm); }, 10000));
@@ -409,12 +413,8 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
 // input (arg) it did not take because a point of the cycle is still due.
 const QString kMouldPointWaits = QStringLiteral("slot 1, point 1: due, waits for the pictures");
 const QString kEdgeRefused = QStringLiteral("input %1: edge not taken");
-
-// Waits ms on the test's clock, for what the program does meanwhile.
-void pause(int ms)
-{
-    SimBoard::waitFor([] { return false; }, ms);
-}
+// The program's log line: the mould point's NG, to be detected again on new pictures.
+const QString kMouldDetectedAgain = QStringLiteral("point 1: NG, detected again");
 
 // The silent-camera record of camera c (counted from 0) in the program's language.
 QString silentRecord(int language, int c)
@@ -517,7 +517,9 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
     ASSERT_TRUE(QDir().rename(away, camFolder(0)));
     EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 10000))
         << ::testing::PrintToString(wordsSince(from));
-    pause(500);
+    // Stage B's input goes off until the program read it so: its cycle went on past the verdict.
+    EXPECT_TRUE(setInput(3, false));
+    EXPECT_TRUE(polledOn());
     EXPECT_FALSE(releases(wordsSince(from))) << ::testing::PrintToString(wordsSince(from));
 }
 
@@ -558,10 +560,11 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     const int from = board->events().size();
     ASSERT_TRUE(openMouldForWords(from, 2));
     ASSERT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
-    if (rc.reMold == 0)
+    if (rc.reMold == 0) {
         ASSERT_TRUE(waitWord(Clamp | Alarm, 10000));
-    else
-        pause(1500);  // past the mould point: it is re-detected on every pass
+    } else {  // past the mould point: it is re-detected on every pass
+        ASSERT_TRUE(loggedOrReleased(kMouldDetectedAgain, from)) << "the mould point was not detected again";
+    }
     const QString away = app.file("FILECAM-0002-away");
     ASSERT_TRUE(QDir().rename(camFolder(1), away));
     frame(0, false);
@@ -572,9 +575,12 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
         board->send("set 1 1");
     const QString silent = silentRecord(language, 1);
     EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000));
-    if (rc.reMold == 0)
-        board->send("set 1 0");
-    pause(1000);
+    if (rc.reMold == 0) {
+        EXPECT_TRUE(setInput(1, false));
+    }
+    // The camera holds the clamp: nothing judges until it delivers again.
+    SimBoard::waitFor([&] { return clampHolds(app).contains("cameras") || releases(wordsSince(frozen)); }, 10000);
+    EXPECT_TRUE(polledOn());
     EXPECT_FALSE(releases(wordsSince(frozen))) << ::testing::PrintToString(wordsSince(frozen));
     EXPECT_EQ(word() & Clamp, Clamp);
 

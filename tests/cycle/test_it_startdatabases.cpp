@@ -29,8 +29,10 @@ TEST_F(InstalledCycle, DamagedParametersAndDefaultRestartNothingAndNeverReleaseT
         EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == Clamp; }, 10000)) << "clamping prohibited";
         const int from = board->events().size();
         openMould();
-        // Time for the detection and verdict a monitor with parameters would make.
-        SimBoard::waitFor([] { return false; }, 2000);
+        // The program dropped the edge in the pass that read the mould open. A cycle it started
+        // there would hold the clamp for itself until its verdict: that is waited out.
+        SimBoard::waitFor([&] { return !clampHolds(app).split(", ").contains("cycle"); }, 10000);
+        EXPECT_TRUE(polledOn());
         for (int w : wordsSince(from))
             EXPECT_EQ(w & Clamp, Clamp) << "the clamp is never released";
         EXPECT_EQ(word() & Clamp, Clamp);

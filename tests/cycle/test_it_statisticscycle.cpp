@@ -81,9 +81,7 @@ TEST_F(StatisticsCycle, CyclesLandInTheDatabaseWithinAMinuteOfTheTestsClock)
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(cycle()) << "cycle " << n;
     frame(1, true);
-    SimBoard::waitFor([] { return false; }, 300);
     ASSERT_TRUE(cycle());
-    SimBoard::waitFor([] { return false; }, 500);
     ASSERT_EQ(records.count(), 8);
     for (const QList<QVariant>& r : records)
         EXPECT_EQ(r[1].toInt(), 10) << "the hour comes from the statistics clock";

@@ -73,7 +73,6 @@ protected:
         if (cameras() == 0)
             return false;
         frame(1, true);
-        SimBoard::waitFor([] { return false; }, 300);
         openMould();
         return waitWord(Clamp | Eject | Alarm, 20000);
     }
@@ -97,8 +96,10 @@ TEST_P(ProgramStop, EndsCleanlyAndLeavesTheOutputs)
     EXPECT_FALSE(text.contains(" received (@")) << "no crash report";
     EXPECT_TRUE(text.contains(QString("%1: the program ends").arg(GetParam().name)));
 
-    // The board keeps what the cycle set: nothing switched the outputs off on the way out.
-    SimBoard::waitFor([] { return false; }, 500);
+    // The board keeps what the cycle set: nothing switched the outputs off on the way out. What the
+    // program wrote before it ended waits on the line, and the board takes it at the latest as it
+    // answers the first question asked after the end: the second answer comes after it.
+    ASSERT_TRUE(board->state(nullptr, &out));
     ASSERT_TRUE(board->state(nullptr, &out));
     EXPECT_EQ(out, wire);
     EXPECT_EQ(board->count("outputs"), changes);

@@ -103,7 +103,6 @@ TEST_F(InstalledLink, ReportsAndScreenReachTheRelay)
 
     // A defective product: the alarm's start and the record entry.
     frame(1, true);
-    SimBoard::waitFor([] { return false; }, 300);
     openMould();
     ASSERT_TRUE(waitLogged("alarm_starttiming", 1));
     EXPECT_EQ(logged("alarm_starttiming").first().value("uuid").toString().size(), 36);
@@ -143,9 +142,9 @@ TEST_F(InstalledLink, MissingRelayHoldsNoCycleAndIsLoggedOnce)
         openMould();
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000)) << "cycle " << n;
         EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
-        SimBoard::waitFor([] { return false; }, 300);
     }
-    EXPECT_GE(readFile(app.file("commands.log")).count("killall -9 relay_agent"), 4);
+    EXPECT_TRUE(SimBoard::waitFor(
+        [&] { return readFile(app.file("commands.log")).count("killall -9 relay_agent") >= 4; }, 20000));
     QStringList naming;
     const QDir logs(app.file("vez_net/workspace/log"));
     for (const QString& name : logs.entryList({"LOG_*"}, QDir::Files))

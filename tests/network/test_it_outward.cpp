@@ -50,13 +50,32 @@ protected:
         return p.readAllStandardOutput();
     }
 
+    // curl's arguments to ask a route, waiting at most seconds.
+    static QStringList curlArgs(const QString& route, const QByteArray& body, int seconds)
+    {
+        return {"-s", "--noproxy", "*", "--max-time", QString::number(seconds), "-X", "POST", "-A", "it-task", "-H",
+                "Content-Type: application/json", "--data-binary", QString::fromUtf8(body), QString(kApi) + route};
+    }
+
     // The JSON answer of a route, asked with curl.
     static QJsonObject curl(const QString& route, const QByteArray& body = "{}")
     {
-        return QJsonDocument::fromJson(run("curl", {"-s", "--noproxy", "*", "--max-time", "20", "-X", "POST", "-A", "it-task",
-                                                    "-H", "Content-Type: application/json", "--data-binary",
-                                                    QString::fromUtf8(body), QString(kApi) + route}))
-            .object();
+        return QJsonDocument::fromJson(run("curl", curlArgs(route, body, 20))).object();
+    }
+
+    // One look at whether the API took what reached it of a flood of connections: it stopped
+    // accepting at its cap of sessions, or it answered ask, a request that came after them
+    // (started again whenever it ended without an answer).
+    bool apiTookTheFlood(QProcess& ask) const
+    {
+        if (programLog().contains(QString("server port %1 stops accepting").arg(kApiPort)))
+            return true;
+        if (ask.state() != QProcess::NotRunning)
+            return false;
+        if (QJsonDocument::fromJson(ask.readAllStandardOutput()).object().value("code").toInt(-1) == 0)
+            return true;
+        ask.start("curl", curlArgs("/v18/http/get_product_infos", "{}", 5));
+        return false;
     }
 
     // One JSON line per command of the Modbus peer (tests/network/modbuspeer.py).
@@ -236,7 +255,6 @@ TEST_F(InstalledOutward, ModbusRegistersResetAndExceptions)
 
     // A defective product: the NG alarm stop at point 0, one NG more.
     frame(0, true);
-    SimBoard::waitFor([] { return false; }, 300);
     openMould();
     ASSERT_TRUE(SimBoard::waitFor(
         [&] {
@@ -296,6 +314,10 @@ TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
     ASSERT_EQ(modbus({"read", "0", "1"}).value(0).value("registers").toArray().size(), 1);
     const qint64 before = rssKb();
     ASSERT_GT(before, 0);
+    const auto apiAnswers = [] { return curl("/v18/http/get_product_infos").value("code").toInt(-1) == 0; };
+    const auto modbusAnswers = [] {
+        return modbus({"read", "0", "1"}).value(0).value("registers").toArray().size() == 1;
+    };
 
     for (const quint16 port : {kApiPort, kModbusPort}) {
         // An endless header, a huge announced body, 128 MB of junk: the peer is dropped at some
@@ -321,7 +343,9 @@ TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
             ::close(fd);
         }
 
-        // 2,000 connections at once, left open while the port is asked again.
+        // 2,000 connections at once, left open until the program took what reached it of them:
+        // the Modbus port answers a request that came after them (a new connection closes the one
+        // quiet the longest), the API stops accepting at its cap of sessions until some end.
         std::vector<int> many;
         for (int i = 0; i < 2000; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -334,15 +358,17 @@ TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
             ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
             many.push_back(fd);
         }
-        SimBoard::waitFor([] { return false; }, 2000);
+        QProcess ask;
+        EXPECT_TRUE(SimBoard::waitFor([&] { return port == kModbusPort ? modbusAnswers() : apiTookTheFlood(ask); }, 30000))
+            << port;
         for (const int fd : many)
             ::close(fd);
         EXPECT_EQ(program.state(), QProcess::Running) << port;
     }
 
     // Both ports answer again, and the program has not grown by 100 MB.
-    EXPECT_TRUE(SimBoard::waitFor([] { return curl("/v18/http/get_product_infos").value("code").toInt(-1) == 0; }, 20000));
-    EXPECT_TRUE(SimBoard::waitFor([] { return modbus({"read", "0", "1"}).value(0).value("registers").toArray().size() == 1; }, 20000));
+    EXPECT_TRUE(SimBoard::waitFor(apiAnswers, 20000));
+    EXPECT_TRUE(SimBoard::waitFor(modbusAnswers, 20000));
     const qint64 after = rssKb();
     std::printf("resident memory of the program: %lld kB before, %lld kB after the hostile peers\n",
                 static_cast<long long>(before), static_cast<long long>(after));
