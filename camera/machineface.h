@@ -29,8 +29,9 @@ public:
     virtual void cameraLost() = 0;
 
     // ---- run state ----
-    // The side bar's start/stop button: starts detection, or stops it after the login and the
-    // question; recorded.
+    // The side bar's start/stop button: starts detection (under the external trigger, into an open
+    // mould without its pictures, after asking whether it may close unchecked), or stops it after
+    // the login and the question; recorded.
     virtual void startStop() = 0;
     // Detection starts; with the timed clamp cut on, clamping is prohibited first.
     virtual void startDetection() = 0;
@@ -64,7 +65,8 @@ public:
     virtual void alarmPictureLeft() = 0;
 
     // ---- the production-count alarm ----
-    // The operator confirmed it: what nothing else holds is released, the count starts again.
+    // The operator confirmed it: its hold on the clamp and the alarm output ends, the count starts
+    // again.
     virtual void productionAlarmConfirmed() = 0;
 
     // ---- settings ----
