@@ -1064,7 +1064,7 @@ void MouldCycle::publishNow()
         w.gate.inForce = inForce;
         qInfo("clamp holds: %s", qPrintable(holdNames(inForce)));
     }
-    w.gate.prohibiting = clampProhibited();
+    w.gate.prohibiting = clampProhibited(inForce);
     gpControlIO->IOSetOut(0, w.gate.prohibiting ? 1 : 0);
     gpControlIO->IOFlashOut();
 }
@@ -1596,10 +1596,10 @@ int MouldCycle::holdsInForce() const
     return holds;
 }
 
-bool MouldCycle::clampProhibited() const
+bool MouldCycle::clampProhibited(int inForce) const
 {
     // A point still to be judged delays a release; it prohibits nothing released.
-    return holdsInForce() != 0 || (w.gate.prohibiting && pointsPending());
+    return inForce != 0 || (w.gate.prohibiting && pointsPending());
 }
 
 QString MouldCycle::holdNames(int holds)
@@ -1714,20 +1714,23 @@ int MouldCycle::camerasWithoutThisOpening() const
 {
     if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
         return 0;
-    bool open = false;
+    return openCycleInputs() != 0 ? allCameras() & ~w.cTrigImage : 0;
+}
+
+int MouldCycle::openCycleInputs() const
+{
+    int open = 0;
     for (int k = 0; k < 8; ++k)
-        open = open || (startsCycle(k) && gpControlIO->IOState(0, k));
-    return open ? allCameras() & ~w.cTrigImage : 0;
+        if (startsCycle(k) && gpControlIO->IOState(0, k))
+            open |= 1 << k;
+    return open;
 }
 
 void MouldCycle::forgetClosedOpening()
 {
     if (gpWPara->extTrigger == 0 || !gpControlIO)
         return;
-    int open = 0;
-    for (int k = 0; k < 8; ++k)
-        if (startsCycle(k) && gpControlIO->IOState(0, k))
-            open |= 1 << k;
+    const int open = openCycleInputs();
     // The mould closed: the trigger frames of that opening start no later cycle.
     if (w.fresh.openInputs & ~open) {
         if (const int forgotten = w.cTrigImage & allCameras())

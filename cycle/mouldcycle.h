@@ -204,8 +204,8 @@ private:
     // The holds in force now: those set, and the production-count stop, the operator's stop and a
     // monitor without parameters as their states have them.
     int holdsInForce() const;
-    // The one function of output 0: clamping prohibited.
-    bool clampProhibited() const;
+    // The one function of output 0: clamping prohibited, given the holds in force.
+    bool clampProhibited(int inForce) const;
     // The names of holds, "cycle, cameras"; "none" for 0.
     static QString holdNames(int holds);
     // A hold set (published at once) or lifted (published with the caller's next publish).
@@ -248,6 +248,8 @@ private:
     // Under the external trigger with the mould open: the cameras without a picture of this
     // opening; 0 otherwise.
     int camerasWithoutThisOpening() const;
+    // The inputs that start a cycle and are on (the mould open), bit per input.
+    int openCycleInputs() const;
     // External trigger: the trigger frames of an opening the mould closed on are forgotten.
     void forgetClosedOpening();
     // Any point of the running cycle in its delay, waiting for pictures or held, or a re-detection
