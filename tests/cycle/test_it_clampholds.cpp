@@ -172,6 +172,7 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(triggerOff(c));
     loseCamera(0);
+    ASSERT_TRUE(polledOn());
     ASSERT_FALSE(releases(wordsSince(from))) << "the mould point came before the loss";
     ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));  // back, with no new picture
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000)) << ::testing::PrintToString(wordsSince(from));
@@ -204,6 +205,7 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
         board->send("set 0 1");
         ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 15000));
         loseCamera(0);
+        ASSERT_TRUE(polledOn());
         ASSERT_EQ(word() & Clamp, Clamp);
         cameraBack(0);
     } else {

@@ -671,7 +671,10 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
     ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silentRecord(language, 1)); }, 20000))
         << "camera 2 was not named";
     EXPECT_FALSE(records().contains(silentRecord(language, 0)));
-    EXPECT_EQ(word() & Clamp, Clamp);
+    // The record is written after the word that holds the clamp; the word reaches the board
+    // with the program's polling.
+    ASSERT_TRUE(polledOn());
+    EXPECT_EQ(word() & Clamp, Clamp) << clampHolds(app).toStdString();
 
     ASSERT_TRUE(writeFile(camFolder(1) + "/fps", everyTenSeconds));  // camera 2's picture, late
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app, 0) == 2 && cyclesCounted(app, 1) == 2; }, 10000))
