@@ -253,19 +253,7 @@ protected:
     // a status reply and then took the program's next command.
     bool inputRead(int from, int i, bool level, int timeoutMs = 10000) const
     {
-        return SimBoard::waitFor(
-            [&] {
-                const auto& events = board->events();
-                bool sent = false;
-                for (int e = from; e < events.size(); ++e) {
-                    if (events[e].kind == "tx")
-                        sent = ((events[e].arg(1) >> i) & 1) == int(level);
-                    else if (sent && events[e].kind == "rx")
-                        return true;
-                }
-                return false;
-            },
-            timeoutMs);
+        return board->inputRead(from, i, level, timeoutMs);
     }
 
     // The mould opens and stays open until the program took the edge: the board's time of the

@@ -156,6 +156,24 @@ public:
         return false;
     }
 
+    // True once the host read input i at level from event index from on: the simulator sent it in
+    // a status reply and then took the host's next command.
+    bool inputRead(int from, int i, bool level, int timeoutMs = 10000)
+    {
+        return waitFor(
+            [&] {
+                bool sent = false;
+                for (int e = from; e < m_events.size(); ++e) {
+                    if (m_events[e].kind == "tx")
+                        sent = ((m_events[e].arg(1) >> i) & 1) == int(level);
+                    else if (sent && m_events[e].kind == "rx")
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
     // Waits until n more commands arrived.
     bool waitCommands(int n, int timeoutMs = 10000)
     {

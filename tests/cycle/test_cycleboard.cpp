@@ -16,6 +16,7 @@
 #include "channel/filecamchannels.h"
 #include "cycle/cyclehost.h"
 #include "cycle/simboard.h"
+#include "cycle/stalewarnings.h"
 #include "testmain.h"
 #include "testsupport.h"
 #include "vision/enginecamera.h"
@@ -260,11 +261,14 @@ TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == Clamp; }, 5000));
     EXPECT_FALSE(host.camerasOk);
 
-    // More than 10 s without a normal pass: the polling thread leaves the board alone.
+    // More than 10 s without a normal pass: the polling thread leaves the board alone (a command
+    // written before its first warning is on the board by its second).
+    const StaleWarnings stale;
     gFakeNow += 11;
-    SimBoard::waitFor([] { return false; }, 300);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return stale.count() >= 2; }, 10000));
     const int polls = board->count("rx");
-    SimBoard::waitFor([] { return false; }, 500);
+    const int lines = stale.count();
+    EXPECT_TRUE(SimBoard::waitFor([&] { return stale.count() >= lines + 2; }, 10000));
     EXPECT_EQ(board->count("rx"), polls);
 
     // The camera is back: the next normal pass stamps the heartbeat and polling resumes.

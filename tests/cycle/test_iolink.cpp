@@ -6,6 +6,7 @@
 #include "cycle/iothread.h"
 
 #include "cycle/simboard.h"
+#include "cycle/stalewarnings.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -22,23 +23,6 @@
 namespace {
 
 // Warnings of the polling thread, collected from any thread.
-QMutex gMessagesMutex;
-QStringList gMessages;
-
-void collectMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg) {
-        QMutexLocker lock(&gMessagesMutex);
-        gMessages << text;
-    }
-}
-
-int staleWarnings()
-{
-    QMutexLocker lock(&gMessagesMutex);
-    return gMessages.filter("controlport_thread - main_thread > 10s will timeout exit").size();
-}
-
 // Test clock of the heartbeat: whole seconds, moved by the test.
 std::atomic<int> gFakeNow{500000};
 int fakeClock()
@@ -66,11 +50,6 @@ protected:
     void SetUp() override
     {
         gpWPara = &para;
-        {
-            // Each test counts only its own link's warnings.
-            QMutexLocker lock(&gMessagesMutex);
-            gMessages.clear();
-        }
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
         {
@@ -202,7 +181,7 @@ TEST_F(IOLinkTest, OneSignalPerInputChangeAfterTheWordIsStored)
         ASSERT_TRUE(sim->waitCommands(4));
     }
     ASSERT_TRUE(sim->waitCommands(20));  // steady input: nothing more
-    SimBoard::waitFor([] { return false; }, 50);
+    QCoreApplication::processEvents();    // what the thread posted before is delivered
     EXPECT_EQ(seenInputs, want);
 }
 
@@ -217,9 +196,9 @@ TEST_F(IOLinkTest, GarbageIsSkippedAndValidRepliesStillCount)
     // link's first command.
     gClockCalls = 0;
     IOThread::setClock(&startStaleClock);
-    qInstallMessageHandler(collectMessages);
+    const StaleWarnings stale;
     startLink();
-    ASSERT_TRUE(SimBoard::waitFor([] { return staleWarnings() > 0; }, 5000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return stale.count() > 0; }, 5000));
     EXPECT_EQ(sim->count("rx"), 0);
 
     // Noise, a torn reply, a bad check byte and a bad end byte, then one good reply with input 0x2AA,
@@ -263,30 +242,29 @@ TEST_F(IOLinkTest, GarbageIsSkippedAndValidRepliesStillCount)
         else
             EXPECT_EQ(values[i], 100 + i) << i;
     }
-    qInstallMessageHandler(nullptr);
 }
 
 TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
 {
     gFakeNow = 500000;
     IOThread::setClock(&fakeClock);
-    qInstallMessageHandler(collectMessages);
+    const StaleWarnings stale;
     startLink();
     ASSERT_TRUE(sim->waitCommands(5));
 
     // Exactly ten seconds old: still polling.
     gFakeNow = 500010;
     ASSERT_TRUE(sim->waitCommands(20));
-    EXPECT_EQ(staleWarnings(), 0);
+    EXPECT_EQ(stale.count(), 0);
 
     // Eleven seconds: the thread logs and sends nothing, and input changes are not picked up.
     gFakeNow = 500011;
-    ASSERT_TRUE(SimBoard::waitFor([] { return staleWarnings() > 0; }, 5000));
-    SimBoard::waitFor([] { return false; }, 100);  // commands already on the way are logged
+    // A command written before the first line is logged by the simulator by the second.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return stale.count() >= 2; }, 5000)) << "one line per second";
     const int before = sim->count("rx");
+    const int lines = stale.count();
     sim->send("in 3");
-    SimBoard::waitFor([] { return staleWarnings() >= 2; }, 3000);
-    EXPECT_GE(staleWarnings(), 2) << "one line per second";
+    EXPECT_TRUE(SimBoard::waitFor([&] { return stale.count() >= lines + 2; }, 5000)) << "one line per second";
     EXPECT_EQ(sim->count("rx"), before) << "no frame while the heartbeat is stale";
     EXPECT_TRUE(seenInputs.isEmpty());
     EXPECT_EQ(dataIn(), 0);
@@ -297,7 +275,6 @@ TEST_F(IOLinkTest, StaleHeartbeatStopsBoardTrafficUntilStamped)
     ASSERT_TRUE(sim->waitCommands(5, 5000));
     ASSERT_TRUE(SimBoard::waitFor([&] { return !seenInputs.isEmpty(); }, 5000));
     EXPECT_EQ(seenInputs, QVector<int>{3});
-    qInstallMessageHandler(nullptr);
 }
 
 TEST_F(IOLinkTest, PolledBeforeTheParametersThenMovedToThePortTheyName)

@@ -11,6 +11,7 @@
 #include "testmain.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -29,6 +30,39 @@ QByteArray hex(const char* text)
 }
 
 const std::array<quint16, 4> kRegisters{1, 2, 0x1234, 0xBEEF};
+
+// The kernel's queues of the loopback connection from client port to server port, as
+// /proc/net/tcp and tcp6 show them (a dual-stack server's end is an IPv6 socket): the bytes the
+// client sent and the server did not acknowledge yet, and the bytes the server's socket holds
+// unread. -1 each while the connection is not listed.
+struct TcpQueues
+{
+    long unacked = -1;
+    long unread = -1;
+};
+
+TcpQueues tcpQueues(quint16 client, quint16 server)
+{
+    TcpQueues q;
+    QByteArray text;
+    for (const char* name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile table(QString::fromLatin1(name));
+        if (table.open(QIODevice::ReadOnly))
+            text += table.readAll();
+    }
+    const auto port = [](const QByteArray& address) { return address.mid(address.indexOf(':') + 1).toUInt(nullptr, 16); };
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 5 || !f[4].contains(':'))
+            continue;
+        const QList<QByteArray> queues = f[4].split(':');
+        if (port(f[1]) == client && port(f[2]) == server)
+            q.unacked = queues[0].toLong(nullptr, 16);
+        else if (port(f[1]) == server && port(f[2]) == client)
+            q.unread = queues[1].toLong(nullptr, 16);
+    }
+    return q;
+}
 
 TEST(ModbusFrames, RepliesFollowTheRegisterMap)
 {
@@ -137,10 +171,13 @@ TEST_F(ModbusTest, SplitAndMergedFramesAreAnsweredOnceEach)
     auto s = connectClient();
     const QByteArray read = hex("0001 0000 0006 01 03 0000 0004");
     const QByteArray reply = hex("0001 0000 000b 01 03 08 0001 0002 1234 beef");
-    // Split over two writes, the second after the server had the first.
+    // Split over two writes, the second after the server read the first from its socket.
     s->write(read.left(5));
     s->flush();
-    waitFor([] { return false; }, 200);
+    ASSERT_TRUE(waitFor([&] {
+        const TcpQueues q = tcpQueues(s->localPort(), server->serverPort());
+        return q.unacked == 0 && q.unread == 0;
+    })) << "the server did not read the first part";
     s->write(read.mid(5));
     EXPECT_EQ(receive(*s, reply.size()).toHex(' '), reply.toHex(' '));
     // Two in one write, and a third split in the middle of the header.

@@ -13,6 +13,7 @@
 #include "testmain.h"
 #include "widgets/combobox.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -78,13 +79,22 @@ protected:
         waitFrames();
     }
 
-    // Mould open for 0.3 s; waits until the alarm stops the cycle.
-    void alarmOnNextMould()
+    // The mould opens and stays open until done() says the program judged it; then it closes
+    // until the program read it closed.
+    void mouldOpenUntil(const std::function<bool()>& done)
     {
         board->send("set 0 1");
-        SimBoard::waitFor([] { return false; }, 300);
+        const bool judged = SimBoard::waitFor(done, 20000);
+        const int from = board->events().size();
         board->send("set 0 0");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return w->mouldMachine().state().resultState == ResultState::NgAlarmStop; }, 20000));
+        ASSERT_TRUE(judged) << "the mould was not judged";
+        ASSERT_TRUE(board->inputRead(from, 0, false)) << "the program did not read the mould closed";
+    }
+
+    // The next mould raises the alarm, which stops the cycle.
+    void alarmOnNextMould()
+    {
+        mouldOpenUntil([&] { return w->mouldMachine().state().resultState == ResultState::NgAlarmStop; });
         ASSERT_TRUE(waitWord(Clamp | Alarm));
         ASSERT_TRUE(editor()->isVisible());
         ASSERT_EQ(gSource, 1);
@@ -112,6 +122,7 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     EXPECT_EQ(w->mouldMachine().state().currentCamera, 0);
     EXPECT_EQ(e->cameraBox->currentIndex(), 0);
     EXPECT_EQ(w->mouldMachine().state().pictureState[0][1], 3);
+    EXPECT_TRUE(board->waitCommands(20));
     EXPECT_EQ(word(), Clamp | Alarm);
 
     // 2. "Don't Detect" for camera 1: camera 2 judges the mould again, the alarm ends.
@@ -128,6 +139,7 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     alarmOnNextMould();
     EXPECT_EQ(answering(false, [&] { touch(e->noCheckButton); }), QStringList{text(102)});
     EXPECT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    EXPECT_TRUE(board->waitCommands(20));
     EXPECT_EQ(word(), Clamp | Alarm);
     EXPECT_EQ(answering(true, [&] { touch(e->noCheckButton); }), QStringList{text(102)});
     EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
@@ -147,10 +159,7 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     // 5. The cycle goes on: a good mould is judged and counted, clamping released.
     const int cycles = gAllCycleNum[0];
     const int failed = gFailCycleNum[0];
-    board->send("set 0 1");
-    SimBoard::waitFor([] { return false; }, 300);
-    board->send("set 0 0");
-    EXPECT_TRUE(SimBoard::waitFor([&] { return gAllCycleNum[0] == cycles + 1; }, 20000));
+    mouldOpenUntil([&] { return gAllCycleNum[0] == cycles + 1; });
     EXPECT_EQ(gFailCycleNum[0], failed);
     EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_TRUE(waitWord(0));
