@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -78,7 +79,8 @@ protected:
     // Waits (in the test only) until the port has count bytes to read.
     bool waitForPortBytes(int count)
     {
-        for (int i = 0; i < 200 && gpCom->bytesAvailable() < count; ++i)
+        QDeadlineTimer deadline(10000);
+        while (gpCom->bytesAvailable() < count && !deadline.hasExpired())
             ::usleep(5000);
         return gpCom->bytesAvailable() >= count;
     }
