@@ -592,8 +592,10 @@ sys.stdin.readline()
 
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    // Room for fewer connections than the listen backlog holds at once: the limit is reached
+    // on the first ones, not on those the kernel makes retry their connect later.
     struct rlimit low = old;
-    low.rlim_cur = rlim_t(openDescriptors() + 150);
+    low.rlim_cur = rlim_t(openDescriptors() + 60);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
 
     EXPECT_TRUE(QTest::qWaitFor([&]() { return peer.readAllStandardOutput().contains("opened"); }, 15000));
@@ -610,7 +612,7 @@ sys.stdin.readline()
     }
     const int held = server.sessionCount();
     EXPECT_GT(held, 0);
-    EXPECT_LT(held, 150);
+    EXPECT_LT(held, 60);
 
     // When the peers go, the server accepts again.
     peer.write("\n");

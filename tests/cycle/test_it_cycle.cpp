@@ -388,19 +388,31 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    // Good cycle: the OK pulse on output 1, ended 0.5 s after the mould check.
+    // Each verdict pulses its outputs for 0.5 s; the product's pulse ends as the mould check
+    // comes, so the two pulses of a cycle may meet or come apart. The cycle is over once the
+    // mould's verdict counted it and its pulse ended.
+    const auto cycleOver = [&](int from, int cycles) {
+        EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == cycles; }, 10000)) << cyclesCounted(app);
+        EXPECT_TRUE(polledOn());
+        EXPECT_TRUE(waitWord(0, 10000));
+        return wordsSince(from);
+    };
+    const auto pulsesOf = [](const QVector<int>& words, int pulse) {
+        return !words.isEmpty() && words.last() == 0
+               && std::all_of(words.begin(), words.end(), [&](int w) { return w == pulse || w == 0; });
+    };
+    // Good cycle: OK pulses on output 1.
     int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
-    EXPECT_EQ(wordsSince(from), (QVector<int>{Eject, 0}));
+    QVector<int> words = cycleOver(from, 1);
+    EXPECT_TRUE(pulsesOf(words, Eject)) << ::testing::PrintToString(words);
 
-    // Defective frames: NG pulses on outputs 0 and 2, ended by the pulse time; detection goes on.
+    // Defective frames: NG pulses on outputs 0 and 2; detection goes on.
     frame(0, true);
     from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Alarm); }, 10000));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).last() == 0; }, 10000));
-    EXPECT_FALSE(wordsSince(from).contains(Eject));
+    words = cycleOver(from, 2);
+    EXPECT_TRUE(pulsesOf(words, Clamp | Alarm)) << ::testing::PrintToString(words);
     frame(0, false);
     from = board->events().size();
     openMould();
