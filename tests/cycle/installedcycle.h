@@ -214,8 +214,13 @@ protected:
 
     // The program polled the board on: a word its cycle set before the call is on the wire once
     // the board took this many more of its commands (the polling sends the word again on the
-    // first reply that differs).
-    bool polledOn(int commands = 20) { return board->waitCommands(commands, 10000); }
+    // first reply that differs). The commands are counted from the board's answer to a question
+    // asked now, which brings in all it logged before: commands it took before the call, still on
+    // their way to this test, are not counted.
+    bool polledOn(int commands = 20)
+    {
+        return board->state(nullptr, nullptr) && board->waitCommands(commands, 10000);
+    }
 
     // The logical words the board took, in order, from the events since index from.
     QVector<int> wordsSince(int from) const

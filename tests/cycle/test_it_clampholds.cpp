@@ -92,6 +92,8 @@ TEST_P(InstalledProductionStop, OutlastsACameraLostAndBack)
     loseCamera(0);
     cameraBack(0);
     EXPECT_TRUE(holdsOrRelease("production", from)) << qPrintable(clampHolds(app));
+    // The holds are logged as their word is set; the word reaches the board with the polling.
+    ASSERT_TRUE(polledOn());
     const QVector<int> words = wordsSince(from);
     EXPECT_FALSE(releases(words)) << ::testing::PrintToString(words);
     EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](int w) { return w & Alarm; }))

@@ -245,7 +245,11 @@ TEST_F(MachineTest, TheScreensRequestsChangeOnlyWhatTheyName)
     EXPECT_TRUE(state().saveRawFrames);
 
     EXPECT_EQ(state().runState, run);
-    ASSERT_TRUE(board->waitCommands(10, 5000));
+    // A word set by the requests is on the wire once the board took 20 more polls, counted from
+    // its answer to a question asked now: that answer brings in all it logged before, so no poll
+    // it took before the requests ended is counted.
+    ASSERT_TRUE(board->state(nullptr, nullptr));
+    ASSERT_TRUE(board->waitCommands(20, 5000));
     EXPECT_EQ(boardWord(), word);
     EXPECT_TRUE(wordsSince(from).isEmpty()) << ::testing::PrintToString(wordsSince(from));
 }

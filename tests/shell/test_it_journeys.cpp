@@ -769,19 +769,21 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, 10000));
     ASSERT_TRUE(waitWord(Clamp, 10000));
 
-    // Openings with the camera's picture, each closed again, until the program says it forgot the
-    // picture of the opening the mould closed on.
+    // An opening with the camera's picture, closed again: the trigger stays on until a pass after
+    // the one that read the mould open (input 7, which this machine leaves unused, changed), so
+    // that pass took the picture; it is off before the program reads the mould closed and forgets
+    // the picture.
     const QString forgotten = QStringLiteral("the pictures of cameras 1 of that opening are forgotten");
-    for (int i = 0; i < 5 && !programLog().contains(forgotten); ++i) {
-        board->send("set 0 1");
-        ASSERT_TRUE(QFile::remove(camFolder(0) + "/fps"));  // the trigger
-        ASSERT_TRUE(board->waitCommands(40));
-        ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
-        board->send("set 0 0");
-        SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 3000);
-    }
-    board->send("set 0 1");  // the opening whose trigger does not come
-    ASSERT_TRUE(board->waitCommands(10));
+    ASSERT_TRUE(QFile::remove(camFolder(0) + "/fps"));  // the trigger
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    ASSERT_TRUE(setInput(7, true)) << "the program did not read input 7";
+    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
+    ASSERT_TRUE(setInput(7, false)) << "the program did not read input 7";
+    ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 10000))
+        << "the picture of the opening was not forgotten";
+    // The opening whose trigger does not come, open until the program read it so.
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
 
     ASSERT_TRUE(sideBar(1, "start"));  // "Start Detection"
     ASSERT_TRUE(answerYes("unchecked"));
