@@ -8,8 +8,10 @@ Commands, run in order on one connection each; one JSON line per command on stdo
     read START COUNT          FC3:  {"registers": [...]} or {"exception": code}
     write START V1 [V2 ...]   FC16: {"written": true} or {"exception": code}
     input START COUNT         FC4:  {"registers": [...]} or {"exception": code}
-    raw HEX[|HEX...] N        the pieces written one after the other (0.2 s apart), then N
-                              bytes read: {"reply": "hex"} ("" when nothing came within 5 s)
+    raw HEX[|HEX...] N        the pieces written one after the other, each once the server has
+                              read the one before from its socket, then N bytes read:
+                              {"reply": "hex"} ("" when nothing came within 5 s), or
+                              {"error": ...} when the server did not read a piece
 """
 
 import json
@@ -29,11 +31,49 @@ def answer(result, ok):
     return ok(result)
 
 
+def tcp_queues(client, server):
+    """The kernel's queues of the loopback connection from port client to port server, as
+    /proc/net/tcp and tcp6 show them (a dual-stack server's end is an IPv6 socket): the bytes the
+    client sent and the server did not acknowledge yet, and the bytes the server's socket holds
+    unread; None each while the connection is not listed."""
+    unacked = unread = None
+    for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(name) as table:
+                lines = table.read().splitlines()[1:]
+        except OSError:
+            continue
+        for line in lines:
+            f = line.split()
+            # Established connections only: an old one between the same ports may linger.
+            if len(f) < 5 or f[3] != "01":
+                continue
+            local, remote = (int(a.rsplit(":", 1)[1], 16) for a in f[1:3])
+            tx, rx = (int(q, 16) for q in f[4].split(":"))
+            if (local, remote) == (client, server):
+                unacked = tx
+            elif (local, remote) == (server, client):
+                unread = rx
+    return unacked, unread
+
+
+def wait_read(s, timeout=20):
+    """True once the server has acknowledged everything sent on s and read it from its socket;
+    False when it has not within timeout seconds."""
+    client, server = s.getsockname()[1], s.getpeername()[1]
+    deadline = time.monotonic() + timeout
+    while tcp_queues(client, server) != (0, 0):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.001)
+    return True
+
+
 def raw(host, port, pieces, wanted):
     with socket.create_connection((host, port), timeout=5) as s:
         for i, piece in enumerate(pieces):
-            if i:
-                time.sleep(0.2)
+            if i and not wait_read(s):
+                return {"error": "the server did not read piece %d" % i}
             s.sendall(bytes.fromhex(piece))
         got = b""
         try:

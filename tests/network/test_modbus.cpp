@@ -11,12 +11,14 @@
 #include "testmain.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -281,12 +283,19 @@ TEST_F(ModbusTest, BeyondTheLimitTheQuietestConnectionGoes)
 
 TEST_F(ModbusTest, StopWhileAResetWaitsForThisThread)
 {
+    // The worker asks for the reset; this thread has not run it when the server stops: it waits
+    // for the worker's request without turning its event loop.
+    const auto asked = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(server.get(), &ModbusServer::modifyData, server.get(), [asked] { *asked = true; },
+                     Qt::DirectConnection);
     auto s = connectClient();
     s->write(hex("0005 0000 0009 01 10 0004 0001 02 0001"));
     s->flush();
-    // The worker asks for the reset; this thread has not run it when the server stops.
-    ASSERT_TRUE(waitFor([&] { return s->bytesToWrite() == 0; }));
-    QThread::msleep(100);
+    ASSERT_EQ(s->bytesToWrite(), 0);
+    QDeadlineTimer deadline(10000);
+    while (!*asked && !deadline.hasExpired())
+        QThread::usleep(200);
+    ASSERT_TRUE(*asked) << "the worker did not ask for the reset";
     server.reset();
     EXPECT_TRUE(waitFor([&] { return s->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(events.isEmpty());

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
 
 namespace {
 
@@ -333,16 +334,24 @@ TEST_F(RelayLink, RelayRestartLeavesItsCommandsToAnotherThread)
 TEST_F(RelayLink, RequestsOfTheRelayAreNotAnswered)
 {
     TestRelay relay;
-    int responses = 0;
+    std::atomic<int> responses{0};
     QObject::connect(&relay.reactor, &KVNC::TcpReactor::sigResponse_async, [&](const CTask_FormData&) { ++responses; });
     auto link = makeLink();
     link->InitStart();
     ASSERT_TRUE(waitFor([&] { return relay.reactor.sessionCount() == 1 && link->isAllowSnd() == 1; }));
+    // The link has dealt with the request once a slot of this thread, queued behind the link's own
+    // one, has seen it; an answer would have been posted by then, and it goes out before the
+    // heartbeat that drain sends after it.
+    QObject seen;
+    bool taken = false;
+    QObject::connect(link->getReactor().get(), &KVNC::TcpReactor::sigRequest, &seen, [&](const CTask_FormData& r) {
+        taken = taken || r.url == "/inline/byrelay/anything";
+    });
     CTask_FormData req;
     req.url = "/inline/byrelay/anything";
     req.variants.insert("body", QJsonObject{{"a", 1}});
     relay.reactor.post_async(req);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return taken; })) << "the link did not take the request";
     ASSERT_TRUE(relay.drain(*link));
     EXPECT_EQ(responses, 0);
 }

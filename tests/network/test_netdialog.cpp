@@ -198,14 +198,18 @@ TEST_F(NetDialogTest, BadAddressesAreRefusedAndTheSettingStaysOpen)
         stillOpen = stillOpen && panel->isVisible();
         panel->reject();
     });
+    QSignalSpy updates(host.row("eth0"), &Network_CardItem::sigUpdateAll);
     NetDialogHost::touch(host.row("eth0")->modifyButton());
+    // The panel goes at the end of the row's handling of the press, which has returned once this
+    // sees it gone.
     ASSERT_TRUE(QTest::qWaitFor([&] { return warnings.size() == 2 && !host.dialog->findChild<Network_CardItem_SetDia*>(); },
                                 20000));
     EXPECT_EQ(warnings, QStringList({"Invalid default gateway: it must lie in the network of the IP address",
                                      "Invalid IP address"}));
     EXPECT_TRUE(stillOpen);
-    // Rejected: nothing written, nothing run.
-    QTest::qWait(300);
+    // Rejected: nothing written, nothing run, no update asked for (the row asks for one only on
+    // a confirmed setting).
+    EXPECT_EQ(updates.count(), 0);
     EXPECT_TRUE(host.commands().isEmpty());
     EXPECT_EQ(host.row("eth0")->info().address, "192.168.1.10");
     EXPECT_EQ(cardIn(host.net.wiredFile(), "eth0").value("address").toString(), "192.168.1.10");
@@ -263,8 +267,9 @@ TEST_F(NetDialogTest, RejectedSettingChangesNothingButReleasesTheKeypad)
     });
     QSignalSpy updates(host.row("eth0"), &Network_CardItem::sigUpdateAll);
     NetDialogHost::touch(host.row("eth0")->modifyButton());
+    // Gone at the end of the row's handling of the press, which has returned by then; only a
+    // confirmed setting asks for an update.
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !host.dialog->findChild<Network_CardItem_SetDia*>(); }, 20000));
-    QTest::qWait(300);
     EXPECT_EQ(updates.count(), 0);
     // The keypad was closed and let go of; the fields make a new one when they need it.
     EXPECT_NE(gpNumPad, before);
@@ -377,7 +382,9 @@ TEST_F(NetDialogTest, PingShowsItsOutputAndEndsWithThePanel)
 
 TEST_F(NetDialogTest, PingIsNeverGivenAnOption)
 {
-    host.net.setTool("ping", "touch \"$(dirname \"$0\")/ping.ran\"\n");
+    // The stand-in ping notes its arguments.
+    host.net.setTool("ping", "echo \"$*\" >> \"$(dirname \"$0\")/ping.args\"\n");
+    const QString args = host.net.toolsDir() + "/ping.args";
     NetworkSettingDialog* d = host.open();
     for (const char* bad : {"-f 10.0.0.2", "", "10.0.0.2;reboot", "--help"}) {
         d->pingAddressEdit()->setText(bad);
@@ -385,8 +392,12 @@ TEST_F(NetDialogTest, PingIsNeverGivenAnOption)
         EXPECT_EQ(d->pingPanel()->textBrowser->toPlainText(), "Invalid address to ping") << bad;
         EXPECT_EQ(d->pingRunner()->state(), QProcess::NotRunning) << bad;
     }
-    QTest::qWait(200);
-    EXPECT_FALSE(QFile::exists(host.net.toolsDir() + "/ping.ran"));
+    // A usable address after them: each press stops the ping before it, so once this one has
+    // ended, a ping started for any of them has ended too, and noted what it was given.
+    d->pingAddressEdit()->setText("10.0.0.2");
+    ASSERT_TRUE(pressOnScreen(d->pingButton()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->pingRunner()->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(readFile(args).toStdString(), "10.0.0.2\n");
 }
 
 TEST_F(NetDialogTest, APingThatCannotStartSaysSoInThePanel)
