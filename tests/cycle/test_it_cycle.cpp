@@ -262,7 +262,8 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
 {
     const HoldCase hc = GetParam();
     int language = 0;
-    configure([](WizardPara& p) { p.trigInDelay[1] = 10; });  // product 0.5 s, mould 1.5 s
+    // Product 0.5 s, mould 4.5 s: room for the camera to go before the mould point.
+    configure([](WizardPara& p) { p.trigInDelay[1] = 40; });
     setParameters(app.path(), [&](WizardPara&) { language = gLan; });
     ASSERT_TRUE(start());
     if (cameras() == 0)
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, InstalledHold,
 TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
 {
     int language = 0;
-    configure([](WizardPara& p) { p.trigInDelay[1] = 10; });
+    configure([](WizardPara& p) { p.trigInDelay[1] = 40; });  // the mould point 4.5 s after the edge
     setParameters(app.path(), [&](WizardPara&) { language = gLan; });
     ASSERT_TRUE(start());
     if (cameras() == 0)
@@ -441,8 +442,8 @@ QString silentRecord(int language, int c)
 // the short closing saw no edge).
 TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
 {
-    // Product 0.5 s, mould 2.0 s after it: camera 2 freezes between them.
-    configure([](WizardPara& p) { p.trigInDelay[1] = 20; });
+    // Product 0.5 s, mould 5.0 s after it: camera 2 freezes between them.
+    configure([](WizardPara& p) { p.trigInDelay[1] = 50; });
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
