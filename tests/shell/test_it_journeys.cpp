@@ -38,6 +38,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -785,11 +786,19 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     // The opening whose trigger does not come, open until the program read it so.
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
 
+    const int logFrom = programLog().size();
     ASSERT_TRUE(sideBar(1, "start"));  // "Start Detection"
     ASSERT_TRUE(answerYes("unchecked"));
     EXPECT_TRUE(waitWord(0, 30000)) << word();
     EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(text(761).arg("1")); }, 10000))
         << qPrintable(records().join(" | "));
+    // Once a pass after the start's has read input 7, a cycle on the earlier opening's picture
+    // would have started, and its start holds the clamp for the cycle.
+    EXPECT_TRUE(setInput(7, true)) << "the program did not read input 7";
+    EXPECT_TRUE(setInput(7, false)) << "the program did not read input 7";
+    const QString since = programLog().mid(logFrom);
+    EXPECT_FALSE(since.contains(QRegularExpression(QStringLiteral("clamp holds: [^\\n]*cycle"))))
+        << "a cycle started on the earlier opening's picture: " << qPrintable(since.right(3000));
     EXPECT_EQ(cyclesCounted(app), 1) << "a cycle judged on the earlier opening's picture";
     board->send("set 0 0");
 }
