@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -153,8 +154,12 @@ bool TapThroughGuard::pressed(QObject* watched, const QMouseEvent& event)
     const QPoint d = event.globalPos() - armedPlace;
     if (after >= 0 && after <= kWindowMs && d.x() * d.x() + d.y() * d.y() <= kDistance * kDistance) {
         const QWidget* target = pressedWidget(watched, event.globalPos());
-        if (target && covered(target, event.globalPos()))
+        if (target && covered(target, event.globalPos())) {
+            // The technician's answer to "why did that button not react".
+            qInfo("touch: the press at %d,%d on %s is dropped: the touch before closed what covered it",
+                  event.globalPos().x(), event.globalPos().y(), target->metaObject()->className());
             return true;
+        }
     }
     disarm();
     return false;

@@ -709,15 +709,23 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
 
     // "End Set" (row 4) over "Resample" (row 3 of the side bar).
     const QPoint twice(kSideBarX + 120, (sideBarButton(3).y() - 41 + editorControl(4).y() + 40) / 2);
+    const int logFrom = programLog().size();
     ASSERT_TRUE(Screen::doubleTap(twice));
     ASSERT_TRUE(Screen::waitFor("endset-closed", [](const QImage& s) {
         return buttonFace(s, sideBarButton(3), 120) && buttonFace(s, sideBarButton(0), 120);
     }));
-    EXPECT_FALSE(Screen::waitFor("endset-no-question", [](const QImage& s) { return questionBox(s); }, 5000));
+    // The program handled the second tap once it says it dropped it; a question it asked would
+    // be up by then.
+    EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().mid(logFrom).contains("is dropped: the touch before closed"); },
+                                  10000))
+        << "the second tap was not dropped";
+    EXPECT_FALSE(questionBox(Screen::shot()));
     for (const QString& file : secondTemplates)
         EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
 
-    // A tap of its own on "Resample" asks; answered NO, the templates stay.
+    // A tap of its own on "Resample", past the half second in which the same finger's press is
+    // kept from what a touch uncovered, asks; answered NO, the templates stay.
+    SimBoard::waitFor([] { return false; }, 1000);
     ASSERT_TRUE(Screen::click(twice));
     ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
     ASSERT_TRUE(Screen::click(kBox.topLeft() + QPoint(535, 285)));  // NO
