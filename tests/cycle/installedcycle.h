@@ -60,16 +60,23 @@ inline QString programLog(const ScratchAppDir& app)
     return text;
 }
 
+// What the lines of log that match line captured, in order.
+inline QStringList logged(const QString& log, const QRegularExpression& line)
+{
+    QStringList captured;
+    QRegularExpressionMatchIterator it = line.globalMatch(log);
+    while (it.hasNext())
+        captured << it.next().captured(1).trimmed();
+    return captured;
+}
+
 // What holds the clamp, as the program last logged it ("cycle, cameras", "none"); empty before
 // it logged any.
 inline QString clampHolds(const ScratchAppDir& app)
 {
     static const QRegularExpression line(QStringLiteral("clamp holds: ([^\\r\\n]*)"));
-    QString last;
-    QRegularExpressionMatchIterator it = line.globalMatch(programLog(app));
-    while (it.hasNext())
-        last = it.next().captured(1).trimmed();
-    return last;
+    const QStringList holds = logged(programLog(app), line);
+    return holds.isEmpty() ? QString() : holds.last();
 }
 
 class InstalledCycle : public ::testing::Test
@@ -246,19 +253,23 @@ protected:
 
     QString programLog() const { return ::programLog(app); }
 
+    // The program's records, read as text.
+    QStringList records() const { return recordTexts(app.file("RECORD.db")); }
+
+    // The language of the stored parameters: that of the program's records and texts.
+    int storedLanguage()
+    {
+        int language = 0;
+        setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+        return language;
+    }
+
     // Waits until the program logged line or a word from event index from on released the clamp;
     // true for the line.
     bool loggedOrReleased(const QString& line, int from, int timeoutMs = 15000) const
     {
         SimBoard::waitFor([&] { return programLog().contains(line) || releases(wordsSince(from)); }, timeoutMs);
         return programLog().contains(line);
-    }
-
-    // True once the program read input i at level from event index from on: the board sent it in
-    // a status reply and then took the program's next command.
-    bool inputRead(int from, int i, bool level, int timeoutMs = 10000) const
-    {
-        return board->inputRead(from, i, level, timeoutMs);
     }
 
     // The mould opens and stays open until the program took the edge: the board's time of the
@@ -283,9 +294,8 @@ protected:
     {
         static const QRegularExpression line(QStringLiteral("inputs read: 0x([0-9a-f]+)"));
         QVector<int> words;
-        QRegularExpressionMatchIterator it = line.globalMatch(programLog());
-        while (it.hasNext())
-            words << it.next().captured(1).toInt(nullptr, 16);
+        for (const QString& word : logged(programLog(), line))
+            words << word.toInt(nullptr, 16);
         return words;
     }
 

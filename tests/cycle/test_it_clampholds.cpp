@@ -13,12 +13,6 @@
 
 namespace {
 
-// The program's record, read as text.
-QStringList records(const ScratchAppDir& app)
-{
-    return recordTexts(app.file("RECORD.db"));
-}
-
 class InstalledHolds : public InstalledCycle
 {
 protected:
@@ -26,7 +20,7 @@ protected:
     bool run(const std::function<void(WizardPara&)>& extra)
     {
         configure(extra);
-        setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+        language = storedLanguage();
         EXPECT_TRUE(start());
         return cameras() > 0;
     }
@@ -44,12 +38,12 @@ protected:
     {
         ASSERT_TRUE(writeFile(camFolder(c) + "/lost", "1"));
         const QString lost = gaLanStr[655][language].arg(c + 1).arg(1);
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records(app).contains(lost); }, 10000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(lost); }, 10000));
     }
     void cameraBack(int c)
     {
         ASSERT_TRUE(QFile::remove(camFolder(c) + "/lost"));
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records(app).contains(gaLanStr[656][language]); }, 15000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(gaLanStr[656][language]); }, 15000));
     }
 
     // External trigger off: the camera delivers no further picture (its rate makes the next one
@@ -158,7 +152,7 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
         p.trigInDelay[0] = 5;
         p.trigInDelay[1] = 45;  // the mould point 5 s after the pictures
     });
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    language = storedLanguage();
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(triggerOff(c));
     ASSERT_TRUE(launch());
@@ -179,7 +173,7 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
     ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));  // back, with no new picture
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000)) << ::testing::PrintToString(wordsSince(from));
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000)) << cyclesCounted(app);
-    EXPECT_FALSE(records(app).contains(gaLanStr[740][language].arg(1)));
+    EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(1)));
 }
 
 // Mould NG pulses the clamp (int 122): a camera that holds the cycle, silent from before the edge
@@ -214,7 +208,7 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
         ASSERT_TRUE(noPicture(1));
         board->send("set 0 1");
         const QString silent = gaLanStr[740][language].arg(2);
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records(app).contains(silent); }, 10000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 10000));
         ASSERT_TRUE(waitWord(Clamp | Eject, 10000)) << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(picture(1));
     }

@@ -67,9 +67,8 @@ TEST_F(InstalledCycle, ProductionCountAlarmHoldsClampAndAlarm)
 
 TEST_F(InstalledCycle, MissingInputProhibitsClampingAndIsRecorded)
 {
-    int language = 0;
     configure([&](WizardPara& p) { p.inputTimeout = 2; });
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -79,7 +78,7 @@ TEST_F(InstalledCycle, MissingInputProhibitsClampingAndIsRecorded)
     // No further trigger: 2 s after the cycle start clamping is prohibited.
     ASSERT_TRUE(waitWord(Clamp, 10000));
     EXPECT_TRUE(SimBoard::waitFor(
-        [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[335][language]); }, 5000));
+        [&] { return records().contains(gaLanStr[335][language]); }, 5000));
 
     // The next cycle starts normally and releases clamping again after the mould check.
     openMould();
@@ -89,10 +88,9 @@ TEST_F(InstalledCycle, MissingInputProhibitsClampingAndIsRecorded)
 
 TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
 {
-    int language = 0;
     configure([](WizardPara&) {});
     addRois();
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -102,7 +100,7 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
     const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
-    EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 5000));
 
     // Detection stays stopped: the next mould opening, read open and closed, changes nothing.
     const int next = board->events().size();
@@ -117,7 +115,6 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
 // with the stand-in: the first cycle alarms and asks for learning.
 TEST_F(InstalledCycle, APointWithoutALearnedTemplateAlarmsOnItsFirstCycle)
 {
-    int language = 0;
     configure([](WizardPara&) {});
     ASSERT_TRUE(defectscene::addSpotRois(app.path(), 2, [](CammerSingleton& model) {
         if (model.camera != 1)
@@ -138,7 +135,7 @@ TEST_F(InstalledCycle, APointWithoutALearnedTemplateAlarmsOnItsFirstCycle)
     cv::Mat standIn(kH, kW, CV_8UC1, cv::Scalar(0));
     standIn(cv::Rect(kW / 4, kH / 4, kW / 2 + 1, kH / 2 + 1)).setTo(255);
     ASSERT_TRUE(defectscene::writePicture(camFolder(1), standIn));
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -147,19 +144,18 @@ TEST_F(InstalledCycle, APointWithoutALearnedTemplateAlarmsOnItsFirstCycle)
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
     const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
-    EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 5000));
 }
 
 // Eight cameras, their detections side by side: the product NG of camera 5 alone stops the
 // cycle with its alarm word and record, as one camera after the other did.
 TEST_F(InstalledCycle, EightCamerasWithADefectiveProductOnCamera5)
 {
-    int language = 0;
     for (int c = 2; c < 8; ++c)
         frame(c, false);
     configure([](WizardPara&) {});
     addRois(8);
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     ASSERT_EQ(cameras(), 8);
     frame(4, true);
@@ -168,20 +164,19 @@ TEST_F(InstalledCycle, EightCamerasWithADefectiveProductOnCamera5)
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 20000));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
     const QString alarm = gaLanStr[151][language].arg(5).chopped(1) + gaLanStr[152][language];
-    ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(alarm); }, 5000));
-    EXPECT_EQ(recordTexts(app.file("RECORD.db")).filter(gaLanStr[152][language]), QStringList{alarm});
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 5000));
+    EXPECT_EQ(records().filter(gaLanStr[152][language]), QStringList{alarm});
 }
 
 TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
 {
-    int language = 0;
     configure([](WizardPara& p) {
         p.reMoldTimes = 2;
         p.ngReleaseOut = 1;
         p.out4Pulse = 10;  // cleared after 1 s
     });
     addRois();
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -197,7 +192,7 @@ TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
     const QVector<int> words = wordsSince(from);
     EXPECT_EQ(words.mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
     EXPECT_TRUE(SimBoard::waitFor(
-        [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[103][language]); }, 5000));
+        [&] { return records().contains(gaLanStr[103][language]); }, 5000));
 
     // Three mould runs, one count; the handled alarm picture is archived.
     QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
@@ -261,10 +256,9 @@ class InstalledHold : public InstalledCycle, public ::testing::WithParamInterfac
 TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
 {
     const HoldCase hc = GetParam();
-    int language = 0;
     // Product 0.5 s, mould 4.5 s: room for the camera to go before the mould point.
     configure([](WizardPara& p) { p.trigInDelay[1] = 40; });
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -285,7 +279,7 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     }
     const QString silent = gaLanStr[740][language].arg(2);
     const bool recorded =
-        SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000);
+        SimBoard::waitFor([&] { return records().contains(silent); }, 10000);
     // Past the mould point's time too: the program took it off its time.
     EXPECT_TRUE(loggedOrReleased(kMouldPointHeld, from)) << "the mould point was not held";
     EXPECT_TRUE(polledOn());
@@ -298,7 +292,7 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     // judged and the clamp released without a new edge; the cycle counted once.
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     ASSERT_TRUE(SimBoard::waitFor(
-        [&] { return recordTexts(app.file("RECORD.db")).contains(gaLanStr[656][language]); }, 10000));
+        [&] { return records().contains(gaLanStr[656][language]); }, 10000));
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000));
     // A second cycle from the held edge would start at the latest once no delay runs, with the
@@ -314,7 +308,7 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3 && word() == 0; }, 10000))
             << "cycle " << n;
     }
-    EXPECT_EQ(recordTexts(app.file("RECORD.db")).filter(silent).size(), 1);
+    EXPECT_EQ(records().filter(silent).size(), 1);
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000)) << cyclesCounted(app);
 }
 
@@ -326,9 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, InstalledHold,
 // kept open: nothing releases the clamp until it is back; then the cycle goes on by itself.
 TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
 {
-    int language = 0;
     configure([](WizardPara& p) { p.trigInDelay[1] = 40; });  // the mould point 4.5 s after the edge
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -336,7 +329,7 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
     ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "the program took the edge";
     ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
     const QString lost = gaLanStr[655][language].arg(1).arg(1);
-    ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(lost); }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(lost); }, 10000));
     // Past the mould point's time: the program took it off its time.
     EXPECT_TRUE(loggedOrReleased(kMouldPointHeld, from)) << "the mould point was not held";
     EXPECT_TRUE(polledOn());
@@ -460,10 +453,10 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
     for (int n = 0; n < 10 && !taken; ++n) {
         int polled = board->events().size();
         board->send("set 0 0");
-        ASSERT_TRUE(inputRead(polled, 0, false));
+        ASSERT_TRUE(board->inputRead(polled, 0, false));
         polled = board->events().size();
         board->send("set 0 1");
-        ASSERT_TRUE(inputRead(polled, 0, true));
+        ASSERT_TRUE(board->inputRead(polled, 0, true));
         taken = SimBoard::waitFor(
             [&] { return programLog().count(refused) > refusedBefore || wordsSince(from).size() > 2; }, 2000);
     }
@@ -557,9 +550,8 @@ class InstalledReDetection : public InstalledCycle, public ::testing::WithParamI
 TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
 {
     const ReDetectCase rc = GetParam();
-    int language = 0;
     configure([&](WizardPara& p) { p.reMoldTimes = rc.reMold; });
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     // Camera 1 checks the mould point alone: its defect is there from before the edge, and the
     // mould check sees it.
     ASSERT_TRUE(defectscene::addSpotRois(app.path(), 2, [](CammerSingleton& model) {
@@ -587,7 +579,7 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     if (rc.reMold == 0)
         board->send("set 1 1");
     const QString silent = silentRecord(language, 1);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(silent); }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 10000));
     if (rc.reMold == 0) {
         EXPECT_TRUE(setInput(1, false));
     }
@@ -600,10 +592,10 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     // The camera delivers again; once the program reported it back, the door closes again and
     // stays closed until the re-detection released the clamp.
     const QString back = gaLanStr[656][language];
-    const int backBefore = recordTexts(app.file("RECORD.db")).count(back);
+    const int backBefore = records().count(back);
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     if (rc.reMold == 0) {
-        ASSERT_TRUE(SimBoard::waitFor([&] { return recordTexts(app.file("RECORD.db")).count(back) > backBefore; },
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().count(back) > backBefore; },
                                       10000));
         board->send("set 1 1");
     }
@@ -663,13 +655,12 @@ TEST_F(InstalledCycle, ACameraLostAfterTheVerdictIsJudgedAgainWhenBack)
 // hours, until its rate is set to camera 1's (its next picture is due at once, the next 10 s on).
 TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
 {
-    int language = 0;
     configure([](WizardPara& p) {
         p.extTrigger = 1;
         p.trigInDelay[0] = 0;
         p.trigInDelay[1] = 0;
     });
-    setParameters(app.path(), [&](WizardPara&) { language = gLan; });
+    const int language = storedLanguage();
     const QByteArray everyTenSeconds = "0.1";
     ASSERT_TRUE(writeFile(camFolder(0) + "/fps", everyTenSeconds));
     ASSERT_TRUE(writeFile(camFolder(1) + "/fps", "0.0001"));
@@ -680,7 +671,6 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
     ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 20000)) << cyclesCounted(app);
 
     // Camera 1's next picture; camera 2 is named once the program waited for it.
-    const auto records = [&] { return recordTexts(app.file("RECORD.db")); };
     ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silentRecord(language, 1)); }, 20000))
         << "camera 2 was not named";
     EXPECT_FALSE(records().contains(silentRecord(language, 0)));

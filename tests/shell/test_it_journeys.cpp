@@ -478,7 +478,6 @@ protected:
             && Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
     }
 
-    QStringList records() const { return recordTexts(app.file("RECORD.db")); }
     QString paramDb() const { return app.file("PARAM.db"); }
 
     static QString serviceCodeNow() { return "6284" + QDateTime::currentDateTime().toString("MMddhh"); }
