@@ -91,6 +91,12 @@ struct CycleState
     bool cameraNgInCycle[8] = {};
     int okMouldCount = 0;
     int productionAlarm = 0;
+    // Outputs 1..8 as the cycle's steps set them, bit per output (bit i: output i active); the
+    // event's word carries them to the board with output 0 derived from the holds.
+    int outputs = 0;
+    // Templates were learnt: the operator's region check is asked after the step; until it has run
+    // no cycle starts (the learning's hold stays).
+    bool areaCheckDue = false;
 
     // ---- raw frames ----
     bool saveRawFrames = false;

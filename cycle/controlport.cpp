@@ -229,15 +229,15 @@ bool ControlPort::IOInTrigger(int pos)
         result = inputPolarity(pos) ? (old && !level) : (!old && level);
     }
 
-    // Standard machine: the safety door opening (input 1 going inactive) lifts the alarm output.
+    // Standard machine: the safety door opening (input 1 going inactive) lifts the alarm output. The
+    // opening is noted for the cycle, which takes the alarm output off in the word of the event that
+    // read it (takeDoorOpened): no word leaves in the middle of that event.
     if (paraInt(166) == 0) {
         const bool door = (inputSnapshot >> 1) & 1;
         const bool oldDoor = previousLevel[1];
         const bool opened = inputPolarity(1) ? (!oldDoor && door) : (oldDoor && !door);
         if (opened) {
-            if (outputWord & (1 << 2))
-                IOSetOut(2, 0);
-            IOFlashOut();
+            m_doorOpened = true;
             gisSafeDoorOpen = true;
         }
     }
@@ -245,6 +245,13 @@ bool ControlPort::IOInTrigger(int pos)
     if (pos >= 0 && pos < kLevels)
         previousLevel[pos] = (inputSnapshot >> pos) & 1;
     return result;
+}
+
+bool ControlPort::takeDoorOpened()
+{
+    const bool opened = m_doorOpened;
+    m_doorOpened = false;
+    return opened;
 }
 
 void ControlPort::IOReArm(int pos)

@@ -77,7 +77,10 @@ public:
     // (from the word taken by the last IOInTrigger).
     int IOState(int isOutput, int index);
     // True once per change of input pos from inactive to active, counted between calls for that input.
+    // On the standard machine it also notes the safety door's opening (input 1 going inactive).
     bool IOInTrigger(int pos);
+    // The safety door opened since the last call (the alarm output is to go off), once.
+    bool takeDoorOpened();
     // The next IOInTrigger of input pos takes it as a change when it is active then: a start counts
     // an input that is on already as its edge.
     void IOReArm(int pos);
@@ -105,6 +108,7 @@ private:
     std::optional<BoardSetup> m_remembered;  // what the file holds
     int m_published = 0;  // word published by the last IOFlashOut that changed it
     int m_active = 0;     // outputs set active, bit per output, before contact types and mirror
+    bool m_doorOpened = false;  // the safety door's opening noted by IOInTrigger, not yet taken
     QMetaObject::Connection m_cycleConnection;  // the polling thread's input changes to cyclePass
 };
 

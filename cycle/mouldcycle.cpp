@@ -92,12 +92,22 @@ void MouldCycle::Run()
 {
     if (!gpWPara || !gpControlIO)
         return;
+    Event event(*this);
+    pass();
+    // Every pass that ran, whichever way it ended, shows the window thread alive: the board stays
+    // polled on its period through a camera hold and the production-count stop.
+    gpControlIO->updateThreadProtectTiming();
+}
+
+void MouldCycle::pass()
+{
     if (w.withoutParameters) {
         heldPass();
         return;
     }
     whiteBalanceOnce();
-    const bool busy = delayRunning();
+    // While a delay runs, or the region check after a learning is still to run, no edge is taken.
+    const bool busy = delayRunning() || w.areaCheckDue;
     if (!latchTriggerEdges(busy))
         return;
     grabFrames();
@@ -169,7 +179,7 @@ bool MouldCycle::latchTriggerEdges(bool busy)
 {
     const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
-        const bool edge = gpControlIO->IOInTrigger(j);
+        const bool edge = inputEdge(j);
         // The input word the cycle reads goes to the log whenever it changes.
         if (gpControlIO->inputSnapshot != w.inputsLogged) {
             w.inputsLogged = gpControlIO->inputSnapshot;
@@ -223,7 +233,7 @@ bool MouldCycle::camerasPresent()
     w.tR = 0;
     holdClampForCameras();
     const bool alive = CameraCheck();
-    h.showWarning(alive ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
+    showAwayWarning(alive ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
     w.inputTimeoutTimer->stop();
     // A camera that is alive but silent does not slow the pictures of the others.
     w.cycleTimer->start(alive ? 100 : 1000);
@@ -240,10 +250,11 @@ void MouldCycle::camerasBack()
     if (w.camerasOk || camerasAway())
         return;
     w.camerasOk = true;
+    m_awayWarning.clear();
     if (gpWPara->cameraLostBox != 0)
         h.hideLostCameraBox();
     h.showWarning(mouldcycle::text(656));
-    h.insertRecord(mouldcycle::text(656));
+    record(mouldcycle::text(656));
 }
 
 // NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
@@ -258,7 +269,7 @@ void MouldCycle::alarmStopPass()
     if (in1) {
         w.latchedInputs[1] = false;
         if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
-            h.editorNotCheckCurrent();
+            afterWord([this] { h.editorNotCheckCurrent(); });
             w.forcedTrigger = 2;
         } else {
             clearSkipFlags();
@@ -268,7 +279,7 @@ void MouldCycle::alarmStopPass()
                 else if (!in0Active && in3Active)
                     w.stageFlag = 0;
             }
-            h.editorReCheck();
+            afterWord([this] { h.editorReCheck(); });
         }
     }
     if (in2 && w.currentDetect == 0)
@@ -315,7 +326,7 @@ void MouldCycle::doorTriggersMould()
 }
 
 // Stopped: only the stage selection of the two-colour machine follows the inputs. Stopped by the
-// operator, the clamp is as the stop's rule has it (the normal end publishes it).
+// operator, the clamp is as the stop's rule has it (the pass's word carries it).
 void MouldCycle::stoppedPass()
 {
     if (type() == 1) {
@@ -364,14 +375,12 @@ bool MouldCycle::manualPoint()
 void MouldCycle::manualNgOutputs(int point)
 {
     const WizardPara& p = *gpWPara;
-    PublishBatch batch(*this);
     if (p.okNgPulse == 0) {
         if (point == 1 && p.ngMoldClose == 0)
             hold(Hold::HoldCycle);
         if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);
     }
-    publish();
 }
 
 // External trigger: a cycle starts when every camera delivered a new frame. A camera that stays
@@ -443,6 +452,7 @@ void MouldCycle::TimerUp(int v)
     if (!gpWPara || v < 0 || v >= 8)
         return;
     const WizardPara& p = *gpWPara;
+    Event event(*this);
 
     // Pre-Cut: clamping is prohibited this many tenths before the mould detection.
     if (v == 1 && p.preCut >= 1 && p.preCut <= 99 && p.okNgPulse == 0
@@ -464,8 +474,7 @@ void MouldCycle::TimerUp(int v)
 void MouldCycle::judge(int v)
 {
     const WizardPara& p = *gpWPara;
-    // The point is due until its verdict is out: the word of its detections and its verdict is one.
-    PublishBatch batch(*this);
+    // The point is due until its verdict is decided: the event's word carries both.
     const int bit = 1 << v;
     const bool door = w.fresh.doorSlots & bit;
     const bool manual = w.fresh.manualSlots & bit;
@@ -507,12 +516,13 @@ void MouldCycle::judge(int v)
         w.doorTriggerFlag = 0;
     if (manual && w.resultState == ResultState::NgAlarmStop)
         manualNgOutputs(v);
-    // The point is no longer due: a release it delayed goes now.
-    publish();
 }
 
 void MouldCycle::TimerFreshFrames()
 {
+    if (!gpWPara)
+        return;
+    Event event(*this);
     const bool waiting = slotsWaitStep();
     const bool reDetection = reDetectionStep();
     if (!waiting && !reDetection)
@@ -556,9 +566,10 @@ bool MouldCycle::slotsWaitStep()
 // No trigger within the input time-out after a cycle start.
 void MouldCycle::InCheck()
 {
+    Event event(*this);
     hold(Hold::HoldCycle);
     w.inputTimeoutTimer->stop();
-    h.insertRecord(mouldcycle::text(335));
+    record(mouldcycle::text(335));
     h.showWarning(mouldcycle::text(335));
     w.inputTimeoutShown = true;
 }
@@ -601,6 +612,7 @@ void MouldCycle::RunAlgorithm(int camera, int detect)
 {
     if (!gpWPara || camera < 0 || camera >= cameras() || detect < 0 || detect >= 8)
         return;
+    Event event(*this);
     detectCamera(camera, pointOfSlot(detect));
 }
 
@@ -623,6 +635,7 @@ void MouldCycle::RunAlgorithms(int detect)
 {
     if (!gpWPara || detect < 0 || detect >= 8)
         return;
+    Event event(*this);
     detectPoint(pointOfSlot(detect));
 }
 
@@ -713,9 +726,11 @@ void MouldCycle::learn(int camera, int point)
         for (int v = 0; v < points(); ++v)
             stillLearning = stillLearning || (pointEnabled(v) && learnPending(c, v));
     if (!stillLearning) {
-        // The operator checks the regions on the learnt templates; clamping waits for it.
+        // The operator checks the regions on the learnt templates; clamping waits for it. The check
+        // (a login box, the editor) is asked after the step, from the event loop; until it has run
+        // no cycle starts.
         startDetect(Start::Continued, gpWPara->okNgPulse == 0);
-        h.checkArea();
+        askAreaCheck();
     } else if (liveSource()) {
         h.repaintView(camera);
     }
@@ -724,7 +739,6 @@ void MouldCycle::learn(int camera, int point)
 void MouldCycle::endRun(int camera, int point)
 {
     const WizardPara& p = *gpWPara;
-    PublishBatch batch(*this);
     const int r = point % 2;
     const bool ng = !viewOk(camera);
     // Which image the view shows: the NG picture that raises the alarm stays on screen
@@ -772,8 +786,7 @@ void MouldCycle::endRun(int camera, int point)
     if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0 && ch)
         ch->storeRecentNg(point);
 
-    // The outputs go to the board, the view shows the result.
-    publish();
+    // The view shows the result; the outputs go with the event's word.
     if (liveSource())
         h.repaintView(camera);
 }
@@ -791,7 +804,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         StopDetect();
         return;
     }
-    PublishBatch batch(*this);
+    Event event(*this);
     if (kind == Start::Fresh) {
         // A start of its own: no cycle runs, and nothing is released before the first pass has
         // read the inputs; an input that starts a cycle and is on already (the mould left open) is
@@ -812,7 +825,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
             if (!gpControlIO || !startsCycle(k))
                 continue;
             if (unchecked != 0)
-                gpControlIO->IOInTrigger(k);
+                inputEdge(k);
             else
                 gpControlIO->IOReArm(k);
         }
@@ -835,14 +848,13 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
     // A start does not end the production-count stop: its alarm output stays on.
     if (w.productionAlarm)
         out(2, 1);
-    publish();
     w.input2SkipCount = 0;
     h.setStartStopText(mouldcycle::text(127));
 }
 
 void MouldCycle::StopDetect()
 {
-    PublishBatch batch(*this);
+    Event event(*this);
     // Stopped first: the idle word follows the stopped detection's rule (only a camera that is not
     // alive holds the clamp), so a lost camera gets no releasing word. No pulse of the cycle
     // outlives the stop.
@@ -852,7 +864,6 @@ void MouldCycle::StopDetect()
         if (pulse)
             pulse->stop();
     idleOutputs();
-    publish();
     for (int i = 0; i < 8; ++i) {
         forEachChannel([i](CameraChannel& ch) { ch.retrainPending[i] = false; });
         w.latchedInputs[i] = false;
@@ -863,6 +874,7 @@ void MouldCycle::StopDetect()
 
 void MouldCycle::SetStopDetect()
 {
+    Event event(*this);
     const int r = (type() == 0) ? (w.currentDetect != 0 ? 1 : 0) : (w.currentDetect % 2);
     w.stageCameraMask[r] = 0;
     for (int v = 0; v < points(); ++v) {
@@ -926,6 +938,7 @@ void MouldCycle::BackTrain()
     if (!gpWPara || w.withoutParameters)
         return;
     const WizardPara& p = *gpWPara;
+    Event event(*this);
     if (p.okNgPulse == 0 && p.cutEjectorOnClamp != 0 && p.detectOn[0] != 0 && p.noEjectorCtrl == 0
         && p.ngEjectorPulse == 0 && type() == 0)
         out(1, 1);
@@ -933,12 +946,14 @@ void MouldCycle::BackTrain()
     // The verdict decides the clamp: only an OK of the cycle's mould point, judged in this cycle,
     // releases it.
     CheckNG(true);
-    publish();
     gisReTrain = true;
 }
 
 void MouldCycle::LostCameraInterlock()
 {
+    if (!gpWPara)
+        return;
+    Event event(*this);
     noteLostCameras();
     if (w.runState != RunState::Stopped)
         holdCycle();
@@ -946,13 +961,16 @@ void MouldCycle::LostCameraInterlock()
 
 void MouldCycle::LostCamera()
 {
+    // The interlock's word is on its way before the box shows and the pending events run.
     LostCameraInterlock();
-    if (gpWPara && gpWPara->cameraLostBox != 0)
-        h.showLostCameraBox();
-    else
-        h.showWarning(mouldcycle::text(39));
-    h.repaintWindow();
-    h.processEvents();
+    afterWord([this] {
+        if (gpWPara && gpWPara->cameraLostBox != 0)
+            h.showLostCameraBox();
+        else
+            showAwayWarning(mouldcycle::text(39));
+        h.repaintWindow();
+        h.processEvents();
+    });
 }
 
 bool MouldCycle::CameraCheck()
@@ -1020,14 +1038,23 @@ int MouldCycle::allCameras() const
 
 void MouldCycle::out(int index, int flag)
 {
-    // The clamp is never written here: publish derives it from the holds.
-    if (index <= 0 || !gpControlIO)
+    // The clamp is never set here: the word derives it from the holds.
+    if (index <= 0 || index > 8)
         return;
     // The production-count stop holds the alarm output until the operator confirms it; the
     // operator's stop follows its own rule.
     if (index == 2 && flag == 0 && w.productionAlarm && !operatorStopped())
         flag = 1;
-    gpControlIO->IOSetOut(index, flag);
+    w.outputs = flag != 0 ? (w.outputs | (1 << index)) : (w.outputs & ~(1 << index));
+}
+
+bool MouldCycle::inputEdge(int k)
+{
+    const bool edge = gpControlIO->IOInTrigger(k);
+    // Standard machine: the safety door opened; the alarm output goes off with the event's word.
+    if (gpControlIO->takeDoorOpened())
+        w.outputs &= ~(1 << 2);
+    return edge;
 }
 
 void MouldCycle::idleOutputs()
@@ -1036,28 +1063,57 @@ void MouldCycle::idleOutputs()
         out(i, 0);
 }
 
-MouldCycle::PublishBatch::~PublishBatch()
+MouldCycle::Event::~Event()
 {
-    if (--m.m_batch == 0 && m.m_publishDue)
-        m.publish();
+    if (--m.m_events > 0)
+        return;
+    m.sendWord();
+    // What waited for the word runs outside every event: an event it causes sends its own word.
+    std::vector<std::function<void()>> jobs;
+    jobs.swap(m.m_afterWord);
+    for (const std::function<void()>& job : jobs)
+        job();
 }
 
-void MouldCycle::publish()
+void MouldCycle::afterWord(std::function<void()> job)
+{
+    if (m_events > 0)
+        m_afterWord.push_back(std::move(job));
+    else
+        job();
+}
+
+void MouldCycle::record(const QString& text)
+{
+    afterWord([this, text] { h.insertRecord(text); });
+}
+
+void MouldCycle::showAwayWarning(const QString& text)
+{
+    if (text == m_awayWarning)
+        return;
+    m_awayWarning = text;
+    h.showWarning(text);
+}
+
+void MouldCycle::askAreaCheck()
+{
+    w.areaCheckDue = true;
+    QTimer::singleShot(0, m_queue.get(), [this] {
+        h.checkArea();
+        // The check has run: cycles start again. The editor opened on the learnt templates leaves
+        // the verdict to its End Set; without it (the login refused) the learnt step is judged now,
+        // as the step would have judged it.
+        w.areaCheckDue = false;
+        if (!gFromTrain && w.resultState != ResultState::AreaSetting)
+            CheckNG(false);
+    });
+}
+
+void MouldCycle::sendWord()
 {
     if (!gpControlIO)
         return;
-    if (m_batch > 0) {
-        m_publishDue = true;
-        return;
-    }
-    publishNow();
-}
-
-void MouldCycle::publishNow()
-{
-    if (!gpControlIO)
-        return;
-    m_publishDue = false;
     // What holds the clamp goes to the log whenever it changes: the technician's answer to "why".
     const int inForce = holdsInForce();
     if (inForce != w.gate.inForce) {
@@ -1065,8 +1121,14 @@ void MouldCycle::publishNow()
         qInfo("clamp holds: %s", qPrintable(holdNames(inForce)));
     }
     w.gate.prohibiting = clampProhibited(inForce);
-    gpControlIO->IOSetOut(0, w.gate.prohibiting ? 1 : 0);
-    gpControlIO->IOFlashOut();
+    // Output 3 first: where it mirrors another output, that output's write sets it last.
+    ControlPort& port = *gpControlIO;
+    port.IOSetOut(3, (w.outputs >> 3) & 1);
+    for (int i = 1; i <= 8; ++i)
+        if (i != 3)
+            port.IOSetOut(i, (w.outputs >> i) & 1);
+    port.IOSetOut(0, w.gate.prohibiting ? 1 : 0);
+    port.IOFlashOut();
 }
 
 int MouldCycle::aliveCameras() const
@@ -1109,12 +1171,9 @@ void MouldCycle::stampCycle()
 // Normal end of a pass.
 void MouldCycle::normalEnd()
 {
-    publish();
     w.cycleTimer->start(100);
     for (bool& latched : w.latchedInputs)
         latched = false;
-    if (gpControlIO)
-        gpControlIO->updateThreadProtectTiming();
 }
 
 void MouldCycle::productionAlarmPass()
@@ -1178,7 +1237,6 @@ bool MouldCycle::dispatch(int k)
 void MouldCycle::cycleStart(int k)
 {
     const WizardPara& p = *gpWPara;
-    PublishBatch batch(*this);
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;
@@ -1231,7 +1289,6 @@ void MouldCycle::cycleStart(int k)
             }
         }
     }
-    publish();
 }
 
 bool MouldCycle::mouldStageEntry(int k)
@@ -1503,10 +1560,10 @@ void MouldCycle::camerasWithoutPictures(int silent)
     const int reported = silent & aliveCameras() & ~w.fresh.stalled;
     w.fresh.stalled |= silent;
     holdCycle();
-    h.showWarning(silentWarning(silent));
+    showAwayWarning(silentWarning(silent));
     for (int c = 0; c < cameras(); ++c)
         if (reported & (1 << c))
-            h.insertRecord(mouldcycle::text(740).arg(c + 1));
+            record(mouldcycle::text(740).arg(c + 1));
     w.camerasOk = false;
 }
 
@@ -1618,7 +1675,6 @@ void MouldCycle::hold(Hold which)
     w.gate.holds |= which;
     if (which == Hold::HoldCycle || which == Hold::HoldCut)
         w.gate.mouldOk = false;
-    publish();
 }
 
 void MouldCycle::lift(int which)
@@ -1644,15 +1700,12 @@ void MouldCycle::holdClampForCameras()
         }
         w.gate.holds |= Hold::HoldCameras;
     }
-    publish();
 }
 
 void MouldCycle::endCameraHold()
 {
-    if ((w.gate.holds & Hold::HoldCameras) && w.gate.camerasOwe == 0 && !camerasAway()) {
+    if ((w.gate.holds & Hold::HoldCameras) && w.gate.camerasOwe == 0 && !camerasAway())
         lift(Hold::HoldCameras);
-        publish();
-    }
 }
 
 void MouldCycle::clampVerdictOk()
@@ -1691,7 +1744,6 @@ void MouldCycle::settleStart()
         w.gate.startCycle = false;
         lift(Hold::HoldStart);
     }
-    publish();
 }
 
 void MouldCycle::rejudgeMould()

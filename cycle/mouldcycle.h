@@ -11,14 +11,27 @@
 // it runs in the GUI thread; the detections of a step's cameras run side by side on the detection
 // pool. The pass, the delays, the detection run and the run state are in
 // mouldcycle.cpp; the verdict, the re-detection and the output timers in mouldcycle_verdict.cpp.
+//
+// One word per event: every event the cycle handles (a pass, a timer, a request of the screen, an
+// answer) opens an Event. Its steps only decide: they set holds and outputs in the cycle's state.
+// When the outermost Event ends, the word goes to the board once, derived from everything the
+// steps decided (sendWord, the only place that writes the port); only then come the record
+// entries, the counter writes, the pictures' hand-off and the screen's boxes (afterWord). A box or
+// question that waits for the operator is never opened inside a step, so the events that run while
+// it is up send their own words.
 
 #include "app/cyclestate.h"
 #include "channel/camerachannels.h"
 #include "cycle/cyclehooks.h"
 
+#include <QObject>
 #include <QRgb>
 #include <QString>
 #include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class ControlPort;
 
@@ -130,7 +143,7 @@ public:
     // the templates of its enabled points at its next detection, its ignore points cleared and
     // its results OK; detection starts if it was stopped.
     void Resample(int camera);
-    // A camera reported itself lost: clamping prohibited and published, the points of the
+    // A camera reported itself lost: clamping prohibited (its word sent), the points of the
     // running cycle not yet judged held until every camera delivers again; then the box.
     void LostCamera();
     // The first part of it alone, run before anything else hears of the loss.
@@ -160,13 +173,15 @@ private:
     bool pointEnabled(int point) const;
     int cameras() const;
     int allCameras() const;
-    // Output index (1..8; the clamp is derived, see publish) active or inactive. The alarm output
-    // stays active while the production-count stop holds it.
+    // Output index (1..8; the clamp is derived, see sendWord) active or inactive in the word the
+    // event sends. The alarm output stays active while the production-count stop holds it.
     void out(int index, int flag);
-    // Output 0 derived from the holds, and the word published (at the end of a batch when one runs;
-    // publishNow does not wait for it).
-    void publish();
-    void publishNow();
+    // The event's word: output 0 derived from the holds as they stand, the outputs as the steps set
+    // them, written to the port and published. Sent once, when the outermost Event ends.
+    void sendWord();
+    // The board's input edge of input k (ControlPort::IOInTrigger); the safety door's opening that
+    // the port noted lifts the alarm output in the event's word.
+    bool inputEdge(int k);
     // Every output but the clamp inactive.
     void idleOutputs();
     bool allViewsOk();
@@ -208,22 +223,32 @@ private:
     bool clampProhibited(int inForce) const;
     // The names of holds, "cycle, cameras"; "none" for 0.
     static QString holdNames(int holds);
-    // A hold set (published at once) or lifted (published with the caller's next publish).
+    // A hold set or lifted; the event's word carries it.
     void hold(Hold which);
     void lift(int which);
-    // Publishing waits until the outermost batch ends: the steps of one verdict or one start go out
-    // in one word, so no word between them releases what a later step prohibits.
-    class PublishBatch
+    // One event the cycle handles, from its first step to its word. Events nest (a step that runs
+    // another entry of the cycle); the outermost sends the word and then runs what waited for it.
+    class Event
     {
     public:
-        explicit PublishBatch(MouldCycle& cycle) : m(cycle) { ++m.m_batch; }
-        ~PublishBatch();
-        PublishBatch(const PublishBatch&) = delete;
-        PublishBatch& operator=(const PublishBatch&) = delete;
+        explicit Event(MouldCycle& cycle) : m(cycle) { ++m.m_events; }
+        ~Event();
+        Event(const Event&) = delete;
+        Event& operator=(const Event&) = delete;
 
     private:
         MouldCycle& m;
     };
+    // What a step leaves for after the word: record entries, counter writes, the pictures' hand-off,
+    // the editor's presses and boxes. Run at once outside every event.
+    void afterWord(std::function<void()> job);
+    // A record entry, after the word.
+    void record(const QString& text);
+    // The warning of cameras lost or without pictures, shown when it changes.
+    void showAwayWarning(const QString& text);
+    // The operator's region check after a learning, asked from the event loop once the step is
+    // over; CycleState::areaCheckDue until it has run.
+    void askAreaCheck();
     // A camera lost or without pictures: the camera hold, with what it waits for: the held points
     // judged again, and the mould point whose OK verdict had released clamping.
     void holdClampForCameras();
@@ -337,7 +362,7 @@ private:
     void enqueueWaiting(int v);
     bool slotWaiting(int v) const;
     // The slots of the cycle not yet judged (delays running, waiting for pictures, and due) are
-    // held until every camera delivers again; clamping is prohibited and published.
+    // held until every camera delivers again; clamping is prohibited.
     void holdCycle(int due = -1);
     // A camera that is not alive counts as without pictures until it delivers again.
     void noteLostCameras();
@@ -377,11 +402,18 @@ private:
     void setSkipPoint(int camera, int point, bool skip);
     bool learnPending(int camera, int point) const;
 
+    // The steps of a pass (Run), in order.
+    void pass();
+
     CycleState& w;
     CameraChannels cams;
     CycleHooks& h;
-    int m_batch = 0;           // publish batches running
-    bool m_publishDue = false; // a publish was asked for inside them
+    int m_events = 0;                               // events open (nested)
+    std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
+    QString m_awayWarning;                          // the warning of cameras away last shown
+    // Context of what the cycle asks of the operator after its event (the region check after a
+    // learning): queued to the event loop, dropped when the cycle goes.
+    std::unique_ptr<QObject> m_queue = std::make_unique<QObject>();
 };
 
 #endif // MOULDCYCLE_H

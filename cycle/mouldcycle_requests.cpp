@@ -38,6 +38,7 @@ bool MouldCycle::ReDetectPoint(int point)
     // points as they are.
     if (!gpWPara || point < 0 || point >= 8 || w.resultState != ResultState::NgAlarmStop)
         return false;
+    Event event(*this);
     // One re-detection at a time: a second press while it waits for its pictures adds nothing.
     if (w.fresh.reDetect.point >= 0)
         return true;
@@ -52,7 +53,6 @@ bool MouldCycle::ReDetectPoint(int point)
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
         out(1, 1);
     }
-    publish();
 
     // Every camera that judges the point detects it again on a picture it delivers from now on.
     const int again = reDetectingCameras(cams, cameras(), point);
@@ -65,7 +65,6 @@ bool MouldCycle::ReDetectPoint(int point)
 
 void MouldCycle::reDetected(int point)
 {
-    PublishBatch batch(*this);
     ResetRun();
     const int r = role(point);
     const int again = reDetectingCameras(cams, cameras(), point);
@@ -85,8 +84,6 @@ void MouldCycle::reDetected(int point)
     CheckNG(true);
     if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
-    // The re-detection is no longer due: a release it delayed goes now.
-    publish();
 }
 
 bool MouldCycle::DontDetect(int camera, int point)
@@ -96,7 +93,7 @@ bool MouldCycle::DontDetect(int camera, int point)
     setSkipPoint(camera, point, true);
     if (w.pictureState[camera][point] == 3)
         w.pictureState[camera][point] = 4;
-    h.insertRecord(mouldcycle::text(106).arg(camera + 1));
+    record(mouldcycle::text(106).arg(camera + 1));
     return true;
 }
 
@@ -104,6 +101,7 @@ bool MouldCycle::DontDetectAll(int point)
 {
     if (w.resultState != ResultState::NgAlarmStop)
         return false;
+    Event event(*this);
     ResetRun();
     if (point >= 0 && point < 8)
         for (int c = 0; c < cameras(); ++c)
@@ -111,7 +109,7 @@ bool MouldCycle::DontDetectAll(int point)
                 w.pictureState[c][point] = 4;
     w.noCheckCurrent = true;
     CheckNG(true);
-    h.insertRecord(mouldcycle::text(103));
+    record(mouldcycle::text(103));
     return true;
 }
 
@@ -128,19 +126,19 @@ void MouldCycle::AlarmPictureLeft()
 {
     if (w.resultState != ResultState::NgAlarmStop)
         return;
+    Event event(*this);
     out(2, 0);
-    publish();
 }
 
 void MouldCycle::ProductionAlarmConfirmed()
 {
     // The stop's hold ends; whatever else holds the clamp (an NG alarm stop, a camera) holds it
     // still, and an NG alarm stop keeps the alarm on.
+    Event event(*this);
     w.okMouldCount = 0;
     w.productionAlarm = 0;
     if (w.resultState != ResultState::NgAlarmStop)
         out(2, 0);
-    publish();
 }
 
 void MouldCycle::Resample(int camera)
@@ -148,6 +146,7 @@ void MouldCycle::Resample(int camera)
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
+    Event event(*this);
     w.resultState = ResultState::None;
     if (w.runState == RunState::Stopped) {
         StartDetection();

@@ -13,10 +13,15 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <array>
+
 void MouldCycle::CheckNG(bool fromEditor)
 {
-    if (gFromTrain || !gpWPara)
+    // The editor opened from the cycle judges on its End Set; a learnt step waits for the region
+    // check asked after it.
+    if (gFromTrain || w.areaCheckDue || !gpWPara)
         return;
+    Event event(*this);
     const int r = role(w.currentDetect);
     const bool ng = blinkNgViews();
     const bool reCheckPending = ng && w.reCheckBudget[r] != 0;
@@ -24,32 +29,26 @@ void MouldCycle::CheckNG(bool fromEditor)
     if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !w.gate.rejudging)
         h.addStatistics();
     noteResult(r, ng);
-    bool cycleCounted = false;
-    {
-        // The outputs of the verdict go out in one word, once every step set what it holds.
-        PublishBatch batch(*this);
-        const bool applied = ng || !camerasAway();
-        const bool reChecking = w.reCheckActive;
-        const Decision decision = verdictOutputs(r, ng);
-        if (decision.reCheckRequested && !reChecking)
-            qInfo("point %d: NG, detected again on new pictures, %d times at most", w.currentDetect,
-                  w.reCheckBudget[r]);
-        if (decision.alarm)
-            startAlarm(r);
-        if (!decision.alarm && !decision.reCheckRequested)
-            showResult(ng);
-        ejectorAfterOkMould(r, ng);
-        cycleCounted = countPoint(r, ng, reCheckPending);
-        followUpOutputs(r, ng);
-        productionCount(r, ng);
-        if (applied && !decision.reCheckRequested)
-            verdictSettled(r);
-    }
-    // The counters go to disk after the outputs of the follow-up and the production count are
-    // on their way: the write waits for the flash, the machine must not.
-    publishNow();
+    const bool applied = ng || !camerasAway();
+    const bool reChecking = w.reCheckActive;
+    const Decision decision = verdictOutputs(r, ng);
+    if (decision.reCheckRequested && !reChecking)
+        qInfo("point %d: NG, detected again on new pictures, %d times at most", w.currentDetect,
+              w.reCheckBudget[r]);
+    if (decision.alarm)
+        startAlarm(r);
+    if (!decision.alarm && !decision.reCheckRequested)
+        showResult(ng);
+    ejectorAfterOkMould(r, ng);
+    const bool cycleCounted = countPoint(r, ng, reCheckPending);
+    followUpOutputs(r, ng);
+    productionCount(r, ng);
+    if (applied && !decision.reCheckRequested)
+        verdictSettled(r);
+    // The counters go to disk once the word of the verdict is on its way: the write waits for the
+    // flash, the machine must not.
     if (cycleCounted)
-        h.countWrite();
+        afterWord([this] { h.countWrite(); });
     storePictures(r, reCheckPending);
     // Hand-off to the archiver; the NG picture of an alarm stays in its slot until the alarm is
     // handled.
@@ -105,7 +104,6 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
         }
         out(1, ng ? 0 : 1);
         out(2, ng ? 1 : 0);
-        publish();
         if (p.clampPulse > 0)
             w.clampLockTimer->start(p.clampPulse * 100);
     } else if (!ng) {
@@ -143,7 +141,6 @@ void MouldCycle::okReleasesOutputs(int r)
         clampVerdictOk();
     }
     w.reCheckActive = 0;
-    publish();
     if (w.resultState != ResultState::NgAlarmStop)
         return;
     if (p.ngEjectorPulse == 0) {
@@ -151,7 +148,6 @@ void MouldCycle::okReleasesOutputs(int r)
         if (r == 0) {
             out(2, 0);
             out(1, 0);
-            publish();
             w.resultState = ResultState::None;
             ResetRun();
             w.runState = RunState::Detecting;
@@ -195,13 +191,13 @@ void MouldCycle::startAlarm(int r)
         if (p.out4Pulse > 0)
             w.clearAlarmTimer->start(p.out4Pulse * 100);
     }
-    QString record;
+    QString entry;
     for (int c = 0; c < cameras(); ++c)
         if (!viewOk(c))
-            record += mouldcycle::text(151).arg(c + 1);
-    record.chop(1);
-    record += mouldcycle::text(152);
-    h.insertRecord(record);
+            entry += mouldcycle::text(151).arg(c + 1);
+    entry.chop(1);
+    entry += mouldcycle::text(152);
+    record(entry);
 }
 
 // Result display for 2 s, unless an alarm or the area setting holds the screen or the settings
@@ -228,10 +224,8 @@ void MouldCycle::ejectorAfterOkMould(int r, bool ng)
 {
     const WizardPara& p = *gpWPara;
     if (r == 1 && !ng && pointEnabled(0) && p.cutEjectorOnClamp != 0 && p.noEjectorCtrl == 0
-        && p.ngEjectorPulse == 0) {
+        && p.ngEjectorPulse == 0)
         out(1, 1);
-        publish();
-    }
 }
 
 // Counting, once per point and cycle; true when the mould point counted the cycle.
@@ -274,7 +268,6 @@ void MouldCycle::followUpOutputs(int r, bool ng)
                 out(4 + a, 1);
         if (p.noEjectorCtrl == 0)
             out(1, 1);
-        publish();
         if (p.ejectorPulse > 0)
             w.ngOutputTimer->start(p.ejectorPulse * 100);
     }
@@ -302,7 +295,6 @@ void MouldCycle::productionCount(int r, bool ng)
                 // The production-count stop holds the clamp and its alarm output until confirmed.
                 w.productionAlarm = 1;
                 out(2, 1);
-                publish();
                 // No cycle starts until the operator confirms: nothing is missing.
                 w.inputTimeoutTimer->stop();
             }
@@ -357,6 +349,7 @@ void MouldCycle::ReCheck()
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
+    Event event(*this);
     const int point = w.currentDetect;
     const int idx = role(point);
     w.stageCameraMask[idx] = 0;
@@ -366,7 +359,6 @@ void MouldCycle::ReCheck()
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
         out(1, 1);
     }
-    publish();
     // The point is detected again on pictures its cameras deliver from now on.
     if (pointEnabled(point))
         askReDetection(point, allCameras(), false);
@@ -376,7 +368,6 @@ void MouldCycle::ReCheck()
 
 void MouldCycle::reChecked(int point)
 {
-    PublishBatch batch(*this);
     if (pointEnabled(point)) {
         w.stageCameraMask[role(point)] = allCameras();
         RunAlgorithms(point);
@@ -384,8 +375,6 @@ void MouldCycle::reChecked(int point)
     CheckNG(false);
     if (w.reCheckBudget[role(w.currentDetect)] == 0)
         h.sendDetectOnce(allViewsOk());
-    // The re-detection is no longer due: a release it delayed goes now.
-    publish();
 }
 
 // End of the 2 s result display.
@@ -434,11 +423,11 @@ void MouldCycle::OutTimerOutNG()
     w.ngOutputTimer->stop();
     if (operatorStopped())
         return;
+    Event event(*this);
     if (gpWPara && gpWPara->noEjectorCtrl == 0)
         out(1, 0);
     for (int i = 4; i < 8; ++i)
         out(i, 0);
-    publish();
 }
 
 void MouldCycle::OutTimerNotAllowClose()
@@ -446,6 +435,7 @@ void MouldCycle::OutTimerNotAllowClose()
     w.clampLockTimer->stop();
     if (!gpWPara || operatorStopped())
         return;
+    Event event(*this);
     if (gpWPara->okNgPulse != 0) {
         lift(Hold::HoldPulse);
         out(1, 0);
@@ -455,10 +445,7 @@ void MouldCycle::OutTimerNotAllowClose()
         out(2, 0);
     } else if (w.runState != RunState::Stopped) {
         hold(Hold::HoldCut);
-    } else {
-        return;
     }
-    publish();
 }
 
 void MouldCycle::OutTimerNotAllowThimble()
@@ -466,29 +453,27 @@ void MouldCycle::OutTimerNotAllowThimble()
     w.ejectLockTimer->stop();
     if (!gpWPara || operatorStopped())
         return;
+    Event event(*this);
     if (gpWPara->okNgPulse != 0) {
         lift(Hold::HoldPulse);
         out(1, 0);
     } else if (w.runState != RunState::Stopped) {
         out(1, 1);
-    } else {
-        return;
     }
-    publish();
 }
 
 void MouldCycle::OutTimerReserveOutput()
 {
     w.reserveOutputTimer->stop();
+    Event event(*this);
     out(3, 0);
-    publish();
 }
 
 void MouldCycle::SlotTimerDelayOutput3()
 {
     w.delayOutput3Timer->stop();
+    Event event(*this);
     out(4, 1);
-    publish();
 }
 
 // Automatic clearing of an NG alarm after the set time.
@@ -499,7 +484,12 @@ void MouldCycle::SlotClearNGAlarm()
     // step as OK and release its outputs.
     if (w.resultState != ResultState::NgAlarmStop)
         return;
+    // The operator's pending region edits are settled first, outside the event: a box of the
+    // commit runs while no step waits for its word. An alarm that ended meanwhile stays ended.
     h.editorSaveData();
+    if (w.resultState != ResultState::NgAlarmStop)
+        return;
+    Event event(*this);
     gSource = -1;
     ResetRun();
     for (int c = 0; c < cameras(); ++c)
@@ -507,7 +497,7 @@ void MouldCycle::SlotClearNGAlarm()
             w.pictureState[c][w.currentDetect] = 4;
     w.noCheckCurrent = true;
     CheckNG(false);
-    h.insertRecord(mouldcycle::text(103));
+    record(mouldcycle::text(103));
 }
 
 // ---- helpers ----
@@ -522,23 +512,39 @@ void MouldCycle::alarmResolved()
 
 void MouldCycle::handOffPictures()
 {
-    QMutexLocker lock(pMutexSaveFail);
+    // Pending slots [camera][point]: bit 0 the NG picture, bit 1 the OK picture. The states move on now;
+    // the archiver hears of the slots after the word.
+    std::array<std::array<int, 8>, 8> pending{};
+    bool any = false;
     for (int c = 0; c < cameras(); ++c) {
         for (int d = 0; d < points(); ++d) {
             int& state = w.pictureState[c][d];
             if (state == 2) {
-                gisSaveFail[c][d][1] = true;
-                state = 0;
+                pending[c][d] = 2;
             } else if (state == 9 || state == 4 || state == 5 || state == 6) {
                 // An NG picture without alarm, or the picture of a handled alarm with the
                 // operator's method written on it.
-                gisSaveFail[c][d][0] = true;
-                state = 0;
+                pending[c][d] = 1;
             } else if (state == 10) {
-                gisSaveFail[c][d][0] = true;
-                gisSaveFail[c][d][1] = true;
-                state = 0;
+                pending[c][d] = 3;
+            } else {
+                continue;
             }
+            state = 0;
+            any = true;
         }
     }
+    if (!any)
+        return;
+    afterWord([pending] {
+        QMutexLocker lock(pMutexSaveFail);
+        for (int c = 0; c < 8; ++c) {
+            for (int d = 0; d < 8; ++d) {
+                if (pending[c][d] & 1)
+                    gisSaveFail[c][d][0] = true;
+                if (pending[c][d] & 2)
+                    gisSaveFail[c][d][1] = true;
+            }
+        }
+    });
 }

@@ -152,6 +152,7 @@ struct RecordingHooks : CycleHooks
     std::function<void()> onCountWrite;         // runs inside countWrite
     int statistics = 0;
     int checkAreas = 0;
+    std::function<void()> onCheckArea;          // runs inside checkArea (its box)
     QVector<bool> detectOnce;                   // sendDetectOnce(allOk)
     QVector<QPair<int, bool>> httpReports;      // (detect, allOk)
     QVector<int> alarmStarts;
@@ -203,7 +204,12 @@ struct RecordingHooks : CycleHooks
     }
     void addStatistics() override { ++statistics; }
     void changeCammer() override {}
-    void checkArea() override { ++checkAreas; }
+    void checkArea() override
+    {
+        ++checkAreas;
+        if (onCheckArea)
+            onCheckArea();
+    }
     int checkPassword() override { return password; }
     void led(int, int) override {}
     void lcdOn() override {}

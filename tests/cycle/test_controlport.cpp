@@ -194,14 +194,17 @@ TEST_F(ControlPortTest, InputStateUsesPolarityOfTheLastSnapshot)
     EXPECT_EQ(port.IOState(0, 9), 1);
 }
 
-TEST_F(ControlPortTest, SafetyDoorOpeningLiftsTheAlarmOnStandardMachine)
+// The safety door's opening on the standard machine is noted for the cycle, once; the cycle takes the
+// alarm output off in the word of its event, so the port writes no word of its own in the middle of
+// that event.
+TEST_F(ControlPortTest, SafetyDoorOpeningIsNotedForTheCycleOnStandardMachine)
 {
     struct Case
     {
         const char* name;
         int machineType, doorPolarity, pos;
         int doorClosed, doorOpen;  // raw words
-        bool wantOpenFlag;
+        bool wantOpened;
     };
     const Case cases[] = {
         {"standard, door input falls, asked for input 1", 0, 0, 1, 0x2, 0x0, true},
@@ -218,17 +221,19 @@ TEST_F(ControlPortTest, SafetyDoorOpeningLiftsTheAlarmOnStandardMachine)
         // Door closed is seen first by a call for input 1.
         setInputs(c.doorClosed);
         port.IOInTrigger(1);
+        EXPECT_FALSE(port.takeDoorOpened()) << c.name;
         port.IOSetOut(2, 1);
         port.IOSetOut(0, 1);
         port.IOFlashOut();
         QSignalSpy spy(&port, &ControlPort::sigIOChange);
         setInputs(c.doorOpen);
         port.IOInTrigger(c.pos);
-        EXPECT_EQ(gisSafeDoorOpen, c.wantOpenFlag) << c.name;
-        EXPECT_EQ(port.IOState(1, 2), c.wantOpenFlag ? 0 : 1) << c.name;
-        EXPECT_EQ(port.IOState(1, 0), 1) << c.name << ": other outputs untouched";
-        EXPECT_EQ(published(), port.outputWord) << c.name;
-        EXPECT_EQ(spy.count(), c.wantOpenFlag ? 1 : 0) << c.name;
+        EXPECT_EQ(gisSafeDoorOpen, c.wantOpened) << c.name;
+        EXPECT_EQ(port.takeDoorOpened(), c.wantOpened) << c.name;
+        EXPECT_FALSE(port.takeDoorOpened()) << c.name << ": taken once";
+        EXPECT_EQ(port.IOState(1, 2), 1) << c.name << ": the outputs are the cycle's";
+        EXPECT_EQ(port.IOState(1, 0), 1) << c.name;
+        EXPECT_EQ(spy.count(), 0) << c.name << ": no word of the port's own";
     }
 }
 
@@ -238,18 +243,15 @@ TEST_F(ControlPortTest, DoorEdgeSeenByInputsZeroAndOneInOnePassActsOnce)
     setInputs(0x2);
     port.IOInTrigger(0);
     port.IOInTrigger(1);
-    port.IOSetOut(2, 1);
-    port.IOFlashOut();
-    QSignalSpy spy(&port, &ControlPort::sigIOChange);
     setInputs(0x0);
     port.IOInTrigger(0);
     port.IOInTrigger(1);
     EXPECT_TRUE(gisSafeDoorOpen);
-    EXPECT_EQ(port.outputWord, 0);
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(port.takeDoorOpened());
     gisSafeDoorOpen = false;
     port.IOInTrigger(0);  // the door stays open: no new edge
     EXPECT_FALSE(gisSafeDoorOpen);
+    EXPECT_FALSE(port.takeDoorOpened());
 }
 
 TEST_F(ControlPortTest, StartSetupRulesTheOutputsUntilTheParametersAreFollowed)

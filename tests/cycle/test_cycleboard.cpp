@@ -253,7 +253,7 @@ TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
     EXPECT_EQ(gFailNum[0], 1);
 }
 
-TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
+TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndKeepsTheBoardPolled)
 {
     const int from = openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
@@ -261,20 +261,22 @@ TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndTheBoardGoesQuiet)
     ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == Clamp; }, 5000));
     EXPECT_FALSE(host.camerasOk);
 
-    // More than 10 s without a normal pass: the polling thread leaves the board alone (a command
-    // written before its first warning is on the board by its second).
+    // Every pass of the lost camera shows the window thread alive: more than 10 s on, the pass
+    // stamped the heartbeat and the board is still polled, clamping prohibited.
     const StaleWarnings stale;
-    gFakeNow += 11;
-    ASSERT_TRUE(SimBoard::waitFor([&] { return stale.count() >= 2; }, 10000));
-    const int polls = board->count("rx");
-    const int lines = stale.count();
-    EXPECT_TRUE(SimBoard::waitFor([&] { return stale.count() >= lines + 2; }, 10000));
-    EXPECT_EQ(board->count("rx"), polls);
+    for (int jump = 0; jump < 2; ++jump) {
+        gFakeNow += 11;
+        ASSERT_TRUE(SimBoard::waitFor([&] { return port->pollThread->mainHeartbeat.load() == gFakeNow.load(); }, 5000))
+            << "no pass stamped the heartbeat";
+        const int lines = stale.count();
+        EXPECT_TRUE(board->waitCommands(20, 5000));
+        EXPECT_EQ(stale.count(), lines);
+        EXPECT_EQ(boardWord(), Clamp);
+    }
 
-    // The camera is back: the next normal pass stamps the heartbeat and polling resumes.
+    // The camera is back.
     QFile::remove(cams.folder(1) + "/lost");
-    EXPECT_TRUE(board->waitCommands(10, 5000));
-    EXPECT_TRUE(host.camerasOk);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return host.camerasOk; }, 5000));
     ASSERT_FALSE(hooks.records.isEmpty());
     EXPECT_EQ(hooks.records.last(), gaLanStr[656][gLan]);
 }

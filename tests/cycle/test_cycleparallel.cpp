@@ -270,11 +270,12 @@ TEST_P(EightCameras, NgOnCamera5GivesTheSameWordsRecordsAndPicturesSideBySide)
 INSTANTIATE_TEST_SUITE_P(
     Cycles, EightCameras,
     ::testing::Values(
-        Scenario{"productNg", 0, {}, {Clamp | Eject, Clamp | Eject | Alarm}, {"Camera 5Alarm"}},
+        // The pass that reads the mould open judges both points: its steps go out in one word.
+        Scenario{"productNg", 0, {}, {Clamp | Eject | Alarm}, {"Camera 5Alarm"}},
         Scenario{"mouldNgAndRoiErrorsOnCameras2And7",
                  1,
                  {1, 6},
-                 {Clamp | Eject, Clamp, Clamp | Alarm},
+                 {Clamp | Alarm},
                  {"REG RUN ERROR = 1, 1, -3", "REG RUN ERROR = 6, 1, -3", "Camera 2 Camera 5 Camera 7Alarm"}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 

@@ -206,34 +206,89 @@ TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
     EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/NG")).isEmpty(); }, 5000));
 }
 
-TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
+// The longest time, in seconds of the board's clock, that the board waited for a command of the
+// program over the next spanMs; -1 when the board did not answer. What is measured is time: the
+// span is waited out.
+double longestPollGap(SimBoard& board, int spanMs)
 {
+    const int from = board.events().size();
+    if (!board.state(nullptr, nullptr))
+        return -1;
+    SimBoard::waitFor([] { return false; }, spanMs);
+    if (!board.state(nullptr, nullptr))
+        return -1;
+    QVector<double> times;
+    const auto& events = board.events();
+    for (int i = from; i < events.size(); ++i)
+        if (events[i].kind == "rx" || events[i].kind == "state")
+            times << events[i].time;
+    double longest = 0;
+    for (int i = 1; i < times.size(); ++i)
+        longest = std::max(longest, times[i] - times[i - 1]);
+    return longest;
+}
+
+// A camera lost, or one alive that delivers no pictures while the point of the open mould waits for
+// it: every pass that runs shows the window thread alive, so the board is polled on its period all
+// along, past the polling thread's ten seconds, with clamping prohibited; the warning of the silent
+// camera goes to the log once. The longest wait of the board for a command is held against that
+// over a span with every camera delivering.
+struct PolledCase
+{
+    const char* name;
+    bool lost;  // the camera reports itself lost, else it delivers no pictures
+};
+
+class InstalledPolling : public InstalledCycle, public ::testing::WithParamInterface<PolledCase>
+{
+};
+
+TEST_P(InstalledPolling, ACameraHoldKeepsTheBoardPolled)
+{
+    const PolledCase pc = GetParam();
     configure([](WizardPara&) {});
+    const int language = storedLanguage();
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(writeFile(camFolder(1) + "/lost", "1"));
-    ASSERT_TRUE(waitWord(Clamp, 10000));
-    // No normal pass while the camera is lost: after 10 s the polling thread warns that the cycle
-    // is silent and stops polling the board, warning again every second it waits. Between two of
-    // its warnings the board took none of its commands.
-    const auto warnings = [&] {
-        QSet<QString> lines;  // a warning stands in the log files of both levels
+    const double delivering = longestPollGap(*board, 3000);
+    ASSERT_GE(delivering, 0);
+
+    const QString silent = gaLanStr[740][language].arg(2);
+    const int from = board->events().size();
+    if (pc.lost) {
+        ASSERT_TRUE(writeFile(camFolder(1) + "/lost", "1"));
+    } else {
+        ASSERT_TRUE(QDir().rename(camFolder(1), app.file("FILECAM-0002-away")));
+        ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "the program took the edge";
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 10000))
+            << "the point did not wait for the silent camera";
+    }
+    ASSERT_TRUE(waitWord(Clamp | (pc.lost ? 0 : Eject), 10000));
+    // The log's lines that contain text, each once (a line stands in the log files of both levels).
+    const auto lines = [&](const QString& text) {
+        QSet<QString> found;
         for (const QString& line : programLog().split('\n'))
-            if (line.contains("main_thread > 10s"))
-                lines << line.trimmed();
-        return lines.size();
+            if (line.contains(text))
+                found << line.trimmed();
+        return found.size();
     };
-    EXPECT_TRUE(SimBoard::waitFor(
-        [&] {
-            const int said = warnings();
-            const int before = board->count("rx");
-            return SimBoard::waitFor([&] { return warnings() > said; }, 5000) && said > 0 &&
-                   board->count("rx") == before;
-        },
-        30000));
+    const int stale = lines("main_thread > 10s");
+
+    // Past the ten seconds after which a stale window thread stops the polling.
+    const double held = longestPollGap(*board, 12000);
+    EXPECT_GE(held, 0);
+    EXPECT_LT(held, delivering + 0.5) << "every camera delivering: " << delivering << " s";
+    EXPECT_EQ(lines("main_thread > 10s"), stale) << "the polling thread found the window thread stale";
+    EXPECT_EQ(word() & Clamp, Clamp);
+    if (!pc.lost) {
+        EXPECT_EQ(lines(silent), 1) << "the warning of the silent camera on every pass";
+    }
 }
 
+INSTANTIATE_TEST_SUITE_P(Holds, InstalledPolling,
+                         ::testing::Values(PolledCase{"lost", true}, PolledCase{"withoutPictures", false}),
+                         [](const ::testing::TestParamInfo<PolledCase>& info) { return info.param.name; });
 
 // The program's log line: the mould point (slot 1) taken off its time until the cameras deliver,
 // after which nothing judges it before they do.

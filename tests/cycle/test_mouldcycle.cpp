@@ -67,7 +67,8 @@ TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
 
     pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
     settle();
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
+    // Without delays the cycle start and the product's verdict are one pass: one word.
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject | Alarm});
     EXPECT_EQ(host.runState, RunState::Stopped);
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.productPoint});
@@ -96,7 +97,9 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
         pulseInput(tc.mouldInput);
         settle();
     }
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
+    // Without delays every pass's steps go out in one word: the product's OK with the cycle start,
+    // the mould's NG with its own edge or with both.
+    EXPECT_EQ(words, tc.mouldInput >= 0 ? (QVector<int>{Clamp, Clamp | Alarm}) : QVector<int>{Clamp | Alarm});
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.mouldPoint});
     EXPECT_EQ(gFailCycleNum[0], 1);
@@ -232,14 +235,14 @@ TEST_F(CycleTest, MouldNgWithReMold2RunsThreeTimesAndCountsOnce)
     para.reMoldTimes = 2;
     verdicts(true, false);
     setInputs(1);
-    cycle.Run();  // product OK, mould NG with budget left
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp}));
+    cycle.Run();  // product OK, mould NG with budget left: one word
+    EXPECT_EQ(words, QVector<int>{Clamp});
     EXPECT_EQ(host.reCheckActive, 1);
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
     setInputs(0);
     passes(3);
     EXPECT_EQ(mouldRuns(), 6);  // three runs of two cameras
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, Clamp | Alarm}));
+    EXPECT_EQ(words, (QVector<int>{Clamp, Clamp | Alarm}));
     EXPECT_EQ(hooks.alarmStarts.size(), 1);
     EXPECT_EQ(gAllNum[0], 2);   // product and mould, each once
     EXPECT_EQ(gFailNum[0], 1);
@@ -257,7 +260,7 @@ TEST_F(CycleTest, ReDetectionThatTurnsOkReleasesTheClamp)
     cycle.Run();
     setInputs(0);
     passes(3);
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(words, (QVector<int>{Clamp, 0}));
     EXPECT_EQ(host.reCheckActive, 0);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(gFailNum[0], 0);
@@ -287,8 +290,8 @@ TEST_F(CycleTest, PulseStylePulsesAndNeverStops)
     para.reMoldTimes = 2;  // no budget in pulse style
     verdicts(true, false);
     setInputs(1);
-    cycle.Run();
-    EXPECT_EQ(words, (QVector<int>{Eject, Clamp | Alarm}));
+    cycle.Run();  // the product's OK pulse and the mould's NG pulse in one pass: the NG's word
+    EXPECT_EQ(words, QVector<int>{Clamp | Alarm});
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(host.resultState, ResultState::OkShown);
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
@@ -345,7 +348,8 @@ TEST_F(CycleTest, ProductNgWithEjectorPulsePulsesTheRoiOutputs)
     EXPECT_EQ(host.runState, RunState::Detecting);  // no alarm
     EXPECT_TRUE(host.ngOutputTimer->isActive());
     EXPECT_EQ(host.ngOutputTimer->interval(), 400);
-    EXPECT_TRUE(words.contains(Clamp | Eject | 0x10 | 0x40));
+    // The product's NG pulses and the mould's OK of the same pass go out in one word.
+    EXPECT_EQ(words, QVector<int>{Eject | 0x10 | 0x40});
     cycle.OutTimerOutNG();
     EXPECT_EQ(logical() & (Eject | 0xF0), 0);
 }
@@ -545,7 +549,7 @@ TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
     EXPECT_TRUE(host.inputTimeoutTimer->isActive());
 }
 
-TEST_F(CycleTest, CameraLossProhibitsClampingAndStopsTheHeartbeat)
+TEST_F(CycleTest, CameraLossProhibitsClampingAndKeepsTheBoardPolled)
 {
     IOThread* thread = new IOThread;
     port->pollThread = thread;
@@ -557,14 +561,17 @@ TEST_F(CycleTest, CameraLossProhibitsClampingAndStopsTheHeartbeat)
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_TRUE(hooks.warningVisible);
 
+    // The pass of a lost camera is a pass that ran: the window thread is alive, the board keeps
+    // being polled (with clamping prohibited).
     thread->mainHeartbeat = 0;
     cycle.Run();
     EXPECT_EQ(host.cycleTimer->interval(), 1000);
     EXPECT_FALSE(host.camerasOk);
-    EXPECT_EQ(thread->mainHeartbeat.load(), 0);
+    EXPECT_NE(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.warnings.last(), "Warning: The camera is unavailable, \r\n please check the connection!");
 
     cams[1].cameraAlive = true;
+    thread->mainHeartbeat = 0;
     cycle.Run();
     EXPECT_TRUE(host.camerasOk);
     EXPECT_EQ(host.cycleTimer->interval(), 100);
@@ -595,6 +602,8 @@ struct SilentCase
     const char* name;
     int productDelay;
     int mouldDelay;
+    QVector<int> goodCycle;  // the words of a good cycle
+    QVector<int> resumed;    // the words of the held cycle, from its start to its verdicts
 };
 
 class SilentCameraTest : public CycleTest, public ::testing::WithParamInterface<SilentCase>
@@ -610,7 +619,7 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     port->pollThread = thread;
     pulseInput(0);
     settle();
-    ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    ASSERT_EQ(words, sc.goodCycle);
     const int detections = cams.detections.size();
     const QVector<bool> reports = hooks.detectOnce;
 
@@ -631,14 +640,17 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     EXPECT_EQ(gAllCycleNum[0], 1);
 
     // The passes are those of a lost camera, but every 100 ms: the camera that delivers keeps
-    // showing its pictures. Edges while the cycle is held start nothing.
+    // showing its pictures, and the board keeps being polled. Edges while the cycle is held start
+    // nothing. The warning is shown (and logged) once, not on every pass.
     thread->mainHeartbeat = 0;
+    const int shown = hooks.warnings.size();
     passes(3);
     pulseInput(0);
     EXPECT_EQ(host.cycleTimer->interval(), 100);
-    EXPECT_EQ(thread->mainHeartbeat.load(), 0);
+    EXPECT_NE(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures").size(), 1);
     EXPECT_EQ(hooks.warnings.last(), kSilent2);
+    EXPECT_EQ(hooks.warnings.size(), shown);
     EXPECT_EQ(logical() & Clamp, Clamp);
     EXPECT_EQ(cams.detections.size(), detections);
 
@@ -652,7 +664,7 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     EXPECT_EQ(hooks.warnings.last(), kReconnected);
     EXPECT_EQ(hooks.records.filter("now reconnected").size(), 1);
     settle();
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(words, sc.resumed);
     EXPECT_EQ(cams.detections.size(), detections + 4);
     EXPECT_EQ(gAllCycleNum[0], 2);
     EXPECT_EQ(hooks.countWrites, 2);
@@ -662,12 +674,15 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     words.clear();
     pulseInput(0);
     settle();
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    EXPECT_EQ(words, sc.goodCycle);
     EXPECT_EQ(cams.detections.size(), detections + 8);
 }
 
+// Without delays a good cycle is one pass and one word, which leaves clamping released.
 INSTANTIATE_TEST_SUITE_P(Delays, SilentCameraTest,
-                         ::testing::Values(SilentCase{"zeroDelays", 0, 0}, SilentCase{"delays", 3, 5}),
+                         ::testing::Values(SilentCase{"zeroDelays", 0, 0, {}, {Clamp | Eject, 0}},
+                                           SilentCase{"delays", 3, 5, {Clamp | Eject, Clamp, 0},
+                                                      {Clamp | Eject, Clamp, 0}}),
                          [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 TEST_F(CycleTest, AFrameWithinTheWaitIsJudged)
@@ -825,7 +840,8 @@ TEST_P(WaitOrderTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     ProductVerdicts, WaitOrderTest,
-    ::testing::Values(WaitOrderCase{"productOk", true, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {Clamp | Eject, Clamp, 0}},
+    // The product's and the mould's verdicts come in one event once the late picture is in: one word.
+    ::testing::Values(WaitOrderCase{"productOk", true, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {Clamp | Eject, 0}},
                       WaitOrderCase{"productNgThenReDetectedOk",
                                     false,
                                     {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}},
@@ -1235,7 +1251,12 @@ TEST_F(CycleTest, PendingLearningStartsDetectionWhenEveryCameraLearnt)
     cycle.RunAlgorithm(1, 0);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(logical(), Clamp);
+    // The region check is asked once the step is over.
+    EXPECT_EQ(hooks.checkAreas, 0);
+    EXPECT_TRUE(host.areaCheckDue);
+    QCoreApplication::processEvents();
     EXPECT_EQ(hooks.checkAreas, 1);
+    EXPECT_FALSE(host.areaCheckDue);
     EXPECT_TRUE(cams.detections.isEmpty());
 }
 
@@ -1477,7 +1498,7 @@ TEST_P(StartTest, AStartReleasesNothingBeforeItsFirstPass)
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartTest,
                          ::testing::Values(StartCase{"mouldClosed", false, false, {0}},
-                                           StartCase{"mouldOpen", true, false, {Clamp | Eject, Clamp, 0}},
+                                           StartCase{"mouldOpen", true, false, {0}},
                                            StartCase{"timedCut", false, true, {}}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 

@@ -141,9 +141,9 @@ inline void raiseNgAlarm(RaVuZurovi* w)
     for (int c = 0; c < numCamera; ++c)
         w->mouldMachine().state().pictureState[c][1] = 1;
     w->cameraViews[0]->channel().cameraOk = false;
-    gpControlIO->IOSetOut(0, 1);
-    gpControlIO->IOSetOut(2, 1);
-    gpControlIO->IOFlashOut();
+    // What the NG camera's detection run set: the cycle's hold and the alarm output.
+    w->mouldMachine().state().gate.holds |= CycleState::HoldCycle;
+    w->mouldMachine().state().outputs |= 1 << 2;
     w->mouldMachine().cycle().CheckNG(false);
 }
 

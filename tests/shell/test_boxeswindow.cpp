@@ -182,9 +182,7 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
         window->mouldMachine().state().gate.holds = c.holds;
         window->mouldMachine().state().okMouldCount = 500;
         window->mouldMachine().state().productionAlarm = 1;
-        gpControlIO->IOSetOut(0, 1);
-        gpControlIO->IOSetOut(2, 1);
-        gpControlIO->IOFlashOut();
+        window->mouldMachine().state().outputs |= 1 << 2;  // the production stop's alarm output
         gpProductAlarmWarnBox->show();
         touch(gpProductAlarmWarnBox->confirmButton());
         EXPECT_FALSE(gpProductAlarmWarnBox->isVisible());
