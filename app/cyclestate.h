@@ -9,6 +9,7 @@
 // it (ProductionStatus::setCycleState), and the tests build it without a window.
 
 #include <QRgb>
+#include <QString>
 #include <QtGlobal>
 #include <QVector>
 
@@ -91,12 +92,25 @@ struct CycleState
     bool cameraNgInCycle[8] = {};
     int okMouldCount = 0;
     int productionAlarm = 0;
+    // The NG alarm stop's number, counted up at every alarm start. An operator's answer (Don't
+    // Detect, Add As Temp, Re-detected) carries the number of the alarm it was asked about and does
+    // nothing once another alarm, or none, stands.
+    int alarmId = 0;
+    bool alarmStanding(int alarm) const { return resultState == ResultState::NgAlarmStop && alarmId == alarm; }
     // Outputs 1..8 as the cycle's steps set them, bit per output (bit i: output i active); the
     // event's word carries them to the board with output 0 derived from the holds.
     int outputs = 0;
     // Templates were learnt: the operator's region check is asked after the step; until it has run
     // no cycle starts (the learning's hold stays).
     bool areaCheckDue = false;
+    // What the running output timers time, as set when they started, whatever style is in force
+    // when they end: the clamp-lock timer the NG pulse of the pulse style or of a mould NG (int 122),
+    // or the timed clamp cut after a mould OK (int 124); the ejector-lock timer started in pulse
+    // style ends the pulse there too. The NG pulse on the clamp keeps the style it was set in.
+    enum class Lock : int { None, StylePulse, MouldPulse, TimedCut };
+    Lock clampLockFor = Lock::None;
+    bool ejectLockInPulseStyle = false;
+    Lock pulseHoldStyle = Lock::None;
 
     // ---- raw frames ----
     bool saveRawFrames = false;
@@ -136,6 +150,12 @@ struct CycleState
         int doorSlots = 0;        // slots started by the safety door, judged with doorTriggerFlag
         int manualSlots = 0;      // slots started by a manual snapshot
         qint64 extWaitSince = -1; // external trigger: since when some cameras delivered and not all
+        // External trigger: the closings of the mould the passes have seen (an opening's number),
+        // and since when the inputs that start a cycle are off (-1: on), with whether that off
+        // lasted long enough to be a closing. An off shorter than a closing takes is no closing.
+        int closings = 0;
+        qint64 offSince = -1;
+        bool offClosed = false;
         int rejudgeSlots = 0;     // slots judging the cycle's mould point again after the cameras came back
         // A re-detection (the Re-Mold budget's, or the operator's during an alarm) judges only
         // pictures its cameras delivered after it was asked; it waits for them as a due point
@@ -169,14 +189,17 @@ struct CycleState
                                // started a cycle, until that cycle's mould point has its final verdict
         HoldCameras = 1 << 3,  // a camera lost or without pictures: until every camera delivers again and what
                                // the loss held (or released) is judged again
-        HoldPulse = 1 << 4,    // the active phase of an NG pulse on the clamp: until its time ends
-        HoldProduction = 1 << 5, // the production count reached (productionAlarm): until the operator confirms
+        HoldPulse = 1 << 4,    // the active phase of an NG pulse on the clamp: until its clamp-lock time ends; in
+                               // pulse style also an OK verdict or the ejector-lock time
+        HoldProduction = 1 << 5, // the production count reached (productionAlarm): until the operator confirms; a
+                                 // start does not end it
         HoldStop = 1 << 6,     // detection stopped by the operator with "Stop clamping when stopping detection"
         HoldNoParameters = 1 << 7, // the monitor runs without its parameters
     };
     struct ClampGate
     {
         int holds = 0;             // ClampHold bits set by their causes
+        QString causes[8];         // what set each of them, for the log
         bool prohibiting = true;   // output 0 as last derived
         int inForce = -1;          // the holds in force when output 0 was last derived
         bool mouldJudged = false;  // the mould point of this cycle (or stage) was judged
@@ -188,6 +211,12 @@ struct CycleState
         int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
         int cycleInput = -1;       // the input whose edge started the cycle
         int mouldSlot = 1;         // the slot that judged the mould point
+        // A start into an open mould: edges of it kept through the production-count stop (judged
+        // once it is confirmed), and the inputs of the cycle's stages on already at the start (each
+        // counts as its edge once, after the start's cycle start).
+        int startEdges = 0;
+        int startStageInputs = 0;
+        bool startCut = false;     // the start's timed cut ends with the start's hold (the operator let the opening go)
     };
     ClampGate gate;
 };

@@ -46,19 +46,21 @@ public:
     virtual void resample(int camera) = 0;
 
     // ---- an NG alarm, from the ROI editor ----
+    // Each answer carries the alarm it answers: cycleState().alarmId when its question came up (or
+    // the button was pressed). An answer to an alarm that is no longer the one standing (it ended,
+    // maybe another came) returns false and does nothing.
     // The point is judged again on pictures the cameras deliver from the request on, each camera
     // that does not skip it (at once when they have one, else once they deliver); an OK verdict
-    // ends the alarm. False, and nothing done, while no NG alarm stands.
-    virtual bool reDetect(int point) = 0;
+    // ends the alarm.
+    virtual bool reDetect(int point, int alarm) = 0;
     // Camera no longer judges the point in this cycle (recorded); the point is then to be judged
-    // again (reDetect). False, and nothing done, while no NG alarm stands.
-    virtual bool dontDetect(int camera, int point) = 0;
-    // No camera judges the point in this cycle: the alarm ends (recorded). False, and nothing
-    // done, while no NG alarm stands.
-    virtual bool dontDetectAll(int point) = 0;
+    // again (reDetect).
+    virtual bool dontDetect(int camera, int point, int alarm) = 0;
+    // No camera judges the point in this cycle: the alarm ends (recorded).
+    virtual bool dontDetectAll(int point, int alarm) = 0;
     // The camera's current picture became the point's template: the camera no longer judges the
     // point in this cycle.
-    virtual void templateAdded(int camera, int point) = 0;
+    virtual bool templateAdded(int camera, int point, int alarm) = 0;
     // The cycle goes on after the editor was used from it.
     virtual void resumeAfterEditor() = 0;
     // The alarm's live picture is no longer shown: the alarm output goes off.

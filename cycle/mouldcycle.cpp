@@ -185,11 +185,19 @@ bool MouldCycle::latchTriggerEdges(bool busy)
             w.inputsLogged = gpControlIO->inputSnapshot;
             qInfo("inputs read: 0x%03x", unsigned(w.inputsLogged));
         }
+        if (edge && offWasNoClosing(j))
+            continue;
         if (!edge || busy)
             continue;
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
-            // normally, so the cycle timer runs on and the board keeps being polled.
+            // normally, so the cycle timer runs on and the board keeps being polled. The open
+            // mould a start found is that start's: its opening is judged once the stop is
+            // confirmed.
+            if (w.gate.startPending && startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
+                w.gate.startEdges |= 1 << j;
+                qInfo("input %d: the opening of the start is judged once the production count is confirmed", j);
+            }
             productionAlarmPass();
             return false;
         }
@@ -284,6 +292,7 @@ void MouldCycle::alarmStopPass()
     }
     if (in2 && w.currentDetect == 0)
         w.forcedTrigger = 2;
+    dropPendingPoint(764);
     w.inputTimeoutTimer->stop();
     normalEnd();
 }
@@ -335,6 +344,7 @@ void MouldCycle::stoppedPass()
         if (w.latchedInputs[3] && gpWPara->moldSelect != 0)
             w.stageFlag = 0;
     }
+    dropPendingPoint(764);
     w.inputTimeoutTimer->stop();
     normalEnd();
 }
@@ -377,7 +387,7 @@ void MouldCycle::manualNgOutputs(int point)
     const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
         if (point == 1 && p.ngMoldClose == 0)
-            hold(Hold::HoldCycle);
+            hold(Hold::HoldCycle, QString("manual check NG, point %1").arg(point));
         if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);
     }
@@ -419,6 +429,7 @@ void MouldCycle::externalTrigger(bool busy)
 // Trigger dispatch in input order, until detection stops inside a dispatch.
 void MouldCycle::dispatchTriggers()
 {
+    bool startsTheStart = false;  // the cycle of a start into the open mould starts in this pass
     for (int k = 0; k < 8; ++k) {
         if (!(w.latchedInputs[k] || k == w.forcedTrigger))
             continue;
@@ -426,8 +437,22 @@ void MouldCycle::dispatchTriggers()
         w.forcedTrigger = -1;
         if (edgeCollides(k))
             continue;
+        startsTheStart = startsTheStart || (w.gate.startPending && startsCycle(k));
         if (dispatch(k))
-            break;
+            return;
+    }
+    // The inputs of the stages of that cycle that were on already at the start give no edge of
+    // their own: each counts as its edge once, after the cycle start.
+    const int stages = w.gate.startStageInputs;
+    if (!startsTheStart || stages == 0)
+        return;
+    w.gate.startStageInputs = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (!(stages & (1 << k)) || !gpControlIO->IOState(0, k))
+            continue;
+        qInfo("input %d: on at the start, taken as its edge after the cycle start", k);
+        if (dispatch(k))
+            return;
     }
 }
 
@@ -457,7 +482,7 @@ void MouldCycle::TimerUp(int v)
     // Pre-Cut: clamping is prohibited this many tenths before the mould detection.
     if (v == 1 && p.preCut >= 1 && p.preCut <= 99 && p.okNgPulse == 0
         && p.preCut + 0.01 >= 10.0 * w.delayCountdown[1])
-        hold(Hold::HoldCut);
+        hold(Hold::HoldCut, QStringLiteral("Pre-Cut before the mould check"));
 
     if (w.delayCountdown[v] > 0.11f) {
         w.delayCountdown[v] -= 0.1f;
@@ -567,7 +592,7 @@ bool MouldCycle::slotsWaitStep()
 void MouldCycle::InCheck()
 {
     Event event(*this);
-    hold(Hold::HoldCycle);
+    hold(Hold::HoldCycle, QStringLiteral("no input signal"));
     w.inputTimeoutTimer->stop();
     record(mouldcycle::text(335));
     h.showWarning(mouldcycle::text(335));
@@ -580,6 +605,16 @@ void MouldCycle::SlotManualTrig(int point)
         return;
     if (h.settingsVisible() || h.editorVisible())
         return;
+    // A check that cannot run now is refused now: nothing is left to run after the confirmation
+    // or the next start.
+    if (w.productionAlarm) {
+        h.execWarning(mouldcycle::text(763));
+        return;
+    }
+    if (w.runState == RunState::Stopped) {
+        h.execWarning(mouldcycle::text(764));
+        return;
+    }
     if (point == 0 && gpWPara->prodDetectOn == 0) {
         h.execWarning(mouldcycle::text(145));
         return;
@@ -730,6 +765,8 @@ void MouldCycle::learn(int camera, int point)
         // (a login box, the editor) is asked after the step, from the event loop; until it has run
         // no cycle starts.
         startDetect(Start::Continued, gpWPara->okNgPulse == 0);
+        if (w.gate.holds & Hold::HoldCycle)
+            w.gate.causes[0] = QStringLiteral("templates learnt, the region check");
         askAreaCheck();
     } else if (liveSource()) {
         h.repaintView(camera);
@@ -757,13 +794,13 @@ void MouldCycle::endRun(int camera, int point)
             if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
                 out(1, 1);
                 if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
-                    hold(Hold::HoldCycle);
+                    hold(Hold::HoldCycle, QString("product NG, camera %1 point %2").arg(camera + 1).arg(point));
             }
             if (p.ngEjectorPulse == 0 && w.reCheckBudget[0] == 0)
                 out(2, 1);
         } else {
             if (p.ngMoldClose == 0 && w.reCheckBudget[1] == 0) {
-                hold(Hold::HoldCycle);
+                hold(Hold::HoldCycle, QString("mould NG, camera %1 point %2").arg(camera + 1).arg(point));
                 out(2, 1);
             }
         }
@@ -816,26 +853,38 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         w.fresh.stalled &= ~aliveCameras();
         w.fresh.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
-        // frames start nothing, nor does its input (an edge of it not yet taken is taken now).
+        // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
+        // and the start's timed cut ends with the start's hold.
         if (unchecked != 0) {
             w.cTrigImage = 0;
             w.fresh.extWaitSince = -1;
+            w.gate.startCut = holdClamp;
         }
+        const bool open = gpControlIO && openCycleInputs() != 0;
         for (int k = 0; k < 8; ++k) {
-            if (!gpControlIO || !startsCycle(k))
+            if (!gpControlIO)
                 continue;
-            if (unchecked != 0)
-                inputEdge(k);
-            else
-                gpControlIO->IOReArm(k);
+            if (startsCycle(k)) {
+                if (unchecked != 0)
+                    inputEdge(k);
+                else
+                    gpControlIO->IOReArm(k);
+            } else if (open && unchecked == 0 && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
+                // On already with the mould open: its point is started after the start's cycle start.
+                w.gate.startStageInputs |= 1 << k;
+            }
         }
     }
     // The other outputs idle; the clamp as the start decides, in the same word.
     idleOutputs();
     if (gpWPara && gpWPara->cutEjectorOnClamp != 0)
         out(1, 1);
-    if (holdClamp)
-        hold(kind == Start::Fresh ? Hold::HoldCut : Hold::HoldCycle);
+    if (holdClamp) {
+        if (kind == Start::Fresh)
+            hold(Hold::HoldCut, QStringLiteral("timed cut at the start"));
+        else
+            hold(Hold::HoldCycle, QStringLiteral("detection continued"));
+    }
     dropWaiting();
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
@@ -864,6 +913,7 @@ void MouldCycle::StopDetect()
         if (pulse)
             pulse->stop();
     idleOutputs();
+    w.pendingPoint = gDNum;  // a manual check not yet run does not wait for the next start
     for (int i = 0; i < 8; ++i) {
         forEachChannel([i](CameraChannel& ch) { ch.retrainPending[i] = false; });
         w.latchedInputs[i] = false;
@@ -907,11 +957,23 @@ void MouldCycle::SlotStartStop()
             return;
         }
         // Under the external trigger no camera takes a picture of an opening under way before the
-        // mould closes: the operator decides whether it may close without a check of it.
+        // mould closes: the operator decides whether it may close without a check of it. The answer
+        // is about that opening: when the mould closed while it was asked, or a camera it named
+        // has delivered a picture of it since, nothing goes unchecked and the start waits for the
+        // pictures, as after no.
         const int missing = camerasWithoutThisOpening();
-        const bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
-        if (h.settingsVisible() || h.editorVisible() || w.runState != RunState::Stopped)
+        const int opening = w.fresh.closings;
+        bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
+        if (unchecked && (w.fresh.closings != opening || (w.cTrigImage & missing) != 0)) {
+            unchecked = false;
+            h.showWarning(mouldcycle::text(762));
+        }
+        if (w.runState != RunState::Stopped)
             return;
+        if (h.settingsVisible() || h.editorVisible()) {
+            h.execWarning(mouldcycle::text(766));
+            return;
+        }
         StartDetection(unchecked ? missing : 0);
         h.insertRecord(mouldcycle::text(142));
         if (unchecked)
@@ -924,8 +986,11 @@ void MouldCycle::SlotStartStop()
         return;
     if (!h.confirm(mouldcycle::text(140)))
         return;
-    if (h.settingsVisible() || h.editorVisible())
+    // An alarm or a page that came up while the operator was asked keeps detection running.
+    if (h.settingsVisible() || h.editorVisible() || w.resultState == ResultState::NgAlarmStop) {
+        h.execWarning(mouldcycle::text(765));
         return;
+    }
     StopDetect();
     h.insertRecord(mouldcycle::text(141));
     h.led(4, 0);
@@ -1116,11 +1181,13 @@ void MouldCycle::sendWord()
         return;
     // What holds the clamp goes to the log whenever it changes: the technician's answer to "why".
     const int inForce = holdsInForce();
-    if (inForce != w.gate.inForce) {
-        w.gate.inForce = inForce;
-        qInfo("clamp holds: %s", qPrintable(holdNames(inForce)));
-    }
+    w.gate.inForce = inForce;
     w.gate.prohibiting = clampProhibited(inForce);
+    const QString holds = holdsText(inForce);
+    if (holds != m_holdsLogged) {
+        m_holdsLogged = holds;
+        qInfo("clamp holds: %s", qPrintable(holds));
+    }
     // Output 3 first: where it mirrors another output, that output's write sets it last.
     ControlPort& port = *gpControlIO;
     port.IOSetOut(3, (w.outputs >> 3) & 1);
@@ -1178,6 +1245,7 @@ void MouldCycle::normalEnd()
 
 void MouldCycle::productionAlarmPass()
 {
+    dropPendingPoint(763);
     w.inputTimeoutTimer->stop();
     if (!h.productAlarmBoxVisible())
         h.showProductAlarmBox();
@@ -1278,7 +1346,7 @@ void MouldCycle::cycleStart(int k)
         if (type() == 0)
             clamp = clamp && (p.separateSignal != 1 || k == 2);
         if (clamp)
-            hold(Hold::HoldCycle);
+            hold(Hold::HoldCycle, QString("cycle start, input %1").arg(k));
         if (w.stageCameraMask[0] != 0) {
             if (p.ngEjectorPulse != 0 || p.cutEjectorOnAlarm != 0) {
                 out(1, 0);
@@ -1300,7 +1368,7 @@ bool MouldCycle::mouldStageEntry(int k)
     // The stage's mould point is still to be judged.
     w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
     if (p.okNgPulse == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0 && p.preCut == 0)
-        hold(Hold::HoldCycle);
+        hold(Hold::HoldCycle, QString("mould stage, input %1").arg(k));
     return w.stageCameraMask[1] != 0 ? select(k) : false;
 }
 
@@ -1659,20 +1727,52 @@ bool MouldCycle::clampProhibited(int inForce) const
     return inForce != 0 || (w.gate.prohibiting && pointsPending());
 }
 
-QString MouldCycle::holdNames(int holds)
+QString MouldCycle::holdsText(int inForce) const
 {
     static const char* const names[] = {"cycle", "cut", "start", "cameras", "pulse", "production", "stop",
                                         "no parameters"};
     QStringList in;
-    for (int i = 0; i < 8; ++i)
-        if (holds & (1 << i))
-            in << QLatin1String(names[i]);
-    return in.isEmpty() ? QStringLiteral("none") : in.join(QStringLiteral(", "));
+    for (int i = 0; i < 8; ++i) {
+        if (!(inForce & (1 << i)))
+            continue;
+        QString cause = w.gate.causes[i];
+        if ((1 << i) == Hold::HoldStart)
+            cause = w.gate.startCycle ? QStringLiteral("until its cycle's mould verdict")
+                                      : QStringLiteral("until its first pass read the inputs");
+        if ((1 << i) == Hold::HoldCameras) {
+            QStringList away;
+            for (int c = 0; c < cameras(); ++c) {
+                if (!cameraAlive(c))
+                    away << QString("camera %1 lost").arg(c + 1);
+                else if (w.fresh.stalled & (1 << c))
+                    away << QString("camera %1 without pictures").arg(c + 1);
+            }
+            if (away.isEmpty() && w.gate.camerasOwe != 0)
+                away << QStringLiteral("until what it held is judged again");
+            cause = away.join(QStringLiteral(", "));
+        }
+        in << (cause.isEmpty() ? QLatin1String(names[i]) : QString("%1 (%2)").arg(QLatin1String(names[i]), cause));
+    }
+    QString text = in.isEmpty() ? QStringLiteral("none") : in.join(QStringLiteral(", "));
+    // A point of the cycle still due keeps clamping prohibited until its verdict.
+    if (inForce == 0 && w.gate.prohibiting) {
+        QStringList due;
+        for (int v = 0; v < 8; ++v)
+            if ((waitingSlots() | w.fresh.held) & (1 << v))
+                due << QString("slot %1, point %2").arg(v).arg(w.fresh.slotPoint[v]);
+        if (w.fresh.reDetect.point >= 0)
+            due << QString("the re-detection of point %1").arg(w.fresh.reDetect.point);
+        text += QString(" (the release waits for %1)").arg(due.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
-void MouldCycle::hold(Hold which)
+void MouldCycle::hold(Hold which, const QString& cause)
 {
     w.gate.holds |= which;
+    for (int i = 0; i < 8; ++i)
+        if (which == (1 << i))
+            w.gate.causes[i] = cause;
     if (which == Hold::HoldCycle || which == Hold::HoldCut)
         w.gate.mouldOk = false;
 }
@@ -1739,10 +1839,16 @@ void MouldCycle::settleStart()
         if (startsCycle(k) && w.debounceTimers[k]->isActive())
             return;
     w.gate.startPending = false;
+    w.gate.startStageInputs = 0;
     // In pulse style the clamp carries only the NG pulse.
     if (!w.gate.startCycle || gpWPara->okNgPulse != 0) {
         w.gate.startCycle = false;
         lift(Hold::HoldStart);
+        // The operator let the opening go: the start's timed cut goes with the start's hold.
+        if (w.gate.startCut) {
+            w.gate.startCut = false;
+            lift(Hold::HoldCut);
+        }
     }
 }
 
@@ -1783,15 +1889,81 @@ void MouldCycle::forgetClosedOpening()
     if (gpWPara->extTrigger == 0 || !gpControlIO)
         return;
     const int open = openCycleInputs();
-    // The mould closed: the trigger frames of that opening start no later cycle.
+    const qint64 now = nowMs();
     if (w.fresh.openInputs & ~open) {
-        if (const int forgotten = w.cTrigImage & allCameras())
-            qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
-                  qPrintable(cameraList(forgotten)));
-        w.cTrigImage = 0;
-        w.fresh.extWaitSince = -1;
+        // An input that starts a cycle went off: a closing once it stays off long enough.
+        if (w.fresh.offSince < 0) {
+            w.fresh.offSince = now;
+            w.fresh.offClosed = false;
+        }
+    } else if (open & ~w.fresh.openInputs) {
+        w.fresh.offSince = -1;
+    }
+    // The mould closed: the trigger frames of that opening start no later cycle.
+    if (w.fresh.offSince >= 0 && !w.fresh.offClosed && now - w.fresh.offSince >= closingMs()) {
+        w.fresh.offClosed = true;
+        mouldClosed();
     }
     w.fresh.openInputs = open;
+}
+
+qint64 MouldCycle::closingMs() const
+{
+    // No mould closes and opens again faster than this; the input's debounce time is the least.
+    constexpr qint64 kShortestClosingMs = 100;
+    return std::max<qint64>(kShortestClosingMs, qint64(gpWPara->debounceTime) * 100);
+}
+
+void MouldCycle::mouldClosed()
+{
+    ++w.fresh.closings;
+    if (const int forgotten = w.cTrigImage & allCameras())
+        qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
+              qPrintable(cameraList(forgotten)));
+    w.cTrigImage = 0;
+    w.fresh.extWaitSince = -1;
+}
+
+bool MouldCycle::offWasNoClosing(int k)
+{
+    if (gpWPara->extTrigger == 0 || !startsCycle(k) || w.fresh.offSince < 0)
+        return false;
+    const qint64 off = nowMs() - w.fresh.offSince;
+    const bool closed = w.fresh.offClosed;
+    w.fresh.offSince = -1;
+    w.fresh.offClosed = false;
+    if (closed)
+        return false;
+    if (off >= closingMs()) {
+        // Off long enough, back on before a pass saw it: the closing ends here, before this pass
+        // grabs the pictures of the new opening.
+        mouldClosed();
+        return false;
+    }
+    qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
+    return true;
+}
+
+bool MouldCycle::startsStagePoint(int k) const
+{
+    if (!gpWPara || k == 1 || startsCycle(k))
+        return false;
+    const WizardPara& p = *gpWPara;
+    if ((type() == 0 && p.semiAuto != 0 && k == 2) || (type() == 1 && (k == 2 || k == 3)) || (type() == 2 && k == 2))
+        return true;  // a mould-stage entry
+    const int slotCount = (type() == 0) ? points() : 2;
+    for (int v = 0; v < slotCount; ++v)
+        if (slotTriggeredBy(v, k))
+            return true;
+    return false;
+}
+
+void MouldCycle::dropPendingPoint(int why)
+{
+    if (w.pendingPoint == gDNum)
+        return;
+    w.pendingPoint = gDNum;
+    afterWord([this, why] { h.execWarning(mouldcycle::text(why)); });
 }
 
 bool MouldCycle::cycleBusy() const

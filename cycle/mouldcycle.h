@@ -119,21 +119,21 @@ public:
     void StartDetection(int unchecked = 0);
 
     // ---- what the screen asks outside the passes ----
-    // The ROI editor's re-detection of point during an NG alarm: every camera that does not skip
+    // The answers to an NG alarm carry the alarm they were asked about (CycleState::alarmId when
+    // the question came up): an answer to an alarm that is no longer the one standing (it ended,
+    // and maybe another came) returns false and does nothing.
+    // The ROI editor's re-detection of point during the alarm: every camera that does not skip
     // the point judges it again on a picture it delivers from the request on (waited for as a due
     // point waits, else the camera is named and the alarm stays), the role's interlock held
     // meanwhile; an OK verdict ends the alarm. A request while one waits adds nothing.
-    // False, and nothing done, while no NG alarm stands.
-    bool ReDetectPoint(int point);
+    bool ReDetectPoint(int point, int alarm);
     // Camera no longer judges point in this cycle (recorded); the caller then has the point
-    // judged again (ReDetectPoint). False, and nothing done, while no NG alarm stands: an alarm
-    // that ended while the operator was asked stays ended.
-    bool DontDetect(int camera, int point);
-    // No camera judges point in this cycle: the verdict ends the alarm (recorded). False, and
-    // nothing done, while no NG alarm stands.
-    bool DontDetectAll(int point);
+    // judged again (ReDetectPoint).
+    bool DontDetect(int camera, int point, int alarm);
+    // No camera judges point in this cycle: the verdict ends the alarm (recorded).
+    bool DontDetectAll(int point, int alarm);
     // Camera's current picture became a template of point: it no longer judges it in this cycle.
-    void TemplateAdded(int camera, int point);
+    bool TemplateAdded(int camera, int point, int alarm);
     // The alarm's live picture is left for another one: the alarm output goes off.
     void AlarmPictureLeft();
     // The operator confirmed the production-count alarm: its hold on the clamp and the alarm output
@@ -174,7 +174,9 @@ private:
     int cameras() const;
     int allCameras() const;
     // Output index (1..8; the clamp is derived, see sendWord) active or inactive in the word the
-    // event sends. The alarm output stays active while the production-count stop holds it.
+    // event sends. The production-count stop keeps the alarm output on until the operator confirms
+    // it, but for Stop Detection (which idles it) and the safety door's opening on the standard
+    // machine (which takes it off, inputEdge).
     void out(int index, int flag);
     // The event's word: output 0 derived from the holds as they stand, the outputs as the steps set
     // them, written to the port and published. Sent once, when the outermost Event ends.
@@ -221,11 +223,17 @@ private:
     int holdsInForce() const;
     // The one function of output 0: clamping prohibited, given the holds in force.
     bool clampProhibited(int inForce) const;
-    // The names of holds, "cycle, cameras"; "none" for 0.
-    static QString holdNames(int holds);
-    // A hold set or lifted; the event's word carries it.
-    void hold(Hold which);
+    // What holds the clamp, for the log: the names of the holds in force with their causes,
+    // "cycle (mould NG, camera 1 point 1), cameras (camera 2 lost)"; "none" without any, and what a
+    // release waits for while a point of the cycle is still due.
+    QString holdsText(int inForce) const;
+    // A hold set with its cause, or lifted; the event's word carries it.
+    void hold(Hold which, const QString& cause);
     void lift(int which);
+    // The clamp-lock timer started for what it times.
+    void startClampLock(CycleState::Lock what);
+    // An OK verdict ends an NG pulse that was set in pulse style.
+    void okEndsStylePulse();
     // One event the cycle handles, from its first step to its word. Events nest (a step that runs
     // another entry of the cycle); the outermost sends the word and then runs what waited for it.
     class Event
@@ -275,8 +283,23 @@ private:
     int camerasWithoutThisOpening() const;
     // The inputs that start a cycle and are on (the mould open), bit per input.
     int openCycleInputs() const;
-    // External trigger: the trigger frames of an opening the mould closed on are forgotten.
+    // External trigger: the trigger frames of an opening the mould closed on are forgotten. The
+    // inputs that start a cycle must stay off as long as a closing takes (closingMs); a shorter
+    // off is no closing.
     void forgetClosedOpening();
+    qint64 closingMs() const;
+    // The mould closed: the opening's number moves on, its trigger frames are forgotten.
+    void mouldClosed();
+    // External trigger: the edge of input k, an input that starts a cycle, ends an off of the mould
+    // input. True when that off was shorter than a closing: the opening goes on and the edge
+    // starts nothing.
+    bool offWasNoClosing(int k);
+    // Input k starts a point of a cycle without starting the cycle (a mould-stage entry or a slot's
+    // own trigger input; never the safety door's input 1).
+    bool startsStagePoint(int k) const;
+    // A pending manual check that cannot run (the production-count stop, detection stopped) is
+    // dropped, and the operator told why.
+    void dropPendingPoint(int why);
     // Any point of the running cycle in its delay, waiting for pictures or held, or a re-detection
     // waiting.
     bool cycleBusy() const;
@@ -411,6 +434,7 @@ private:
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
     QString m_awayWarning;                          // the warning of cameras away last shown
+    QString m_holdsLogged;                          // what holds the clamp, as last logged
     // Context of what the cycle asks of the operator after its event (the region check after a
     // learning): queued to the event loop, dropped when the cycle goes.
     std::unique_ptr<QObject> m_queue = std::make_unique<QObject>();

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"
+#include "cycle/controlport.h"
 
 #include <algorithm>
 
@@ -32,11 +33,11 @@ int reDetectingCameras(const CameraChannels& cams, int cameras, int point)
 
 } // namespace
 
-bool MouldCycle::ReDetectPoint(int point)
+bool MouldCycle::ReDetectPoint(int point, int alarm)
 {
     // An answer to an alarm that has ended meanwhile does nothing: the running cycle keeps its
-    // points as they are.
-    if (!gpWPara || point < 0 || point >= 8 || w.resultState != ResultState::NgAlarmStop)
+    // points as they are, and a later alarm is not the one the operator answered.
+    if (!gpWPara || point < 0 || point >= 8 || !w.alarmStanding(alarm))
         return false;
     Event event(*this);
     // One re-detection at a time: a second press while it waits for its pictures adds nothing.
@@ -49,7 +50,7 @@ bool MouldCycle::ReDetectPoint(int point)
     w.stageCameraMask[r] = 0;
     if (r == 1) {
         if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
-            hold(Hold::HoldCycle);
+            hold(Hold::HoldCycle, QString("re-detection asked, point %1").arg(point));
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
         out(1, 1);
     }
@@ -86,9 +87,9 @@ void MouldCycle::reDetected(int point)
         gSource = -1;
 }
 
-bool MouldCycle::DontDetect(int camera, int point)
+bool MouldCycle::DontDetect(int camera, int point, int alarm)
 {
-    if (w.resultState != ResultState::NgAlarmStop || point < 0 || point >= 8 || !channel(camera))
+    if (!w.alarmStanding(alarm) || point < 0 || point >= 8 || !channel(camera))
         return false;
     setSkipPoint(camera, point, true);
     if (w.pictureState[camera][point] == 3)
@@ -97,9 +98,9 @@ bool MouldCycle::DontDetect(int camera, int point)
     return true;
 }
 
-bool MouldCycle::DontDetectAll(int point)
+bool MouldCycle::DontDetectAll(int point, int alarm)
 {
-    if (w.resultState != ResultState::NgAlarmStop)
+    if (!w.alarmStanding(alarm))
         return false;
     Event event(*this);
     ResetRun();
@@ -113,13 +114,14 @@ bool MouldCycle::DontDetectAll(int point)
     return true;
 }
 
-void MouldCycle::TemplateAdded(int camera, int point)
+bool MouldCycle::TemplateAdded(int camera, int point, int alarm)
 {
-    if (point < 0 || point >= 8 || !channel(camera))
-        return;
+    if (!w.alarmStanding(alarm) || point < 0 || point >= 8 || !channel(camera))
+        return false;
     setSkipPoint(camera, point, true);
     if (w.pictureState[camera][point] == 3)
         w.pictureState[camera][point] = 5;
+    return true;
 }
 
 void MouldCycle::AlarmPictureLeft()
@@ -139,6 +141,11 @@ void MouldCycle::ProductionAlarmConfirmed()
     w.productionAlarm = 0;
     if (w.resultState != ResultState::NgAlarmStop)
         out(2, 0);
+    // The opening a start found under the stop is judged now, while the mould is still open.
+    for (int k = 0; k < 8; ++k)
+        if ((w.gate.startEdges & (1 << k)) && gpControlIO)
+            gpControlIO->IOReArm(k);
+    w.gate.startEdges = 0;
 }
 
 void MouldCycle::Resample(int camera)

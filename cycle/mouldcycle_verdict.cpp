@@ -96,16 +96,17 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
         // Pulse style: an NG pulses the clamp; an OK ends that pulse, and the mould's OK lifts the
         // cycle's holds.
         if (ng) {
-            hold(Hold::HoldPulse);
+            hold(Hold::HoldPulse, QStringLiteral("NG pulse"));
+            w.pulseHoldStyle = CycleState::Lock::StylePulse;
         } else {
-            lift(Hold::HoldPulse);
+            okEndsStylePulse();
             if (r == 1)
                 clampVerdictOk();
         }
         out(1, ng ? 0 : 1);
         out(2, ng ? 1 : 0);
         if (p.clampPulse > 0)
-            w.clampLockTimer->start(p.clampPulse * 100);
+            startClampLock(CycleState::Lock::StylePulse);
     } else if (!ng) {
         okReleasesOutputs(r);
     } else if (r == 0 && p.ngEjectorPulse == 0) {
@@ -133,6 +134,8 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
 void MouldCycle::okReleasesOutputs(int r)
 {
     const WizardPara& p = *gpWPara;
+    // An NG pulse set in pulse style ends with an OK, whatever style is in force now.
+    okEndsStylePulse();
     if (r == 0) {
         if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 0);
@@ -169,8 +172,9 @@ void MouldCycle::startAlarm(int r)
 {
     const WizardPara& p = *gpWPara;
     h.alarmStart(w.currentDetect);
+    ++w.alarmId;
     if (w.doorTriggerFlag)
-        hold(Hold::HoldCycle);
+        hold(Hold::HoldCycle, QString("the safety door's check NG, point %1").arg(w.currentDetect));
     if (PanelState::current().lcdOff) {
         h.lcdOn();
         if (p.screenOffTime > 0)
@@ -273,14 +277,31 @@ void MouldCycle::followUpOutputs(int r, bool ng)
     }
     if (r == 1 && ng && p.ngMoldClose != 0) {
         out(2, 1);
-        hold(Hold::HoldPulse);
+        hold(Hold::HoldPulse, QStringLiteral("mould NG pulse"));
+        w.pulseHoldStyle = CycleState::Lock::MouldPulse;
         if (p.clampPulse > 0)
-            w.clampLockTimer->start(p.clampPulse * 100);
+            startClampLock(CycleState::Lock::MouldPulse);
     }
-    if (r == 0 && !ng && p.cutEjectorTimed != 0 && p.ejectorPulse > 0)
+    if (r == 0 && !ng && p.cutEjectorTimed != 0 && p.ejectorPulse > 0) {
         w.ejectLockTimer->start(p.ejectorPulse * 100);
+        w.ejectLockInPulseStyle = p.okNgPulse != 0;
+    }
     if (r == 1 && !ng && p.cutClampTimed != 0 && p.clampPulse > 0)
-        w.clampLockTimer->start(p.clampPulse * 100);
+        startClampLock(CycleState::Lock::TimedCut);
+}
+
+void MouldCycle::startClampLock(CycleState::Lock what)
+{
+    w.clampLockTimer->start(gpWPara->clampPulse * 100);
+    w.clampLockFor = what;
+}
+
+void MouldCycle::okEndsStylePulse()
+{
+    if (w.pulseHoldStyle == CycleState::Lock::StylePulse) {
+        lift(Hold::HoldPulse);
+        w.pulseHoldStyle = CycleState::Lock::None;
+    }
 }
 
 // Production count: the limit of OK moulds stops the machine until the operator confirms.
@@ -355,7 +376,7 @@ void MouldCycle::ReCheck()
     w.stageCameraMask[idx] = 0;
     if (idx == 1) {
         if (!(p.preCut != 0 && w.reCheckBudget[1] != 0))
-            hold(Hold::HoldCycle);
+            hold(Hold::HoldCycle, QString("re-detection of point %1").arg(point));
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
         out(1, 1);
     }
@@ -433,29 +454,40 @@ void MouldCycle::OutTimerOutNG()
 void MouldCycle::OutTimerNotAllowClose()
 {
     w.clampLockTimer->stop();
+    const CycleState::Lock what = w.clampLockFor;
+    w.clampLockFor = CycleState::Lock::None;
     if (!gpWPara || operatorStopped())
         return;
     Event event(*this);
-    if (gpWPara->okNgPulse != 0) {
+    // An NG pulse's time ends that pulse in the style it was set in, whatever style is in force
+    // now: it never cuts the clamp. The timed cut after a mould OK follows the style in force.
+    CycleState::Lock style = what;
+    if (what != CycleState::Lock::StylePulse && what != CycleState::Lock::MouldPulse)
+        style = gpWPara->okNgPulse != 0   ? CycleState::Lock::StylePulse
+            : gpWPara->ngMoldClose != 0 ? CycleState::Lock::MouldPulse
+                                        : CycleState::Lock::TimedCut;
+    if (style != CycleState::Lock::TimedCut) {
+        if (w.pulseHoldStyle == style)
+            w.pulseHoldStyle = CycleState::Lock::None;
         lift(Hold::HoldPulse);
-        out(1, 0);
-        out(2, 0);
-    } else if (gpWPara->ngMoldClose != 0) {
-        lift(Hold::HoldPulse);
+        if (style == CycleState::Lock::StylePulse)
+            out(1, 0);
         out(2, 0);
     } else if (w.runState != RunState::Stopped) {
-        hold(Hold::HoldCut);
+        hold(Hold::HoldCut, QStringLiteral("timed cut after the mould OK"));
     }
 }
 
 void MouldCycle::OutTimerNotAllowThimble()
 {
     w.ejectLockTimer->stop();
+    const bool pulseStyle = w.ejectLockInPulseStyle;
     if (!gpWPara || operatorStopped())
         return;
     Event event(*this);
-    if (gpWPara->okNgPulse != 0) {
-        lift(Hold::HoldPulse);
+    // Started in pulse style, it ends the pulse there, whatever style is in force now.
+    if (pulseStyle) {
+        okEndsStylePulse();
         out(1, 0);
     } else if (w.runState != RunState::Stopped) {
         out(1, 1);

@@ -275,24 +275,24 @@ void MouldMachine::resample(int camera)
     m_cycle->Resample(camera);
 }
 
-bool MouldMachine::reDetect(int point)
+bool MouldMachine::reDetect(int point, int alarm)
 {
-    return m_cycle->ReDetectPoint(point);
+    return m_cycle->ReDetectPoint(point, alarm);
 }
 
-bool MouldMachine::dontDetect(int camera, int point)
+bool MouldMachine::dontDetect(int camera, int point, int alarm)
 {
-    return m_cycle->DontDetect(camera, point);
+    return m_cycle->DontDetect(camera, point, alarm);
 }
 
-bool MouldMachine::dontDetectAll(int point)
+bool MouldMachine::dontDetectAll(int point, int alarm)
 {
-    return m_cycle->DontDetectAll(point);
+    return m_cycle->DontDetectAll(point, alarm);
 }
 
-void MouldMachine::templateAdded(int camera, int point)
+bool MouldMachine::templateAdded(int camera, int point, int alarm)
 {
-    m_cycle->TemplateAdded(camera, point);
+    return m_cycle->TemplateAdded(camera, point, alarm);
 }
 
 void MouldMachine::resumeAfterEditor()

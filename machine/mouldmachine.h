@@ -80,10 +80,10 @@ public:
     void areaSetting(bool on) override;
     void resumeDetection() override;
     void resample(int camera) override;
-    bool reDetect(int point) override;
-    bool dontDetect(int camera, int point) override;
-    bool dontDetectAll(int point) override;
-    void templateAdded(int camera, int point) override;
+    bool reDetect(int point, int alarm) override;
+    bool dontDetect(int camera, int point, int alarm) override;
+    bool dontDetectAll(int point, int alarm) override;
+    bool templateAdded(int camera, int point, int alarm) override;
     void resumeAfterEditor() override;
     void alarmPictureLeft() override;
     void productionAlarmConfirmed() override;

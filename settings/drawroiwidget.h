@@ -63,8 +63,9 @@ public:
     // ---- templates (drawroiwidget_templates.cpp) ----
     // gTempTime := modification time of a template file ("" when it is missing).
     void GetTempTIme(int camera, int detect, int index);
-    // Stores the image shown for one camera as a new template of detect.
-    void AddTemp(int camera, int detect);
+    // Stores the image shown for one camera as a new template of detect; during the NG alarm
+    // numbered alarm (CycleState::alarmId) the camera then skips the point in this cycle.
+    void AddTemp(int camera, int detect, int alarm);
 
     // The one-shot notice of "Two same parameters" (texts 119 and 371): armed at program start,
     // disarmed by the first notice shown.
@@ -149,7 +150,10 @@ private:
     bool currentIsCamera() const;
     void showTemplate(CammerWidget* v, int detect, int slot);
     void copyEditModels();
-    void allCamerasNoCheck();
+    // The answers to the NG alarm numbered alarm, the one standing when they were asked: nothing
+    // is committed or done when another alarm, or none, stands now (text 759).
+    void allCamerasNoCheck(int alarm);
+    void reCheck(int alarm);
     void armTool(DrawTool tool);
     void drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
     bool continuation() const;

@@ -347,6 +347,11 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
 
 void DrawROIWidget::SlotReCheck()
 {
+    reCheck(window->cycleState().alarmId);
+}
+
+void DrawROIWidget::reCheck(int alarm)
+{
     SettingsHost& w = *window;
     if (!gpWPara)
         return;
@@ -354,11 +359,15 @@ void DrawROIWidget::SlotReCheck()
     const int c = w.cycleState().currentCamera;
     if (d < 0 || d >= CammerSingleton::kPoints)
         return;
+    if (!w.cycleState().alarmStanding(alarm)) {
+        warn(text(759));
+        return;
+    }
 
     // The edits are committed and the machine judges the point again; an OK verdict ends the
     // alarm and closes the editor view.
     SlotSaveData();
-    if (!w.machine().reDetect(d)) {
+    if (!w.machine().reDetect(d, alarm)) {
         warn(text(759));
         return;
     }
@@ -392,9 +401,11 @@ void DrawROIWidget::SlotNoCheckCur()
         warn(text(195));
         return;
     }
+    // The answer is to the alarm standing now, whatever comes while the operator is asked.
+    const int alarm = w.cycleState().alarmId;
     if (w.cycleState().currentCamera == numCamera) {
         if (ask(text(102)))
-            allCamerasNoCheck();
+            allCamerasNoCheck(alarm);
         return;
     }
     const int c = w.cycleState().currentCamera;
@@ -408,25 +419,30 @@ void DrawROIWidget::SlotNoCheckCur()
     }
     if (!ask(text(105).arg(c + 1)))
         return;
-    // An alarm that ended while the operator was asked stays ended.
-    if (w.machine().dontDetect(c, d))
-        SlotReCheck();
+    // An alarm that ended while the operator was asked stays ended, and a later one is not the
+    // one answered.
+    if (w.machine().dontDetect(c, d, alarm))
+        reCheck(alarm);
     else
         warn(text(759));
 }
 
 void DrawROIWidget::notCheckcur()
 {
-    allCamerasNoCheck();
+    allCamerasNoCheck(window->cycleState().alarmId);
 }
 
-void DrawROIWidget::allCamerasNoCheck()
+void DrawROIWidget::allCamerasNoCheck(int alarm)
 {
     SettingsHost& w = *window;
+    // An alarm that ended while the operator was asked stays ended: no edit is committed for it.
+    if (!w.cycleState().alarmStanding(alarm)) {
+        warn(text(759));
+        return;
+    }
     const int d = w.cycleState().currentDetect;
     SlotSaveData();
     gSource = -1;
-    // An alarm that ended while the operator was asked stays ended.
-    if (!w.machine().dontDetectAll(d))
+    if (!w.machine().dontDetectAll(d, alarm))
         warn(text(759));
 }

@@ -50,6 +50,9 @@ void DrawROIWidget::SlotAddTemp()
         return;
     const WizardPara& p = *gpWPara;
     const bool alarmLive = w.cycleState().resultState == ResultState::NgAlarmStop && gSource == 1;
+    // The answer is to the alarm standing at the press (its recent NG pictures included).
+    const bool duringAlarm = w.cycleState().resultState == ResultState::NgAlarmStop;
+    const int alarm = w.cycleState().alarmId;
 
     // During an alarm: the alarm camera (unless every NG camera takes a template) and the
     // safety door when it lifts the alarm.
@@ -78,8 +81,8 @@ void DrawROIWidget::SlotAddTemp()
     if (!ask(text(108)))
         return;
     // The boxes ran an event loop: the state is looked at again. An alarm that ended meanwhile
-    // stays ended: nothing is added, nothing judged again.
-    if (alarmLive && w.cycleState().resultState != ResultState::NgAlarmStop) {
+    // stays ended, and a later one is not the one answered: nothing is added, nothing judged again.
+    if (duringAlarm && !w.cycleState().alarmStanding(alarm)) {
         warn(text(759));
         return;
     }
@@ -93,16 +96,16 @@ void DrawROIWidget::SlotAddTemp()
     // The template of the shown camera, or of every camera on the grid.
     if (c == numCamera) {
         for (int i = 0; i < numCamera; ++i)
-            AddTemp(i, d);
+            AddTemp(i, d, alarm);
     } else {
-        AddTemp(c, d);
+        AddTemp(c, d, alarm);
     }
     // The point is judged again; the cameras that took a template skip this mould.
     if (gSource != 2)
-        SlotReCheck();
+        reCheck(alarm);
 }
 
-void DrawROIWidget::AddTemp(int camera, int detect)
+void DrawROIWidget::AddTemp(int camera, int detect, int alarm)
 {
     SettingsHost& w = *window;
     CammerWidget* v = view(camera);
@@ -165,7 +168,7 @@ void DrawROIWidget::AddTemp(int camera, int detect)
         return;
     }
     ch.VarTrain(w.cycleState().currentDetect);
-    w.machine().templateAdded(camera, detect);
+    w.machine().templateAdded(camera, detect, alarm);
     w.InsertRecord(text(109).arg(camera + 1));
 }
 

@@ -136,6 +136,7 @@ struct RecordingHooks : CycleHooks
     QStringList records;
     QStringList warnings;
     QStringList questions;                      // asked by confirm
+    std::function<void()> whileAsked;           // runs while confirm's question is up
     bool warningVisible = false;
     bool lostBoxVisible = false;
     bool productBoxVisible = false;
@@ -184,6 +185,8 @@ struct RecordingHooks : CycleHooks
     bool confirm(const QString& question) override
     {
         questions << question;
+        if (whileAsked)
+            whileAsked();
         return answer;
     }
     bool settingsVisible() override { return settings; }

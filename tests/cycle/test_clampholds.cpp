@@ -108,28 +108,37 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
     EXPECT_EQ(cams.detections.size(), detections);
 
-    // The operator's stop follows its own rule; a start does not end the count's stop.
+    // The operator's stop follows its own rule; a start into the open mould does not end the
+    // count's stop, and no cycle runs under it.
     cycle.StopDetect();
     EXPECT_EQ(logical() & (Clamp | Alarm), 0);
     words.clear();
     cycle.StartDetect();
     passes(3);
+    settle();
     EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
     EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    EXPECT_EQ(host.productionAlarm, 1);
+    EXPECT_EQ(cams.detections.size(), detections);
 
+    // Confirmed: the opening the start found is judged, and its verdict releases.
+    words.clear();
     cycle.ProductionAlarmConfirmed();
     passes(2);
     settle();
     endPulses();
+    EXPECT_EQ(cams.detections.size(), detections + 4);
     EXPECT_EQ(logical() & (Clamp | Alarm), 0);
+    EXPECT_EQ(host.okMouldCount, 1);
+    // The next good cycle reaches the count again.
     setInputs(0);
     passes(1);
-    const int before = cams.detections.size();
     pulseInput(0);
     settle();
     endPulses();
-    EXPECT_EQ(cams.detections.size(), before + 4);
-    EXPECT_EQ(logical() & (Clamp | Alarm), 0);
+    EXPECT_EQ(cams.detections.size(), detections + 8);
+    EXPECT_EQ(host.productionAlarm, 1);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ProductionStopTest,
@@ -209,6 +218,57 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenStartCase{"pulseStyle", kPulseStyle, false, true, false, 0, true}),
     [](const ::testing::TestParamInfo<OpenStartCase>& info) { return info.param.name; });
 
+// A start with the mould open and the mould stage's input (2) on already: that input gives no edge
+// of its own, so it counts as its edge once, after the start's cycle start, on every machine type;
+// with camera 1 frozen at the start and thawed, the cycle's points are judged and the clamp is
+// released. Where input 2 starts no point of the cycle it counts for nothing.
+struct StageStartCase
+{
+    const char* name;
+    int type;
+    bool semiAuto;
+    int judged;  // detections once the camera is thawed
+};
+
+class StageStartTest : public HoldTest, public ::testing::WithParamInterface<StageStartCase>
+{
+};
+
+TEST_P(StageStartTest, AnInputOnAtTheStartStartsItsPointAfterTheCycleStart)
+{
+    const StageStartCase sc = GetParam();
+    para.semiAuto = sc.semiAuto ? 1 : 0;
+    machine(sc.type);
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    para.stopClampOnStop = 1;
+    cycle.StopDetect();
+    setInputs(1 | 4);  // the mould open and its stage's input on, while detection is stopped
+    passes(2);
+    ASSERT_TRUE(cams.deliver(0, false));  // camera 1 frozen
+    words.clear();
+    cycle.StartDetect();
+    passes(2);
+    settle();
+    ASSERT_EQ(logical() & Clamp, Clamp);
+    ASSERT_TRUE(cams.deliver(0, true));  // thawed
+    passes(2);
+    settle();
+    passes(2);
+    settle();
+    EXPECT_EQ(cams.detections.size(), sc.judged);
+    EXPECT_EQ(logical() & Clamp, 0) << qPrintable(hooks.warnings.join(" | "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StageStartTest,
+                         ::testing::Values(StageStartCase{"standard", 0, false, 4},
+                                           StageStartCase{"standardSemiAuto", 0, true, 4},
+                                           StageStartCase{"twoColour", 1, false, 4},
+                                           StageStartCase{"twoColourSemiAuto", 1, true, 4},
+                                           StageStartCase{"turntable", 2, false, 4},
+                                           StageStartCase{"turntableSemiAuto", 2, true, 4}),
+                         [](const ::testing::TestParamInfo<StageStartCase>& info) { return info.param.name; });
+
 // "separate Detection signal": the mould point is started by input 2 in a cycle of its own; the
 // start's hold ends with that point's verdict, not with the product's.
 TEST_F(HoldTest, WithASeparateMouldSignalTheStartHoldsUntilTheMouldPointInput2Starts)
@@ -237,17 +297,25 @@ TEST_F(HoldTest, WithASeparateMouldSignalTheStartHoldsUntilTheMouldPointInput2St
 
 // Start Detection under the external trigger with the mould open. Pictures of an opening the mould
 // closed on start nothing: with cameras without a picture of this opening the start asks whether
-// the mould may close unchecked; yes releases after the first pass and is recorded, no waits for
-// the pictures and names the cameras. Pictures of the opening under way start its cycle.
+// the mould may close unchecked; yes releases after the first pass (the start's timed cut with it)
+// and is recorded, no waits for the pictures and names the cameras. Pictures of the opening under
+// way start its cycle. The answer is about the opening it was asked of: when the mould closed and
+// opened again while the question was up, or the cameras delivered its pictures meanwhile, yes lets
+// nothing pass unchecked and says so; the pictures delivered are judged.
+enum WhileAsked { kNothing, kClosesAndOpensNg, kDelivers };
+
 struct ExternalStartCase
 {
     const char* name;
     bool framesOfThisOpening;  // else only of an opening the mould closed on
     bool yes;
+    WhileAsked whileAsked;
+    bool timedCut;             // "Cut the clamping at fixed time after mold ok" with a clamp time
     bool asked;                // whether the mould may close without a check, naming cameras 1 and 2
     int judged;                // detections after the start
-    int word;
+    int word;                  // clamp and alarm
     bool named;                // both cameras named as without pictures
+    bool unchecked;            // the opening let close unchecked (recorded)
 };
 
 class ExternalStartTest : public HoldTest, public ::testing::WithParamInterface<ExternalStartCase>
@@ -268,6 +336,11 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
     const ExternalStartCase ec = GetParam();
     para.extTrigger = 1;
     para.stopClampOnStop = 1;
+    para.cutClampTimed = ec.timedCut ? 1 : 0;
+    para.clampPulse = ec.timedCut ? 30 : 0;
+    cams.verdict = [](int camera, int point) { return !(camera == 0 && point % 2 == 1); };
+    if (ec.whileAsked != kClosesAndOpensNg)
+        verdicts(true, true);
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
     passes(1);
@@ -284,28 +357,47 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
         setInputs(1);  // and opens again without a picture: the trigger line is cut
         passes(2);
     }
+    hooks.whileAsked = [&] {
+        if (ec.whileAsked == kClosesAndOpensNg) {
+            setInputs(0);
+            passes(2);
+            setInputs(1);
+            passes(1);
+        }
+        if (ec.whileAsked != kNothing)
+            bothPictures();
+        passes(2);
+    };
     hooks.answer = ec.yes;
     hooks.questions.clear();
     hooks.records.clear();
+    hooks.warnings.clear();
     cycle.SlotStartStop();  // Start Detection
     passes(12);
     settle();
     EXPECT_EQ(hooks.questions, ec.asked ? QStringList{mouldcycle::text(760).arg("1, 2")} : QStringList{});
     EXPECT_EQ(cams.detections.size(), ec.judged);
-    EXPECT_EQ(logical() & Clamp, ec.word);
+    EXPECT_EQ(logical() & (Clamp | Alarm), ec.word) << qPrintable(hooks.warnings.join(" | "));
     QStringList records;
     if (ec.named)
         records << kSilent1 << kSilent2;
-    if (ec.asked && ec.yes)
+    if (ec.unchecked)
         records << mouldcycle::text(761).arg("1, 2");
     EXPECT_EQ(hooks.records.filter("picture"), records);
+    EXPECT_EQ(hooks.warnings.contains(mouldcycle::text(762)), ec.yes && ec.whileAsked != kNothing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Openings, ExternalStartTest,
-    ::testing::Values(ExternalStartCase{"earlierOpeningAnsweredNo", false, false, true, 0, Clamp, true},
-                      ExternalStartCase{"earlierOpeningAnsweredYes", false, true, true, 0, 0, false},
-                      ExternalStartCase{"thisOpening", true, true, false, 4, 0, false}),
+    ::testing::Values(
+        ExternalStartCase{"earlierOpeningAnsweredNo", false, false, kNothing, false, true, 0, Clamp, true, false},
+        ExternalStartCase{"earlierOpeningAnsweredYes", false, true, kNothing, false, true, 0, 0, false, true},
+        ExternalStartCase{"earlierOpeningAnsweredNoWithTheTimedCut", false, false, kNothing, true, true, 0, Clamp, true, false},
+        ExternalStartCase{"earlierOpeningAnsweredYesWithTheTimedCut", false, true, kNothing, true, true, 0, 0, false, true},
+        ExternalStartCase{"thisOpening", true, true, kNothing, false, false, 4, 0, false, false},
+        ExternalStartCase{"yesAfterTheMouldClosedAndOpenedNg", false, true, kClosesAndOpensNg, false, true, 4,
+                          Clamp | Alarm, false, false},
+        ExternalStartCase{"yesAfterThePicturesCame", false, true, kDelivers, false, true, 4, 0, false, false}),
     [](const ::testing::TestParamInfo<ExternalStartCase>& info) { return info.param.name; });
 
 // A missed trigger with "Stop clamping when stopping detection": the camera is named and holds
@@ -563,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, MouldPulseHoldTest,
 struct LateAnswerCase
 {
     const char* name;
-    std::function<bool(MouldCycle&)> act;  // false: refused
+    std::function<bool(MouldCycle&, int alarm)> act;  // false: refused
     bool refused;
 };
 
@@ -582,6 +674,7 @@ TEST_P(LateAnswerTest, KeepsTheRunningPointsMoment)
     pulseInput(0);
     settle();
     ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    const int alarm = host.alarmId;  // the alarm the operator is asked about
     cycle.SlotClearNGAlarm();  // the alarm ends by itself
     ASSERT_NE(host.resultState, ResultState::NgAlarmStop);
     verdicts(true, true);
@@ -591,7 +684,7 @@ TEST_P(LateAnswerTest, KeepsTheRunningPointsMoment)
     cams.detections.clear();
     pulseInput(0);
     ticks(3);
-    EXPECT_EQ(lc.act(cycle), !lc.refused);
+    EXPECT_EQ(lc.act(cycle, alarm), !lc.refused);
     EXPECT_EQ(ticks(200), 57) << "the mould point's moment";
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_FALSE(releasedBeforeTheMouldVerdict()) << ::testing::PrintToString(words);
@@ -600,16 +693,67 @@ TEST_P(LateAnswerTest, KeepsTheRunningPointsMoment)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LateAnswerTest,
-    ::testing::Values(LateAnswerCase{"dontDetectAll", [](MouldCycle& c) { return c.DontDetectAll(1); }, true},
-                      LateAnswerCase{"dontDetectOne", [](MouldCycle& c) { return c.DontDetect(0, 1); }, true},
-                      LateAnswerCase{"reDetect", [](MouldCycle& c) { return c.ReDetectPoint(1); }, true},
+    ::testing::Values(LateAnswerCase{"dontDetectAll", [](MouldCycle& c, int a) { return c.DontDetectAll(1, a); }, true},
+                      LateAnswerCase{"dontDetectOne", [](MouldCycle& c, int a) { return c.DontDetect(0, 1, a); }, true},
+                      LateAnswerCase{"reDetect", [](MouldCycle& c, int a) { return c.ReDetectPoint(1, a); }, true},
+                      LateAnswerCase{"templateAdded", [](MouldCycle& c, int a) { return c.TemplateAdded(0, 1, a); }, true},
                       LateAnswerCase{"resetRun",
-                                     [](MouldCycle& c) {
+                                     [](MouldCycle& c, int) {
                                          c.ResetRun();
                                          return true;
                                      },
                                      false}),
     [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+
+// The answer to an alarm that ended by itself comes while the next alarm stands: it does nothing
+// to that alarm (nothing skipped, judged again or recorded, clamping and the alarm held); the
+// answer to the alarm standing resolves it.
+class NextAlarmTest : public HoldTest, public ::testing::WithParamInterface<LateAnswerCase>
+{
+};
+
+TEST_P(NextAlarmTest, AnAnswerBelongsToTheAlarmItWasAskedAbout)
+{
+    const LateAnswerCase lc = GetParam();
+    para.ngReleaseOut = 1;
+    para.out4Pulse = 10;
+    verdicts(true, false);
+    pulseInput(0);
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    const int first = host.alarmId;
+    cycle.SlotClearNGAlarm();  // the first alarm ends by itself
+    pulseInput(0);             // the mould NG again: the second alarm
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    const int second = host.alarmId;
+    ASSERT_NE(second, first);
+    const QStringList records = hooks.records;
+    const int detections = cams.detections.size();
+    words.clear();
+
+    EXPECT_FALSE(lc.act(cycle, first));
+    passes(2);
+    settle();
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(cams.detections.size(), detections);
+    EXPECT_FALSE(cams[0].pointFlag[1]);
+    EXPECT_EQ(hooks.records, records);
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+
+    EXPECT_TRUE(lc.act(cycle, second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NextAlarmTest,
+                         ::testing::Values(LateAnswerCase{"dontDetectAll",
+                                                          [](MouldCycle& c, int a) { return c.DontDetectAll(1, a); }, true},
+                                           LateAnswerCase{"dontDetectOne",
+                                                          [](MouldCycle& c, int a) { return c.DontDetect(0, 1, a); }, true},
+                                           LateAnswerCase{"reDetect",
+                                                          [](MouldCycle& c, int a) { return c.ReDetectPoint(1, a); }, true},
+                                           LateAnswerCase{"templateAdded",
+                                                          [](MouldCycle& c, int a) { return c.TemplateAdded(0, 1, a); },
+                                                          true}),
+                         [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
 
 // Resampling between the product and the mould point: the next product point learns, and the start
 // that follows the learning leaves the mould point's delay running.
@@ -675,6 +819,221 @@ TEST_P(ManualCheckTest, RefusedWhileAPointOfTheCycleRunsItsDelay)
 INSTANTIATE_TEST_SUITE_P(Machines, ManualCheckTest,
                          ::testing::Values(ManualCase{"standardSemiAuto", 0}, ManualCase{"twoColour", 1}),
                          [](const ::testing::TestParamInfo<ManualCase>& info) { return info.param.name; });
+
+// A manual check the cycle cannot run now is refused now, with its reason: while the production
+// count's stop stands, and while detection is stopped. Nothing of it stays to run after the
+// confirmation or at the next start.
+struct ManualRefusalCase
+{
+    const char* name;
+    bool production;  // else detection stopped by the operator
+};
+
+class ManualRefusalTest : public HoldTest, public ::testing::WithParamInterface<ManualRefusalCase>
+{
+};
+
+TEST_P(ManualRefusalTest, RefusedWhileTheCycleCannotRunIt)
+{
+    const ManualRefusalCase mc = GetParam();
+    para.okMoldLimit = 1;
+    if (mc.production) {
+        pulseInput(0);  // the count reached
+        ASSERT_EQ(host.productionAlarm, 1);
+    } else {
+        cycle.StopDetect();
+    }
+    const int detections = cams.detections.size();
+    hooks.warnings.clear();
+    cycle.SlotManualTrig(1);
+    EXPECT_EQ(hooks.warnings, QStringList{mouldcycle::text(mc.production ? 763 : 764)});
+    EXPECT_EQ(host.pendingPoint, gDNum);
+    passes(2);
+    if (mc.production)
+        cycle.ProductionAlarmConfirmed();
+    else
+        cycle.StartDetect();
+    passes(3);
+    settle();
+    EXPECT_EQ(cams.detections.size(), detections) << "the check ran after all";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ManualRefusalTest,
+                         ::testing::Values(ManualRefusalCase{"productionStop", true},
+                                           ManualRefusalCase{"stopped", false}),
+                         [](const ::testing::TestParamInfo<ManualRefusalCase>& info) { return info.param.name; });
+
+// The operator's yes to a start or a stop is not carried out when an alarm or a page came up
+// while the question was up; the operator is told why.
+struct StaleYesCase
+{
+    const char* name;
+    bool stopping;  // the question of the stop, else of the start
+};
+
+class StaleYesTest : public HoldTest, public ::testing::WithParamInterface<StaleYesCase>
+{
+};
+
+TEST_P(StaleYesTest, TheOperatorIsToldWhyNothingHappened)
+{
+    const StaleYesCase yc = GetParam();
+    para.extTrigger = yc.stopping ? 0 : 1;
+    para.stopClampOnStop = 1;
+    if (!yc.stopping) {
+        cycle.StopDetect();
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, false));
+        setInputs(1);  // the mould open without its pictures: the start asks
+        passes(2);
+    }
+    verdicts(true, false);
+    hooks.whileAsked = [&] {
+        if (yc.stopping)
+            pulseInput(0);  // a mould NG: the alarm stop
+        else
+            hooks.settings = true;  // the settings opened
+    };
+    hooks.answer = true;
+    hooks.warnings.clear();
+    hooks.records.clear();
+    cycle.SlotStartStop();
+    EXPECT_EQ(hooks.warnings.filter(mouldcycle::text(yc.stopping ? 765 : 766)).size(), 1)
+        << qPrintable(hooks.warnings.join(" | "));
+    EXPECT_TRUE(hooks.records.filter(mouldcycle::text(yc.stopping ? 141 : 142)).isEmpty());
+    if (yc.stopping) {
+        EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    } else {
+        EXPECT_EQ(host.runState, RunState::Stopped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, StaleYesTest,
+                         ::testing::Values(StaleYesCase{"stopDuringAnAlarm", true},
+                                           StaleYesCase{"startWithThePageOpen", false}),
+                         [](const ::testing::TestParamInfo<StaleYesCase>& info) { return info.param.name; });
+
+// ---- the pulse hold keeps its style ----
+
+// The clamp's NG pulse ends by what ends it in the style it was set in, whatever the style is when
+// it ends: a switch of the style during the pulse leaves no hold behind, and a pulse's time never
+// sets the timed cut.
+struct StyleSwitchCase
+{
+    const char* name;
+    bool pulseStyle;  // "OK and NG output pulses", else a mould NG pulses (int 122)
+    int clampPulse;   // tenths; 0: in pulse style only an OK ends the pulse
+};
+
+class StyleSwitchTest : public HoldTest, public ::testing::WithParamInterface<StyleSwitchCase>
+{
+};
+
+TEST_P(StyleSwitchTest, APulseEndsAsItsStyleEndsIt)
+{
+    const StyleSwitchCase sc = GetParam();
+    para.okNgPulse = sc.pulseStyle ? 1 : 0;
+    para.ngMoldClose = sc.pulseStyle ? 0 : 1;
+    para.clampPulse = sc.clampPulse;
+    verdicts(true, false);
+    pulseInput(0);
+    ASSERT_EQ(host.gate.holds & CycleState::HoldPulse, CycleState::HoldPulse);
+    // Confirm in the settings: level style, no mould NG pulses, a timed cut after a mould OK.
+    para.okNgPulse = 0;
+    para.ngMoldClose = 0;
+    para.cutClampTimed = 1;
+    if (host.clampLockTimer->isActive())
+        cycle.OutTimerNotAllowClose();
+    EXPECT_EQ(host.gate.holds & CycleState::HoldCut, 0) << "a pulse's time cut the clamp";
+    para.cutClampTimed = 0;
+    verdicts(true, true);
+    for (int n = 0; n < 3; ++n)
+        pulseInput(0);
+    EXPECT_EQ(host.gate.holds, 0);
+    EXPECT_EQ(logical() & Clamp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StyleSwitchTest,
+                         ::testing::Values(StyleSwitchCase{"pulseStyle", true, 5},
+                                           StyleSwitchCase{"pulseStyleWithoutAClampTime", true, 0},
+                                           StyleSwitchCase{"mouldNgPulse", false, 5}),
+                         [](const ::testing::TestParamInfo<StyleSwitchCase>& info) { return info.param.name; });
+
+// ---- the external trigger's mould input ----
+
+// After a released cycle the mould-open input goes off shorter than a closing takes and on again:
+// the opening goes on, its pictures stay, the edge starts no cycle and nothing is counted twice; a
+// real closing still forgets the opening's pictures and the next opening is judged.
+struct BlipCase
+{
+    const char* name;
+    int debounce;  // tenths
+};
+
+class BlipTest : public HoldTest, public ::testing::WithParamInterface<BlipCase>
+{
+protected:
+    // The mould opens with both cameras' pictures of the opening: the passes that read it, the
+    // debounce of the input ended as its timer ends it.
+    void openWithPictures()
+    {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, true));
+        setInputs(1);
+        cycle.Run();
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, false));
+        for (int i = 0; i < 8; ++i)
+            if (host.debounceTimers[i]->isActive())
+                cycle.TimerCheckInput(i);
+        cycle.Run();
+    }
+};
+
+TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
+{
+    const BlipCase bc = GetParam();
+    para.extTrigger = 1;
+    para.debounceTime = bc.debounce;
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    passes(1);
+    openWithPictures();
+    settle();
+    ASSERT_EQ(cams.detections.size(), 4);
+    ASSERT_EQ(logical() & Clamp, 0);
+    words.clear();
+
+    setInputs(0);  // off for 40 ms
+    cycle.Run();
+    clockMs += 40;
+    setInputs(1);
+    cycle.Run();
+    for (int i = 0; i < 8; ++i)
+        if (host.debounceTimers[i]->isActive())
+            cycle.TimerCheckInput(i);
+    passes(8);
+    settle();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_FALSE(host.gate.holds & CycleState::HoldCycle);
+    EXPECT_EQ(logical() & Clamp, 0) << ::testing::PrintToString(words);
+
+    setInputs(0);  // a real closing
+    passes(4);
+    openWithPictures();
+    settle();
+    EXPECT_EQ(cams.detections.size(), 8);
+    EXPECT_EQ(gAllCycleNum[0], 2);
+    EXPECT_EQ(logical() & Clamp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Debounces, BlipTest,
+                         ::testing::Values(BlipCase{"noDebounce", 0}, BlipCase{"debounce200ms", 2}),
+                         [](const ::testing::TestParamInfo<BlipCase>& info) { return info.param.name; });
 
 // ---- pulse timers after the operator's stop ----
 

@@ -962,7 +962,7 @@ TEST_P(ReDetectionTest, JudgesOnlyPicturesAskedFor)
     words.clear();
     auto reDetect = [&] {
         if (rc.alarm)
-            cycle.ReDetectPoint(1);
+            cycle.ReDetectPoint(1, host.alarmId);
         else
             cycle.Run();  // the pass runs the re-detection
     };
@@ -1461,9 +1461,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, StageEdgeTest,
                          [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.name; });
 
 // The operator's Start Detection after a stop that prohibited clamping: nothing is released
-// before the first pass has read the inputs. With the mould left open that pass starts a cycle
-// and clamping waits for its verdict; with the timed clamp cut the start prohibits clamping in its
-// own word.
+// before the first pass has read the inputs; with the timed clamp cut the start prohibits clamping
+// in its own word. (A start into the open mould, in every mode: OpenStartTest.)
 struct StartCase
 {
     const char* name;
@@ -1498,7 +1497,6 @@ TEST_P(StartTest, AStartReleasesNothingBeforeItsFirstPass)
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartTest,
                          ::testing::Values(StartCase{"mouldClosed", false, false, {0}},
-                                           StartCase{"mouldOpen", true, false, {0}},
                                            StartCase{"timedCut", false, true, {}}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 

@@ -147,7 +147,7 @@ TEST_F(MachineTest, StartAndStopAskRecordAndCutTheClampByOneRule)
 TEST_F(MachineTest, AnAlarmIsHandledThroughTheFace)
 {
     cams.verdict = [](int camera, int point) { return !(point == 1 && camera == 1); };
-    EXPECT_FALSE(face().dontDetect(1, 1));  // no alarm: nothing is skipped
+    EXPECT_FALSE(face().dontDetect(1, 1, state().alarmId));  // no alarm: nothing is skipped
     EXPECT_FALSE(cams[1].pointFlag[1]);
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return state().resultState == ResultState::NgAlarmStop; }, 10000));
@@ -158,11 +158,12 @@ TEST_F(MachineTest, AnAlarmIsHandledThroughTheFace)
     EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == Clamp; }, 5000));
 
     // Camera 2 no longer judges the mould: recorded, then judged again without it, the alarm ends.
-    ASSERT_TRUE(face().dontDetect(1, 1));
+    const int alarm = state().alarmId;
+    ASSERT_TRUE(face().dontDetect(1, 1, alarm));
     EXPECT_TRUE(cams[1].pointFlag[1]);
     EXPECT_EQ(hooks.records.last(), gaLanStr[106][gLan].arg(2));
     const int runs = cams.detections.size();
-    face().reDetect(1);
+    face().reDetect(1, alarm);
     EXPECT_EQ(cams.detections.mid(runs), (QVector<QPair<int, int>>{{0, 1}}));
     EXPECT_NE(state().resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(state().runState, RunState::Detecting);
@@ -173,9 +174,12 @@ TEST_F(MachineTest, AnAlarmIsHandledThroughTheFace)
     cams.verdict = [](int camera, int point) { return !(point == 1 && camera == 1); };
     openMould();
     ASSERT_TRUE(SimBoard::waitFor([&] { return state().resultState == ResultState::NgAlarmStop; }, 10000));
-    face().templateAdded(1, 1);
+    const int next = state().alarmId;
+    EXPECT_NE(next, alarm);
+    EXPECT_FALSE(face().dontDetectAll(1, alarm)) << "an answer to the alarm before";
+    EXPECT_TRUE(face().templateAdded(1, 1, next));
     EXPECT_TRUE(cams[1].pointFlag[1]);
-    face().dontDetectAll(1);
+    face().dontDetectAll(1, next);
     EXPECT_EQ(hooks.records.last(), gaLanStr[103][gLan]);
     EXPECT_NE(state().resultState, ResultState::NgAlarmStop);
     EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000));
