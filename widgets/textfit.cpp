@@ -365,12 +365,14 @@ void fitLabel(QLabel* label)
     }
 }
 
-void fitComboBox(QComboBox* combo)
+void fitComboBox(QComboBox* combo, int margin)
 {
     combo->ensurePolished();
     QStyleOptionComboBox opt;
     opt.initFrom(combo);
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field = combo->style()
+                            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
+                            .adjusted(0, 0, -margin, 0);
     QFont font = combo->font();
     for (int px = pixelSizeOf(font); px >= kReadablePx; --px) {
         font.setPixelSize(px);

@@ -85,8 +85,9 @@ void fitButtonText(QAbstractButton* button, const QString& text, int width, int 
 // A label's text within its size, the same way.
 void fitLabel(QLabel* label);
 // A combo box's font: the largest size from its own down to kReadablePx at which every item
-// fits the box's text field in one line.
-void fitComboBox(QComboBox* combo);
+// fits the box's text field in one line, margin pixels clear of the field's end (where the
+// arrow follows).
+void fitComboBox(QComboBox* combo, int margin = 0);
 
 } // namespace TextFit
 
