@@ -20,6 +20,7 @@
 #include "widgets/combobox.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
+#include "widgets/textfit.h"
 #include "widgets/warnbox.h"
 
 #include <QDir>
@@ -55,8 +56,10 @@ DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("DrawROIWidget{background-color:#1e232b;}"));
 
+    // The drop-downs start at one size in every language; each is made as small as its longest
+    // entry needs once it has its entries.
     QFont comboFont(QStringLiteral("wqy-microhei"));
-    comboFont.setPixelSize(gLan == 3 ? 21 : 33);
+    comboFont.setPixelSize(kComboPixelSize);
     auto combo = [&] {
         ComboBox* box = new ComboBox(this);
         box->setFixedSize(kWidth, kControlHeight);
@@ -86,6 +89,8 @@ DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(pare
         for (int d = 0; d < 4; ++d)
             detectBox->addItem(text(46).arg(text(372 + d)), d);
     }
+    for (ComboBox* box : {sourceBox, cameraBox, detectBox})
+        TextFit::fitComboBox(box, kCaptionMargin);
 
     const struct {
         ColorButton** button;
@@ -117,6 +122,7 @@ DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(pare
     for (const auto& b : buttons) {
         ColorButton* button = new ColorButton(text(b.text), this, 4);
         button->setFixedSize(kWidth, kControlHeight);
+        button->setCaptionMargin(kCaptionMargin);
         connect(button, &QPushButton::clicked, this, b.slot);
         *b.button = button;
     }

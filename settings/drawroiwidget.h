@@ -39,6 +39,13 @@ public:
     static constexpr int kRegionsNotSaved = 720;
     static constexpr int kWidth = 240;
     static constexpr int kControlHeight = 81;
+    // The drop-downs' font size, before each is fitted to its entries.
+    static constexpr int kComboPixelSize = 33;
+    // What a caption of the column keeps clear of its button's left and right edges, and an entry
+    // of a drop-down clear of the end of its field (before the arrow), in every language: as much
+    // as the widest caption keeps that fits the column at the buttons' own size ("Previous
+    // Picture"). A caption that would come nearer is shown smaller.
+    static constexpr int kCaptionMargin = 10;
 
     // Opens the editor: editing copies of the active models, the detection point and the image
     // source (live during an NG alarm, else the template).

@@ -52,6 +52,12 @@ void ColorButton::setCaption(const QString& text)
         applyStyle(size);
 }
 
+void ColorButton::setCaptionMargin(int pixels)
+{
+    captionMargin = pixels;
+    update();
+}
+
 ColorButton::~ColorButton() = default;
 
 void ColorButton::SetRepeat()
@@ -100,7 +106,7 @@ QVector<QRect> ColorButton::paintedPictures() const
 
 TextFit::Painted ColorButton::paintedCaption() const
 {
-    QRect room = faceRoom();
+    QRect room = faceRoom().adjusted(captionMargin, 0, -captionMargin, 0);
     const QRect icon = paintedIcon();
     if (icon.isValid())
         room.setLeft(icon.right() + 1 + kIconSpacing);

@@ -22,6 +22,9 @@ public:
 
     // Shows text as the caption in the font size of the language in force (gLan).
     void setCaption(const QString& text);
+    // The caption keeps pixels clear of the face's left and right edges: one that would come
+    // nearer is fitted smaller or on more lines instead. None unless set.
+    void setCaptionMargin(int pixels);
 
     // Repeats the click while held: first after 300 ms, then every 50 ms.
     void SetRepeat();
@@ -48,6 +51,7 @@ private:
 
     int sizeMode;
     int styledSize = 0;
+    int captionMargin = 0;
     QPixmap pixmap;
 };
 

@@ -152,7 +152,19 @@ QString wrapLines(const QString& text, const QFont& font, int width,
     return lines.join(QLatin1Char('\n'));
 }
 
-// The text's lines as one: joined by a blank, or directly where Chinese or Japanese meet.
+// True when a line that ends in c ends a sentence, or a clause that introduces what follows:
+// a full stop, an exclamation or question mark or a colon, in their Latin and their Chinese and
+// Japanese forms. A comma, a semicolon, a particle or a word does not; a line ending so breaks a
+// sentence where the author's width ran out.
+bool endsSentence(QChar c)
+{
+    static const QString marks = QStringLiteral(".!?:。！？：．");
+    return marks.contains(c);
+}
+
+// The text's lines joined where they break a sentence (by a blank, or directly where Chinese or
+// Japanese meet); a break after the end of a sentence stays, since it parts what the text says
+// in two steps (a finding and then the question on it).
 QString joinLines(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -161,9 +173,12 @@ QString joinLines(QString text)
         const QString line = part.trimmed();
         if (line.isEmpty())
             continue;
-        const bool wide = !joined.isEmpty() && (joined.back().unicode() >= 0x2E80 || line.front().unicode() >= 0x2E80);
-        if (!joined.isEmpty() && !wide)
-            joined += QLatin1Char(' ');
+        if (!joined.isEmpty()) {
+            if (endsSentence(joined.back()))
+                joined += QLatin1Char('\n');
+            else if (joined.back().unicode() < 0x2E80 && line.front().unicode() < 0x2E80)
+                joined += QLatin1Char(' ');
+        }
         joined += line;
     }
     return joined;
@@ -183,23 +198,29 @@ bool oneWord(const QString& text)
     return !t.isEmpty();
 }
 
-// The text wrapped into width at font with its lines as even as they can be: the narrowest
+// One paragraph wrapped into width at font with its lines as even as they can be: the narrowest
 // width that gives no more lines than width does.
-QString evenWrap(const QString& text, const QFont& font, int width)
+QStringList evenParagraph(const QString& paragraph, const QFont& font, int width)
 {
-    const QString greedy = wrap(text, font, width);
-    const int lines = greedy.count(QLatin1Char('\n'));
+    const QStringList greedy = wrapParagraph(paragraph, font, width);
     int low = 1;
     int high = width;
     while (low < high) {
         const int mid = (low + high) / 2;
-        const QString w = wrap(text, font, mid);
-        if (w.count(QLatin1Char('\n')) <= lines && needed(w, font).width() <= mid)
+        const QStringList w = wrapParagraph(paragraph, font, mid);
+        if (w.size() <= greedy.size() && needed(w.join(QLatin1Char('\n')), font).width() <= mid)
             high = mid;
         else
             low = mid + 1;
     }
-    return high < width ? wrap(text, font, high) : greedy;
+    return high < width ? wrapParagraph(paragraph, font, high) : greedy;
+}
+
+// The text wrapped into width at font, each of its own lines made even on its own (a short
+// paragraph does not make a long one ragged).
+QString evenWrap(const QString& text, const QFont& font, int width)
+{
+    return wrapLines(text, font, width, evenParagraph);
 }
 
 // The largest size from font's down to kReadablePx at which the text, wrapped, fits room (a
@@ -269,8 +290,8 @@ Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags
         if (fits(text, smaller, rect.size()))
             return {text, rect, smaller, flags, colour};
     }
-    // Broken where the text breaks its own lines, and with those breaks given up: the one that
-    // fits at the larger size (its own breaks when both do at the same).
+    // Broken where the text breaks its own lines, and with its breaks inside a sentence given up:
+    // the one that fits at the larger size (its own breaks when both do at the same).
     QString own, joined;
     QFont ownFont, joinedFont;
     const bool ownFits = fitDown(text, font, rect.size(), &own, &ownFont);
@@ -344,12 +365,14 @@ void fitLabel(QLabel* label)
     }
 }
 
-void fitComboBox(QComboBox* combo)
+void fitComboBox(QComboBox* combo, int margin)
 {
     combo->ensurePolished();
     QStyleOptionComboBox opt;
     opt.initFrom(combo);
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field = combo->style()
+                            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
+                            .adjusted(0, 0, -margin, 0);
     QFont font = combo->font();
     for (int px = pixelSizeOf(font); px >= kReadablePx; --px) {
         font.setPixelSize(px);

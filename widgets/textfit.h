@@ -64,10 +64,11 @@ QString wrap(const QString& text, const QFont& font, int width);
 // The text to paint into rect with flags, starting at font: as it stands when it fits, or at a
 // size at most a fifth smaller (a single word, with no blank or punctuation inside it, at any
 // size down to kReadablePx: it is not broken inside); else at the largest pixel size from font's
-// down to kReadablePx at which it fits, wrapped into even lines or, where it cannot be broken to
-// fit, as it stands (its own line breaks given up when that fits larger). When nothing fits:
-// wrapped at kReadablePx by the Unicode line breaking rules (a word of Chinese or Japanese
-// broken inside where it must be).
+// down to kReadablePx at which it fits, wrapped into even lines (each of its own lines on its
+// own) or, where it cannot be broken to fit, as it stands (its own line breaks inside a sentence
+// given up when that fits larger; a break after a sentence's end, a full stop, exclamation or
+// question mark or colon, stays). When nothing fits: wrapped at kReadablePx by the Unicode line
+// breaking rules (a word of Chinese or Japanese broken inside where it must be).
 Painted fit(const QString& text, const QRect& rect, const QFont& font, int flags, const QColor& colour = QColor());
 
 // A text of one line with the left end of its baseline at baseline, within width at font: as
@@ -84,8 +85,9 @@ void fitButtonText(QAbstractButton* button, const QString& text, int width, int 
 // A label's text within its size, the same way.
 void fitLabel(QLabel* label);
 // A combo box's font: the largest size from its own down to kReadablePx at which every item
-// fits the box's text field in one line.
-void fitComboBox(QComboBox* combo);
+// fits the box's text field in one line, margin pixels clear of the field's end (where the
+// arrow follows).
+void fitComboBox(QComboBox* combo, int margin = 0);
 
 } // namespace TextFit
 

@@ -26,11 +26,14 @@
 #include "widgets/combobox.h"
 #include "widgets/numberinput.h"
 #include "widgets/slider.h"
+#include "widgets/textfit.h"
+#include "widgets/toolkitfont.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyleOptionComboBox>
 
 #include <cstring>
 
@@ -227,6 +230,107 @@ TEST_F(RoiEditor, PagesFollowTheSourceAndThePanelSwitchesSides)
     EXPECT_FALSE(ScreenPages::visible(*w, ScreenPages::Help));
     gHelpC = 0;
 }
+
+// The column in each language, page by page: every caption keeps the column's margin clear of
+// its button's left and right edges (its ink as the button paints it) and is shown at the largest
+// size that does, up to the buttons' own; the drop-downs show their entries at the largest size at
+// which the longest keeps the margin before the arrow, up to the drop-downs' own.
+class RoiEditorColumn : public RoiEditor, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The visible captions of the column: none nearer an edge than the margin, none smaller than
+    // it needs to be. Returns the texts seen.
+    QStringList checkColumn(const char* page)
+    {
+        SCOPED_TRACE(page);
+        const int margin = DrawROIWidget::kCaptionMargin;
+        QStringList seen;
+        for (ColorButton* b : editor()->findChildren<ColorButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty())
+                continue;
+            seen << b->text();
+            const QImage face = b->grab().toImage();
+            int left = face.width();
+            int right = -1;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x) {
+                    const QColor c = face.pixelColor(x, y);
+                    if (qMin(c.red(), qMin(c.green(), c.blue())) > 160) { // the white caption
+                        left = qMin(left, x);
+                        right = qMax(right, x);
+                    }
+                }
+            EXPECT_LE(left, right) << qPrintable(b->text()) << ": no caption painted";
+            EXPECT_GE(left, margin) << qPrintable(b->text());
+            EXPECT_LE(right, face.width() - 1 - margin) << qPrintable(b->text());
+            const TextFit::Painted caption = b->paintedCaption();
+            const int px = caption.font.pixelSize();
+            if (!caption.text.contains('\n') && px < ColorButton::fontPixelSize(4, gLan)) {
+                QFont larger = caption.font;
+                larger.setPixelSize(px + 1);
+                EXPECT_GT(TextFit::needed(caption.text, larger).width(), b->width() - 2 * margin)
+                    << qPrintable(b->text()) << " is shown at " << px << " px";
+            }
+        }
+        for (ComboBox* box : {editor()->sourceBox, editor()->cameraBox, editor()->detectBox}) {
+            if (!box->isVisible())
+                continue;
+            QStyleOptionComboBox opt;
+            opt.initFrom(box);
+            const int room =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() -
+                margin;
+            // The longest entry, at the box's size and one larger.
+            QFont larger = box->font();
+            larger.setPixelSize(larger.pixelSize() + 1);
+            QString longest;
+            for (int i = 0; i < box->count(); ++i)
+                if (TextFit::needed(box->itemText(i), larger).width() > TextFit::needed(longest, larger).width())
+                    longest = box->itemText(i);
+            EXPECT_LE(TextFit::needed(longest, box->font()).width(), room) << qPrintable(longest);
+            if (box->font().pixelSize() < DrawROIWidget::kComboPixelSize) {
+                EXPECT_GT(TextFit::needed(longest, larger).width(), room)
+                    << qPrintable(longest) << " is shown at " << box->font().pixelSize() << " px";
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_P(RoiEditorColumn, CaptionsKeepTheMarginAtTheLargestSizeThatDoes)
+{
+    installToolkitFont();
+    const int language = GetParam();
+    build(2, [language](WizardPara&) { gLan = language; }); // stored with the parameters
+    ASSERT_EQ(gLan, language);
+    DrawROIWidget* e = editor();
+    QStringList seen;
+    openAreaSetting();
+    seen << checkColumn("template: areas");
+    ASSERT_TRUE(pressOnScreen(e->changeOpButton));
+    seen << checkColumn("template: templates");
+    ASSERT_TRUE(pressOnScreen(e->changeOpButton));
+    for (int source : {1, 2, 3, 4}) {
+        e->setSource(source);
+        seen << checkColumn(qPrintable(QString("source %1").arg(source)));
+    }
+    answering(true, [&] { EXPECT_TRUE(pressOnScreen(e->endSetButton)); });
+    ASSERT_FALSE(e->isVisible());
+    raiseAlarm();
+    seen << checkColumn("NG alarm");
+    // The column's longest captions were among them.
+    for (int id : {48, 52, 63, 212, 559, 560})
+        EXPECT_TRUE(seen.contains(text(id))) << id;
+    gLan = 1;
+}
+
+std::string languageName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[4] = {"SimplifiedChinese", "English", "TraditionalChinese", "Japanese"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoiEditorColumn, ::testing::Range(0, 4), languageName);
 
 TEST_F(RoiEditor, TemplateSourceDuringAnAlarmNeedsTheLoginAndSwitchesTheAlarmOff)
 {

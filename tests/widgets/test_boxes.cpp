@@ -296,6 +296,45 @@ TEST_F(BoxTest, LongBoxTextsStayInsideTheirRoom)
     gLan = 1;
 }
 
+// A question wrapped to fit its box keeps the text's own line break after the end of a sentence
+// (the finding, then the question on it), while a break the text makes inside a sentence goes
+// where the question fits larger without it; each part between the kept breaks is made even on
+// its own, so a short part does not leave the last words of a long one on a line by themselves.
+// The question of a mould let close unchecked (text 760, cameras 1 and 2 without a picture) and
+// that of a lost camera's serial number (text 134).
+TEST_F(BoxTest, AQuestionKeepsItsBreakBetweenSentences)
+{
+    ChooseBox choose(nullptr, 750, 370);
+    const struct {
+        int language;
+        int text;
+        const char* kept;     // the lines that end and begin at the text's own break
+        const char* together; // words that stand on one line
+    } cases[] = {
+        {1, 760, "1, 2.\nLet the mould", "a picture of this opening: 1, 2."},
+        {3, 760, "1, 2。\n今回の型開き", "画像がないカメラ：1, 2。"},
+        {0, 760, "1, 2。\n是否不检测", "图像：1, 2。"},
+        {1, 134, "connection!\nWhether", "SN of camera?"}, // the text breaks "of \r\n camera?"
+        {3, 134, "ください！\nカメラの", "番号を消去"},
+    };
+    for (const auto& c : cases) {
+        gLan = c.language;
+        QString question = gaLanStr[c.text][c.language];
+        if (question.contains("%1"))
+            question = question.arg("1, 2");
+        const TextFit::Painted painted = choose.paintedQuestion(question);
+        QStringList lines = painted.text.split('\n');
+        for (QString& line : lines)
+            line = line.remove('\r').trimmed();
+        const QString shown = lines.join('\n');
+        for (const char* part : {c.kept, c.together})
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(part)))
+                << c.text << " in language " << c.language << " without \"" << part << "\":\n" << qPrintable(shown);
+        EXPECT_TRUE(TextFit::fits(painted)) << c.text << " in language " << c.language;
+    }
+    gLan = 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Login
 
