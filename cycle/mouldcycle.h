@@ -232,8 +232,9 @@ private:
     void lift(int which);
     // The clamp-lock timer started for what it times.
     void startClampLock(CycleState::Lock what);
-    // An OK verdict ends an NG pulse that was set in pulse style.
-    void okEndsStylePulse();
+    // An OK verdict ends an NG pulse that was set in pulse style; an OK of the mould point ends a
+    // mould NG's pulse that no clamp time ends.
+    void okEndsPulse(int r);
     // One event the cycle handles, from its first step to its word. Events nest (a step that runs
     // another entry of the cycle); the outermost sends the word and then runs what waited for it.
     class Event

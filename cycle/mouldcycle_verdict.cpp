@@ -99,7 +99,7 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
             hold(Hold::HoldPulse, QStringLiteral("NG pulse"));
             w.pulseHoldStyle = CycleState::Lock::StylePulse;
         } else {
-            okEndsStylePulse();
+            okEndsPulse(r);
             if (r == 1)
                 clampVerdictOk();
         }
@@ -135,7 +135,7 @@ void MouldCycle::okReleasesOutputs(int r)
 {
     const WizardPara& p = *gpWPara;
     // An NG pulse set in pulse style ends with an OK, whatever style is in force now.
-    okEndsStylePulse();
+    okEndsPulse(r);
     if (r == 0) {
         if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 0);
@@ -296,10 +296,14 @@ void MouldCycle::startClampLock(CycleState::Lock what)
     w.clampLockFor = what;
 }
 
-void MouldCycle::okEndsStylePulse()
+void MouldCycle::okEndsPulse(int r)
 {
-    if (w.pulseHoldStyle == CycleState::Lock::StylePulse) {
+    const bool untimedMouldPulse = r == 1 && w.pulseHoldStyle == CycleState::Lock::MouldPulse
+        && !(w.clampLockTimer->isActive() && w.clampLockFor == CycleState::Lock::MouldPulse);
+    if (w.pulseHoldStyle == CycleState::Lock::StylePulse || untimedMouldPulse) {
         lift(Hold::HoldPulse);
+        if (untimedMouldPulse)
+            out(2, 0);
         w.pulseHoldStyle = CycleState::Lock::None;
     }
 }
@@ -438,12 +442,11 @@ void MouldCycle::TimerShow()
     }
 }
 
-// The pulse timers end what their pulse holds; after the operator's stop they write nothing.
+// The pulse timers end what their pulse holds. The operator's stop stops them; a time-out already on
+// its way then only turns off outputs the stop idled, and sets no hold while detection is stopped.
 void MouldCycle::OutTimerOutNG()
 {
     w.ngOutputTimer->stop();
-    if (operatorStopped())
-        return;
     Event event(*this);
     if (gpWPara && gpWPara->noEjectorCtrl == 0)
         out(1, 0);
@@ -456,7 +459,7 @@ void MouldCycle::OutTimerNotAllowClose()
     w.clampLockTimer->stop();
     const CycleState::Lock what = w.clampLockFor;
     w.clampLockFor = CycleState::Lock::None;
-    if (!gpWPara || operatorStopped())
+    if (!gpWPara)
         return;
     Event event(*this);
     // An NG pulse's time ends that pulse in the style it was set in, whatever style is in force
@@ -482,12 +485,12 @@ void MouldCycle::OutTimerNotAllowThimble()
 {
     w.ejectLockTimer->stop();
     const bool pulseStyle = w.ejectLockInPulseStyle;
-    if (!gpWPara || operatorStopped())
+    if (!gpWPara)
         return;
     Event event(*this);
     // Started in pulse style, it ends the pulse there, whatever style is in force now.
     if (pulseStyle) {
-        okEndsStylePulse();
+        okEndsPulse(0);
         out(1, 0);
     } else if (w.runState != RunState::Stopped) {
         out(1, 1);

@@ -359,13 +359,9 @@ void DrawROIWidget::reCheck(int alarm)
     const int c = w.cycleState().currentCamera;
     if (d < 0 || d >= CammerSingleton::kPoints)
         return;
-    if (!w.cycleState().alarmStanding(alarm)) {
-        warn(text(759));
-        return;
-    }
 
     // The edits are committed and the machine judges the point again; an OK verdict ends the
-    // alarm and closes the editor view.
+    // alarm and closes the editor view. An alarm other than the one answered is not judged.
     SlotSaveData();
     if (!w.machine().reDetect(d, alarm)) {
         warn(text(759));

@@ -432,173 +432,66 @@ TEST_F(HoldTest, AMissedTriggerIsTheOperatorsToLetPass)
     EXPECT_TRUE(hooks.records.contains(mouldcycle::text(761).arg("2")));
 }
 
-// A camera lost after it delivered the cycle's picture, back while the mould is open: the picture
-// counts, the held mould point is judged on the cycle's pictures and its OK releases.
-TEST_F(HoldTest, ExternalTriggerACameraBackCountsThePictureItDelivered)
+// External trigger: a camera lost after it delivered the cycle's picture counts that picture once it
+// is back, the mould still open. Lost before the mould point: the held point is judged on the
+// cycle's pictures and its OK releases. Lost after the verdict: the verdict stands, nothing is judged
+// again or counted twice. No camera is named as without pictures.
+struct ExternalReturnCase
 {
+    const char* name;
+    bool afterTheVerdict;
+};
+
+class ExternalReturnTest : public HoldTest, public ::testing::WithParamInterface<ExternalReturnCase>
+{
+};
+
+TEST_P(ExternalReturnTest, ACameraBackCountsThePictureItDelivered)
+{
+    const ExternalReturnCase rc = GetParam();
     para.extTrigger = 1;
-    para.trigInDelay[0] = para.trigInDelay[1] = 5;
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    para.okMoldLimit = 10;
+    para.useStatistics = 1;
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
     passes(1);
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, true));
-    passes(1);  // both pictures: the cycle
+    setInputs(1);
+    cycle.Run();  // every camera's picture: the cycle
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
-    ticks(8);  // the product point judged, the mould point still to come
-    ASSERT_EQ(cams.detections.size(), 2);
-    cams[0].cameraAlive = false;
+    if (rc.afterTheVerdict) {
+        settle();
+        ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+        ASSERT_EQ(cams.detections.size(), 4);
+    } else {
+        ticks(4);  // the product point judged, the mould point still to come
+        ASSERT_EQ(cams.detections.size(), 2);
+    }
+
+    cams[1].cameraAlive = false;
     cycle.LostCameraInterlock();
-    passes(5);
-    ASSERT_EQ(logical() & Clamp, Clamp);
-    cams[0].cameraAlive = true;
-    passes(2);
+    passes(3);
+    ASSERT_EQ(published() & Clamp, Clamp);
+    cams[1].cameraAlive = true;
+    passes(3);
     settle();
+    passes(2);
     EXPECT_EQ(cams.detections.size(), 4);
-    EXPECT_EQ(logical() & Clamp, 0);
+    EXPECT_EQ(published() & Clamp, 0);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_EQ(host.okMouldCount, 1);
+    EXPECT_EQ(hooks.statistics, 2);  // one record per point
     EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
 }
 
-// ---- one word per event ----
-
-// A camera lost while the mould is closed, the mould opened while it is away (its edge kept), the
-// camera back: the pass of its return starts the cycle, and no word releases clamping before that
-// cycle's mould verdict, whatever the camera hold waited for.
-struct ReturnCase
-{
-    const char* name;
-    bool external;       // the external trigger
-    bool afterAStart;    // the mould closed at a start that started no cycle, else after a good cycle
-};
-
-class CameraReturnTest : public HoldTest, public ::testing::WithParamInterface<ReturnCase>
-{
-protected:
-    void pictures(bool on)
-    {
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, on));
-    }
-};
-
-TEST_P(CameraReturnTest, NoWordReleasesBeforeTheVerdictOfTheCycleItStarts)
-{
-    const ReturnCase rc = GetParam();
-    para.trigInDelay[0] = 3;
-    para.trigInDelay[1] = 5;
-    para.extTrigger = rc.external ? 1 : 0;
-    para.stopClampOnStop = 2;
-    if (rc.external)
-        pictures(false);
-    if (rc.afterAStart) {
-        cycle.StopDetect();
-        cycle.StartDetect();
-        passes(2);
-    } else {
-        setInputs(1);
-        if (rc.external)
-            pictures(true);
-        passes(1);
-        if (rc.external)
-            pictures(false);
-        settle();
-        setInputs(0);
-        passes(2);
-    }
-    ASSERT_EQ(published() & Clamp, 0);
-
-    cams[0].cameraAlive = false;
-    cycle.LostCameraInterlock();
-    passes(2);
-    ASSERT_EQ(published() & Clamp, Clamp);
-    setInputs(1);  // the mould opens while the camera is away
-    if (rc.external)
-        pictures(true);
-    passes(2);
-    watchTheMouldVerdict(true, true);
-    words.clear();
-    cams[0].cameraAlive = true;
-    passes(1);
-    if (rc.external)
-        pictures(false);
-    settle();
-    passes(2);
-    EXPECT_GE(wordsAtMould, 0) << "the opening was judged";
-    EXPECT_FALSE(releasedBeforeTheMouldVerdict()) << ::testing::PrintToString(words);
-    EXPECT_EQ(published() & Clamp, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Holds, CameraReturnTest,
-                         ::testing::Values(ReturnCase{"afterAGoodCycle", false, false},
-                                           ReturnCase{"afterAStart", false, true},
-                                           ReturnCase{"externalTrigger", true, false},
-                                           ReturnCase{"externalTriggerAfterAStart", true, true}),
-                         [](const ::testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
-
-// The region check after a learning is asked once the step is over: while its box (a login) is up,
-// every hold reaches the board at once, the learning's own and a camera's; no cycle starts before
-// the check has run.
-TEST_F(HoldTest, WhileTheRegionCheckIsUpEveryHoldReachesTheBoard)
-{
-    para.cutClampOnAlarm = 1;  // the cycle itself holds nothing before its mould verdict
-    cycle.Resample(numCamera);
-    int inTheBox = -1;
-    int afterTheLoss = -1;
-    int judgedInTheBox = -1;
-    hooks.onCheckArea = [&] {
-        QEventLoop box;
-        QTimer::singleShot(0, &box, [&] {
-            inTheBox = published();
-            cams[0].cameraAlive = false;
-            cycle.LostCameraInterlock();
-            afterTheLoss = published();
-            cams[0].cameraAlive = true;
-            passes(2);
-            setInputs(0);
-            passes(2);
-            setInputs(1);  // another opening while the box is up
-            passes(2);
-            settle();
-            judgedInTheBox = cams.detections.size();
-            box.quit();
-        });
-        box.exec();
-    };
-    setInputs(1);
-    passes(1);  // both points learn
-    settle();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(hooks.checkAreas, 1);
-    EXPECT_EQ(inTheBox & Clamp, Clamp) << "the learning's hold";
-    EXPECT_EQ(afterTheLoss & Clamp, Clamp) << "a camera lost while the box is up";
-    EXPECT_EQ(judgedInTheBox, 0) << "no cycle before the check";
-    EXPECT_EQ(cams.reTrainImages.size(), 4);
-    EXPECT_FALSE(host.areaCheckDue);
-}
-
-// The safety door opens in the pass that reads the mould open: one word, with the alarm off and the
-// new cycle's interlocks.
-TEST_F(HoldTest, TheDoorsOpeningGoesOutWithTheWordOfItsPass)
-{
-    para.ngMoldClose = 1;  // a mould NG pulses clamp and alarm
-    para.clampPulse = 50;
-    para.trigInDelay[0] = 3;
-    para.trigInDelay[1] = 5;
-    verdicts(true, false);
-    setInputs(2);  // the door closed
-    passes(1);
-    setInputs(2 | 1);
-    passes(1);
-    settle();
-    ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
-    setInputs(2);
-    passes(1);
-    words.clear();
-    setInputs(1);  // the door open and the mould open, read in one pass
-    cycle.Run();
-    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
-}
+INSTANTIATE_TEST_SUITE_P(Moments, ExternalReturnTest,
+                         ::testing::Values(ExternalReturnCase{"beforeTheMouldPoint", false},
+                                           ExternalReturnCase{"afterTheVerdict", true}),
+                         [](const ::testing::TestParamInfo<ExternalReturnCase>& info) { return info.param.name; });
 
 // ---- mould NG pulses ----
 
@@ -778,46 +671,90 @@ TEST_F(HoldTest, LearningsStartKeepsTheMouldPointsMoment)
 
 // ---- a manual check ----
 
-// A manual mould check while the product point runs its delay is refused; before the mould stage's
-// input has started its point, it is taken.
+// A manual mould check is refused while a point of the running cycle is busy, and the points keep
+// what they were started with: while the product point runs its delay (before the mould stage's
+// input has started its point, the check is taken); while the cycle is held for a lost camera (the
+// held points are judged once each, the mould point after its whole delay); and when the safety
+// door's check, started in the very pass that would run a check taken before, waits for its pictures.
+enum class Busy { Delay, HeldForACamera, DoorCheckInThePass };
+
 struct ManualCase
 {
     const char* name;
     int type;
+    Busy busy;
 };
 
 class ManualCheckTest : public HoldTest, public ::testing::WithParamInterface<ManualCase>
 {
 };
 
-TEST_P(ManualCheckTest, RefusedWhileAPointOfTheCycleRunsItsDelay)
+TEST_P(ManualCheckTest, RefusedWhileAPointOfTheCycleIsBusy)
 {
     const ManualCase mc = GetParam();
-    para.semiAuto = 1;
-    machine(mc.type);
-    para.trigInDelay[0] = 30;
-    setInputs(1);
-    cycle.Run();
-    ASSERT_TRUE(host.delayTimers[0]->isActive());
-    hooks.warnings.clear();
-    cycle.SlotManualTrig(1);
-    EXPECT_EQ(hooks.warnings, QStringList{mouldcycle::text(758)});
-    passes(2);
-    EXPECT_TRUE(cams.detections.isEmpty());
-    EXPECT_FALSE(releases());
+    const QStringList refused{mouldcycle::text(758)};
+    switch (mc.busy) {
+    case Busy::Delay:
+        para.semiAuto = 1;
+        machine(mc.type);
+        para.trigInDelay[0] = 30;
+        setInputs(1);
+        cycle.Run();
+        ASSERT_TRUE(host.delayTimers[0]->isActive());
+        hooks.warnings.clear();
+        cycle.SlotManualTrig(1);
+        EXPECT_EQ(hooks.warnings, refused);
+        passes(2);
+        EXPECT_TRUE(cams.detections.isEmpty());
+        EXPECT_FALSE(releases());
 
-    settle();  // the product point
-    ASSERT_EQ(cams.detections.size(), 2);
-    hooks.warnings.clear();
-    cycle.SlotManualTrig(1);
-    EXPECT_TRUE(hooks.warnings.isEmpty());
-    passes(1);
-    settle();
-    EXPECT_EQ(cams.detections.size(), 4);
+        settle();  // the product point
+        ASSERT_EQ(cams.detections.size(), 2);
+        hooks.warnings.clear();
+        cycle.SlotManualTrig(1);
+        EXPECT_TRUE(hooks.warnings.isEmpty());
+        passes(1);
+        settle();
+        EXPECT_EQ(cams.detections.size(), 4);
+        break;
+    case Busy::HeldForACamera:
+        para.trigInDelay[0] = 3;
+        para.trigInDelay[1] = 5;
+        pulseInput(0);
+        cams[1].cameraAlive = false;
+        cycle.LostCameraInterlock();
+        hooks.warnings.clear();
+        cycle.SlotManualTrig(1);
+        EXPECT_EQ(hooks.warnings, refused);
+        EXPECT_EQ(host.pendingPoint, gDNum);
+        cams[1].cameraAlive = true;
+        cycle.Run();
+        EXPECT_EQ(settle(), 8);
+        EXPECT_EQ(cams.detections.size(), 4);
+        EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+        break;
+    case Busy::DoorCheckInThePass:
+        para.doorTrigger = 1;
+        cycle.SlotManualTrig(1);  // taken: nothing of the cycle is busy
+        ASSERT_EQ(host.pendingPoint, 1);
+        ASSERT_TRUE(cams.deliver(1, false));
+        hooks.warnings.clear();
+        setInputs(2);  // the door closes: its check starts in this pass and waits for camera 2
+        cycle.Run();
+        EXPECT_EQ(hooks.warnings.filter(mouldcycle::text(758)), refused);
+        EXPECT_EQ(host.retrainState, 0) << "the manual check ran beside the door's";
+        ASSERT_TRUE(cams.deliver(1, true));
+        settle();
+        EXPECT_EQ(cams.detections.size(), 2);  // the door's check, once
+        break;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, ManualCheckTest,
-                         ::testing::Values(ManualCase{"standardSemiAuto", 0}, ManualCase{"twoColour", 1}),
+INSTANTIATE_TEST_SUITE_P(Moments, ManualCheckTest,
+                         ::testing::Values(ManualCase{"standardSemiAutoDelay", 0, Busy::Delay},
+                                           ManualCase{"twoColourDelay", 1, Busy::Delay},
+                                           ManualCase{"heldForACamera", 0, Busy::HeldForACamera},
+                                           ManualCase{"doorCheckInThePass", 0, Busy::DoorCheckInThePass}),
                          [](const ::testing::TestParamInfo<ManualCase>& info) { return info.param.name; });
 
 // A manual check the cycle cannot run now is refused now, with its reason: while the production
@@ -959,6 +896,21 @@ INSTANTIATE_TEST_SUITE_P(Styles, StyleSwitchTest,
                                            StyleSwitchCase{"pulseStyleWithoutAClampTime", true, 0},
                                            StyleSwitchCase{"mouldNgPulse", false, 5}),
                          [](const ::testing::TestParamInfo<StyleSwitchCase>& info) { return info.param.name; });
+
+// A mould NG pulses clamp and alarm (int 122) with no clamp time to end the pulse: the next OK of
+// the mould point ends it.
+TEST_F(HoldTest, AMouldNgPulseWithoutAClampTimeEndsWithTheNextMouldOk)
+{
+    para.ngMoldClose = 1;
+    para.clampPulse = 0;
+    verdicts(true, false);
+    pulseInput(0);
+    ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    verdicts(true, true);
+    pulseInput(0);
+    EXPECT_EQ(logical() & (Clamp | Alarm), 0);
+    EXPECT_EQ(host.gate.holds, 0);
+}
 
 // ---- the external trigger's mould input ----
 

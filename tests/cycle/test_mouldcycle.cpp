@@ -8,6 +8,7 @@
 #include "vision/cammersingleton.h"
 
 #include "cycle/cycletest.h"
+#include "cycle/loglines.h"
 #include "testmain.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
     const TypeCase tc = GetParam();
     machine(tc.type, tc.moldSelect);
     cams.verdict = [](int camera, int point) { return !(camera == 0 && point % 2 == 1); };
+    const LogLines holds(QStringLiteral("clamp holds: "));
 
     pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
     settle();
@@ -102,6 +104,8 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
     EXPECT_EQ(words, tc.mouldInput >= 0 ? (QVector<int>{Clamp, Clamp | Alarm}) : QVector<int>{Clamp | Alarm});
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.mouldPoint});
+    // The log names the cause of the hold.
+    EXPECT_EQ(holds.last(), QString("clamp holds: cycle (mould NG, camera 1 point %1)").arg(tc.mouldPoint));
     EXPECT_EQ(gFailCycleNum[0], 1);
     EXPECT_EQ(gFailCycleNum[1], 0);
     EXPECT_EQ(gAllCycleNum[1], 1);
@@ -556,9 +560,11 @@ TEST_F(CycleTest, CameraLossProhibitsClampingAndKeepsTheBoardPolled)
     para.trigInDelay[1] = 10;
     setInputs(1);
     cycle.Run();
+    const LogLines holds(QStringLiteral("clamp holds: "));
     cams[1].cameraAlive = false;
     cycle.LostCamera();
     EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_TRUE(holds.last().contains("cameras (camera 2 lost)")) << qPrintable(holds.last());
     EXPECT_TRUE(hooks.warningVisible);
 
     // The pass of a lost camera is a pass that ran: the window thread is alive, the board keeps
@@ -1353,6 +1359,7 @@ TEST_P(MouldFirstTest, TheMouldsOkReleasesOnceThePointWaitingBehindItIsJudged)
     para.trigInDelay[0] = 5;  // the product point 0.5 s after the edge
     para.trigInDelay[1] = 2;  // the mould point 0.2 s after it
     verdicts(mc.productOk, true);
+    const LogLines holds(QStringLiteral("clamp holds: "));
     setInputs(1);
     cycle.Run();
     ASSERT_TRUE(cams.deliver(1, false));
@@ -1364,6 +1371,8 @@ TEST_P(MouldFirstTest, TheMouldsOkReleasesOnceThePointWaitingBehindItIsJudged)
     cycle.TimerFreshFrames();
     ASSERT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 1}, {1, 1}})) << "the mould point judged alone";
     EXPECT_EQ(published() & Clamp, Clamp) << "released while the product point waits";
+    // The log says what the release waits for.
+    EXPECT_EQ(holds.last(), "clamp holds: none (the release waits for slot 0, point 0)");
 
     ASSERT_TRUE(cams.deliver(0, true));
     settle();
@@ -1541,14 +1550,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
 
 // A camera lost just after the mould verdict released the clamp. Once it delivers again with the
 // mould still open and no new edge, the mould point is judged again on new pictures, counted once,
-// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides. With
-// the external trigger (no picture without a machine cycle) the camera had delivered the cycle's
-// picture before its loss: back, it counts as delivered, and the verdict stands.
+// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides. (With
+// the external trigger the verdict stands: ExternalReturnTest.)
 struct LostAfterCase
 {
     const char* name;
     bool mouldStaysOpen;
-    bool external;
     bool judgedAgain;
     bool released;
 };
@@ -1564,13 +1571,8 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
     para.trigInDelay[1] = 5;
     para.okMoldLimit = 10;
     para.useStatistics = 1;
-    para.extTrigger = lc.external ? 1 : 0;
     setInputs(1);
-    cycle.Run();  // the cycle: the mould-open edge, or every camera's picture
-    if (lc.external) {
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, false));  // the trigger pictures only
-    }
+    cycle.Run();  // the cycle: the mould-open edge
     settle();
     ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
     ASSERT_EQ(cams.detections.size(), 4);
@@ -1599,9 +1601,8 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Returns, LostAfterVerdictTest,
-                         ::testing::Values(LostAfterCase{"mouldStillOpen", true, false, true, true},
-                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false, false},
-                                           LostAfterCase{"externalTrigger", true, true, false, true}),
+                         ::testing::Values(LostAfterCase{"mouldStillOpen", true, true, true},
+                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false}),
                          [](const ::testing::TestParamInfo<LostAfterCase>& info) { return info.param.name; });
 
 // External trigger: camera 1's picture of the cycle came, camera 2's only 1.3 s later. Only
@@ -1679,26 +1680,6 @@ TEST_F(CycleTest, StopDetectionIsTheOperatorsWayOn)
     passes(2);
     settle();
     EXPECT_EQ(published() & Clamp, 0);
-}
-
-// A manual check while the cycle is held for a camera is refused: the held points keep what they
-// were started with and are judged once each, the mould point after its whole delay.
-TEST_F(CycleTest, AManualCheckLeavesHeldPointsAsTheyWere)
-{
-    para.trigInDelay[0] = 3;
-    para.trigInDelay[1] = 5;
-    pulseInput(0);
-    cams[1].cameraAlive = false;
-    cycle.LostCameraInterlock();
-    hooks.warnings.clear();
-    cycle.SlotManualTrig(1);
-    EXPECT_EQ(hooks.warnings, QStringList{mouldcycle::text(758)});
-    EXPECT_EQ(host.pendingPoint, gDNum);
-    cams[1].cameraAlive = true;
-    cycle.Run();
-    EXPECT_EQ(settle(), 8);
-    EXPECT_EQ(cams.detections.size(), 4);
-    EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
 }
 
 } // namespace

@@ -682,6 +682,7 @@ struct LateAnswerCase
     bool oneCamera;  // the alarm's camera shown alone, else all cameras together
     ColorButton* DrawROIWidget::*button;
     int question;
+    bool nextAlarm;  // another alarm stands by the answer, else none
 };
 
 class RoiEditorLateAnswer : public RoiEditor, public ::testing::WithParamInterface<LateAnswerCase>
@@ -705,15 +706,21 @@ TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
     {
         ModalAnswers answers([&](QWidget* box) {
             asked << boxText(box);
-            if (asked.size() == 1)
+            if (asked.size() == 1) {
                 w->mouldMachine().cycle().SlotClearNGAlarm();  // the alarm ends while the operator reads
+                if (lc.nextAlarm) {
+                    detectPoint(1);  // and the next one comes
+                    w->mouldMachine().showCamera(lc.oneCamera ? 0 : numCamera);
+                }
+            }
             EXPECT_TRUE(answerOnScreen(box, true));
         });
         ASSERT_TRUE(pressOnScreen(editor()->*lc.button));
     }
     const QString question = lc.question == 105 ? text(105).arg(1) : text(lc.question);
     EXPECT_EQ(asked, (QStringList{question, text(759)}));
-    EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(w->mouldMachine().state().resultState == ResultState::NgAlarmStop, lc.nextAlarm);
+    EXPECT_EQ(gSource, lc.nextAlarm ? 1 : -1) << "the editor still shows the standing alarm's live images";
     EXPECT_EQ(v->channel().templateCount[1], templates);
     const QStringList added = records().mid(before);
     EXPECT_FALSE(added.contains(text(106).arg(1)));
@@ -723,9 +730,13 @@ TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RoiEditorLateAnswer,
-    ::testing::Values(LateAnswerCase{"dontDetectAll", false, &DrawROIWidget::noCheckButton, 102},
-                      LateAnswerCase{"dontDetectTheCamera", true, &DrawROIWidget::noCheckButton, 105},
-                      LateAnswerCase{"addAsTemp", true, &DrawROIWidget::addTempButton, 108}),
+    ::testing::Values(LateAnswerCase{"dontDetectAll", false, &DrawROIWidget::noCheckButton, 102, false},
+                      LateAnswerCase{"dontDetectTheCamera", true, &DrawROIWidget::noCheckButton, 105, false},
+                      LateAnswerCase{"addAsTemp", true, &DrawROIWidget::addTempButton, 108, false},
+                      // The answer to the first alarm leaves the second one standing.
+                      LateAnswerCase{"dontDetectAllWithTheNextAlarm", false, &DrawROIWidget::noCheckButton, 102, true},
+                      LateAnswerCase{"dontDetectTheCameraWithTheNextAlarm", true, &DrawROIWidget::noCheckButton, 105, true},
+                      LateAnswerCase{"addAsTempWithTheNextAlarm", true, &DrawROIWidget::addTempButton, 108, true}),
     [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
