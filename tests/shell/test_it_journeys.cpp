@@ -387,12 +387,14 @@ protected:
         return Screen::waitFor("start", [](const QImage& s) { return cameraView(s); });
     }
 
-    // The camera view shows the plain grey left part of the frame (or, on an NG alarm, its dark
-    // defect) at the left of the screen.
+    // The camera view shows the plain grey left part of the frame at the left of the screen, or its
+    // dark defect over the upper part of it with the grey below.
     static bool cameraView(const QImage& s)
     {
-        const int g = qGray(s.pixel(300, 300));
-        return std::abs(g - 128) < 30 && !near(s.pixel(300, 300), kButtonFace, 6);
+        const auto grey = [&](QPoint p) {
+            return std::abs(qGray(s.pixel(p)) - 128) < 30 && !near(s.pixel(p), kButtonFace, 6);
+        };
+        return grey({300, 300}) || (qGray(s.pixel(300, 300)) < 20 && grey({300, 900}));
     }
 
     // A press on the camera view brings the side bar; then its button of the given row.
@@ -477,6 +479,69 @@ protected:
             && Screen::click(kMessageConfirm)
             && Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
     }
+
+    // "Stop Detection" on the side bar, answered YES: true once the program recorded the stop.
+    bool stopDetection(const QString& name)
+    {
+        const int stops = records().count(text(141));
+        return sideBar(1, name) && answerYes(name)
+            && SimBoard::waitFor([&] { return records().count(text(141)) > stops; }, 30000);
+    }
+
+    // "Start Detection" on the side bar: true once the program recorded the start. A question the
+    // start asks is answered by the caller.
+    bool startDetection(const QString& name)
+    {
+        const int starts = records().count(text(142));
+        return sideBar(1, name) && SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, 30000);
+    }
+
+    // A pass of the program's cycle ran from its start to its end after the call: the program read
+    // input 7 (which a standard machine leaves unused) on and then off again.
+    bool aPassRan() { return setInput(7, true) && setInput(7, false); }
+
+    // The program's clock when it last logged the input word it read; invalid before it did.
+    QDateTime inputsLastReadAt() const
+    {
+        static const QRegularExpression line(
+            QStringLiteral("^[IWEF](\\d{8} \\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* +\\d+ [^\\]]*\\] inputs read: "),
+            QRegularExpression::MultilineOption);
+        QString stamp;
+        QRegularExpressionMatchIterator it = line.globalMatch(programLog());
+        while (it.hasNext())
+            stamp = it.next().captured(1);
+        return QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd HH:mm:ss.zzz"));
+    }
+
+    // The mould closes for as long as a closing takes by the program's clock: it stays closed
+    // until the program logged the inputs it read 200 ms or more after it read the mould closed
+    // (input 7 changing meanwhile). A shorter off of the mould input is no closing to it.
+    bool closeMould()
+    {
+        if (!setInput(0, false)) {
+            ADD_FAILURE() << "the program did not read the mould closed";
+            return false;
+        }
+        const QDateTime closed = inputsLastReadAt();
+        if (!closed.isValid()) {
+            ADD_FAILURE() << "no time of the program's read of the mould closed";
+            return false;
+        }
+        while (closed.msecsTo(inputsLastReadAt()) < 200)
+            if (!aPassRan()) {
+                ADD_FAILURE() << "the program did not read input 7";
+                return false;
+            }
+        return true;
+    }
+
+    // A triggered camera: a picture when it opens, then one only while its trigger is on (its rate
+    // makes the next picture due in a quarter of an hour).
+    bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
+    bool triggerOn(int c) { return QFile::remove(camFolder(c) + "/fps"); }
+
+    // The words the board took from event index from on, for a failure message.
+    std::string wordsFrom(int from) const { return ::testing::PrintToString(wordsSince(from)); }
 
     QString paramDb() const { return app.file("PARAM.db"); }
 
@@ -765,16 +830,14 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
 // may close without a check of this opening, and YES releases the clamp and is recorded.
 TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
 {
-    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));  // a picture when the camera opens, then on trigger
+    ASSERT_TRUE(triggerOff(0));
     ASSERT_TRUE(launch([](WizardPara& p) {
         p.extTrigger = 1;
         p.stopClampOnStop = 1;
     }));
     ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
         << "the cycle of the picture the camera took when it opened";
-    ASSERT_TRUE(sideBar(1, "stop"));  // "Stop Detection"
-    ASSERT_TRUE(answerYes("stop"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, 10000));
+    ASSERT_TRUE(stopDetection("stop"));
     ASSERT_TRUE(waitWord(Clamp, 10000));
 
     // An opening with the camera's picture, closed again: the trigger stays on until a pass after
@@ -782,10 +845,10 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     // that pass took the picture; it is off before the program reads the mould closed and forgets
     // the picture.
     const QString forgotten = QStringLiteral("the pictures of cameras 1 of that opening are forgotten");
-    ASSERT_TRUE(QFile::remove(camFolder(0) + "/fps"));  // the trigger
+    ASSERT_TRUE(triggerOn(0));
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
     ASSERT_TRUE(setInput(7, true)) << "the program did not read input 7";
-    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
+    ASSERT_TRUE(triggerOff(0));
     ASSERT_TRUE(setInput(7, false)) << "the program did not read input 7";
     ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
     ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 10000))
