@@ -873,6 +873,99 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     board->send("set 0 0");
 }
 
+// The same start question with two cameras, camera 1 with a spot region that a defect makes NG.
+// YES lets go only the opening it was asked about. When nothing changed while the operator was
+// asked, the opening closes unchecked and the record names both cameras. When the mould closed and
+// opened again meanwhile, the program says so (text 762) and goes on as after NO: no word releases
+// the clamp, and no opening is recorded as let go unchecked; the pictures the cameras delivered of
+// the new opening (camera 1's with a defect) are judged and give the alarm.
+struct StartQuestionCase
+{
+    const char* name;
+    bool reopened;  // the mould closed and opened again while the question was up
+    bool pictures;  // and both cameras delivered pictures of the new opening
+};
+
+void PrintTo(const StartQuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartQuestion : public Journeys, public ::testing::WithParamInterface<StartQuestionCase>
+{
+};
+
+TEST_P(StartQuestion, YesLetsGoOnlyTheOpeningItWasAskedAbout)
+{
+    const StartQuestionCase sc = GetParam();
+    frame(1, false);  // the second camera back
+    addRois(2);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(launch([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.stopClampOnStop = 1;
+    }));
+    ASSERT_EQ(cameras(), 2);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
+        << "the cycle of the pictures the cameras took when they opened";
+    ASSERT_TRUE(stopDetection("late-yes-stop"));
+    ASSERT_TRUE(waitWord(Clamp, 10000));
+    // An opening without pictures, open until the program read it so.
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+
+    const int from = board->events().size();
+    const int starts = records().count(text(142));
+    ASSERT_TRUE(sideBar(1, "late-yes-start"));  // "Start Detection"
+    ASSERT_TRUE(Screen::waitFor("late-yes-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    if (sc.reopened) {
+        ASSERT_TRUE(closeMould());
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    }
+    if (sc.pictures) {
+        // The cameras' trigger, on until a whole pass ran after it: that pass took both pictures.
+        frame(0, true);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(triggerOn(c));
+        ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(triggerOff(c));
+    }
+    ASSERT_TRUE(Screen::click(kYes));
+    ASSERT_TRUE(Screen::waitFor("late-yes-answered", [](const QImage& s) { return !questionBox(s); }));
+    // The start is recorded in the step that took the answer, before the word of its first pass.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, 30000)) << "no start";
+
+    const QString unchecked = text(761).arg("1, 2");
+    if (!sc.reopened) {
+        EXPECT_TRUE(waitWord(0, 30000)) << wordsFrom(from);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(unchecked); }, 10000))
+            << qPrintable(records().join(" | "));
+        EXPECT_FALSE(programLog().contains(text(762)));
+        board->send("set 0 0");
+        return;
+    }
+    if (sc.pictures) {
+        const QString alarm = text(151).arg(1).chopped(1) + text(152);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
+            << "no alarm of the new opening's defect: " << wordsFrom(from) << " " << qPrintable(records().join(" | "));
+        EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
+    }
+    EXPECT_TRUE(aPassRan()) << "the program did not read input 7";
+    EXPECT_TRUE(polledOn());
+    EXPECT_FALSE(releases(wordsSince(from))) << "released before the verdict: " << wordsFrom(from);
+    EXPECT_EQ(word() & Clamp, Clamp) << wordsFrom(from);
+    EXPECT_FALSE(records().contains(unchecked)) << qPrintable(records().join(" | "));
+    EXPECT_TRUE(programLog().contains(text(762))) << "the program did not say why nothing went unchecked";
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StartQuestion,
+                         ::testing::Values(StartQuestionCase{"nothingChanged", false, false},
+                                           StartQuestionCase{"theMouldClosedAndOpened", true, false},
+                                           StartQuestionCase{"aNewOpeningWithPictures", true, true}),
+                         [](const ::testing::TestParamInfo<StartQuestionCase>& info) { return info.param.name; });
+
 } // namespace
 
 int main(int argc, char** argv)
