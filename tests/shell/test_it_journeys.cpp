@@ -966,6 +966,85 @@ INSTANTIATE_TEST_SUITE_P(Moments, StartQuestion,
                                            StartQuestionCase{"aNewOpeningWithPictures", true, true}),
                          [](const ::testing::TestParamInfo<StartQuestionCase>& info) { return info.param.name; });
 
+// Level style, camera 1 checks the mould point alone and its picture has a defect: the mould's NG
+// alarm, and the alarm's page in the editor. "Don't Detect" is pressed and its question comes up;
+// while it is up, the first alarm ends by itself (the safety door closes: the point is detected
+// again on a good picture and the clamp released), and the mould closes and opens with the defect
+// again: a second alarm. YES, meant for the first alarm, does nothing to the second: the program
+// says the alarm has ended (text 759), the second alarm keeps clamping prohibited and the alarm
+// output on, and the record does not write it off. For all cameras (two cameras: the alarm page
+// shows them all) and for the camera shown (one camera).
+struct LateAnswerCase
+{
+    const char* name;
+    int cameras;
+    int dontDetect;  // the row of "Don't Detect" in the editor's column
+};
+
+void PrintTo(const LateAnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AlarmQuestion : public Journeys, public ::testing::WithParamInterface<LateAnswerCase>
+{
+};
+
+TEST_P(AlarmQuestion, ALateYesLeavesTheNextAlarmStanding)
+{
+    const LateAnswerCase lc = GetParam();
+    if (lc.cameras == 2)
+        frame(1, false);  // the second camera back
+    ASSERT_TRUE(defectscene::addSpotRois(app.path(), lc.cameras, [](CammerSingleton& model) {
+        if (model.camera == 0)
+            model.count[0] = 0;
+    }));
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(cameras(), lc.cameras);
+    frame(0, true);
+    int from = board->events().size();
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 30000))
+        << "no alarm of the mould's NG: " << wordsFrom(from);
+    ASSERT_TRUE(Screen::waitFor("late-answer-editor", [&](const QImage& s) {
+        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(lc.dontDetect), 120);
+    }));
+    ASSERT_TRUE(Screen::click(editorControl(lc.dontDetect)));  // "Don't Detect"
+    ASSERT_TRUE(Screen::waitFor("late-answer-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+
+    // The first alarm ends by itself: the door closes, until the program released the clamp.
+    frame(0, false);
+    from = board->events().size();
+    board->send("set 1 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 30000)) << "the first alarm did not end: " << wordsFrom(from);
+    ASSERT_TRUE(setInput(1, false)) << "the program did not read the door open";
+    // The second alarm: the mould closes and opens with the defect.
+    frame(0, true);
+    ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+    from = board->events().size();
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 30000))
+        << "no second alarm: " << wordsFrom(from);
+    const int alarmAt = board->events().size();
+
+    // YES to the first alarm's question, still on the screen.
+    ASSERT_TRUE(Screen::waitFor("late-answer-asked", [](const QImage& s) { return questionBox(s); }));
+    ASSERT_TRUE(Screen::click(kYes));
+    EXPECT_TRUE(confirmMessage("late-answer-ended")) << "no message that the alarm has ended";
+    EXPECT_TRUE(programLog().contains(text(759))) << "the message is not that the alarm has ended";
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_FALSE(releases(wordsSince(alarmAt))) << "the second alarm released: " << wordsFrom(from);
+    EXPECT_FALSE(records().contains(text(103))) << qPrintable(records().join(" | "));
+    EXPECT_FALSE(records().contains(text(106).arg(1))) << qPrintable(records().join(" | "));
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AlarmQuestion,
+                         ::testing::Values(LateAnswerCase{"dontDetectAllCameras", 2, 3},
+                                           LateAnswerCase{"dontDetectTheCamera", 1, 2}),
+                         [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+
 } // namespace
 
 int main(int argc, char** argv)
