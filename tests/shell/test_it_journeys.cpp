@@ -1045,6 +1045,44 @@ INSTANTIATE_TEST_SUITE_P(Answers, AlarmQuestion,
                                            LateAnswerCase{"dontDetectTheCamera", 1, 2}),
                          [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
 
+// Count limit 2, two good cycles: the production-count stop and its box. Stop Detection, answered
+// YES; while stopped the mould opens with a defect before camera 1; Start Detection with the mould
+// open. The start does not end the stop: clamping stays prohibited with the alarm output and no
+// cycle runs under it (the count stays). The box's confirmation ends the stop, and the opening the
+// start found is judged then: its NG gives the alarm, and no word released the clamp since the
+// start.
+TEST_F(Journeys, AStartDuringTheProductionStopJudgesItsOpeningOnceConfirmed)
+{
+    addRois(1);
+    ASSERT_TRUE(launch([](WizardPara& p) { p.okMoldLimit = 2; }));
+    for (int n = 1; n <= 2; ++n) {
+        openMould();
+        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 30000)) << "cycle " << n;
+    }
+    ASSERT_TRUE(waitWord(Clamp | Alarm, 30000)) << "no production-count stop";
+    ASSERT_TRUE(Screen::waitFor("production-box", [](const QImage& s) { return messageBox(s); }));
+    ASSERT_TRUE(stopDetection("production-stop"));
+    frame(0, true);
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+
+    const int from = board->events().size();
+    ASSERT_TRUE(startDetection("production-start"));
+    ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
+    EXPECT_EQ(cyclesCounted(app), 2) << "a cycle ran under the production-count stop";
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word(), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_TRUE(clampHolds(app).split(", ").contains("production")) << qPrintable(clampHoldsLogged(app));
+
+    ASSERT_TRUE(confirmMessage("production-confirm")) << "the production box is not on the screen";
+    const QString alarm = text(151).arg(1).chopped(1) + text(152);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
+        << "no alarm of the opening's defect: " << wordsFrom(from);
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_FALSE(releases(wordsSince(from))) << "released before the opening's verdict: " << wordsFrom(from);
+    board->send("set 0 0");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
