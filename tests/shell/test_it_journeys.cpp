@@ -11,7 +11,11 @@
 //   Confirm on an untouched window asks and records nothing;
 // - the statistics export, the data export and the language question, each answered over its page;
 // - the ROI editor: a rectangle drawn on the template, End Set, YES: the next cycle uses it;
-// - a level-style NG alarm cleared with "Don't Detect";
+// - a level-style NG alarm cleared with "Don't Detect"; a "Don't Detect" answered once its alarm
+//   ended and another came;
+// - Start Detection: its question about an opening without pictures, answered at once or after the
+//   mould opened again; a start during the production-count stop; a start with a mould-stage input
+//   on, on each machine type;
 // - in English the message box's button reads "Confirm" (matched against the toolkit's own face
 //   of it), and a double tap on "End Set" over the side bar's "Resample" asks nothing.
 //
@@ -1082,6 +1086,61 @@ TEST_F(Journeys, AStartDuringTheProductionStopJudgesItsOpeningOnceConfirmed)
     EXPECT_FALSE(releases(wordsSince(from))) << "released before the opening's verdict: " << wordsFrom(from);
     board->send("set 0 0");
 }
+
+// A start into an open mould whose mould-stage input is on already (input 2: the mould stage of
+// the two-colour machine, and of the others with semi-auto). Stopped, the mould opens and its
+// stage input comes on, camera 1 stops delivering (its folder away), Start Detection: the cycle's
+// points wait for the camera, which the program names. Its pictures back, the held points are
+// judged and the clamp released. A row per machine type, semi-auto off and on.
+struct StageStartCase
+{
+    const char* name;
+    int type;      // 0 standard, 1 two-colour, 2 turntable
+    int semiAuto;
+};
+
+void PrintTo(const StageStartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StageInputAtAStart : public Journeys, public ::testing::WithParamInterface<StageStartCase>
+{
+};
+
+TEST_P(StageInputAtAStart, CountsAsItsEdgeAndTheCycleReleases)
+{
+    const StageStartCase sc = GetParam();
+    ASSERT_TRUE(launch([&](WizardPara& p) {
+        p.machineType = p.machineTypeSet = sc.type;
+        p.semiAuto = sc.semiAuto;
+        p.moldSelect = 0;
+    }));
+    ASSERT_TRUE(stopDetection("stage-stop"));
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    ASSERT_TRUE(setInput(2, true)) << "the program did not read input 2";
+    const QString away = app.file("FILECAM-0001-away");
+    ASSERT_TRUE(QDir().rename(camFolder(0), away));
+
+    const int from = board->events().size();
+    ASSERT_TRUE(startDetection("stage-start"));
+    const QString silent = text(740).arg(1);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 30000))
+        << "the cycle did not wait for camera 1: " << wordsFrom(from);
+    ASSERT_TRUE(QDir().rename(away, camFolder(0)));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 30000))
+        << "clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; " << wordsFrom(from);
+    EXPECT_EQ(clampHolds(app).toStdString(), "none");
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 10000)) << cyclesCounted(app);
+    board->send("set 2 0");
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StageInputAtAStart,
+                         ::testing::Values(StageStartCase{"standard", 0, 0}, StageStartCase{"standardSemiAuto", 0, 1},
+                                           StageStartCase{"twoColour", 1, 0}, StageStartCase{"twoColourSemiAuto", 1, 1},
+                                           StageStartCase{"turntable", 2, 0}, StageStartCase{"turntableSemiAuto", 2, 1}),
+                         [](const ::testing::TestParamInfo<StageStartCase>& info) { return info.param.name; });
 
 } // namespace
 
