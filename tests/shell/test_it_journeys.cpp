@@ -949,16 +949,16 @@ TEST_P(StartQuestion, YesLetsGoOnlyTheOpeningItWasAskedAbout)
         board->send("set 0 0");
         return;
     }
+    // The alarm's record is written after its word, which reaches the board with the polling.
+    const QString alarm = text(151).arg(1).chopped(1) + text(152);
     if (sc.pictures) {
-        const QString alarm = text(151).arg(1).chopped(1) + text(152);
         EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
             << "no alarm of the new opening's defect: " << wordsFrom(from) << " " << qPrintable(records().join(" | "));
-        EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
     }
     EXPECT_TRUE(aPassRan()) << "the program did not read input 7";
     EXPECT_TRUE(polledOn());
     EXPECT_FALSE(releases(wordsSince(from))) << "released before the verdict: " << wordsFrom(from);
-    EXPECT_EQ(word() & Clamp, Clamp) << wordsFrom(from);
+    EXPECT_EQ(word() & (Clamp | Alarm), sc.pictures ? Clamp | Alarm : Clamp) << wordsFrom(from);
     EXPECT_FALSE(records().contains(unchecked)) << qPrintable(records().join(" | "));
     EXPECT_TRUE(programLog().contains(text(762))) << "the program did not say why nothing went unchecked";
     board->send("set 0 0");
