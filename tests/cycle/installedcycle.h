@@ -70,13 +70,21 @@ inline QStringList logged(const QString& log, const QRegularExpression& line)
     return captured;
 }
 
-// What holds the clamp, as the program last logged it ("cycle, cameras", "none"); empty before
-// it logged any.
-inline QString clampHolds(const ScratchAppDir& app)
+// What holds the clamp, as the program last logged it, with the causes it gives in parentheses
+// ("cycle (mould NG, camera 1 point 1), cameras (camera 2 lost)"); empty before it logged any.
+inline QString clampHoldsLogged(const ScratchAppDir& app)
 {
     static const QRegularExpression line(QStringLiteral("clamp holds: ([^\\r\\n]*)"));
     const QStringList holds = logged(programLog(app), line);
     return holds.isEmpty() ? QString() : holds.last();
+}
+
+// The names of what holds the clamp, as the program last logged them ("cycle, cameras", "none");
+// empty before it logged any.
+inline QString clampHolds(const ScratchAppDir& app)
+{
+    static const QRegularExpression causes(QStringLiteral("\\s*\\([^()]*\\)"));
+    return clampHoldsLogged(app).remove(causes);
 }
 
 class InstalledCycle : public ::testing::Test

@@ -11,7 +11,11 @@
 //   Confirm on an untouched window asks and records nothing;
 // - the statistics export, the data export and the language question, each answered over its page;
 // - the ROI editor: a rectangle drawn on the template, End Set, YES: the next cycle uses it;
-// - a level-style NG alarm cleared with "Don't Detect";
+// - a level-style NG alarm cleared with "Don't Detect"; a "Don't Detect" answered once its alarm
+//   ended and another came;
+// - Start Detection: its question about an opening without pictures, answered at once or after the
+//   mould opened again; a start during the production-count stop; a start with a mould-stage input
+//   on, on each machine type;
 // - in English the message box's button reads "Confirm" (matched against the toolkit's own face
 //   of it), and a double tap on "End Set" over the side bar's "Resample" asks nothing.
 //
@@ -387,12 +391,14 @@ protected:
         return Screen::waitFor("start", [](const QImage& s) { return cameraView(s); });
     }
 
-    // The camera view shows the plain grey left part of the frame (or, on an NG alarm, its dark
-    // defect) at the left of the screen.
+    // The camera view shows the plain grey left part of the frame at the left of the screen, or its
+    // dark defect over the upper part of it with the grey below.
     static bool cameraView(const QImage& s)
     {
-        const int g = qGray(s.pixel(300, 300));
-        return std::abs(g - 128) < 30 && !near(s.pixel(300, 300), kButtonFace, 6);
+        const auto grey = [&](QPoint p) {
+            return std::abs(qGray(s.pixel(p)) - 128) < 30 && !near(s.pixel(p), kButtonFace, 6);
+        };
+        return grey({300, 300}) || (qGray(s.pixel(300, 300)) < 20 && grey({300, 900}));
     }
 
     // A press on the camera view brings the side bar; then its button of the given row.
@@ -477,6 +483,69 @@ protected:
             && Screen::click(kMessageConfirm)
             && Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
     }
+
+    // "Stop Detection" on the side bar, answered YES: true once the program recorded the stop.
+    bool stopDetection(const QString& name)
+    {
+        const int stops = records().count(text(141));
+        return sideBar(1, name) && answerYes(name)
+            && SimBoard::waitFor([&] { return records().count(text(141)) > stops; }, 30000);
+    }
+
+    // "Start Detection" on the side bar: true once the program recorded the start. A question the
+    // start asks is answered by the caller.
+    bool startDetection(const QString& name)
+    {
+        const int starts = records().count(text(142));
+        return sideBar(1, name) && SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, 30000);
+    }
+
+    // A pass of the program's cycle ran from its start to its end after the call: the program read
+    // input 7 (which a standard machine leaves unused) on and then off again.
+    bool aPassRan() { return setInput(7, true) && setInput(7, false); }
+
+    // The program's clock when it last logged the input word it read; invalid before it did.
+    QDateTime inputsLastReadAt() const
+    {
+        static const QRegularExpression line(
+            QStringLiteral("^[IWEF](\\d{8} \\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* +\\d+ [^\\]]*\\] inputs read: "),
+            QRegularExpression::MultilineOption);
+        QString stamp;
+        QRegularExpressionMatchIterator it = line.globalMatch(programLog());
+        while (it.hasNext())
+            stamp = it.next().captured(1);
+        return QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd HH:mm:ss.zzz"));
+    }
+
+    // The mould closes for as long as a closing takes by the program's clock: it stays closed
+    // until the program logged the inputs it read 200 ms or more after it read the mould closed
+    // (input 7 changing meanwhile). A shorter off of the mould input is no closing to it.
+    bool closeMould()
+    {
+        if (!setInput(0, false)) {
+            ADD_FAILURE() << "the program did not read the mould closed";
+            return false;
+        }
+        const QDateTime closed = inputsLastReadAt();
+        if (!closed.isValid()) {
+            ADD_FAILURE() << "no time of the program's read of the mould closed";
+            return false;
+        }
+        while (closed.msecsTo(inputsLastReadAt()) < 200)
+            if (!aPassRan()) {
+                ADD_FAILURE() << "the program did not read input 7";
+                return false;
+            }
+        return true;
+    }
+
+    // A triggered camera: a picture when it opens, then one only while its trigger is on (its rate
+    // makes the next picture due in a quarter of an hour).
+    bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
+    bool triggerOn(int c) { return QFile::remove(camFolder(c) + "/fps"); }
+
+    // The words the board took from event index from on, for a failure message.
+    std::string wordsFrom(int from) const { return ::testing::PrintToString(wordsSince(from)); }
 
     QString paramDb() const { return app.file("PARAM.db"); }
 
@@ -765,16 +834,14 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
 // may close without a check of this opening, and YES releases the clamp and is recorded.
 TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
 {
-    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));  // a picture when the camera opens, then on trigger
+    ASSERT_TRUE(triggerOff(0));
     ASSERT_TRUE(launch([](WizardPara& p) {
         p.extTrigger = 1;
         p.stopClampOnStop = 1;
     }));
     ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
         << "the cycle of the picture the camera took when it opened";
-    ASSERT_TRUE(sideBar(1, "stop"));  // "Stop Detection"
-    ASSERT_TRUE(answerYes("stop"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, 10000));
+    ASSERT_TRUE(stopDetection("stop"));
     ASSERT_TRUE(waitWord(Clamp, 10000));
 
     // An opening with the camera's picture, closed again: the trigger stays on until a pass after
@@ -782,10 +849,10 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     // that pass took the picture; it is off before the program reads the mould closed and forgets
     // the picture.
     const QString forgotten = QStringLiteral("the pictures of cameras 1 of that opening are forgotten");
-    ASSERT_TRUE(QFile::remove(camFolder(0) + "/fps"));  // the trigger
+    ASSERT_TRUE(triggerOn(0));
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
     ASSERT_TRUE(setInput(7, true)) << "the program did not read input 7";
-    ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
+    ASSERT_TRUE(triggerOff(0));
     ASSERT_TRUE(setInput(7, false)) << "the program did not read input 7";
     ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
     ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 10000))
@@ -809,6 +876,271 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     EXPECT_EQ(cyclesCounted(app), 1) << "a cycle judged on the earlier opening's picture";
     board->send("set 0 0");
 }
+
+// The same start question with two cameras, camera 1 with a spot region that a defect makes NG.
+// YES lets go only the opening it was asked about. When nothing changed while the operator was
+// asked, the opening closes unchecked and the record names both cameras. When the mould closed and
+// opened again meanwhile, the program says so (text 762) and goes on as after NO: no word releases
+// the clamp, and no opening is recorded as let go unchecked; the pictures the cameras delivered of
+// the new opening (camera 1's with a defect) are judged and give the alarm.
+struct StartQuestionCase
+{
+    const char* name;
+    bool reopened;  // the mould closed and opened again while the question was up
+    bool pictures;  // and both cameras delivered pictures of the new opening
+};
+
+void PrintTo(const StartQuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartQuestion : public Journeys, public ::testing::WithParamInterface<StartQuestionCase>
+{
+};
+
+TEST_P(StartQuestion, YesLetsGoOnlyTheOpeningItWasAskedAbout)
+{
+    const StartQuestionCase sc = GetParam();
+    frame(1, false);  // the second camera back
+    addRois(2);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(launch([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.stopClampOnStop = 1;
+    }));
+    ASSERT_EQ(cameras(), 2);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
+        << "the cycle of the pictures the cameras took when they opened";
+    ASSERT_TRUE(stopDetection("late-yes-stop"));
+    ASSERT_TRUE(waitWord(Clamp, 10000));
+    // An opening without pictures, open until the program read it so.
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+
+    const int from = board->events().size();
+    const int starts = records().count(text(142));
+    ASSERT_TRUE(sideBar(1, "late-yes-start"));  // "Start Detection"
+    ASSERT_TRUE(Screen::waitFor("late-yes-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    if (sc.reopened) {
+        ASSERT_TRUE(closeMould());
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    }
+    if (sc.pictures) {
+        // The cameras' trigger, on until a whole pass ran after it: that pass took both pictures.
+        frame(0, true);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(triggerOn(c));
+        ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(triggerOff(c));
+    }
+    ASSERT_TRUE(Screen::click(kYes));
+    ASSERT_TRUE(Screen::waitFor("late-yes-answered", [](const QImage& s) { return !questionBox(s); }));
+    // The start is recorded in the step that took the answer, before the word of its first pass.
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, 30000)) << "no start";
+
+    const QString unchecked = text(761).arg("1, 2");
+    if (!sc.reopened) {
+        EXPECT_TRUE(waitWord(0, 30000)) << wordsFrom(from);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(unchecked); }, 10000))
+            << qPrintable(records().join(" | "));
+        EXPECT_FALSE(programLog().contains(text(762)));
+        board->send("set 0 0");
+        return;
+    }
+    // The alarm's record is written after its word, which reaches the board with the polling.
+    const QString alarm = text(151).arg(1).chopped(1) + text(152);
+    if (sc.pictures) {
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
+            << "no alarm of the new opening's defect: " << wordsFrom(from) << " " << qPrintable(records().join(" | "));
+    }
+    EXPECT_TRUE(aPassRan()) << "the program did not read input 7";
+    EXPECT_TRUE(polledOn());
+    EXPECT_FALSE(releases(wordsSince(from))) << "released before the verdict: " << wordsFrom(from);
+    EXPECT_EQ(word() & (Clamp | Alarm), sc.pictures ? Clamp | Alarm : Clamp) << wordsFrom(from);
+    EXPECT_FALSE(records().contains(unchecked)) << qPrintable(records().join(" | "));
+    EXPECT_TRUE(programLog().contains(text(762))) << "the program did not say why nothing went unchecked";
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StartQuestion,
+                         ::testing::Values(StartQuestionCase{"nothingChanged", false, false},
+                                           StartQuestionCase{"theMouldClosedAndOpened", true, false},
+                                           StartQuestionCase{"aNewOpeningWithPictures", true, true}),
+                         [](const ::testing::TestParamInfo<StartQuestionCase>& info) { return info.param.name; });
+
+// Level style, camera 1 checks the mould point alone and its picture has a defect: the mould's NG
+// alarm, and the alarm's page in the editor. "Don't Detect" is pressed and its question comes up;
+// while it is up, the first alarm ends by itself (the safety door closes: the point is detected
+// again on a good picture and the clamp released), and the mould closes and opens with the defect
+// again: a second alarm. YES, meant for the first alarm, does nothing to the second: the program
+// says the alarm has ended (text 759), the second alarm keeps clamping prohibited and the alarm
+// output on, and the record does not write it off. For all cameras (two cameras: the alarm page
+// shows them all) and for the camera shown (one camera).
+struct LateAnswerCase
+{
+    const char* name;
+    int cameras;
+    int dontDetect;  // the row of "Don't Detect" in the editor's column
+};
+
+void PrintTo(const LateAnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AlarmQuestion : public Journeys, public ::testing::WithParamInterface<LateAnswerCase>
+{
+};
+
+TEST_P(AlarmQuestion, ALateYesLeavesTheNextAlarmStanding)
+{
+    const LateAnswerCase lc = GetParam();
+    if (lc.cameras == 2)
+        frame(1, false);  // the second camera back
+    ASSERT_TRUE(defectscene::addSpotRois(app.path(), lc.cameras, [](CammerSingleton& model) {
+        if (model.camera == 0)
+            model.count[0] = 0;
+    }));
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(cameras(), lc.cameras);
+    frame(0, true);
+    int from = board->events().size();
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 30000))
+        << "no alarm of the mould's NG: " << wordsFrom(from);
+    ASSERT_TRUE(Screen::waitFor("late-answer-editor", [&](const QImage& s) {
+        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(lc.dontDetect), 120);
+    }));
+    ASSERT_TRUE(Screen::click(editorControl(lc.dontDetect)));  // "Don't Detect"
+    ASSERT_TRUE(Screen::waitFor("late-answer-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+
+    // The first alarm ends by itself: the door closes, until the program released the clamp.
+    frame(0, false);
+    from = board->events().size();
+    board->send("set 1 1");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 30000)) << "the first alarm did not end: " << wordsFrom(from);
+    ASSERT_TRUE(setInput(1, false)) << "the program did not read the door open";
+    // The second alarm: the mould closes and opens with the defect.
+    frame(0, true);
+    ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+    from = board->events().size();
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 30000))
+        << "no second alarm: " << wordsFrom(from);
+    const int alarmAt = board->events().size();
+
+    // YES to the first alarm's question, still on the screen.
+    ASSERT_TRUE(Screen::waitFor("late-answer-asked", [](const QImage& s) { return questionBox(s); }));
+    ASSERT_TRUE(Screen::click(kYes));
+    EXPECT_TRUE(confirmMessage("late-answer-ended")) << "no message that the alarm has ended";
+    EXPECT_TRUE(programLog().contains(text(759))) << "the message is not that the alarm has ended";
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_FALSE(releases(wordsSince(alarmAt))) << "the second alarm released: " << wordsFrom(from);
+    EXPECT_FALSE(records().contains(text(103))) << qPrintable(records().join(" | "));
+    EXPECT_FALSE(records().contains(text(106).arg(1))) << qPrintable(records().join(" | "));
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AlarmQuestion,
+                         ::testing::Values(LateAnswerCase{"dontDetectAllCameras", 2, 3},
+                                           LateAnswerCase{"dontDetectTheCamera", 1, 2}),
+                         [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+
+// Count limit 2, two good cycles: the production-count stop and its box. Stop Detection, answered
+// YES; while stopped the mould opens with a defect before camera 1; Start Detection with the mould
+// open. The start does not end the stop: clamping stays prohibited with the alarm output and no
+// cycle runs under it (the count stays). The box's confirmation ends the stop, and the opening the
+// start found is judged then: its NG gives the alarm, and no word released the clamp since the
+// start.
+TEST_F(Journeys, AStartDuringTheProductionStopJudgesItsOpeningOnceConfirmed)
+{
+    addRois(1);
+    ASSERT_TRUE(launch([](WizardPara& p) { p.okMoldLimit = 2; }));
+    for (int n = 1; n <= 2; ++n) {
+        openMould();
+        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 30000)) << "cycle " << n;
+    }
+    ASSERT_TRUE(waitWord(Clamp | Alarm, 30000)) << "no production-count stop";
+    ASSERT_TRUE(Screen::waitFor("production-box", [](const QImage& s) { return messageBox(s); }));
+    ASSERT_TRUE(stopDetection("production-stop"));
+    frame(0, true);
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+
+    const int from = board->events().size();
+    ASSERT_TRUE(startDetection("production-start"));
+    ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
+    EXPECT_EQ(cyclesCounted(app), 2) << "a cycle ran under the production-count stop";
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word(), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_TRUE(clampHolds(app).split(", ").contains("production")) << qPrintable(clampHoldsLogged(app));
+
+    ASSERT_TRUE(confirmMessage("production-confirm")) << "the production box is not on the screen";
+    const QString alarm = text(151).arg(1).chopped(1) + text(152);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
+        << "no alarm of the opening's defect: " << wordsFrom(from);
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_FALSE(releases(wordsSince(from))) << "released before the opening's verdict: " << wordsFrom(from);
+    board->send("set 0 0");
+}
+
+// A start into an open mould whose mould-stage input is on already (input 2: the mould stage of
+// the two-colour machine, and of the others with semi-auto). Stopped, the mould opens and its
+// stage input comes on, camera 1 stops delivering (its folder away), Start Detection: the cycle's
+// points wait for the camera, which the program names. Its pictures back, the held points are
+// judged and the clamp released. A row per machine type, semi-auto off and on.
+struct StageStartCase
+{
+    const char* name;
+    int type;      // 0 standard, 1 two-colour, 2 turntable
+    int semiAuto;
+};
+
+void PrintTo(const StageStartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StageInputAtAStart : public Journeys, public ::testing::WithParamInterface<StageStartCase>
+{
+};
+
+TEST_P(StageInputAtAStart, CountsAsItsEdgeAndTheCycleReleases)
+{
+    const StageStartCase sc = GetParam();
+    ASSERT_TRUE(launch([&](WizardPara& p) {
+        p.machineType = p.machineTypeSet = sc.type;
+        p.semiAuto = sc.semiAuto;
+        p.moldSelect = 0;
+    }));
+    ASSERT_TRUE(stopDetection("stage-stop"));
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    ASSERT_TRUE(setInput(2, true)) << "the program did not read input 2";
+    const QString away = app.file("FILECAM-0001-away");
+    ASSERT_TRUE(QDir().rename(camFolder(0), away));
+
+    const int from = board->events().size();
+    ASSERT_TRUE(startDetection("stage-start"));
+    const QString silent = text(740).arg(1);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 30000))
+        << "the cycle did not wait for camera 1: " << wordsFrom(from);
+    ASSERT_TRUE(QDir().rename(away, camFolder(0)));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 30000))
+        << "clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; " << wordsFrom(from);
+    EXPECT_EQ(clampHolds(app).toStdString(), "none");
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 10000)) << cyclesCounted(app);
+    board->send("set 2 0");
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StageInputAtAStart,
+                         ::testing::Values(StageStartCase{"standard", 0, 0}, StageStartCase{"standardSemiAuto", 0, 1},
+                                           StageStartCase{"twoColour", 1, 0}, StageStartCase{"twoColourSemiAuto", 1, 1},
+                                           StageStartCase{"turntable", 2, 0}, StageStartCase{"turntableSemiAuto", 2, 1}),
+                         [](const ::testing::TestParamInfo<StageStartCase>& info) { return info.param.name; });
 
 } // namespace
 
