@@ -22,14 +22,49 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include <cerrno>
 
 #include <unistd.h>
+
+// Texts in the failure messages of the tests: QString and QStringList print as quoted text (UTF-8,
+// control characters escaped), not as the bytes of their characters.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"';
+    for (const char c : text.toStdString()) {
+        switch (c) {
+        case '"':
+            *os << "\\\"";
+            break;
+        case '\\':
+            *os << "\\\\";
+            break;
+        case '\n':
+            *os << "\\n";
+            break;
+        case '\t':
+            *os << "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+                *os << hex;
+            } else {
+                *os << c;
+            }
+        }
+    }
+    *os << '"';
+}
 
 // A temporary folder that is the current directory while the object lives, for code that works
 // relative to the application directory.
