@@ -66,6 +66,11 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"';
 }
 
+// How long a test waits for a moment of the program it runs (its word on the board, a line of its
+// log, a record, a file it writes): room for a heavily loaded machine. Such a wait ends as soon as
+// the moment comes, so the room costs time only when the program is wrong.
+constexpr int kMomentMs = 60000;
+
 // A temporary folder that is the current directory while the object lives, for code that works
 // relative to the application directory.
 class ScratchDir

@@ -220,7 +220,7 @@ struct BoardStart
     // The board polled for a while; its output word then.
     bool polled(int* word)
     {
-        const bool polled = SimBoard::waitFor([&] { return board.count("outputs") > 0; }, 30000) && board.waitCommands(20, 30000);
+        const bool polled = SimBoard::waitFor([&] { return board.count("outputs") > 0; }, kMomentMs) && board.waitCommands(20, kMomentMs);
         *word = board.outputWord();
         return polled;
     }
@@ -267,7 +267,7 @@ TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedBeforeTheWaitForThe
                 first.append(buffer, int(n));
             return first.contains('\n');
         },
-        30000);
+        kMomentMs);
     run.stop();
     ::close(fd);
 
@@ -294,7 +294,7 @@ TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedWhileTheGraphicsCom
     env.insert("MOULDMON_COMMAND_LOG", run.app.file("commands.log"));
     ASSERT_TRUE(run.start(env));
 
-    const bool held = SimBoard::waitFor([&] { return display.hasPendingConnections(); }, 30000);
+    const bool held = SimBoard::waitFor([&] { return display.hasPendingConnections(); }, kMomentMs);
     int word = 0;
     const bool polled = run.polled(&word);
     const bool running = run.program.state() == QProcess::Running;

@@ -128,7 +128,7 @@ protected:
     // once the board carries the detection start's word.
     bool start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
-        return launch(mode) && waitWord(0, 10000);
+        return launch(mode) && waitWord(0, kMomentMs);
     }
 
     // Starts the program on a new board simulator and waits until it has sent its start
@@ -136,7 +136,7 @@ protected:
     bool launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         newBoard();
-        return startProgram(mode) && SimBoard::waitFor([&] { return started(); }, 60000);
+        return startProgram(mode) && SimBoard::waitFor([&] { return started(); }, kMomentMs);
     }
 
     // True once the program sent its start notification (in the command log), the last step of
@@ -184,8 +184,8 @@ protected:
     void letGoOfTheParameters()
     {
         lock->release();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
-        EXPECT_TRUE(waitWord(0, 20000)) << "the stored parameters are in force";
+        ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, kMomentMs));
+        EXPECT_TRUE(waitWord(0, kMomentMs)) << "the stored parameters are in force";
     }
 
     // Ends the program as a service stop does.
@@ -226,7 +226,7 @@ protected:
     // their way to this test, are not counted.
     bool polledOn(int commands = 20)
     {
-        return board->state(nullptr, nullptr) && board->waitCommands(commands, 10000);
+        return board->state(nullptr, nullptr) && board->waitCommands(commands, kMomentMs);
     }
 
     // The logical words the board took, in order, from the events since index from.
@@ -266,7 +266,7 @@ protected:
 
     // Waits until the program logged line or a word from event index from on released the clamp;
     // true for the line.
-    bool loggedOrReleased(const QString& line, int from, int timeoutMs = 15000) const
+    bool loggedOrReleased(const QString& line, int from, int timeoutMs = kMomentMs) const
     {
         SimBoard::waitFor([&] { return programLog().contains(line) || releases(wordsSince(from)); }, timeoutMs);
         return programLog().contains(line);
@@ -277,7 +277,7 @@ protected:
     double openMouldUntilTheCycleStarts(int from)
     {
         board->send("set 0 1");
-        SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, 10000);
+        SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, kMomentMs);
         return wordTime(from, [](int) { return true; });
     }
 
@@ -286,7 +286,7 @@ protected:
     bool openMouldForWords(int from, int n)
     {
         board->send("set 0 1");
-        return SimBoard::waitFor([&] { return wordsSince(from).size() >= n; }, 10000);
+        return SimBoard::waitFor([&] { return wordsSince(from).size() >= n; }, kMomentMs);
     }
 
     // The input words the program's cycle read, in order, as it logged them.
@@ -301,7 +301,7 @@ protected:
 
     // Input i set to level on the board and held until the program's cycle read it; false when
     // it did not within the time.
-    bool setInput(int i, bool level, int timeoutMs = 10000)
+    bool setInput(int i, bool level, int timeoutMs = kMomentMs)
     {
         board->send(QString("set %1 %2").arg(i).arg(level ? 1 : 0));
         return SimBoard::waitFor(

@@ -308,7 +308,7 @@ public:
     // Waits until the screen shows what wanted checks, taking a picture every 150 ms; on time-out
     // the last picture is kept as journey-<name>.png in the screenshot folder, and with keep also
     // the picture that showed it.
-    static bool waitFor(const QString& name, const std::function<bool(const QImage&)>& wanted, int timeoutMs = 30000,
+    static bool waitFor(const QString& name, const std::function<bool(const QImage&)>& wanted, int timeoutMs = kMomentMs,
                         bool keep = false)
     {
         QDeadlineTimer deadline(timeoutMs);
@@ -452,12 +452,12 @@ protected:
     bool logIn(const std::function<QString()>& code, const QString& name)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!Screen::waitFor(name + "-login", [](const QImage& s) { return loginBox(s); }, 30000, true))
+            if (!Screen::waitFor(name + "-login", [](const QImage& s) { return loginBox(s); }, kMomentMs, true))
                 return false;
             if (!Screen::click(kLoginField) || !typeDigits(kBox.topLeft() + QPoint(245, 125), code(), name)
                 || !Screen::click(kLoginConfirm))
                 return false;
-            if (Screen::waitFor(name + "-loggedin", [](const QImage& s) { return !loginBox(s); }, 10000))
+            if (Screen::waitFor(name + "-loggedin", [](const QImage& s) { return !loginBox(s); }, kMomentMs))
                 return true;
         }
         return false;
@@ -466,12 +466,12 @@ protected:
     // Answers the question that the screen shows with YES.
     bool answerYes(const QString& name)
     {
-        return Screen::waitFor(name + "-question", [](const QImage& s) { return questionBox(s); }, 30000, true)
+        return Screen::waitFor(name + "-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true)
             && Screen::click(kYes)
             && Screen::waitFor(name + "-answered", [](const QImage& s) { return !questionBox(s); });
     }
     // Confirms the message that the screen shows.
-    bool confirmMessage(const QString& name, int timeoutMs = 30000)
+    bool confirmMessage(const QString& name, int timeoutMs = kMomentMs)
     {
         return Screen::waitFor(name + "-message", [](const QImage& s) { return messageBox(s); }, timeoutMs, true)
             && Screen::click(kMessageConfirm)
@@ -628,7 +628,7 @@ TEST_F(Journeys, ExportsAndLanguageAreAnsweredOverTheirPages)
     ASSERT_TRUE(Screen::waitFor("language-list", [&](const QImage& s) { return s.copy(around) != closed; }));
     ASSERT_TRUE(Screen::keys({"Down", "Return"}));
     ASSERT_TRUE(answerYes("language"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("reboot"); }, 30000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("reboot"); }, kMomentMs));
     EXPECT_TRUE(records().contains(text(319)));
     EXPECT_EQ(nameValueRow(paramDb(), "sysparam", "system2").value(12), "2");
 }
@@ -657,7 +657,7 @@ TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
     ASSERT_TRUE(Screen::drag({150, 150}, {700, 800}));
     ASSERT_TRUE(Screen::click(editorControl(3)));  // "End Set"
     ASSERT_TRUE(answerYes("roi"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return nameValueRow(paramDb(), "cammer0", "detect0").value(0) == "1"; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return nameValueRow(paramDb(), "cammer0", "detect0").value(0) == "1"; }, kMomentMs));
 
     frame(0, true);
     const int from = board->events().size();
@@ -667,7 +667,7 @@ TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
             if (w & Alarm)
                 return true;
         return false;
-    }, 30000));
+    }, kMomentMs));
 }
 
 // In English (the language stored in PARAM.db before the start) the message box's button reads
@@ -698,7 +698,7 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
             && buttonFace(s, editorControl(11), 120);
     }));
     ASSERT_TRUE(Screen::click(editorControl(11)));  // "Del This ROI " with no ROI chosen: a message
-    ASSERT_TRUE(Screen::waitFor("english-message", [](const QImage& s) { return messageBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::waitFor("english-message", [](const QImage& s) { return messageBox(s); }, kMomentMs, true));
     const QImage shot = Screen::shot();
     const qint64 english = MessageButton(1).distance(shot);
     const qint64 chinese = MessageButton(0).distance(shot);
@@ -716,7 +716,7 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     // The program handled the second tap once it says it dropped it; a question it asked would
     // be up by then.
     EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().mid(logFrom).contains("is dropped: the touch before closed"); },
-                                  10000))
+                                  kMomentMs))
         << "the second tap was not dropped";
     EXPECT_FALSE(questionBox(Screen::shot()));
     for (const QString& file : secondTemplates)
@@ -726,7 +726,7 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     // kept from what a touch uncovered, asks; answered NO, the templates stay.
     SimBoard::waitFor([] { return false; }, 1000);
     ASSERT_TRUE(Screen::click(twice));
-    ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
     ASSERT_TRUE(Screen::click(kBox.topLeft() + QPoint(535, 285)));  // NO
     ASSERT_TRUE(Screen::waitFor("resample-answered", [](const QImage& s) { return !questionBox(s); }));
     for (const QString& file : secondTemplates)
@@ -744,7 +744,7 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     frame(0, true);
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, 30000)) << "no NG alarm";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, kMomentMs)) << "no NG alarm";
     frame(0, false);
     // The alarm page of the editor: "Disp Switching", source, "Don't Detect", ...
     ASSERT_TRUE(Screen::waitFor("alarm-editor", [](const QImage& s) {
@@ -752,7 +752,7 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     }));
     ASSERT_TRUE(Screen::click(editorControl(2)));
     ASSERT_TRUE(answerYes("dont-detect"));
-    EXPECT_TRUE(waitWord(0, 30000)) << qPrintable(records().join(" | "));
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << qPrintable(records().join(" | "));
     const QString alarm = text(151).arg(1).chopped(1) + text(152);
     EXPECT_EQ(records().filter(text(152)), QStringList{alarm});
     EXPECT_TRUE(records().contains(text(106).arg(1)));
@@ -770,12 +770,12 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
         p.extTrigger = 1;
         p.stopClampOnStop = 1;
     }));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, kMomentMs))
         << "the cycle of the picture the camera took when it opened";
     ASSERT_TRUE(sideBar(1, "stop"));  // "Stop Detection"
     ASSERT_TRUE(answerYes("stop"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, 10000));
-    ASSERT_TRUE(waitWord(Clamp, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, kMomentMs));
+    ASSERT_TRUE(waitWord(Clamp, kMomentMs));
 
     // An opening with the camera's picture, closed again: the trigger stays on until a pass after
     // the one that read the mould open (input 7, which this machine leaves unused, changed), so
@@ -788,7 +788,7 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     ASSERT_TRUE(writeFile(camFolder(0) + "/fps", "0.001"));
     ASSERT_TRUE(setInput(7, false)) << "the program did not read input 7";
     ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 10000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, kMomentMs))
         << "the picture of the opening was not forgotten";
     // The opening whose trigger does not come, open until the program read it so.
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
@@ -796,8 +796,8 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     const int logFrom = programLog().size();
     ASSERT_TRUE(sideBar(1, "start"));  // "Start Detection"
     ASSERT_TRUE(answerYes("unchecked"));
-    EXPECT_TRUE(waitWord(0, 30000)) << word();
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(text(761).arg("1")); }, 10000))
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << word();
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(text(761).arg("1")); }, kMomentMs))
         << qPrintable(records().join(" | "));
     // Once a pass after the start's has read input 7, a cycle on the earlier opening's picture
     // would have started, and its start holds the clamp for the cycle.

@@ -98,7 +98,7 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
     ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
 
     const bool started =
-        SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+        SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, kMomentMs);
     // The set-outputs commands, in order.
     const auto outputWords = [&] {
         QVector<int> words;
@@ -108,7 +108,7 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
         return words;
     };
     const bool outputsSet = SimBoard::waitFor(
-        [&] { return !outputWords().isEmpty() && outputWords().last() == expected.detecting; }, 10000);
+        [&] { return !outputWords().isEmpty() && outputWords().last() == expected.detecting; }, kMomentMs);
     program.terminate();
     if (!program.waitForFinished(10000)) {
         program.kill();
