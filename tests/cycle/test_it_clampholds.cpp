@@ -123,8 +123,9 @@ TEST_P(InstalledCutStart, ReleasesOnlyWithTheFirstMouldVerdict)
     ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, kMomentMs));
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, kMomentMs))
-        << ::testing::PrintToString(wordsSince(from));
+    const AllOf<> released = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
+        << released << "; counted " << cyclesCounted(app) << ", words " << ::testing::PrintToString(wordsSince(from));
     const QVector<int> words = wordsSince(from);
     EXPECT_FALSE(releases(words.mid(0, words.size() - 1))) << ::testing::PrintToString(words);
     board->send("set 0 0");
@@ -158,8 +159,9 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
     ASSERT_TRUE(launch());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, kMomentMs))
-        << "the cycle of the pictures the cameras took when they opened";
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
 
     const int from = board->events().size();
     for (int c = 0; c < 2; ++c)
@@ -199,7 +201,8 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
     const int from = board->events().size();
     if (pc.lostAfterTheVerdict) {
         board->send("set 0 1");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, kMomentMs));
+        const AllOf<> released = countedAndReleased(1);
+        ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs)) << released;
         loseCamera(0);
         ASSERT_TRUE(polledOn());
         ASSERT_EQ(word() & Clamp, Clamp);

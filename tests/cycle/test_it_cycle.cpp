@@ -224,14 +224,17 @@ TEST_F(InstalledCycle, CameraLossProhibitsClampingThenTheBoardGoesQuiet)
                 lines << line.trimmed();
         return lines.size();
     };
-    EXPECT_TRUE(SimBoard::waitFor(
-        [&] {
-            const int said = warnings();
-            const int before = board->count("rx");
-            return SimBoard::waitFor([&] { return warnings() > said; }, kMomentMs) && said > 0 &&
-                   board->count("rx") == before;
-        },
-        kMomentMs));
+    int said = 0;
+    int before = 0;
+    const AllOf<> quiet{{"a further warning",
+                         [&] {
+                             said = warnings();
+                             before = board->count("rx");
+                             return SimBoard::waitFor([&] { return warnings() > said; }, kMomentMs);
+                         }},
+                        WAIT_PART(said > 0),
+                        WAIT_PART(board->count("rx") == before)};
+    EXPECT_TRUE(SimBoard::waitFor(quiet, kMomentMs)) << quiet;
 }
 
 
@@ -305,8 +308,8 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     for (int n = 1; n <= 2; ++n) {
         from = board->events().size();
         openMould();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3 && word() == 0; }, kMomentMs))
-            << "cycle " << n;
+        const AllOf<> released{WAIT_PART(wordsSince(from).size() >= 3), WAIT_PART(word() == 0)};
+        ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs)) << "cycle " << n << ": " << released;
     }
     EXPECT_EQ(records().filter(silent).size(), 1);
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, kMomentMs)) << cyclesCounted(app);
@@ -502,9 +505,9 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
         // The cycle and its product point: the ejector released, clamping still prohibited (the
         // cycle's first word may be replaced before the board is polled).
         board->send("set 0 1");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty() && wordsSince(from).last() == Clamp; },
-                                      kMomentMs))
-            << ::testing::PrintToString(wordsSince(from));
+        const AllOf<> productOk{WAIT_PART(!wordsSince(from).isEmpty()), WAIT_PART(wordsSince(from).last() == Clamp)};
+        ASSERT_TRUE(SimBoard::waitFor(productOk, kMomentMs))
+            << productOk << "; " << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
     } else {
@@ -680,8 +683,9 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
     EXPECT_EQ(word() & Clamp, Clamp) << clampHolds(app).toStdString();
 
     ASSERT_TRUE(writeFile(camFolder(1) + "/fps", everyTenSeconds));  // camera 2's picture, late
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app, 0) == 2 && cyclesCounted(app, 1) == 2; }, kMomentMs))
-        << cyclesCounted(app, 0) << " " << cyclesCounted(app, 1);
+    const AllOf<> bothCounted{WAIT_PART(cyclesCounted(app, 0) == 2), WAIT_PART(cyclesCounted(app, 1) == 2)};
+    EXPECT_TRUE(SimBoard::waitFor(bothCounted, kMomentMs))
+        << bothCounted << "; " << cyclesCounted(app, 0) << " " << cyclesCounted(app, 1);
     EXPECT_TRUE(waitWord(0, kMomentMs));
     EXPECT_EQ(records().count(silentRecord(language, 1)), 1);
     EXPECT_FALSE(records().contains(silentRecord(language, 0)));

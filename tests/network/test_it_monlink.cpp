@@ -112,13 +112,15 @@ TEST_F(InstalledLink, ReportsAndScreenReachTheRelay)
     VideoReader reader;
     ASSERT_TRUE(reader.attach());
     QByteArray frameBytes;
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            frameBytes = reader.read(size);
-            const QByteArray y = frameBytes.left(size * 2 / 3);
-            return y.size() == size * 2 / 3 && y.count(y.at(0)) != y.size();
-        },
-        kMomentMs));
+    QByteArray y;
+    const AllOf<> shared{{"a whole frame's Y plane",
+                          [&] {
+                              frameBytes = reader.read(size);
+                              y = frameBytes.left(size * 2 / 3);
+                              return y.size() == size * 2 / 3;
+                          }},
+                         {"the Y plane is not of one value", [&] { return y.count(y.at(0)) != y.size(); }}};
+    ASSERT_TRUE(SimBoard::waitFor(shared, kMomentMs)) << shared;
 
     // A reader that dies holding the lock freezes nothing: heartbeats go on.
     ASSERT_TRUE(reader.dieHoldingTheLock([](const std::function<bool()>& c) { return SimBoard::waitFor(c, kMomentMs); }));

@@ -245,25 +245,21 @@ TEST_F(InstalledOutward, ModbusRegistersResetAndExceptions)
     // A good cycle: running, no alarm, both points counted.
     openMould();
     QList<QJsonObject> a;
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            a = modbus({"read", "0", "4"});
-            return a.size() == 1 && a[0].value("registers").toArray() == registers({1, 0, 2, 0});
-        },
-        kMomentMs))
-        << QJsonDocument(a.value(0)).toJson().constData();
+    const AllOf<>::Part answered{"one answer to a read of registers 0-3", [&] {
+                                     a = modbus({"read", "0", "4"});
+                                     return a.size() == 1;
+                                 }};
+    const AllOf<> counted{answered, WAIT_PART(a[0].value("registers").toArray() == registers({1, 0, 2, 0}))};
+    ASSERT_TRUE(SimBoard::waitFor(counted, kMomentMs))
+        << counted << "\n" << QJsonDocument(a.value(0)).toJson().constData();
 
     // A defective product: the NG alarm stop at point 0, one NG more.
     frame(0, true);
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            a = modbus({"read", "0", "4"});
-            return a.size() == 1 && a[0].value("registers").toArray().size() == 4 &&
-                   a[0].value("registers").toArray().at(3).toInt() >= 1;
-        },
-        kMomentMs))
-        << QJsonDocument(a.value(0)).toJson().constData();
+    const AllOf<> stopped{answered, WAIT_PART(a[0].value("registers").toArray().size() == 4),
+                          WAIT_PART(a[0].value("registers").toArray().at(3).toInt() >= 1)};
+    ASSERT_TRUE(SimBoard::waitFor(stopped, kMomentMs))
+        << stopped << "\n" << QJsonDocument(a.value(0)).toJson().constData();
     const QJsonArray hr = a[0].value("registers").toArray();
     const int run = hr.at(0).toInt();
     EXPECT_EQ(hr.at(1).toInt(), 1); // NG alarm stop at point 0

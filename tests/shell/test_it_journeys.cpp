@@ -106,6 +106,24 @@ bool buttonFace(const QImage& shot, QPoint p, int halfWidth)
     return near(shot.pixel(p.x() - dx, p.y()), kButtonFace) && near(shot.pixel(p.x() + dx, p.y()), kButtonFace);
 }
 
+// What a screen is waited for, part by part: the wait's failure names the part it did not show.
+using ScreenParts = AllOf<const QImage&>;
+
+// The part "a button face at p" of such a wait; what names the button.
+ScreenParts::Part faceOf(const std::string& what, QPoint p, int halfWidth)
+{
+    return {what + " shows a button face", [p, halfWidth](const QImage& s) { return buttonFace(s, p, halfWidth); }};
+}
+
+// The faces of the ROI editor's column rows.
+ScreenParts editorFaces(std::initializer_list<int> rows)
+{
+    std::vector<ScreenParts::Part> parts;
+    for (int row : rows)
+        parts.push_back(faceOf("the editor's control " + std::to_string(row), editorControl(row), 120));
+    return ScreenParts(parts);
+}
+
 // The button faces along row y of a picture, left to right: runs of the face colour at least
 // minWidth long, a caption's gaps bridged.
 QVector<QRect> faceRuns(const QImage& shot, int y, int minWidth)
@@ -373,7 +391,7 @@ protected:
 
     // Stores the parameters (a plain machine, English), starts the program and waits until its
     // camera view fills the screen.
-    bool launch(const std::function<void(WizardPara&)>& extra = {})
+    ::testing::AssertionResult launch(const std::function<void(WizardPara&)>& extra = {})
     {
         configure([&](WizardPara& p) {
             gLan = 1;  // English, stored with the parameters (the load took the stored one)
@@ -382,9 +400,8 @@ protected:
             if (extra)
                 extra(p);
         });
-        if (!start())
-            return false;
-        return Screen::waitFor("start", [](const QImage& s) { return cameraView(s); });
+        return inOrder("start", {{"the program started on the board", [&] { return bool(start()); }},
+                                 {"the camera view", [] { return Screen::waitFor("start", cameraView); }}});
     }
 
     // The camera view shows the plain grey left part of the frame (or, on an NG alarm, its dark
@@ -396,86 +413,120 @@ protected:
     }
 
     // A press on the camera view brings the side bar; then its button of the given row.
-    bool sideBar(int row, const QString& name)
+    ::testing::AssertionResult sideBar(int row, const QString& name)
     {
-        if (!Screen::waitFor(name + "-view", [](const QImage& s) { return cameraView(s); }) || !Screen::click({400, 300}))
-            return false;
-        return Screen::waitFor(name + "-sidebar", [&](const QImage& s) { return buttonFace(s, sideBarButton(row), 120); })
-            && Screen::click(sideBarButton(row));
+        return inOrder(name, {{"the camera view", [&] { return Screen::waitFor(name + "-view", cameraView); }},
+                              {"a press on it", [] { return Screen::click({400, 300}); }},
+                              {"the side bar's button " + std::to_string(row),
+                               [&] {
+                                   return Screen::waitFor(name + "-sidebar", [&](const QImage& s) {
+                                       return buttonFace(s, sideBarButton(row), 120);
+                                   });
+                               }},
+                              {"a press on it", [&] { return Screen::click(sideBarButton(row)); }}});
     }
-    bool settingsShown(const QString& name)
+    ::testing::AssertionResult settingsShown(const QString& name)
     {
-        return Screen::waitFor(name, [](const QImage& s) {
-            for (int k = 0; k < 6; ++k)
-                if (!buttonFace(s, pageBarButton(k), 105))
-                    return false;
-            return true;
-        });
+        std::vector<ScreenParts::Part> bar;
+        for (int k = 0; k < 6; ++k)
+            bar.push_back(faceOf("the page bar's button " + std::to_string(k), pageBarButton(k), 105));
+        return shown(name, ScreenParts(bar));
     }
-    bool settingsGone(const QString& name)
+    ::testing::AssertionResult settingsGone(const QString& name)
     {
-        return Screen::waitFor(name, [](const QImage& s) { return !buttonFace(s, pageBarButton(5), 105) && cameraView(s); });
+        return shown(name,
+                     {{"no page bar's button 5", [](const QImage& s) { return !buttonFace(s, pageBarButton(5), 105); }},
+                      {"the camera view", [](const QImage& s) { return cameraView(s); }}});
+    }
+    // Waits until the screen shows every part of wanted; the failure names the part it did not.
+    static ::testing::AssertionResult shown(const QString& name, const ScreenParts& wanted, int timeoutMs = kMomentMs)
+    {
+        if (Screen::waitFor(name, wanted, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << qPrintable(name) << ": " << wanted;
+    }
+    // Takes the steps one after the other until one fails; the failure names that step.
+    static ::testing::AssertionResult inOrder(const QString& name, const AllOf<>& steps)
+    {
+        if (steps())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << qPrintable(name) << ": " << steps;
     }
 
     // Types digits on the keypad whose top-left corner is at origin, reading the digit each key
     // shows (a password keypad shuffles them), and presses its keys.
-    bool typeDigits(QPoint origin, const QString& digits, const QString& name)
+    ::testing::AssertionResult typeDigits(QPoint origin, const QString& digits, const QString& name)
     {
         // The digits are read once the keypad shows them the same on two pictures in a row, each
         // digit on one key.
-        QVector<int> idOf, previous;
-        if (!Screen::waitFor(name + "-keypad", [&](const QImage& s) {
-                if (!keypad(s, origin))
-                    return false;
-                QVector<int> read(10, -1);
-                for (int id = 0; id < 10; ++id) {
-                    const int d = reader->read(s, keypadKey(origin, id));
-                    if (d < 0 || read[d] >= 0)
-                        return false;
-                    read[d] = id;
-                }
-                const bool stable = read == previous;
-                previous = read;
-                idOf = read;
-                return stable;
-            }))
-            return false;
+        QVector<int> idOf, previous, read;
+        const ScreenParts shown{{"the keypad", [&](const QImage& s) { return keypad(s, origin); }},
+                                {"each digit read on one key",
+                                 [&](const QImage& s) {
+                                     read.fill(-1, 10);
+                                     for (int id = 0; id < 10; ++id) {
+                                         const int d = reader->read(s, keypadKey(origin, id));
+                                         if (d < 0 || read[d] >= 0)
+                                             return false;
+                                         read[d] = id;
+                                     }
+                                     return true;
+                                 }},
+                                {"the same digits as on the picture before", [&](const QImage&) {
+                                     const bool stable = read == previous;
+                                     previous = read;
+                                     idOf = read;
+                                     return stable;
+                                 }}};
+        if (!Screen::waitFor(name + "-keypad", shown))
+            return ::testing::AssertionFailure() << qPrintable(name) << ": " << shown;
         for (const QChar c : digits)
             if (!Screen::click(keypadKey(origin, idOf[c.digitValue()])))
-                return false;
-        return true;
+                return ::testing::AssertionFailure()
+                       << qPrintable(name) << ": the press on key " << qPrintable(QString(c));
+        return ::testing::AssertionSuccess();
     }
 
     // Logs in on the login box that the screen shows: the field, the code on the keypad over the
     // box (at (245, 125) in the box), Confirm; true once the box is gone. With password protection
     // the service code carries the hour: typed again when the hour turned meanwhile.
-    bool logIn(const std::function<QString()>& code, const QString& name)
+    ::testing::AssertionResult logIn(const std::function<QString()>& code, const QString& name)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!Screen::waitFor(name + "-login", [](const QImage& s) { return loginBox(s); }, kMomentMs, true))
-                return false;
-            if (!Screen::click(kLoginField) || !typeDigits(kBox.topLeft() + QPoint(245, 125), code(), name)
-                || !Screen::click(kLoginConfirm))
-                return false;
+            ::testing::AssertionResult typed = ::testing::AssertionSuccess();
+            const AllOf<> steps{
+                {"the login box", [&] { return Screen::waitFor(name + "-login", loginBox, kMomentMs, true); }},
+                {"a press on its field", [] { return Screen::click(kLoginField); }},
+                {"the code typed",
+                 [&] { return bool(typed = typeDigits(kBox.topLeft() + QPoint(245, 125), code(), name)); }},
+                {"a press on Confirm", [] { return Screen::click(kLoginConfirm); }}};
+            if (!steps())
+                return ::testing::AssertionFailure() << qPrintable(name) << ": " << steps << " " << typed.message();
             if (Screen::waitFor(name + "-loggedin", [](const QImage& s) { return !loginBox(s); }, kMomentMs))
-                return true;
+                return ::testing::AssertionSuccess();
         }
-        return false;
+        return ::testing::AssertionFailure() << qPrintable(name) << ": the login box stayed after two codes";
     }
 
     // Answers the question that the screen shows with YES.
-    bool answerYes(const QString& name)
+    ::testing::AssertionResult answerYes(const QString& name)
     {
-        return Screen::waitFor(name + "-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true)
-            && Screen::click(kYes)
-            && Screen::waitFor(name + "-answered", [](const QImage& s) { return !questionBox(s); });
+        return inOrder(name,
+                       {{"a question", [&] { return Screen::waitFor(name + "-question", questionBox, kMomentMs, true); }},
+                        {"a press on YES", [] { return Screen::click(kYes); }},
+                        {"the question gone", [&] {
+                             return Screen::waitFor(name + "-answered", [](const QImage& s) { return !questionBox(s); });
+                         }}});
     }
     // Confirms the message that the screen shows.
-    bool confirmMessage(const QString& name, int timeoutMs = kMomentMs)
+    ::testing::AssertionResult confirmMessage(const QString& name, int timeoutMs = kMomentMs)
     {
-        return Screen::waitFor(name + "-message", [](const QImage& s) { return messageBox(s); }, timeoutMs, true)
-            && Screen::click(kMessageConfirm)
-            && Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
+        return inOrder(name,
+                       {{"a message", [&] { return Screen::waitFor(name + "-message", messageBox, timeoutMs, true); }},
+                        {"a press on Confirm", [] { return Screen::click(kMessageConfirm); }},
+                        {"the message gone", [&] {
+                             return Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
+                         }}});
     }
 
     QString paramDb() const { return app.file("PARAM.db"); }
@@ -513,15 +564,23 @@ TEST_F(Journeys, ServiceLoginFromTheSideBarAndTheSettingsWindow)
     ASSERT_TRUE(Screen::click(pageBarButton(3)));  // "Input output"
     ASSERT_TRUE(logIn(&Journeys::serviceCodeNow, "io"));
     QImage ioPage;
-    ASSERT_TRUE(Screen::waitFor("io-page", [&](const QImage& s) {
-        ioPage = s.copy(content);
-        return ioPage != systemPage && !loginBox(s) && buttonFace(s, pageBarButton(3), 105);
-    }));
+    ASSERT_TRUE(shown("io-page", {{"a page other than the system page",
+                                   [&](const QImage& s) {
+                                       ioPage = s.copy(content);
+                                       return ioPage != systemPage;
+                                   }},
+                                  {"no login box", [](const QImage& s) { return !loginBox(s); }},
+                                  faceOf("the page bar's button 3", pageBarButton(3), 105)}));
     ASSERT_TRUE(Screen::click(pageBarButton(4)));  // "Advanced Param": no second login
-    ASSERT_TRUE(Screen::waitFor("advanced-page", [&](const QImage& s) {
-        const QImage page = s.copy(content);
-        return page != ioPage && page != systemPage && buttonFace(s, pageBarButton(4), 105);
-    }));
+    QImage page;
+    ASSERT_TRUE(shown("advanced-page", {{"a page other than the I/O page",
+                                         [&](const QImage& s) {
+                                             page = s.copy(content);
+                                             return page != ioPage;
+                                         }},
+                                        {"a page other than the system page",
+                                         [&](const QImage&) { return page != systemPage; }},
+                                        faceOf("the page bar's button 4", pageBarButton(4), 105)}));
     EXPECT_FALSE(loginBox(Screen::shot()));
 }
 
@@ -566,9 +625,11 @@ TEST_F(Journeys, ProcDelayTypedOnTheKeypadIsSavedAndRecorded)
     // The record table (1600 x 795 at (205, 50)): a white table with the entries' text in its
     // first rows.
     const QRect table(kSettings + QPoint(205, 50), QSize(1600, 795));
-    ASSERT_TRUE(Screen::waitFor("record-page", [&](const QImage& s) {
-        return near(s.pixel(table.center()), kWhite, 30) && colourSpread(s, QRect(table.topLeft() + QPoint(5, 30), QSize(1500, 60)), 2) > 100;
-    }));
+    ASSERT_TRUE(shown("record-page",
+                      {{"a white table", [&](const QImage& s) { return near(s.pixel(table.center()), kWhite, 30); }},
+                       {"text in its first rows", [&](const QImage& s) {
+                            return colourSpread(s, QRect(table.topLeft() + QPoint(5, 30), QSize(1500, 60)), 2) > 100;
+                        }}}));
 
     // Confirm on the untouched window.
     const int entries = records().size();
@@ -591,14 +652,14 @@ TEST_F(Journeys, ExportsAndLanguageAreAnsweredOverTheirPages)
     // button, the right one of the two buttons at its bottom (Return is the other).
     ASSERT_TRUE(sideBar(5, "statistics"));
     QVector<QRect> buttons;
-    ASSERT_TRUE(Screen::waitFor("statistics-page", [&](const QImage& s) {
-        buttons.clear();
-        if (!near(s.pixel(5, kScreenH / 2), kWhite, 10))
-            return false;
-        for (int y = kScreenH - 90; y < kScreenH - 5 && buttons.size() < 2; y += 3)
-            buttons = faceRuns(s, y, 150);
-        return buttons.size() == 2;
-    }));
+    ASSERT_TRUE(shown("statistics-page",
+                      {{"a white page", [](const QImage& s) { return near(s.pixel(5, kScreenH / 2), kWhite, 10); }},
+                       {"two buttons at its bottom", [&](const QImage& s) {
+                            buttons.clear();
+                            for (int y = kScreenH - 90; y < kScreenH - 5 && buttons.size() < 2; y += 3)
+                                buttons = faceRuns(s, y, 150);
+                            return buttons.size() == 2;
+                        }}}));
     ASSERT_TRUE(Screen::click(buttons[1].center()));
     ASSERT_TRUE(answerYes("statistics-export"));
     ASSERT_TRUE(confirmMessage("statistics-export", 120000));
@@ -649,10 +710,7 @@ TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
     ASSERT_TRUE(sideBar(4, "roi"));  // "Area Settings"
     // The editor's column on the template source with one camera: "Disp Switching", source,
     // detection point, "End Set", "View Template", "Draw Rectangle", ...
-    ASSERT_TRUE(Screen::waitFor("roi-editor", [](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(3), 120)
-            && buttonFace(s, editorControl(5), 120);
-    }));
+    ASSERT_TRUE(shown("roi-editor", editorFaces({0, 3, 5})));
     ASSERT_TRUE(Screen::click(editorControl(5)));  // "Draw Rectangle"
     ASSERT_TRUE(Screen::drag({150, 150}, {700, 800}));
     ASSERT_TRUE(Screen::click(editorControl(3)));  // "End Set"
@@ -693,10 +751,7 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     // With two cameras the editor's column holds "Disp Switching", source, camera, detection
     // point, "End Set", "View Template", the four drawing buttons, "Copy Current", "Del This ROI ".
     ASSERT_TRUE(sideBar(4, "english"));  // "Area Settings"
-    ASSERT_TRUE(Screen::waitFor("english-editor", [](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(4), 120)
-            && buttonFace(s, editorControl(11), 120);
-    }));
+    ASSERT_TRUE(shown("english-editor", editorFaces({0, 4, 11})));
     ASSERT_TRUE(Screen::click(editorControl(11)));  // "Del This ROI " with no ROI chosen: a message
     ASSERT_TRUE(Screen::waitFor("english-message", [](const QImage& s) { return messageBox(s); }, kMomentMs, true));
     const QImage shot = Screen::shot();
@@ -710,9 +765,8 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     const QPoint twice(kSideBarX + 120, (sideBarButton(3).y() - 41 + editorControl(4).y() + 40) / 2);
     const int logFrom = programLog().size();
     ASSERT_TRUE(Screen::doubleTap(twice));
-    ASSERT_TRUE(Screen::waitFor("endset-closed", [](const QImage& s) {
-        return buttonFace(s, sideBarButton(3), 120) && buttonFace(s, sideBarButton(0), 120);
-    }));
+    ASSERT_TRUE(shown("endset-closed", {faceOf("the side bar's button 3", sideBarButton(3), 120),
+                                        faceOf("the side bar's button 0", sideBarButton(0), 120)}));
     // The program handled the second tap once it says it dropped it; a question it asked would
     // be up by then.
     EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().mid(logFrom).contains("is dropped: the touch before closed"); },
@@ -747,9 +801,7 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, kMomentMs)) << "no NG alarm";
     frame(0, false);
     // The alarm page of the editor: "Disp Switching", source, "Don't Detect", ...
-    ASSERT_TRUE(Screen::waitFor("alarm-editor", [](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(2), 120);
-    }));
+    ASSERT_TRUE(shown("alarm-editor", editorFaces({0, 2})));
     ASSERT_TRUE(Screen::click(editorControl(2)));
     ASSERT_TRUE(answerYes("dont-detect"));
     EXPECT_TRUE(waitWord(0, kMomentMs)) << qPrintable(records().join(" | "));
@@ -770,8 +822,9 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
         p.extTrigger = 1;
         p.stopClampOnStop = 1;
     }));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, kMomentMs))
-        << "the cycle of the picture the camera took when it opened";
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the picture the camera took when it opened: " << firstCycle;
     ASSERT_TRUE(sideBar(1, "stop"));  // "Stop Detection"
     ASSERT_TRUE(answerYes("stop"));
     ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(141)); }, kMomentMs));
