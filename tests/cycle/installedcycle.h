@@ -298,6 +298,20 @@ protected:
         return programLog().contains(line);
     }
 
+    // Waits until what holds the clamp, as the program last logged it, is what wanted accepts, or
+    // a word from event index from on released the clamp; true for the holds.
+    bool holdsOrRelease(const std::function<bool(const QString& holds)>& wanted, int from) const
+    {
+        bool held = false;
+        SimBoard::waitFor(
+            [&] {
+                held = wanted(clampHolds(app));
+                return held || releases(wordsSince(from));
+            },
+            kMomentMs);
+        return held;
+    }
+
     // The mould opens and stays open until the program took the edge: the board's time of the
     // cycle's first word, or -1 when none came.
     double openMouldUntilTheCycleStarts(int from)

@@ -25,14 +25,6 @@ protected:
         return cameras() > 0;
     }
 
-    // Waits until the program logged holds as what holds the clamp, or a word from event index
-    // from on released it; true for the holds.
-    bool holdsOrRelease(const QString& holds, int from)
-    {
-        SimBoard::waitFor([&] { return clampHolds(app) == holds || releases(wordsSince(from)); }, kMomentMs);
-        return clampHolds(app) == holds;
-    }
-
     // Camera c (from 0) reports itself lost until back, as the record has it.
     void loseCamera(int c)
     {
@@ -85,7 +77,8 @@ TEST_P(InstalledProductionStop, OutlastsACameraLostAndBack)
     const int from = board->events().size();
     loseCamera(0);
     cameraBack(0);
-    EXPECT_TRUE(holdsOrRelease("production", from)) << qPrintable(clampHolds(app));
+    EXPECT_TRUE(holdsOrRelease([](const QString& holds) { return holds == "production"; }, from))
+        << qPrintable(clampHolds(app));
     // The holds are logged as their word is set; the word reaches the board with the polling.
     ASSERT_TRUE(polledOn());
     const QVector<int> words = wordsSince(from);

@@ -587,7 +587,9 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
         EXPECT_TRUE(setInput(1, false));
     }
     // The camera holds the clamp: nothing judges until it delivers again.
-    SimBoard::waitFor([&] { return clampHolds(app).contains("cameras") || releases(wordsSince(frozen)); }, kMomentMs);
+    ASSERT_TRUE(holdsOrRelease([](const QString& holds) { return holds.contains("cameras"); }, frozen))
+        << "the camera's hold was not logged; the clamp holds: " << qPrintable(clampHolds(app)) << "; words "
+        << ::testing::PrintToString(wordsSince(frozen));
     EXPECT_TRUE(polledOn());
     EXPECT_FALSE(releases(wordsSince(frozen))) << ::testing::PrintToString(wordsSince(frozen));
     EXPECT_EQ(word() & Clamp, Clamp);
