@@ -117,8 +117,12 @@ TEST_P(InstalledCutStart, ReleasesOnlyWithTheFirstMouldVerdict)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     const AllOf<> released = countedAndReleased(1);
+    // What the program said of the clamp and of its counters' file tells a release that did not
+    // count from a count that did not reach the file.
+    static const QRegularExpression said(QStringLiteral("([^\\n]*(?:clamp holds|count\\.ini)[^\\r\\n]*)"));
     ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
-        << released << "; counted " << cyclesCounted(app) << ", words " << ::testing::PrintToString(wordsSince(from));
+        << released << "; counted " << cyclesCounted(app) << ", words " << ::testing::PrintToString(wordsSince(from))
+        << "\n" << qPrintable(logged(programLog(), said).join('\n'));
     const QVector<int> words = wordsSince(from);
     EXPECT_FALSE(releases(words.mid(0, words.size() - 1))) << ::testing::PrintToString(words);
     board->send("set 0 0");
