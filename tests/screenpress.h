@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport.h"
+
 // The widget the screen shows at the centre of w, or null.
 inline QWidget* widgetOnScreenAt(QWidget* w)
 {
@@ -37,6 +39,16 @@ inline bool shownOnScreen(QWidget* w)
     QWidget* hit = w && w->isVisible() ? widgetOnScreenAt(w) : nullptr;
     return hit && (hit == w || w->isAncestorOf(hit));
 }
+
+// A condition to wait for: the widget that widget points at (once it points at one) shown on the
+// screen; name says which in a failure. ON_SCREEN(gpNumPad) names it by the pointer's own name.
+template <class W>
+AllOf<> comesOnScreen(W* const& widget, const std::string& name)
+{
+    return {{name + " made", [&widget] { return widget != nullptr; }},
+            {name + " shown on the screen", [&widget] { return shownOnScreen(widget); }}};
+}
+#define ON_SCREEN(widget) comesOnScreen(widget, #widget)
 
 // When the finger pressed and lifted (the input events' timestamps, in milliseconds).
 struct FingerTimes

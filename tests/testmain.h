@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "app/texttable.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 

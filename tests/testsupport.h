@@ -22,14 +22,121 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <future>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <cerrno>
 
 #include <unistd.h>
+
+// Texts in the failure messages of the tests: QString and QStringList print as quoted text (UTF-8,
+// control characters escaped), not as the bytes of their characters.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"';
+    for (const char c : text.toStdString()) {
+        switch (c) {
+        case '"':
+            *os << "\\\"";
+            break;
+        case '\\':
+            *os << "\\\\";
+            break;
+        case '\n':
+            *os << "\\n";
+            break;
+        case '\t':
+            *os << "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+                *os << hex;
+            } else {
+                *os << c;
+            }
+        }
+    }
+    *os << '"';
+}
+
+// How long a test waits for a moment of the program it runs (its word on the board, a line of its
+// log, a record, a file it writes): room for a heavily loaded machine. Such a wait ends as soon as
+// the moment comes, so the room costs time only when the program is wrong.
+constexpr int kMomentMs = 60000;
+
+// A condition a test waits for, made of parts, each with its text: when the wait runs out, the
+// condition says which part was false when it was last looked at. The parts are looked at in
+// order and the first false one ends the look, as with &&, so a part may rely on those before it
+// ("a word came", "the last word is 1"). Args are what the wait hands its condition (nothing, a
+// screen shot, ...). Copies share what they saw, so a wait may take the condition by value.
+//
+//     const AllOf<> released{WAIT_PART(cyclesCounted(app) == 1), WAIT_PART(word() == 0)};
+//     ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs)) << released;
+template <typename... Args>
+class AllOf
+{
+public:
+    struct Part
+    {
+        std::string text;
+        std::function<bool(Args...)> holds;
+    };
+
+    AllOf(std::initializer_list<Part> parts) : AllOf(std::vector<Part>(parts)) {}
+    explicit AllOf(std::vector<Part> parts)
+        : m_parts(std::move(parts)), m_falsePart(std::make_shared<int>(kNotLooked))
+    {
+    }
+
+    bool operator()(Args... args) const
+    {
+        for (size_t i = 0; i < m_parts.size(); ++i) {
+            if (!m_parts[i].holds(args...)) {
+                *m_falsePart = int(i);
+                return false;
+            }
+        }
+        *m_falsePart = kAllHeld;
+        return true;
+    }
+
+    // What the last look found: the part that was false (and the parts before it, which held),
+    // or that every part held.
+    std::string why() const
+    {
+        const int part = *m_falsePart;
+        if (part == kNotLooked)
+            return "the condition was not looked at";
+        if (part == kAllHeld)
+            return "every part held";
+        std::string text = "false: " + m_parts[size_t(part)].text;
+        for (int i = 0; i < part; ++i)
+            text += (i == 0 ? " (held: " : "; ") + m_parts[size_t(i)].text;
+        return part > 0 ? text + ")" : text;
+    }
+
+    friend std::ostream& operator<<(std::ostream& os, const AllOf& condition) { return os << condition.why(); }
+
+private:
+    static constexpr int kNotLooked = -2;
+    static constexpr int kAllHeld = -1;
+    std::vector<Part> m_parts;
+    std::shared_ptr<int> m_falsePart;
+};
+
+// A part of an AllOf<> named by its own expression, which it evaluates in the caller's scope.
+#define WAIT_PART(...) {#__VA_ARGS__, [&] { return bool(__VA_ARGS__); }}
 
 // A temporary folder that is the current directory while the object lives, for code that works
 // relative to the application directory.

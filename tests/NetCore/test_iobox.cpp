@@ -135,7 +135,8 @@ TEST_F(IoBoxTest, ListensOnEveryAddressAndOnTheSubnetBroadcastOfItsMask)
     ask("<A;1>", "10.77.0.255");
     requester2.send("172.16.5.9", Zrp::PortBox, "<A;1>");
     requester2.send("172.16.255.255", Zrp::PortBox, "<A;1>"); // a /16: not 172.16.0.255
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->all().size() == 2 && app2.all().size() == 2; }, 20000));
+    const AllOf<> answered{WAIT_PART(app->all().size() == 2), WAIT_PART(app2.all().size() == 2)};
+    EXPECT_TRUE(QTest::qWaitFor(answered, 20000)) << answered;
     UdpRecorder::settle(300);
     ASSERT_EQ(app->all().size(), 2) << "each request answered once";
     ASSERT_EQ(app2.all().size(), 2);
@@ -364,8 +365,8 @@ TEST_F(IoBoxTest, OnlyTheMainCameraFromItsAddressHoldsTheLinkUp)
     });
     forger.start(200);
     outputs->clear();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->linkState() == 1 && outputWords().contains(0); }, 20000))
-        << "the link is seen lost and every output goes off";
+    const AllOf<> lost{WAIT_PART(box->linkState() == 1), WAIT_PART(outputWords().contains(0))};
+    EXPECT_TRUE(QTest::qWaitFor(lost, 20000)) << "the link is seen lost and every output goes off: " << lost;
     EXPECT_EQ(box->mainCamera().maincam_ip, "10.77.0.2");
     EXPECT_TRUE(stranger->matching(startsWith("<S;3;")).isEmpty());
 }

@@ -517,7 +517,8 @@ TEST(NetReactor, BodiesBeingReceivedShareOneBudget)
     e.send(ra.left(ra.size() - 100));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return r->bodyBytesHeld() == 60000; }, 10000));
     e.socket.abort();
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return r->bodyBytesHeld() == 0 && r->syncTaskCount() == 0; }, 10000));
+    const AllOf<> released{WAIT_PART(r->bodyBytesHeld() == 0), WAIT_PART(r->syncTaskCount() == 0)};
+    EXPECT_TRUE(QTest::qWaitFor(released, 10000)) << released;
 }
 
 TEST(NetReactor, SessionCapHoldsFurtherPeersUntilOneEnds)

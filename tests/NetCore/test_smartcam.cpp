@@ -517,12 +517,13 @@ TEST_F(SmartCamTest, MainCameraDiscoversItsCellAndKeepsItsTable)
     EXPECT_EQ(ask.from, "172.16.5.9");
 
     subCamera->send("10.77.0.40", Zrp::PortApplication, "<C;21;CAM2;();();();()>");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            rows = camera->getSubCamera_ZRP();
-            return rows.size() == 2 && rows[0].address == "10.77.0.41";
-        },
-        20000));
+    const AllOf<> listed{{"two sub-cameras",
+                          [&] {
+                              rows = camera->getSubCamera_ZRP();
+                              return rows.size() == 2;
+                          }},
+                         WAIT_PART(rows[0].address == "10.77.0.41")};
+    EXPECT_TRUE(QTest::qWaitFor(listed, 20000)) << listed;
     EXPECT_GT(rows[0].last_seen_ms, 0);
     EXPECT_EQ(camera->AnalysisRecvMessage(address("10.77.0.4"), "<C;21;CAM7;();();();()>"), "discard");
     EXPECT_EQ(camera->AnalysisRecvMessage(address("10.77.0.41"), "<C;21;CAM2;()>"), "format_error");

@@ -178,7 +178,8 @@ TEST_F(UdpCoreTest, DatagramsArriveAsExactlyTheirBytes)
     for (const DatagramCase& c : cases) {
         ASSERT_TRUE(NetNs::sendUdp(from.fd, "10.77.1.1", 10463, c.sent));
         ++n;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return core.receivedCount() == n && core.lines().size() == n; }, 10000));
+        const AllOf<> received{WAIT_PART(core.receivedCount() == n), WAIT_PART(core.lines().size() == n)};
+        ASSERT_TRUE(QTest::qWaitFor(received, 10000)) << received;
         const QByteArray got = core.received.last();
         EXPECT_EQ(got.size(), c.size);
         EXPECT_EQ(got, c.sent.left(c.size));

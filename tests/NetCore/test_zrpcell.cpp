@@ -109,7 +109,8 @@ TEST_F(CellTest, ApplicationConfiguresTheCellAndTheLinkCarriesInputsAndOutputs)
     EXPECT_TRUE(cameraSaid(sim, "input 00100000"));
     tellCamera(sim, "out 1 1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.outputWord() == 2; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.isEmpty() && outputs.last().at(0).toInt() == 2; }, 20000));
+    const AllOf<> output1{WAIT_PART(!outputs.isEmpty()), WAIT_PART(outputs.last().at(0).toInt() == 2)};
+    EXPECT_TRUE(QTest::qWaitFor(output1, 20000)) << output1;
     EXPECT_EQ(ask("10.77.0.1", Zrp::PortBox, "<A;7>", "<S;7;"), "<S;7;" + boxUuid + ";00100000;01000000>");
     tellCamera(sim, "state");
     EXPECT_TRUE(cameraSaid(sim, "state 1 1 00100000 01000000"));
@@ -119,7 +120,8 @@ TEST_F(CellTest, ApplicationConfiguresTheCellAndTheLinkCarriesInputsAndOutputs)
     tellCamera(sim, "quit");
     ASSERT_TRUE(sim->waitForFinished(20000));
     outputs.clear();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box.linkState() == 1 && !outputs.isEmpty(); }, 20000));
+    const AllOf<> down{WAIT_PART(box.linkState() == 1), WAIT_PART(!outputs.isEmpty())};
+    EXPECT_TRUE(QTest::qWaitFor(down, 20000)) << down;
     EXPECT_EQ(outputs.last().at(0).toInt(), 0);
     EXPECT_EQ(box.outputWord(), 2) << "the ordered word is kept";
 

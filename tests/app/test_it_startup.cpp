@@ -218,11 +218,16 @@ struct BoardStart
         return program.waitForStarted(10000);
     }
     // The board polled for a while; its output word then.
-    bool polled(int* word)
+    ::testing::AssertionResult polled(int* word)
     {
-        const bool polled = SimBoard::waitFor([&] { return board.count("outputs") > 0; }, 30000) && board.waitCommands(20, 30000);
+        const AllOf<> steps{{"a word on the board",
+                             [&] { return SimBoard::waitFor([&] { return board.count("outputs") > 0; }, kMomentMs); }},
+                            {"20 more commands", [&] { return board.waitCommands(20, kMomentMs); }}};
+        const bool done = steps();
         *word = board.outputWord();
-        return polled;
+        if (done)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << steps;
     }
     void stop()
     {
@@ -254,7 +259,7 @@ TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedBeforeTheWaitForThe
     // Held there, it polls the board with clamping prohibited (output 0 a plain contact in the
     // installed parameters).
     int word = 0;
-    const bool polled = run.polled(&word);
+    const ::testing::AssertionResult polled = run.polled(&word);
 
     // Where it was held: the record's first entry, read now, is the wait's script.
     const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NONBLOCK);
@@ -267,7 +272,7 @@ TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedBeforeTheWaitForThe
                 first.append(buffer, int(n));
             return first.contains('\n');
         },
-        30000);
+        kMomentMs);
     run.stop();
     ::close(fd);
 
@@ -294,9 +299,9 @@ TEST(InstalledProgram, TheBoardIsPolledWithClampingProhibitedWhileTheGraphicsCom
     env.insert("MOULDMON_COMMAND_LOG", run.app.file("commands.log"));
     ASSERT_TRUE(run.start(env));
 
-    const bool held = SimBoard::waitFor([&] { return display.hasPendingConnections(); }, 30000);
+    const bool held = SimBoard::waitFor([&] { return display.hasPendingConnections(); }, kMomentMs);
     int word = 0;
-    const bool polled = run.polled(&word);
+    const ::testing::AssertionResult polled = run.polled(&word);
     const bool running = run.program.state() == QProcess::Running;
     run.stop();
 

@@ -13,15 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
 #include "camera/cameramanager.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testsupport.h"
 
 // A picture of one flat colour.
 inline QImage flatImage(int w, int h, QColor colour)

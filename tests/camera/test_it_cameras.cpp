@@ -101,17 +101,17 @@ TEST(InstalledCameras, StoredOrderLossAndReconnection)
     program.start(app.file("mouldmon"), QStringList());
     ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
 
-    const bool started = waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+    const bool started = waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, kMomentMs);
     bool lostRecorded = false;
     bool reconnectRecorded = false;
     const QString lostText = gaLanStr[655][gLan].arg(2).arg(1);
     const QString backText = gaLanStr[656][gLan];
     if (started) {
         writeFile(app.file("cams/" + serials[0] + "/lost"), "");
-        lostRecorded = waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(lostText); }, 20000);
+        lostRecorded = waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(lostText); }, kMomentMs);
         QFile::remove(app.file("cams/" + serials[0] + "/lost"));
         reconnectRecorded =
-            waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(backText); }, 20000);
+            waitFor([&] { return recordTexts(app.file("RECORD.db")).contains(backText); }, kMomentMs);
     }
     program.terminate();
     if (!program.waitForFinished(10000)) {

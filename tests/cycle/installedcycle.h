@@ -134,17 +134,32 @@ protected:
 
     // Starts the program; its output goes to the test's own unless mode says otherwise. True
     // once the board carries the detection start's word.
-    bool start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
+    ::testing::AssertionResult start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
-        return launch(mode) && waitWord(0, 10000);
+        ::testing::AssertionResult launched = ::testing::AssertionSuccess();
+        return inOrder({{"the program's start", [&] { return bool(launched = launch(mode)); }},
+                        {"the detection start's word on the board", [&] { return waitWord(0, kMomentMs); }}},
+                       launched);
     }
 
     // Starts the program on a new board simulator and waits until it has sent its start
     // notification.
-    bool launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
+    ::testing::AssertionResult launch(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         newBoard();
-        return startProgram(mode) && SimBoard::waitFor([&] { return started(); }, 60000);
+        return inOrder({{"the program runs on a new board", [&] { return startProgram(mode); }},
+                        {"its start notification",
+                         [&] { return SimBoard::waitFor([&] { return started(); }, kMomentMs); }}});
+    }
+
+    // Takes the steps one after the other until one fails; the failure names that step, followed
+    // by what the step itself said.
+    static ::testing::AssertionResult inOrder(const AllOf<>& steps,
+                                              const ::testing::AssertionResult& said = ::testing::AssertionSuccess())
+    {
+        if (steps())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << steps << (said ? "" : ": ") << said.message();
     }
 
     // True once the program sent its start notification (in the command log), the last step of
@@ -192,8 +207,8 @@ protected:
     void letGoOfTheParameters()
     {
         lock->release();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
-        EXPECT_TRUE(waitWord(0, 20000)) << "the stored parameters are in force";
+        ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, kMomentMs));
+        EXPECT_TRUE(waitWord(0, kMomentMs)) << "the stored parameters are in force";
     }
 
     // Ends the program as a service stop does.
@@ -227,14 +242,25 @@ protected:
         return SimBoard::waitFor([&] { return word() == wanted; }, timeoutMs);
     }
 
+    // A condition to wait for: camera 1 counted this many cycles, and the board's word releases
+    // everything.
+    AllOf<> countedAndReleased(int cycles)
+    {
+        return {{"cyclesCounted(app) == " + std::to_string(cycles),
+                 [this, cycles] { return cyclesCounted(app) == cycles; }},
+                {"word() == 0", [this] { return word() == 0; }}};
+    }
+
     // The program polled the board on: a word its cycle set before the call is on the wire once
     // the board took this many more of its commands (the polling sends the word again on the
     // first reply that differs). The commands are counted from the board's answer to a question
     // asked now, which brings in all it logged before: commands it took before the call, still on
     // their way to this test, are not counted.
-    bool polledOn(int commands = 20)
+    ::testing::AssertionResult polledOn(int commands = 20)
     {
-        return board->state(nullptr, nullptr) && board->waitCommands(commands, 10000);
+        return inOrder({{"the board's answer to a question", [&] { return board->state(nullptr, nullptr); }},
+                        {"the board took " + std::to_string(commands) + " more commands",
+                         [&] { return board->waitCommands(commands, kMomentMs); }}});
     }
 
     // The logical words the board took, in order, from the events since index from.
@@ -274,10 +300,24 @@ protected:
 
     // Waits until the program logged line or a word from event index from on released the clamp;
     // true for the line.
-    bool loggedOrReleased(const QString& line, int from, int timeoutMs = 15000) const
+    bool loggedOrReleased(const QString& line, int from, int timeoutMs = kMomentMs) const
     {
         SimBoard::waitFor([&] { return programLog().contains(line) || releases(wordsSince(from)); }, timeoutMs);
         return programLog().contains(line);
+    }
+
+    // Waits until what holds the clamp, as the program last logged it, is what wanted accepts, or
+    // a word from event index from on released the clamp; true for the holds.
+    bool holdsOrRelease(const std::function<bool(const QString& holds)>& wanted, int from) const
+    {
+        bool held = false;
+        SimBoard::waitFor(
+            [&] {
+                held = wanted(clampHolds(app));
+                return held || releases(wordsSince(from));
+            },
+            kMomentMs);
+        return held;
     }
 
     // The mould opens and stays open until the program took the edge: the board's time of the
@@ -285,7 +325,7 @@ protected:
     double openMouldUntilTheCycleStarts(int from)
     {
         board->send("set 0 1");
-        SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, 10000);
+        SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, kMomentMs);
         return wordTime(from, [](int) { return true; });
     }
 
@@ -294,7 +334,7 @@ protected:
     bool openMouldForWords(int from, int n)
     {
         board->send("set 0 1");
-        return SimBoard::waitFor([&] { return wordsSince(from).size() >= n; }, 10000);
+        return SimBoard::waitFor([&] { return wordsSince(from).size() >= n; }, kMomentMs);
     }
 
     // The input words the program's cycle read, in order, as it logged them.
@@ -309,15 +349,20 @@ protected:
 
     // Input i set to level on the board and held until the program's cycle read it; false when
     // it did not within the time.
-    bool setInput(int i, bool level, int timeoutMs = 10000)
+    ::testing::AssertionResult setInput(int i, bool level, int timeoutMs = kMomentMs)
     {
         board->send(QString("set %1 %2").arg(i).arg(level ? 1 : 0));
-        return SimBoard::waitFor(
-            [&] {
-                const QVector<int> words = inputsRead();
-                return !words.isEmpty() && ((words.last() >> i) & 1) == int(level);
-            },
-            timeoutMs);
+        QVector<int> words;
+        const AllOf<> read{{"the cycle read its inputs",
+                            [&] {
+                                words = inputsRead();
+                                return !words.isEmpty();
+                            }},
+                           {"input " + std::to_string(i) + " at " + std::to_string(level) + " in the last read",
+                            [&] { return ((words.last() >> i) & 1) == int(level); }}};
+        if (SimBoard::waitFor(read, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << read;
     }
 
     // The mould opens until the program's cycle read it open (so it took the edge), then closes

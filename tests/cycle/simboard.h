@@ -4,6 +4,8 @@
 // Drives the board simulator (the boardsim program) from a test or a benchmark: starts it, learns the
 // path of its pseudo-terminal, sends it control lines and collects its log lines.
 
+#include "testsupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -37,9 +39,9 @@ public:
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] { collect(); });
         m_proc.start();
-        if (!m_proc.waitForStarted(5000))
+        if (!m_proc.waitForStarted(kMomentMs))
             return;
-        waitFor([this] { return !m_path.isEmpty(); }, 5000);
+        waitFor([this] { return !m_path.isEmpty(); }, kMomentMs);
     }
 
     ~SimBoard()
@@ -77,7 +79,7 @@ public:
         frame[4] = static_cast<unsigned char>(frame[0] + frame[1] + frame[2] + frame[3]);
         const bool written = ::write(fd, frame, sizeof frame) == ssize_t(sizeof frame);
         ::close(fd);
-        return written && waitFor([&] { return outputWord() == (word & 0x3FF); }, 5000);
+        return written && waitFor([&] { return outputWord() == (word & 0x3FF); }, kMomentMs);
     }
 
     // Writes a reply frame of the board as raw bytes, with the check byte computed here.
@@ -142,7 +144,7 @@ public:
     {
         const int before = count("state");
         send("state");
-        if (!waitFor([&] { return count("state") > before; }, 5000))
+        if (!waitFor([&] { return count("state") > before; }, kMomentMs))
             return false;
         for (int i = m_events.size() - 1; i >= 0; --i) {
             if (m_events[i].kind == "state") {
@@ -158,7 +160,7 @@ public:
 
     // True once the host read input i at level from event index from on: the simulator sent it in
     // a status reply and then took the host's next command.
-    bool inputRead(int from, int i, bool level, int timeoutMs = 10000)
+    bool inputRead(int from, int i, bool level, int timeoutMs = kMomentMs)
     {
         return waitFor(
             [&] {
@@ -175,7 +177,7 @@ public:
     }
 
     // Waits until n more commands arrived.
-    bool waitCommands(int n, int timeoutMs = 10000)
+    bool waitCommands(int n, int timeoutMs = kMomentMs)
     {
         const int target = count("rx") + n;
         return waitFor([&] { return count("rx") >= target; }, timeoutMs);

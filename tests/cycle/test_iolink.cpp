@@ -87,7 +87,8 @@ protected:
     bool setInputsAndWait(int word)
     {
         sim->send(QString("in %1").arg(word));
-        return SimBoard::waitFor([&] { return !seenInputs.isEmpty() && seenInputs.last() == word; }, 5000);
+        const AllOf<> seen{WAIT_PART(!seenInputs.isEmpty()), WAIT_PART(seenInputs.last() == word)};
+        return SimBoard::waitFor(seen, 5000);
     }
 
     WizardPara para;

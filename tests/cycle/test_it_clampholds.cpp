@@ -25,25 +25,17 @@ protected:
         return cameras() > 0;
     }
 
-    // Waits until the program logged holds as what holds the clamp, or a word from event index
-    // from on released it; true for the holds.
-    bool holdsOrRelease(const QString& holds, int from)
-    {
-        SimBoard::waitFor([&] { return clampHolds(app) == holds || releases(wordsSince(from)); }, 15000);
-        return clampHolds(app) == holds;
-    }
-
     // Camera c (from 0) reports itself lost until back, as the record has it.
     void loseCamera(int c)
     {
         ASSERT_TRUE(writeFile(camFolder(c) + "/lost", "1"));
         const QString lost = gaLanStr[655][language].arg(c + 1).arg(1);
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(lost); }, 10000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(lost); }, kMomentMs));
     }
     void cameraBack(int c)
     {
         ASSERT_TRUE(QFile::remove(camFolder(c) + "/lost"));
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(gaLanStr[656][language]); }, 15000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(gaLanStr[656][language]); }, kMomentMs));
     }
 
     // External trigger off: the camera delivers no further picture (its rate makes the next one
@@ -80,19 +72,20 @@ TEST_P(InstalledProductionStop, OutlastsACameraLostAndBack)
         }))
         GTEST_SKIP() << "the program has no camera views";
     board->send("set 0 1");  // the mould opens and stays open
-    ASSERT_TRUE(waitWord(Clamp | Alarm, 15000)) << word();
+    ASSERT_TRUE(waitWord(Clamp | Alarm, kMomentMs)) << word();
 
     const int from = board->events().size();
     loseCamera(0);
     cameraBack(0);
-    EXPECT_TRUE(holdsOrRelease("production", from)) << qPrintable(clampHolds(app));
+    EXPECT_TRUE(holdsOrRelease([](const QString& holds) { return holds == "production"; }, from))
+        << qPrintable(clampHolds(app));
     // The holds are logged as their word is set; the word reaches the board with the polling.
     ASSERT_TRUE(polledOn());
     const QVector<int> words = wordsSince(from);
     EXPECT_FALSE(releases(words)) << ::testing::PrintToString(words);
     EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](int w) { return w & Alarm; }))
         << "the alarm output went off: " << ::testing::PrintToString(words);
-    EXPECT_TRUE(waitWord(Clamp | Alarm, 10000)) << word();  // an OK pulse of the second judgement ends
+    EXPECT_TRUE(waitWord(Clamp | Alarm, kMomentMs)) << word();  // an OK pulse of the second judgement ends
     board->send("set 0 0");
 }
 
@@ -120,11 +113,16 @@ TEST_P(InstalledCutStart, ReleasesOnlyWithTheFirstMouldVerdict)
     board->send("set 0 1");
     const int from = board->events().size();
     ASSERT_TRUE(startProgram());
-    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, kMomentMs));
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 15000))
-        << ::testing::PrintToString(wordsSince(from));
+    const AllOf<> released = countedAndReleased(1);
+    // What the program said of the clamp and of its counters' file tells a release that did not
+    // count from a count that did not reach the file.
+    static const QRegularExpression said(QStringLiteral("([^\\n]*(?:clamp holds|count\\.ini)[^\\r\\n]*)"));
+    ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
+        << released << "; counted " << cyclesCounted(app) << ", words " << ::testing::PrintToString(wordsSince(from))
+        << "\n" << qPrintable(logged(programLog(), said).join('\n'));
     const QVector<int> words = wordsSince(from);
     EXPECT_FALSE(releases(words.mid(0, words.size() - 1))) << ::testing::PrintToString(words);
     board->send("set 0 0");
@@ -158,21 +156,22 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
     ASSERT_TRUE(launch());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 20000))
-        << "the cycle of the pictures the cameras took when they opened";
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
 
     const int from = board->events().size();
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(QFile::remove(camFolder(c) + "/fps"));  // the trigger
-    ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, 10000));  // the cycle
+    ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, kMomentMs));  // the cycle
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(triggerOff(c));
     loseCamera(0);
     ASSERT_TRUE(polledOn());
     ASSERT_FALSE(releases(wordsSince(from))) << "the mould point came before the loss";
     ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));  // back, with no new picture
-    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000)) << ::testing::PrintToString(wordsSince(from));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000)) << cyclesCounted(app);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs)) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, kMomentMs)) << cyclesCounted(app);
     EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(1)));
 }
 
@@ -199,7 +198,8 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
     const int from = board->events().size();
     if (pc.lostAfterTheVerdict) {
         board->send("set 0 1");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 15000));
+        const AllOf<> released = countedAndReleased(1);
+        ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs)) << released;
         loseCamera(0);
         ASSERT_TRUE(polledOn());
         ASSERT_EQ(word() & Clamp, Clamp);
@@ -208,12 +208,12 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
         ASSERT_TRUE(noPicture(1));
         board->send("set 0 1");
         const QString silent = gaLanStr[740][language].arg(2);
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 10000));
-        ASSERT_TRUE(waitWord(Clamp | Eject, 10000)) << ::testing::PrintToString(wordsSince(from));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, kMomentMs));
+        ASSERT_TRUE(waitWord(Clamp | Eject, kMomentMs)) << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(picture(1));
     }
-    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000)) << ::testing::PrintToString(wordsSince(from));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs)) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
     board->send("set 0 0");
 }
 

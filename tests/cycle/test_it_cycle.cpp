@@ -28,9 +28,9 @@ TEST_F(InstalledCycle, GoodCyclesDriveClampAndEjectorAndAreCounted)
         openMould();
         // Clamping and ejector prohibited at the cycle start, the ejector released after the
         // product OK (0.5 s), clamping released after the mould OK (1.0 s).
-        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000)) << "cycle " << n;
+        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, kMomentMs)) << "cycle " << n;
         EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
-        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 5000);  // written with the verdict
+        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs);  // written with the verdict
     }
 
     QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
@@ -39,7 +39,7 @@ TEST_F(InstalledCycle, GoodCyclesDriveClampAndEjectorAndAreCounted)
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(cycles[c].toInt(), c < cameras() ? 3 : 0) << c;
     EXPECT_EQ(counts.value("gSyncNGcycleNum").toInt(), 0);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/OK")).isEmpty(); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/OK")).isEmpty(); }, kMomentMs));
 }
 
 TEST_F(InstalledCycle, ProductionCountAlarmHoldsClampAndAlarm)
@@ -51,10 +51,10 @@ TEST_F(InstalledCycle, ProductionCountAlarmHoldsClampAndAlarm)
     for (int n = 1; n <= 2; ++n) {
         const int from = board->events().size();
         openMould();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
-        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 5000);  // the mould verdict
+        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
+        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs);  // the mould verdict
     }
-    ASSERT_TRUE(waitWord(Clamp | Alarm, 5000));
+    ASSERT_TRUE(waitWord(Clamp | Alarm, kMomentMs));
 
     // A further edge starts no cycle (the program read the mould open and closed, the edge went
     // in the pass that read it), and the board is still polled, the word of that pass on it.
@@ -74,15 +74,15 @@ TEST_F(InstalledCycle, MissingInputProhibitsClampingAndIsRecorded)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, kMomentMs));
     // No further trigger: 2 s after the cycle start clamping is prohibited.
-    ASSERT_TRUE(waitWord(Clamp, 10000));
+    ASSERT_TRUE(waitWord(Clamp, kMomentMs));
     EXPECT_TRUE(SimBoard::waitFor(
-        [&] { return records().contains(gaLanStr[335][language]); }, 5000));
+        [&] { return records().contains(gaLanStr[335][language]); }, kMomentMs));
 
     // The next cycle starts normally and releases clamping again after the mould check.
     openMould();
-    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs));
 }
 
 
@@ -97,10 +97,10 @@ TEST_F(InstalledCycle, DefectiveProductStopsWithAlarm)
     frame(1, true);
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
     const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, kMomentMs));
 
     // Detection stays stopped: the next mould opening, read open and closed, changes nothing.
     const int next = board->events().size();
@@ -141,10 +141,10 @@ TEST_F(InstalledCycle, APointWithoutALearnedTemplateAlarmsOnItsFirstCycle)
         GTEST_SKIP() << "the program has no camera views";
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
     const QString alarm = gaLanStr[151][language].arg(2).chopped(1) + gaLanStr[152][language];
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, kMomentMs));
 }
 
 // Eight cameras, their detections side by side: the product NG of camera 5 alone stops the
@@ -161,10 +161,10 @@ TEST_F(InstalledCycle, EightCamerasWithADefectiveProductOnCamera5)
     frame(4, true);
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 20000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp | Eject | Alarm}));
     const QString alarm = gaLanStr[151][language].arg(5).chopped(1) + gaLanStr[152][language];
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 5000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, kMomentMs));
     EXPECT_EQ(records().filter(gaLanStr[152][language]), QStringList{alarm});
 }
 
@@ -183,16 +183,16 @@ TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
     const int from = board->events().size();
     openMould();
     // The product is good; the mould frame becomes defective before the mould check.
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
     frame(0, true);
     // Re-detected twice, then clamping, alarm and output 4 held; released by the automatic
     // clearing 1 s later.
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Alarm | Reserve); }, 10000));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).last() == 0; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Alarm | Reserve); }, kMomentMs));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).last() == 0; }, kMomentMs));
     const QVector<int> words = wordsSince(from);
     EXPECT_EQ(words.mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
     EXPECT_TRUE(SimBoard::waitFor(
-        [&] { return records().contains(gaLanStr[103][language]); }, 5000));
+        [&] { return records().contains(gaLanStr[103][language]); }, kMomentMs));
 
     // Three mould runs, one count; the handled alarm picture is archived.
     QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
@@ -203,7 +203,7 @@ TEST_F(InstalledCycle, MouldReDetectedTwiceThenAlarmClearedAutomatically)
     EXPECT_EQ(failed[0].toInt(), 1);
     EXPECT_EQ(failed[1].toInt(), 0);
     EXPECT_EQ(counts.value("gSyncNGcycleNum").toInt(), 1);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/NG")).isEmpty(); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return !jpgs(app.file("alarmimage/camera1/detect2/NG")).isEmpty(); }, kMomentMs));
 }
 
 // The longest time, in seconds of the board's clock, that the board waited for a command of the
@@ -261,10 +261,10 @@ TEST_P(InstalledPolling, ACameraHoldKeepsTheBoardPolled)
     } else {
         ASSERT_TRUE(QDir().rename(camFolder(1), app.file("FILECAM-0002-away")));
         ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "the program took the edge";
-        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 10000))
+        ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, kMomentMs))
             << "the point did not wait for the silent camera";
     }
-    ASSERT_TRUE(waitWord(Clamp | (pc.lost ? 0 : Eject), 10000));
+    ASSERT_TRUE(waitWord(Clamp | (pc.lost ? 0 : Eject), kMomentMs));
     // The log's lines that contain text, each once (a line stands in the log files of both levels).
     const auto lines = [&](const QString& text) {
         QSet<QString> found;
@@ -319,9 +319,9 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
         GTEST_SKIP() << "the program has no camera views";
     int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, kMomentMs));
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs));
 
     const QString away = app.file("FILECAM-0002-away");
     from = board->events().size();
@@ -334,22 +334,22 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     }
     const QString silent = gaLanStr[740][language].arg(2);
     const bool recorded =
-        SimBoard::waitFor([&] { return records().contains(silent); }, 10000);
+        SimBoard::waitFor([&] { return records().contains(silent); }, kMomentMs);
     // Past the mould point's time too: the program took it off its time.
     EXPECT_TRUE(loggedOrReleased(kMouldPointHeld, from)) << "the mould point was not held";
     EXPECT_TRUE(polledOn());
     EXPECT_TRUE(recorded);
     EXPECT_FALSE(releases(wordsSince(from))) << "released on an old picture";
     EXPECT_EQ(word() & Clamp, Clamp);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().contains(silent); }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().contains(silent); }, kMomentMs));
 
     // Pictures again, the mould still open: reported as a camera that came back, the held points
     // judged and the clamp released without a new edge; the cycle counted once.
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     ASSERT_TRUE(SimBoard::waitFor(
-        [&] { return records().contains(gaLanStr[656][language]); }, 10000));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 10000));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, 5000));
+        [&] { return records().contains(gaLanStr[656][language]); }, kMomentMs));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 2; }, kMomentMs));
     // A second cycle from the held edge would start at the latest once no delay runs, with the
     // release: before the pass that reads the mould closed is over, its word prohibits clamping.
     EXPECT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
@@ -360,11 +360,11 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
     for (int n = 1; n <= 2; ++n) {
         from = board->events().size();
         openMould();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3 && word() == 0; }, 10000))
-            << "cycle " << n;
+        const AllOf<> released{WAIT_PART(wordsSince(from).size() >= 3), WAIT_PART(word() == 0)};
+        ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs)) << "cycle " << n << ": " << released;
     }
     EXPECT_EQ(records().filter(silent).size(), 1);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000)) << cyclesCounted(app);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, kMomentMs)) << cyclesCounted(app);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, InstalledHold,
@@ -384,7 +384,7 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
     ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "the program took the edge";
     ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
     const QString lost = gaLanStr[655][language].arg(1).arg(1);
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(lost); }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(lost); }, kMomentMs));
     // Past the mould point's time: the program took it off its time.
     EXPECT_TRUE(loggedOrReleased(kMouldPointHeld, from)) << "the mould point was not held";
     EXPECT_TRUE(polledOn());
@@ -393,8 +393,8 @@ TEST_F(InstalledCycle, ACameraLostDuringTheDelayHoldsTheClampUntilItIsBack)
     EXPECT_LE(cyclesCounted(app), 0);
 
     ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 15000));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs));
     board->send("set 0 0");
 }
 
@@ -419,12 +419,12 @@ TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
         const int from = board->events().size();
         ASSERT_GE(openMouldUntilTheCycleStarts(from), 0) << "cycle " << n;
         board->send("set 2 1");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 5000))
+        ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs))
             << "cycle " << n << ": " << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(setInput(0, false)) << "cycle " << n;
         ASSERT_TRUE(setInput(2, false)) << "cycle " << n;
     }
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, 5000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, kMomentMs));
 }
 
 TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
@@ -441,9 +441,9 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
     // comes, so the two pulses of a cycle may meet or come apart. The cycle is over once the
     // mould's verdict counted it and its pulse ended.
     const auto cycleOver = [&](int from, int cycles) {
-        EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == cycles; }, 10000)) << cyclesCounted(app);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == cycles; }, kMomentMs)) << cyclesCounted(app);
         EXPECT_TRUE(polledOn());
-        EXPECT_TRUE(waitWord(0, 10000));
+        EXPECT_TRUE(waitWord(0, kMomentMs));
         return wordsSince(from);
     };
     const auto pulsesOf = [](const QVector<int>& words, int pulse) {
@@ -465,7 +465,7 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
     frame(0, false);
     from = board->events().size();
     openMould();
-    EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
 }
 
 // ---- no release before the check ----
@@ -500,7 +500,7 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp}));
     const QString away = app.file("FILECAM-0002-away");
     ASSERT_TRUE(QDir().rename(camFolder(1), away));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, 10000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, kMomentMs))
         << "the mould point did not wait for its pictures";
     const QString refused = kEdgeRefused.arg(0);
     const int refusedBefore = programLog().count(refused);
@@ -517,10 +517,10 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
     }
     ASSERT_TRUE(taken) << "the program took no bounce";
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
-    ASSERT_TRUE(waitWord(0, 10000));
+    ASSERT_TRUE(waitWord(0, kMomentMs));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
     EXPECT_GT(programLog().count(refused), refusedBefore) << "the bounce's edge was not refused";
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
     board->send("set 0 0");
 }
 
@@ -557,26 +557,26 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
         // The cycle and its product point: the ejector released, clamping still prohibited (the
         // cycle's first word may be replaced before the board is polled).
         board->send("set 0 1");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty() && wordsSince(from).last() == Clamp; },
-                                      10000))
-            << ::testing::PrintToString(wordsSince(from));
+        const AllOf<> productOk{WAIT_PART(!wordsSince(from).isEmpty()), WAIT_PART(wordsSince(from).last() == Clamp)};
+        ASSERT_TRUE(SimBoard::waitFor(productOk, kMomentMs))
+            << productOk << "; " << ::testing::PrintToString(wordsSince(from));
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 2 1");  // stage A's mould edge: its point waits for camera 1
     } else {
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 0 1");  // stage A's cycle: both points wait for camera 1
     }
-    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, 10000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, kMomentMs))
         << "stage A's mould point did not wait for camera 1";
     // Stage B's edge, on until the program refused it.
     const QString refused = kEdgeRefused.arg(3);
     const int refusedBefore = programLog().count(refused);
     board->send("set 3 1");
-    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().count(refused) > refusedBefore; }, 10000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().count(refused) > refusedBefore; }, kMomentMs))
         << "stage B's edge was not refused";
     ASSERT_TRUE(defectscene::writeFrame(away, true));
     ASSERT_TRUE(QDir().rename(away, camFolder(0)));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 10000))
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
         << ::testing::PrintToString(wordsSince(from));
     // Stage B's input goes off until the program read it so: its cycle went on past the verdict.
     EXPECT_TRUE(setInput(3, false));
@@ -621,7 +621,7 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     ASSERT_TRUE(openMouldForWords(from, 2));
     ASSERT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
     if (rc.reMold == 0) {
-        ASSERT_TRUE(waitWord(Clamp | Alarm, 10000));
+        ASSERT_TRUE(waitWord(Clamp | Alarm, kMomentMs));
     } else {  // past the mould point: it is re-detected on every pass
         ASSERT_TRUE(loggedOrReleased(kMouldDetectedAgain, from)) << "the mould point was not detected again";
     }
@@ -634,12 +634,14 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     if (rc.reMold == 0)
         board->send("set 1 1");
     const QString silent = silentRecord(language, 1);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, kMomentMs));
     if (rc.reMold == 0) {
         EXPECT_TRUE(setInput(1, false));
     }
     // The camera holds the clamp: nothing judges until it delivers again.
-    SimBoard::waitFor([&] { return clampHolds(app).contains("cameras") || releases(wordsSince(frozen)); }, 10000);
+    ASSERT_TRUE(holdsOrRelease([](const QString& holds) { return holds.contains("cameras"); }, frozen))
+        << "the camera's hold was not logged; the clamp holds: " << qPrintable(clampHolds(app)) << "; words "
+        << ::testing::PrintToString(wordsSince(frozen));
     EXPECT_TRUE(polledOn());
     EXPECT_FALSE(releases(wordsSince(frozen))) << ::testing::PrintToString(wordsSince(frozen));
     EXPECT_EQ(word() & Clamp, Clamp);
@@ -651,10 +653,10 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     if (rc.reMold == 0) {
         ASSERT_TRUE(SimBoard::waitFor([&] { return records().count(back) > backBefore; },
-                                      10000));
+                                      kMomentMs));
         board->send("set 1 1");
     }
-    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == 0; }, 10000));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == 0; }, kMomentMs));
     if (rc.reMold == 0)
         board->send("set 1 0");
     board->send("set 0 0");
@@ -674,13 +676,13 @@ TEST_F(InstalledCycle, AStartIntoAnOpenMouldReleasesOnlyAfterTheCheck)
     board->send("set 0 1");
     const int from = board->events().size();
     ASSERT_TRUE(startProgram());
-    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, 60000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, kMomentMs));
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject); }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject); }, kMomentMs));
     const QVector<int> before = wordsSince(from).mid(0, wordsSince(from).indexOf(Clamp | Eject));
     EXPECT_FALSE(releases(before)) << ::testing::PrintToString(wordsSince(from));
-    EXPECT_TRUE(waitWord(0, 10000)) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << ::testing::PrintToString(wordsSince(from));
     board->send("set 0 0");
 }
 
@@ -696,10 +698,10 @@ TEST_F(InstalledCycle, ACameraLostAfterTheVerdictIsJudgedAgainWhenBack)
     ASSERT_TRUE(openMouldForWords(from, 3));
     ASSERT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
     ASSERT_TRUE(writeFile(camFolder(0) + "/lost", "1"));
-    ASSERT_TRUE(waitWord(Clamp, 10000));
+    ASSERT_TRUE(waitWord(Clamp, kMomentMs));
     ASSERT_TRUE(QFile::remove(camFolder(0) + "/lost"));
-    EXPECT_TRUE(waitWord(0, 15000));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 5000)) << cyclesCounted(app);
+    EXPECT_TRUE(waitWord(0, kMomentMs));
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
     board->send("set 0 0");
 }
 
@@ -723,10 +725,10 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
     // The start's cycle, on the cameras' first pictures.
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 20000)) << cyclesCounted(app);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
 
     // Camera 1's next picture; camera 2 is named once the program waited for it.
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silentRecord(language, 1)); }, 20000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silentRecord(language, 1)); }, kMomentMs))
         << "camera 2 was not named";
     EXPECT_FALSE(records().contains(silentRecord(language, 0)));
     // The record is written after the word that holds the clamp; the word reaches the board
@@ -735,9 +737,10 @@ TEST_F(InstalledCycle, ExternalTriggerNamesOnlyTheLateCamera)
     EXPECT_EQ(word() & Clamp, Clamp) << clampHolds(app).toStdString();
 
     ASSERT_TRUE(writeFile(camFolder(1) + "/fps", everyTenSeconds));  // camera 2's picture, late
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app, 0) == 2 && cyclesCounted(app, 1) == 2; }, 10000))
-        << cyclesCounted(app, 0) << " " << cyclesCounted(app, 1);
-    EXPECT_TRUE(waitWord(0, 10000));
+    const AllOf<> bothCounted{WAIT_PART(cyclesCounted(app, 0) == 2), WAIT_PART(cyclesCounted(app, 1) == 2)};
+    EXPECT_TRUE(SimBoard::waitFor(bothCounted, kMomentMs))
+        << bothCounted << "; " << cyclesCounted(app, 0) << " " << cyclesCounted(app, 1);
+    EXPECT_TRUE(waitWord(0, kMomentMs));
     EXPECT_EQ(records().count(silentRecord(language, 1)), 1);
     EXPECT_FALSE(records().contains(silentRecord(language, 0)));
 }

@@ -291,7 +291,7 @@ protected:
                         return true;
                 return child.state() == QProcess::NotRunning;
             },
-            60000);
+            kMomentMs);
         return out;
     }
 
@@ -335,7 +335,7 @@ TEST_F(KillSafety, KilledAtRandomWhileExportingSavingAndCommittingLosesNothing)
                 out += child.readAllStandardOutput();
                 return out.contains("ready\n") || child.state() == QProcess::NotRunning;
             },
-            60000))
+            kMomentMs))
             << child.readAllStandardError().right(3000).constData();
         ASSERT_TRUE(out.contains("ready\n")) << out.constData() << child.readAllStandardError().right(3000).constData();
 

@@ -26,12 +26,12 @@ TEST_F(InstalledCycle, DamagedParametersAndDefaultRestartNothingAndNeverReleaseT
         SCOPED_TRACE("start " + std::to_string(run));
         QFile::remove(app.file("commands.log"));
         ASSERT_TRUE(launch());
-        EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == Clamp; }, 10000)) << "clamping prohibited";
+        EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & Clamp) == Clamp; }, kMomentMs)) << "clamping prohibited";
         const int from = board->events().size();
         openMould();
         // The program dropped the edge in the pass that read the mould open. A cycle it started
         // there would hold the clamp for itself until its verdict: that is waited out.
-        SimBoard::waitFor([&] { return !clampHolds(app).split(", ").contains("cycle"); }, 10000);
+        SimBoard::waitFor([&] { return !clampHolds(app).split(", ").contains("cycle"); }, kMomentMs);
         EXPECT_TRUE(polledOn());
         for (int w : wordsSince(from))
             EXPECT_EQ(w & Clamp, Clamp) << "the clamp is never released";
@@ -61,7 +61,7 @@ TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
                 }
             return false;
         },
-        60000));
+        kMomentMs));
     EXPECT_FALSE(started()) << "clamping prohibited while the start waits";
     // ... and the board is polled on past the polling thread's ten seconds without a heartbeat.
     const auto polledAfter = [&](double seconds) {
@@ -71,7 +71,7 @@ TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
                 return true;
         return false;
     };
-    ASSERT_TRUE(SimBoard::waitFor([&] { return polledAfter(12); }, 60000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return polledAfter(12); }, kMomentMs));
     for (int w : wordsSince(from))
         EXPECT_EQ(w & Clamp, Clamp) << "no word the board took released the clamp";
     EXPECT_EQ(word(), int(Clamp));

@@ -73,9 +73,9 @@ TEST_F(StatisticsCycle, CyclesLandInTheDatabaseWithinAMinuteOfTheTestsClock)
     auto cycle = [&] {
         const int before = records.count();
         board->send("set 0 1");
-        const bool judged = SimBoard::waitFor([&] { return records.count() >= before + 2; }, 15000);
+        const bool judged = SimBoard::waitFor([&] { return records.count() >= before + 2; }, kMomentMs);
         board->send("set 0 0");
-        EXPECT_TRUE(SimBoard::waitFor([&] { return (gpControlIO->inputSnapshot & 1) == 0; }, 10000));
+        EXPECT_TRUE(SimBoard::waitFor([&] { return (gpControlIO->inputSnapshot & 1) == 0; }, kMomentMs));
         return judged;
     };
     for (int n = 0; n < 3; ++n)

@@ -74,7 +74,7 @@ protected:
             return false;
         frame(1, true);
         openMould();
-        return waitWord(Clamp | Eject | Alarm, 20000);
+        return waitWord(Clamp | Eject | Alarm, kMomentMs);
     }
 };
 
@@ -87,7 +87,7 @@ TEST_P(ProgramStop, EndsCleanlyAndLeavesTheOutputs)
     const int changes = board->count("outputs");
 
     ASSERT_EQ(::kill(pid_t(program.processId()), GetParam().signal), 0);
-    ASSERT_TRUE(SimBoard::waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return program.state() == QProcess::NotRunning; }, kMomentMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
@@ -128,7 +128,7 @@ TEST_F(InstalledCycle, ACrashKeepsItsReport)
     configure([](WizardPara&) {});
     ASSERT_TRUE(start(QProcess::MergedChannels));
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGSEGV), 0);
-    ASSERT_TRUE(SimBoard::waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return program.state() == QProcess::NotRunning; }, kMomentMs));
     EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(programOutput(program, app).contains("SIGSEGV")) << "the crash report names the signal";
 }

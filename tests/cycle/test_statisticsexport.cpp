@@ -165,8 +165,9 @@ protected:
     {
         const int before = messages.size();
         viewer->SlotExportData();
-        if (!waitFor([&] { return messages.size() > before && viewer->exportIdle; }))
-            return "no message";
+        const AllOf<> closed{WAIT_PART(messages.size() > before), WAIT_PART(viewer->exportIdle)};
+        if (!waitFor(closed))
+            return QString::fromStdString(closed.why());
         return messages.last();
     }
 

@@ -106,8 +106,9 @@ TEST_F(MachineTest, AGoodCycleRunsOnTheMachinesOwnTimers)
     para.trigInDelay[1] = 3;
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0 && wordsSince(from).size() >= 3; }, 10000))
-        << ::testing::PrintToString(wordsSince(from)) << " now " << boardWord();
+    const AllOf<> judged{WAIT_PART(boardWord() == 0), WAIT_PART(wordsSince(from).size() >= 3)};
+    ASSERT_TRUE(SimBoard::waitFor(judged, 10000))
+        << judged << "; " << ::testing::PrintToString(wordsSince(from)) << " now " << boardWord();
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(gAllCycleNum[0], 1);
@@ -310,7 +311,8 @@ TEST_F(MachineTest, TheBoardsInputChangesEndWithTheCycle)
     machine->detach();
     const int polls = board->count("rx");
     board->send("set 0 0");
-    EXPECT_TRUE(SimBoard::waitFor([&] { return !mouldOpen() && board->count("rx") > polls + 20; }, 10000));
+    const AllOf<> closed{WAIT_PART(!mouldOpen()), WAIT_PART(board->count("rx") > polls + 20)};
+    EXPECT_TRUE(SimBoard::waitFor(closed, 10000)) << closed;
 }
 
 TEST(MachineChannels, TheChannelsAreBuiltFromTheCameraRecords)

@@ -57,7 +57,7 @@ protected:
         return out;
     }
 
-    bool waitLogged(const QString& url, int count, int ms = 20000)
+    bool waitLogged(const QString& url, int count, int ms = kMomentMs)
     {
         return SimBoard::waitFor([&] { return logged(url).size() >= count; }, ms);
     }
@@ -112,16 +112,18 @@ TEST_F(InstalledLink, ReportsAndScreenReachTheRelay)
     VideoReader reader;
     ASSERT_TRUE(reader.attach());
     QByteArray frameBytes;
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            frameBytes = reader.read(size);
-            const QByteArray y = frameBytes.left(size * 2 / 3);
-            return y.size() == size * 2 / 3 && y.count(y.at(0)) != y.size();
-        },
-        20000));
+    QByteArray y;
+    const AllOf<> shared{{"a whole frame's Y plane",
+                          [&] {
+                              frameBytes = reader.read(size);
+                              y = frameBytes.left(size * 2 / 3);
+                              return y.size() == size * 2 / 3;
+                          }},
+                         {"the Y plane is not of one value", [&] { return y.count(y.at(0)) != y.size(); }}};
+    ASSERT_TRUE(SimBoard::waitFor(shared, kMomentMs)) << shared;
 
     // A reader that dies holding the lock freezes nothing: heartbeats go on.
-    ASSERT_TRUE(reader.dieHoldingTheLock([](const std::function<bool()>& c) { return SimBoard::waitFor(c, 20000); }));
+    ASSERT_TRUE(reader.dieHoldingTheLock([](const std::function<bool()>& c) { return SimBoard::waitFor(c, kMomentMs); }));
     const int beats = logged("heartbeat").size();
     EXPECT_TRUE(waitLogged("heartbeat", beats + 2));
     EXPECT_EQ(program.state(), QProcess::Running);
@@ -140,11 +142,11 @@ TEST_F(InstalledLink, MissingRelayHoldsNoCycleAndIsLoggedOnce)
     for (int n = 1; n <= 4; ++n) {
         const int from = board->events().size();
         openMould();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, 10000)) << "cycle " << n;
+        ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, kMomentMs)) << "cycle " << n;
         EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
     }
     EXPECT_TRUE(SimBoard::waitFor(
-        [&] { return readFile(app.file("commands.log")).count("killall -9 relay_agent") >= 4; }, 20000));
+        [&] { return readFile(app.file("commands.log")).count("killall -9 relay_agent") >= 4; }, kMomentMs));
     QStringList naming;
     const QDir logs(app.file("vez_net/workspace/log"));
     for (const QString& name : logs.entryList({"LOG_*"}, QDir::Files))

@@ -124,7 +124,7 @@ TEST_F(InstalledOutward, RoutesAndPushFollowRealCycles)
         GTEST_SKIP() << "the program has no camera views";
 
     // Before the first detection: an empty record.
-    ASSERT_TRUE(SimBoard::waitFor([] { return curl("/v18/http/get_last_detectinfo").value("code").toInt(-1) == 0; }, 20000));
+    ASSERT_TRUE(SimBoard::waitFor([] { return curl("/v18/http/get_last_detectinfo").value("code").toInt(-1) == 0; }, kMomentMs));
     EXPECT_EQ(curl("/v18/http/get_last_detectinfo").value("result"), QJsonValue(QJsonObject()));
 
     httppeer::Subscriber sub;
@@ -139,7 +139,7 @@ TEST_F(InstalledOutward, RoutesAndPushFollowRealCycles)
 
     // One good cycle: product (point 0) and mould (point 1), each pushed.
     openMould();
-    ASSERT_TRUE(httppeer::waitFor([&] { return sub.received.size() >= 2; }, 20000));
+    ASSERT_TRUE(httppeer::waitFor([&] { return sub.received.size() >= 2; }, kMomentMs));
     const QJsonObject pushed = sub.received.at(1).json();
     EXPECT_EQ(sub.received.at(1).startLine(), "POST /v18/http/subscriber_detectinfo HTTP/1.1");
     EXPECT_EQ(sub.received.at(0).json().value("detect_index").toInt(-1), 0);
@@ -166,7 +166,7 @@ TEST_F(InstalledOutward, RoutesAndPushFollowRealCycles)
             info = curl("/v18/http/get_product_infos").value("result").toObject();
             return info.value("detect_all").toInt() == 1;
         },
-        10000));
+        kMomentMs));
     EXPECT_EQ(info.value("camera_count").toInt(), cameras());
     EXPECT_EQ(info.value("run_status").toInt(), 1);
     EXPECT_EQ(info.value("detect_status").toInt(), 0);
@@ -231,7 +231,7 @@ TEST_F(InstalledOutward, ReadmeExamplesAnswer)
                 p.waitForFinished(20000);
                 return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("code").toInt(-1) == 0;
             },
-            30000))
+            kMomentMs))
             << command.toStdString();
     }
 }
@@ -245,25 +245,21 @@ TEST_F(InstalledOutward, ModbusRegistersResetAndExceptions)
     // A good cycle: running, no alarm, both points counted.
     openMould();
     QList<QJsonObject> a;
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            a = modbus({"read", "0", "4"});
-            return a.size() == 1 && a[0].value("registers").toArray() == registers({1, 0, 2, 0});
-        },
-        20000))
-        << QJsonDocument(a.value(0)).toJson().constData();
+    const AllOf<>::Part answered{"one answer to a read of registers 0-3", [&] {
+                                     a = modbus({"read", "0", "4"});
+                                     return a.size() == 1;
+                                 }};
+    const AllOf<> counted{answered, WAIT_PART(a[0].value("registers").toArray() == registers({1, 0, 2, 0}))};
+    ASSERT_TRUE(SimBoard::waitFor(counted, kMomentMs))
+        << counted << "\n" << QJsonDocument(a.value(0)).toJson().constData();
 
     // A defective product: the NG alarm stop at point 0, one NG more.
     frame(0, true);
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            a = modbus({"read", "0", "4"});
-            return a.size() == 1 && a[0].value("registers").toArray().size() == 4 &&
-                   a[0].value("registers").toArray().at(3).toInt() >= 1;
-        },
-        20000))
-        << QJsonDocument(a.value(0)).toJson().constData();
+    const AllOf<> stopped{answered, WAIT_PART(a[0].value("registers").toArray().size() == 4),
+                          WAIT_PART(a[0].value("registers").toArray().at(3).toInt() >= 1)};
+    ASSERT_TRUE(SimBoard::waitFor(stopped, kMomentMs))
+        << stopped << "\n" << QJsonDocument(a.value(0)).toJson().constData();
     const QJsonArray hr = a[0].value("registers").toArray();
     const int run = hr.at(0).toInt();
     EXPECT_EQ(hr.at(1).toInt(), 1); // NG alarm stop at point 0
@@ -310,7 +306,7 @@ TEST_F(InstalledOutward, ModbusRegistersResetAndExceptions)
 TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
 {
     ASSERT_TRUE(startWithRois());
-    ASSERT_TRUE(SimBoard::waitFor([] { return curl("/v18/http/get_product_infos").value("code").toInt(-1) == 0; }, 20000));
+    ASSERT_TRUE(SimBoard::waitFor([] { return curl("/v18/http/get_product_infos").value("code").toInt(-1) == 0; }, kMomentMs));
     ASSERT_EQ(modbus({"read", "0", "1"}).value(0).value("registers").toArray().size(), 1);
     const qint64 before = rssKb();
     ASSERT_GT(before, 0);
@@ -359,7 +355,7 @@ TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
             many.push_back(fd);
         }
         QProcess ask;
-        EXPECT_TRUE(SimBoard::waitFor([&] { return port == kModbusPort ? modbusAnswers() : apiTookTheFlood(ask); }, 30000))
+        EXPECT_TRUE(SimBoard::waitFor([&] { return port == kModbusPort ? modbusAnswers() : apiTookTheFlood(ask); }, kMomentMs))
             << port;
         for (const int fd : many)
             ::close(fd);
@@ -367,8 +363,8 @@ TEST_F(InstalledOutward, HostilePeersLeaveBothPortsAnswering)
     }
 
     // Both ports answer again, and the program has not grown by 100 MB.
-    EXPECT_TRUE(SimBoard::waitFor(apiAnswers, 20000));
-    EXPECT_TRUE(SimBoard::waitFor(modbusAnswers, 20000));
+    EXPECT_TRUE(SimBoard::waitFor(apiAnswers, kMomentMs));
+    EXPECT_TRUE(SimBoard::waitFor(modbusAnswers, kMomentMs));
     const qint64 after = rssKb();
     std::printf("resident memory of the program: %lld kB before, %lld kB after the hostile peers\n",
                 static_cast<long long>(before), static_cast<long long>(after));

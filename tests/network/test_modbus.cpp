@@ -176,10 +176,9 @@ TEST_F(ModbusTest, SplitAndMergedFramesAreAnsweredOnceEach)
     // Split over two writes, the second after the server read the first from its socket.
     s->write(read.left(5));
     s->flush();
-    ASSERT_TRUE(waitFor([&] {
-        const TcpQueues q = tcpQueues(s->localPort(), server->serverPort());
-        return q.unacked == 0 && q.unread == 0;
-    })) << "the server did not read the first part";
+    const AllOf<> read1{WAIT_PART(tcpQueues(s->localPort(), server->serverPort()).unacked == 0),
+                        WAIT_PART(tcpQueues(s->localPort(), server->serverPort()).unread == 0)};
+    ASSERT_TRUE(waitFor(read1)) << "the server did not read the first part: " << read1;
     s->write(read.mid(5));
     EXPECT_EQ(receive(*s, reply.size()).toHex(' '), reply.toHex(' '));
     // Two in one write, and a third split in the middle of the header.

@@ -338,7 +338,8 @@ TEST_F(RelayLink, RequestsOfTheRelayAreNotAnswered)
     QObject::connect(&relay.reactor, &KVNC::TcpReactor::sigResponse_async, [&](const CTask_FormData&) { ++responses; });
     auto link = makeLink();
     link->InitStart();
-    ASSERT_TRUE(waitFor([&] { return relay.reactor.sessionCount() == 1 && link->isAllowSnd() == 1; }));
+    const AllOf<> linked{WAIT_PART(relay.reactor.sessionCount() == 1), WAIT_PART(link->isAllowSnd() == 1)};
+    ASSERT_TRUE(waitFor(linked)) << linked;
     // The link has dealt with the request once a slot of this thread, queued behind the link's own
     // one, has seen it; an answer would have been posted by then, and it goes out before the
     // heartbeat that drain sends after it.
@@ -406,7 +407,8 @@ TEST_F(RelayLink, ReaderKilledHoldingTheLockFreezesNothing)
     VideoThread::setFrameSource([] { return testScreen(64, 48); });
     auto link = makeLink(true);
     link->InitStart();
-    ASSERT_TRUE(waitFor([&] { return VideoThread::copiedFrames() > 0 && link->isAllowSnd() == 1; }));
+    const AllOf<> sharing{WAIT_PART(VideoThread::copiedFrames() > 0), WAIT_PART(link->isAllowSnd() == 1)};
+    ASSERT_TRUE(waitFor(sharing)) << sharing;
     VideoReader reader;
     ASSERT_TRUE(reader.attach());
 

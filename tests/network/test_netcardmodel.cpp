@@ -462,8 +462,22 @@ TEST_F(ModelTest, WithoutAKernelTreeTheLinkStatesComeFromIfconfig)
 {
     ScopedEnv noSeam("MOULDMON_COMMAND_LOG", "");
     QDir(net.file("/sys")).removeRecursively();
-    net.setTool("ifconfig", QByteArray("cat <<'EOF'\n") + kIfconfigText + "EOF\n");
-    EXPECT_EQ(describe(NetworkManager::readLinkStates()), QStringList({"eth0+", "eth1-", "wlan0+"}));
+    // The stand-in prints with the shell's own printf: no further program to start.
+    net.setTool("ifconfig", QByteArray("printf '%s' '") + kIfconfigText + "'\n");
+    // The model gives the tool a fifth of a second and reads nothing from one that did not end by
+    // then (it says so in its log): on a loaded machine the stand-in may not get a processor in
+    // time. Such a tick tells nothing about reading the tool; the states come from the first tick
+    // whose stand-in ended in time.
+    QStringList states;
+    int late = 0;
+    for (bool answered = false; !answered && late < 100;) {
+        MessageCapture log;
+        states = describe(NetworkManager::readLinkStates());
+        answered = !log.contains("command ifconfig did not end");
+        late += answered ? 0 : 1;
+    }
+    ASSERT_LT(late, 100) << "the stand-in never ended within the model's time";
+    EXPECT_EQ(states, QStringList({"eth0+", "eth1-", "wlan0+"})) << late << " ticks before had a late stand-in";
 }
 
 TEST(Rates, RateTexts)

@@ -202,8 +202,9 @@ TEST_F(NetDialogTest, BadAddressesAreRefusedAndTheSettingStaysOpen)
     NetDialogHost::touch(host.row("eth0")->modifyButton());
     // The panel goes at the end of the row's handling of the press, which has returned once this
     // sees it gone.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return warnings.size() == 2 && !host.dialog->findChild<Network_CardItem_SetDia*>(); },
-                                20000));
+    const AllOf<> refused{WAIT_PART(warnings.size() == 2),
+                          WAIT_PART(!host.dialog->findChild<Network_CardItem_SetDia*>())};
+    ASSERT_TRUE(QTest::qWaitFor(refused, 20000)) << refused;
     EXPECT_EQ(warnings, QStringList({"Invalid default gateway: it must lie in the network of the IP address",
                                      "Invalid IP address"}));
     EXPECT_TRUE(stillOpen);
@@ -269,7 +270,8 @@ TEST_F(NetDialogTest, RejectedSettingChangesNothingButReleasesTheKeypad)
     NetDialogHost::touch(host.row("eth0")->modifyButton());
     // Gone at the end of the row's handling of the press, which has returned by then; only a
     // confirmed setting asks for an update.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !host.dialog->findChild<Network_CardItem_SetDia*>(); }, 20000));
+    const AllOf<> gone{WAIT_PART(seen), WAIT_PART(!host.dialog->findChild<Network_CardItem_SetDia*>())};
+    ASSERT_TRUE(QTest::qWaitFor(gone, 20000)) << gone;
     EXPECT_EQ(updates.count(), 0);
     // The keypad was closed and let go of; the fields make a new one when they need it.
     EXPECT_NE(gpNumPad, before);

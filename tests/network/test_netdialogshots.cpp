@@ -72,7 +72,8 @@ TEST_F(NetDialogShot, WiredCardSettingWithItsKeypad)
     host.whenPanelShown([&](Network_CardItem_SetDia* panel) {
         Edit* part = panel->findChild<EditIP*>("IPAddressEdite_IP")->part(3);
         NetDialogHost::touch(part);
-        EXPECT_TRUE(QTest::qWaitFor([] { return gpNumPad && gpNumPad->isVisible(); }, 10000));
+        const AllOf<> keypad{WAIT_PART(gpNumPad), WAIT_PART(gpNumPad->isVisible())};
+        EXPECT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
         EXPECT_EQ(gpNumPad->parentWidget(), d);
         const QImage shot = shootScreen("netdialog-cardsetting-wired");
         // Centred over the network dialog; the keypad lies above the panel.

@@ -474,7 +474,8 @@ TEST_F(RoiEditor, TheSecondTapOfADoubleTapOnASliderKeypadsConfirmKeepsTheRegion)
     // The slider's painted number opens its keypad.
     Slider* sensitivity = panel->param1Slider;
     ASSERT_TRUE(pressOnScreen(sensitivity, QPoint(175, sensitivity->height() / 2)));
-    ASSERT_TRUE(QTest::qWaitFor([] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+    const AllOf<> keypad = ON_SCREEN(gpNumPad);
+    ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
     ASSERT_TRUE(typeOnKeypad("42"));
     ColorButton* confirm = gpNumPad->confirmKey();
     const QPoint at = confirm->mapToGlobal(confirm->rect().center());

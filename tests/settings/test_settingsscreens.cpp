@@ -61,9 +61,8 @@ TEST_P(SettingsShot, EveryPage)
     RaVuZurovi* w = host.build();
     w->showFullScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->channels()[0]->frameCount > 1 && w->channels()[1]->frameCount > 1; },
-        20000));
+    const AllOf<> framesCame{WAIT_PART(w->channels()[0]->frameCount > 1), WAIT_PART(w->channels()[1]->frameCount > 1)};
+    ASSERT_TRUE(QTest::qWaitFor(framesCame, 20000)) << framesCame;
     w->SlotSystemPara();
     WizardParaWidget* s = w->settingsPage;
     ASSERT_TRUE(s->isVisible());

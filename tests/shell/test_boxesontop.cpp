@@ -129,7 +129,8 @@ TEST_F(BoxesOnTop, ConfirmAsksOverTheWindowWhichWaitsForTheAnswer)
     WizardParaWidget* s = openSettings(w);
     EditBox* proc = s->box(161);
     ASSERT_TRUE(pressOnScreen(proc->field()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+    const AllOf<> keypad = ON_SCREEN(gpNumPad);
+    ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
     ASSERT_TRUE(typeOnKeypad("25"));
     ASSERT_TRUE(pressOnScreen(gpNumPad->confirmKey()));
     EXPECT_EQ(proc->value(), 25);
@@ -191,7 +192,9 @@ TEST_F(BoxesOnTop, APressAtThePlaceThatClosedAPageIsDroppedForADoubleTapTime)
         ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
         ASSERT_TRUE(pressOnScreen(w->sideBar->*page.sideBarButton));
         QWidget* closer = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (closer = page.closer()) && shownOnScreen(closer); }, 10000));
+        const AllOf<> closerShown{{"the page's closer", [&] { return (closer = page.closer()) != nullptr; }},
+                                  {"the closer shown on the screen", [&] { return shownOnScreen(closer); }}};
+        ASSERT_TRUE(QTest::qWaitFor(closerShown, 10000)) << closerShown;
         const QPoint at = closer->mapToGlobal(closer->rect().center());
         const int t = fingerTimeNow();
         ASSERT_TRUE(pressOnScreen(closer, closer->rect().center(), tapTime(t)));
@@ -229,7 +232,8 @@ TEST_F(BoxesOnTop, TheStatisticsExportQuestionComesUpOverThePage)
             EXPECT_TRUE(answerOnScreen(box, false));
         });
         EXPECT_TRUE(pressOnScreen(exportButton));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }, 10000));
+        const AllOf<> answered{WAIT_PART(!asked.isEmpty()), WAIT_PART(!QApplication::activeModalWidget())};
+        EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << answered;
     }
     EXPECT_EQ(asked, QStringList{text(324)});
     EXPECT_TRUE(page->isVisible());
@@ -292,7 +296,8 @@ TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind
 
         // Mold DLY: 4 on the numeric keypad; "+5" of the filter size lies behind its Confirm.
         ASSERT_TRUE(pressOnScreen(s->box(162)->field()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+        const AllOf<> keypad = ON_SCREEN(gpNumPad);
+        ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
         ASSERT_TRUE(typeOnKeypad("4"));
         const QPoint numConfirm = gpNumPad->confirmKey()->mapToGlobal(gpNumPad->confirmKey()->rect().center());
         int t = fingerTimeNow();
@@ -315,7 +320,8 @@ TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind
         ASSERT_TRUE(pressOnScreen(s->pageButton(4)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, 10000));
         ASSERT_TRUE(pressOnScreen(s->groupNameEdit));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gpNumCharPad && shownOnScreen(gpNumCharPad); }, 10000));
+        const AllOf<> charPad = ON_SCREEN(gpNumCharPad);
+        ASSERT_TRUE(QTest::qWaitFor(charPad, 10000)) << charPad;
         for (const QChar c : QString("g7")) {
             ColorButton* key = nullptr;
             for (int id = 0; id < 37 && !key; ++id)
@@ -364,7 +370,8 @@ TEST_F(BoxesOnTop, TheLoginBoxShowsConfirmAndCancelBesideItsKeypad)
                 auto* login = qobject_cast<PasswordBox*>(box);
                 ASSERT_NE(login, nullptr);
                 ASSERT_TRUE(pressOnScreen(login->passwordField()));
-                ASSERT_TRUE(QTest::qWaitFor([] { return gpNumPad && shownOnScreen(gpNumPad); }, 10000));
+                const AllOf<> keypad = ON_SCREEN(gpNumPad);
+                ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
                 const QImage screen = xvfbshots::screenshot(QString("login-keypad-%1").arg(language));
                 for (ColorButton* b : {login->confirmButton(), login->cancelButton()}) {
                     EXPECT_FALSE(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())
@@ -378,7 +385,8 @@ TEST_F(BoxesOnTop, TheLoginBoxShowsConfirmAndCancelBesideItsKeypad)
                     login->reject();
             });
             EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return asked > 0 && !QApplication::activeModalWidget(); }, 10000));
+            const AllOf<> answered{WAIT_PART(asked > 0), WAIT_PART(!QApplication::activeModalWidget())};
+            EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << answered;
         }
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(closedByOnePress);
@@ -453,7 +461,8 @@ TEST_F(BoxesOnTop, ACycleWarningComesUnderAWaitingQuestion)
         EXPECT_EQ(gpChooseBox->exec(), int(QDialog::Rejected));
     }
     EXPECT_TRUE(questionStayedOnTop);
-    EXPECT_TRUE(QTest::qWaitFor([] { return gpWarnBox && shownOnScreen(gpWarnBox); }, 10000));
+    const AllOf<> warning = ON_SCREEN(gpWarnBox);
+    EXPECT_TRUE(QTest::qWaitFor(warning, 10000)) << warning;
     EXPECT_EQ(gpWarnBox->text(), text(335));
 }
 

@@ -110,6 +110,24 @@ bool buttonFace(const QImage& shot, QPoint p, int halfWidth)
     return near(shot.pixel(p.x() - dx, p.y()), kButtonFace) && near(shot.pixel(p.x() + dx, p.y()), kButtonFace);
 }
 
+// What a screen is waited for, part by part: the wait's failure names the part it did not show.
+using ScreenParts = AllOf<const QImage&>;
+
+// The part "a button face at p" of such a wait; what names the button.
+ScreenParts::Part faceOf(const std::string& what, QPoint p, int halfWidth)
+{
+    return {what + " shows a button face", [p, halfWidth](const QImage& s) { return buttonFace(s, p, halfWidth); }};
+}
+
+// The faces of the ROI editor's column rows.
+ScreenParts editorFaces(std::initializer_list<int> rows)
+{
+    std::vector<ScreenParts::Part> parts;
+    for (int row : rows)
+        parts.push_back(faceOf("the editor's control " + std::to_string(row), editorControl(row), 120));
+    return ScreenParts(parts);
+}
+
 // The button faces along row y of a picture, left to right: runs of the face colour at least
 // minWidth long, a caption's gaps bridged.
 QVector<QRect> faceRuns(const QImage& shot, int y, int minWidth)
@@ -312,7 +330,7 @@ public:
     // Waits until the screen shows what wanted checks, taking a picture every 150 ms; on time-out
     // the last picture is kept as journey-<name>.png in the screenshot folder, and with keep also
     // the picture that showed it.
-    static bool waitFor(const QString& name, const std::function<bool(const QImage&)>& wanted, int timeoutMs = 30000,
+    static bool waitFor(const QString& name, const std::function<bool(const QImage&)>& wanted, int timeoutMs = kMomentMs,
                         bool keep = false)
     {
         QDeadlineTimer deadline(timeoutMs);
@@ -377,7 +395,7 @@ protected:
 
     // Stores the parameters (a plain machine, English), starts the program and waits until its
     // camera view fills the screen.
-    bool launch(const std::function<void(WizardPara&)>& extra = {})
+    ::testing::AssertionResult launch(const std::function<void(WizardPara&)>& extra = {})
     {
         configure([&](WizardPara& p) {
             gLan = 1;  // English, stored with the parameters (the load took the stored one)
@@ -386,9 +404,8 @@ protected:
             if (extra)
                 extra(p);
         });
-        if (!start())
-            return false;
-        return Screen::waitFor("start", [](const QImage& s) { return cameraView(s); });
+        return inOrder("start", {{"the program started on the board", [&] { return bool(start()); }},
+                                 {"the camera view", [] { return Screen::waitFor("start", cameraView); }}});
     }
 
     // The camera view shows the plain grey left part of the frame at the left of the screen, or its
@@ -402,102 +419,142 @@ protected:
     }
 
     // A press on the camera view brings the side bar; then its button of the given row.
-    bool sideBar(int row, const QString& name)
+    ::testing::AssertionResult sideBar(int row, const QString& name)
     {
-        if (!Screen::waitFor(name + "-view", [](const QImage& s) { return cameraView(s); }) || !Screen::click({400, 300}))
-            return false;
-        return Screen::waitFor(name + "-sidebar", [&](const QImage& s) { return buttonFace(s, sideBarButton(row), 120); })
-            && Screen::click(sideBarButton(row));
+        return inOrder(name, {{"the camera view", [&] { return Screen::waitFor(name + "-view", cameraView); }},
+                              {"a press on it", [] { return Screen::click({400, 300}); }},
+                              {"the side bar's button " + std::to_string(row),
+                               [&] {
+                                   return Screen::waitFor(name + "-sidebar", [&](const QImage& s) {
+                                       return buttonFace(s, sideBarButton(row), 120);
+                                   });
+                               }},
+                              {"a press on it", [&] { return Screen::click(sideBarButton(row)); }}});
     }
-    bool settingsShown(const QString& name)
+    ::testing::AssertionResult settingsShown(const QString& name)
     {
-        return Screen::waitFor(name, [](const QImage& s) {
-            for (int k = 0; k < 6; ++k)
-                if (!buttonFace(s, pageBarButton(k), 105))
-                    return false;
-            return true;
-        });
+        std::vector<ScreenParts::Part> bar;
+        for (int k = 0; k < 6; ++k)
+            bar.push_back(faceOf("the page bar's button " + std::to_string(k), pageBarButton(k), 105));
+        return shown(name, ScreenParts(bar));
     }
-    bool settingsGone(const QString& name)
+    ::testing::AssertionResult settingsGone(const QString& name)
     {
-        return Screen::waitFor(name, [](const QImage& s) { return !buttonFace(s, pageBarButton(5), 105) && cameraView(s); });
+        return shown(name,
+                     {{"no page bar's button 5", [](const QImage& s) { return !buttonFace(s, pageBarButton(5), 105); }},
+                      {"the camera view", [](const QImage& s) { return cameraView(s); }}});
+    }
+    // Waits until the screen shows every part of wanted; the failure names the part it did not.
+    static ::testing::AssertionResult shown(const QString& name, const ScreenParts& wanted, int timeoutMs = kMomentMs)
+    {
+        if (Screen::waitFor(name, wanted, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << qPrintable(name) << ": " << wanted;
+    }
+    // Takes the steps one after the other until one fails; the failure names that step.
+    static ::testing::AssertionResult inOrder(const QString& name, const AllOf<>& steps)
+    {
+        if (steps())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << qPrintable(name) << ": " << steps;
     }
 
     // Types digits on the keypad whose top-left corner is at origin, reading the digit each key
     // shows (a password keypad shuffles them), and presses its keys.
-    bool typeDigits(QPoint origin, const QString& digits, const QString& name)
+    ::testing::AssertionResult typeDigits(QPoint origin, const QString& digits, const QString& name)
     {
         // The digits are read once the keypad shows them the same on two pictures in a row, each
         // digit on one key.
-        QVector<int> idOf, previous;
-        if (!Screen::waitFor(name + "-keypad", [&](const QImage& s) {
-                if (!keypad(s, origin))
-                    return false;
-                QVector<int> read(10, -1);
-                for (int id = 0; id < 10; ++id) {
-                    const int d = reader->read(s, keypadKey(origin, id));
-                    if (d < 0 || read[d] >= 0)
-                        return false;
-                    read[d] = id;
-                }
-                const bool stable = read == previous;
-                previous = read;
-                idOf = read;
-                return stable;
-            }))
-            return false;
+        QVector<int> idOf, previous, read;
+        const ScreenParts shown{{"the keypad", [&](const QImage& s) { return keypad(s, origin); }},
+                                {"each digit read on one key",
+                                 [&](const QImage& s) {
+                                     read.fill(-1, 10);
+                                     for (int id = 0; id < 10; ++id) {
+                                         const int d = reader->read(s, keypadKey(origin, id));
+                                         if (d < 0 || read[d] >= 0)
+                                             return false;
+                                         read[d] = id;
+                                     }
+                                     return true;
+                                 }},
+                                {"the same digits as on the picture before", [&](const QImage&) {
+                                     const bool stable = read == previous;
+                                     previous = read;
+                                     idOf = read;
+                                     return stable;
+                                 }}};
+        if (!Screen::waitFor(name + "-keypad", shown))
+            return ::testing::AssertionFailure() << qPrintable(name) << ": " << shown;
         for (const QChar c : digits)
             if (!Screen::click(keypadKey(origin, idOf[c.digitValue()])))
-                return false;
-        return true;
+                return ::testing::AssertionFailure()
+                       << qPrintable(name) << ": the press on key " << qPrintable(QString(c));
+        return ::testing::AssertionSuccess();
     }
 
     // Logs in on the login box that the screen shows: the field, the code on the keypad over the
     // box (at (245, 125) in the box), Confirm; true once the box is gone. With password protection
     // the service code carries the hour: typed again when the hour turned meanwhile.
-    bool logIn(const std::function<QString()>& code, const QString& name)
+    ::testing::AssertionResult logIn(const std::function<QString()>& code, const QString& name)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!Screen::waitFor(name + "-login", [](const QImage& s) { return loginBox(s); }, 30000, true))
-                return false;
-            if (!Screen::click(kLoginField) || !typeDigits(kBox.topLeft() + QPoint(245, 125), code(), name)
-                || !Screen::click(kLoginConfirm))
-                return false;
-            if (Screen::waitFor(name + "-loggedin", [](const QImage& s) { return !loginBox(s); }, 10000))
-                return true;
+            ::testing::AssertionResult typed = ::testing::AssertionSuccess();
+            const AllOf<> steps{
+                {"the login box", [&] { return Screen::waitFor(name + "-login", loginBox, kMomentMs, true); }},
+                {"a press on its field", [] { return Screen::click(kLoginField); }},
+                {"the code typed",
+                 [&] { return bool(typed = typeDigits(kBox.topLeft() + QPoint(245, 125), code(), name)); }},
+                {"a press on Confirm", [] { return Screen::click(kLoginConfirm); }}};
+            if (!steps())
+                return ::testing::AssertionFailure() << qPrintable(name) << ": " << steps << " " << typed.message();
+            if (Screen::waitFor(name + "-loggedin", [](const QImage& s) { return !loginBox(s); }, kMomentMs))
+                return ::testing::AssertionSuccess();
         }
-        return false;
+        return ::testing::AssertionFailure() << qPrintable(name) << ": the login box stayed after two codes";
     }
 
     // Answers the question that the screen shows with YES.
-    bool answerYes(const QString& name)
+    ::testing::AssertionResult answerYes(const QString& name)
     {
-        return Screen::waitFor(name + "-question", [](const QImage& s) { return questionBox(s); }, 30000, true)
-            && Screen::click(kYes)
-            && Screen::waitFor(name + "-answered", [](const QImage& s) { return !questionBox(s); });
+        return inOrder(name,
+                       {{"a question", [&] { return Screen::waitFor(name + "-question", questionBox, kMomentMs, true); }},
+                        {"a press on YES", [] { return Screen::click(kYes); }},
+                        {"the question gone", [&] {
+                             return Screen::waitFor(name + "-answered", [](const QImage& s) { return !questionBox(s); });
+                         }}});
     }
     // Confirms the message that the screen shows.
-    bool confirmMessage(const QString& name, int timeoutMs = 30000)
+    ::testing::AssertionResult confirmMessage(const QString& name, int timeoutMs = kMomentMs)
     {
-        return Screen::waitFor(name + "-message", [](const QImage& s) { return messageBox(s); }, timeoutMs, true)
-            && Screen::click(kMessageConfirm)
-            && Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
+        return inOrder(name,
+                       {{"a message", [&] { return Screen::waitFor(name + "-message", messageBox, timeoutMs, true); }},
+                        {"a press on Confirm", [] { return Screen::click(kMessageConfirm); }},
+                        {"the message gone", [&] {
+                             return Screen::waitFor(name + "-confirmed", [](const QImage& s) { return !messageBox(s); });
+                         }}});
     }
 
-    // "Stop Detection" on the side bar, answered YES: true once the program recorded the stop.
-    bool stopDetection(const QString& name)
+    // "Stop Detection" on the side bar, answered YES: a success once the program recorded the stop.
+    ::testing::AssertionResult stopDetection(const QString& name)
     {
         const int stops = records().count(text(141));
-        return sideBar(1, name) && answerYes(name)
-            && SimBoard::waitFor([&] { return records().count(text(141)) > stops; }, 30000);
+        return inOrder(name, {{"Stop Detection pressed", [&] { return bool(sideBar(1, name)); }},
+                              {"answered", [&] { return bool(answerYes(name)); }},
+                              {"the stop recorded", [&] {
+                                   return SimBoard::waitFor([&] { return records().count(text(141)) > stops; }, kMomentMs);
+                               }}});
     }
 
-    // "Start Detection" on the side bar: true once the program recorded the start. A question the
-    // start asks is answered by the caller.
-    bool startDetection(const QString& name)
+    // "Start Detection" on the side bar: a success once the program recorded the start. A question
+    // the start asks is answered by the caller.
+    ::testing::AssertionResult startDetection(const QString& name)
     {
         const int starts = records().count(text(142));
-        return sideBar(1, name) && SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, 30000);
+        return inOrder(name, {{"Start Detection pressed", [&] { return bool(sideBar(1, name)); }},
+                              {"the start recorded", [&] {
+                                   return SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, kMomentMs);
+                               }}});
     }
 
     // A pass of the program's cycle ran from its start to its end after the call: the program read
@@ -582,15 +639,23 @@ TEST_F(Journeys, ServiceLoginFromTheSideBarAndTheSettingsWindow)
     ASSERT_TRUE(Screen::click(pageBarButton(3)));  // "Input output"
     ASSERT_TRUE(logIn(&Journeys::serviceCodeNow, "io"));
     QImage ioPage;
-    ASSERT_TRUE(Screen::waitFor("io-page", [&](const QImage& s) {
-        ioPage = s.copy(content);
-        return ioPage != systemPage && !loginBox(s) && buttonFace(s, pageBarButton(3), 105);
-    }));
+    ASSERT_TRUE(shown("io-page", {{"a page other than the system page",
+                                   [&](const QImage& s) {
+                                       ioPage = s.copy(content);
+                                       return ioPage != systemPage;
+                                   }},
+                                  {"no login box", [](const QImage& s) { return !loginBox(s); }},
+                                  faceOf("the page bar's button 3", pageBarButton(3), 105)}));
     ASSERT_TRUE(Screen::click(pageBarButton(4)));  // "Advanced Param": no second login
-    ASSERT_TRUE(Screen::waitFor("advanced-page", [&](const QImage& s) {
-        const QImage page = s.copy(content);
-        return page != ioPage && page != systemPage && buttonFace(s, pageBarButton(4), 105);
-    }));
+    QImage page;
+    ASSERT_TRUE(shown("advanced-page", {{"a page other than the I/O page",
+                                         [&](const QImage& s) {
+                                             page = s.copy(content);
+                                             return page != ioPage;
+                                         }},
+                                        {"a page other than the system page",
+                                         [&](const QImage&) { return page != systemPage; }},
+                                        faceOf("the page bar's button 4", pageBarButton(4), 105)}));
     EXPECT_FALSE(loginBox(Screen::shot()));
 }
 
@@ -635,9 +700,11 @@ TEST_F(Journeys, ProcDelayTypedOnTheKeypadIsSavedAndRecorded)
     // The record table (1600 x 795 at (205, 50)): a white table with the entries' text in its
     // first rows.
     const QRect table(kSettings + QPoint(205, 50), QSize(1600, 795));
-    ASSERT_TRUE(Screen::waitFor("record-page", [&](const QImage& s) {
-        return near(s.pixel(table.center()), kWhite, 30) && colourSpread(s, QRect(table.topLeft() + QPoint(5, 30), QSize(1500, 60)), 2) > 100;
-    }));
+    ASSERT_TRUE(shown("record-page",
+                      {{"a white table", [&](const QImage& s) { return near(s.pixel(table.center()), kWhite, 30); }},
+                       {"text in its first rows", [&](const QImage& s) {
+                            return colourSpread(s, QRect(table.topLeft() + QPoint(5, 30), QSize(1500, 60)), 2) > 100;
+                        }}}));
 
     // Confirm on the untouched window.
     const int entries = records().size();
@@ -660,14 +727,14 @@ TEST_F(Journeys, ExportsAndLanguageAreAnsweredOverTheirPages)
     // button, the right one of the two buttons at its bottom (Return is the other).
     ASSERT_TRUE(sideBar(5, "statistics"));
     QVector<QRect> buttons;
-    ASSERT_TRUE(Screen::waitFor("statistics-page", [&](const QImage& s) {
-        buttons.clear();
-        if (!near(s.pixel(5, kScreenH / 2), kWhite, 10))
-            return false;
-        for (int y = kScreenH - 90; y < kScreenH - 5 && buttons.size() < 2; y += 3)
-            buttons = faceRuns(s, y, 150);
-        return buttons.size() == 2;
-    }));
+    ASSERT_TRUE(shown("statistics-page",
+                      {{"a white page", [](const QImage& s) { return near(s.pixel(5, kScreenH / 2), kWhite, 10); }},
+                       {"two buttons at its bottom", [&](const QImage& s) {
+                            buttons.clear();
+                            for (int y = kScreenH - 90; y < kScreenH - 5 && buttons.size() < 2; y += 3)
+                                buttons = faceRuns(s, y, 150);
+                            return buttons.size() == 2;
+                        }}}));
     ASSERT_TRUE(Screen::click(buttons[1].center()));
     ASSERT_TRUE(answerYes("statistics-export"));
     ASSERT_TRUE(confirmMessage("statistics-export", 120000));
@@ -697,7 +764,7 @@ TEST_F(Journeys, ExportsAndLanguageAreAnsweredOverTheirPages)
     ASSERT_TRUE(Screen::waitFor("language-list", [&](const QImage& s) { return s.copy(around) != closed; }));
     ASSERT_TRUE(Screen::keys({"Down", "Return"}));
     ASSERT_TRUE(answerYes("language"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("reboot"); }, 30000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("reboot"); }, kMomentMs));
     EXPECT_TRUE(records().contains(text(319)));
     EXPECT_EQ(nameValueRow(paramDb(), "sysparam", "system2").value(12), "2");
 }
@@ -718,15 +785,12 @@ TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
     ASSERT_TRUE(sideBar(4, "roi"));  // "Area Settings"
     // The editor's column on the template source with one camera: "Disp Switching", source,
     // detection point, "End Set", "View Template", "Draw Rectangle", ...
-    ASSERT_TRUE(Screen::waitFor("roi-editor", [](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(3), 120)
-            && buttonFace(s, editorControl(5), 120);
-    }));
+    ASSERT_TRUE(shown("roi-editor", editorFaces({0, 3, 5})));
     ASSERT_TRUE(Screen::click(editorControl(5)));  // "Draw Rectangle"
     ASSERT_TRUE(Screen::drag({150, 150}, {700, 800}));
     ASSERT_TRUE(Screen::click(editorControl(3)));  // "End Set"
     ASSERT_TRUE(answerYes("roi"));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return nameValueRow(paramDb(), "cammer0", "detect0").value(0) == "1"; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return nameValueRow(paramDb(), "cammer0", "detect0").value(0) == "1"; }, kMomentMs));
 
     frame(0, true);
     const int from = board->events().size();
@@ -736,7 +800,7 @@ TEST_F(Journeys, ARectangleDrawnOnTheTemplateIsUsedByTheNextCycle)
             if (w & Alarm)
                 return true;
         return false;
-    }, 30000));
+    }, kMomentMs));
 }
 
 // In English (the language stored in PARAM.db before the start) the message box's button reads
@@ -762,12 +826,9 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     // With two cameras the editor's column holds "Disp Switching", source, camera, detection
     // point, "End Set", "View Template", the four drawing buttons, "Copy Current", "Del This ROI ".
     ASSERT_TRUE(sideBar(4, "english"));  // "Area Settings"
-    ASSERT_TRUE(Screen::waitFor("english-editor", [](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(4), 120)
-            && buttonFace(s, editorControl(11), 120);
-    }));
+    ASSERT_TRUE(shown("english-editor", editorFaces({0, 4, 11})));
     ASSERT_TRUE(Screen::click(editorControl(11)));  // "Del This ROI " with no ROI chosen: a message
-    ASSERT_TRUE(Screen::waitFor("english-message", [](const QImage& s) { return messageBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::waitFor("english-message", [](const QImage& s) { return messageBox(s); }, kMomentMs, true));
     const QImage shot = Screen::shot();
     const qint64 english = MessageButton(1).distance(shot);
     const qint64 chinese = MessageButton(0).distance(shot);
@@ -779,13 +840,12 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     const QPoint twice(kSideBarX + 120, (sideBarButton(3).y() - 41 + editorControl(4).y() + 40) / 2);
     const int logFrom = programLog().size();
     ASSERT_TRUE(Screen::doubleTap(twice));
-    ASSERT_TRUE(Screen::waitFor("endset-closed", [](const QImage& s) {
-        return buttonFace(s, sideBarButton(3), 120) && buttonFace(s, sideBarButton(0), 120);
-    }));
+    ASSERT_TRUE(shown("endset-closed", {faceOf("the side bar's button 3", sideBarButton(3), 120),
+                                        faceOf("the side bar's button 0", sideBarButton(0), 120)}));
     // The program handled the second tap once it says it dropped it; a question it asked would
     // be up by then.
     EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().mid(logFrom).contains("is dropped: the touch before closed"); },
-                                  10000))
+                                  kMomentMs))
         << "the second tap was not dropped";
     EXPECT_FALSE(questionBox(Screen::shot()));
     for (const QString& file : secondTemplates)
@@ -795,7 +855,7 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
     // kept from what a touch uncovered, asks; answered NO, the templates stay.
     SimBoard::waitFor([] { return false; }, 1000);
     ASSERT_TRUE(Screen::click(twice));
-    ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
     ASSERT_TRUE(Screen::click(kBox.topLeft() + QPoint(535, 285)));  // NO
     ASSERT_TRUE(Screen::waitFor("resample-answered", [](const QImage& s) { return !questionBox(s); }));
     for (const QString& file : secondTemplates)
@@ -813,15 +873,13 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     frame(0, true);
     const int from = board->events().size();
     openMould();
-    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, 30000)) << "no NG alarm";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, kMomentMs)) << "no NG alarm";
     frame(0, false);
     // The alarm page of the editor: "Disp Switching", source, "Don't Detect", ...
-    ASSERT_TRUE(Screen::waitFor("alarm-editor", [](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(2), 120);
-    }));
+    ASSERT_TRUE(shown("alarm-editor", editorFaces({0, 2})));
     ASSERT_TRUE(Screen::click(editorControl(2)));
     ASSERT_TRUE(answerYes("dont-detect"));
-    EXPECT_TRUE(waitWord(0, 30000)) << qPrintable(records().join(" | "));
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << qPrintable(records().join(" | "));
     const QString alarm = text(151).arg(1).chopped(1) + text(152);
     EXPECT_EQ(records().filter(text(152)), QStringList{alarm});
     EXPECT_TRUE(records().contains(text(106).arg(1)));
@@ -839,10 +897,11 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
         p.extTrigger = 1;
         p.stopClampOnStop = 1;
     }));
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
-        << "the cycle of the picture the camera took when it opened";
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the picture the camera took when it opened: " << firstCycle;
     ASSERT_TRUE(stopDetection("stop"));
-    ASSERT_TRUE(waitWord(Clamp, 10000));
+    ASSERT_TRUE(waitWord(Clamp, kMomentMs));
 
     // An opening with the camera's picture, closed again: the trigger stays on until a pass after
     // the one that read the mould open (input 7, which this machine leaves unused, changed), so
@@ -855,7 +914,7 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     ASSERT_TRUE(triggerOff(0));
     ASSERT_TRUE(setInput(7, false)) << "the program did not read input 7";
     ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, 10000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(forgotten); }, kMomentMs))
         << "the picture of the opening was not forgotten";
     // The opening whose trigger does not come, open until the program read it so.
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
@@ -863,8 +922,8 @@ TEST_F(Journeys, StartDetectionIntoAnOpeningWithoutItsPictureAsks)
     const int logFrom = programLog().size();
     ASSERT_TRUE(sideBar(1, "start"));  // "Start Detection"
     ASSERT_TRUE(answerYes("unchecked"));
-    EXPECT_TRUE(waitWord(0, 30000)) << word();
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(text(761).arg("1")); }, 10000))
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << word();
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(text(761).arg("1")); }, kMomentMs))
         << qPrintable(records().join(" | "));
     // Once a pass after the start's has read input 7, a cycle on the earlier opening's picture
     // would have started, and its start holds the clamp for the cycle.
@@ -911,17 +970,18 @@ TEST_P(StartQuestion, YesLetsGoOnlyTheOpeningItWasAskedAbout)
         p.stopClampOnStop = 1;
     }));
     ASSERT_EQ(cameras(), 2);
-    ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1 && word() == 0; }, 30000))
-        << "the cycle of the pictures the cameras took when they opened";
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
     ASSERT_TRUE(stopDetection("late-yes-stop"));
-    ASSERT_TRUE(waitWord(Clamp, 10000));
+    ASSERT_TRUE(waitWord(Clamp, kMomentMs));
     // An opening without pictures, open until the program read it so.
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
 
     const int from = board->events().size();
     const int starts = records().count(text(142));
     ASSERT_TRUE(sideBar(1, "late-yes-start"));  // "Start Detection"
-    ASSERT_TRUE(Screen::waitFor("late-yes-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::waitFor("late-yes-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
     if (sc.reopened) {
         ASSERT_TRUE(closeMould());
         ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
@@ -938,12 +998,12 @@ TEST_P(StartQuestion, YesLetsGoOnlyTheOpeningItWasAskedAbout)
     ASSERT_TRUE(Screen::click(kYes));
     ASSERT_TRUE(Screen::waitFor("late-yes-answered", [](const QImage& s) { return !questionBox(s); }));
     // The start is recorded in the step that took the answer, before the word of its first pass.
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, 30000)) << "no start";
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().count(text(142)) > starts; }, kMomentMs)) << "no start";
 
     const QString unchecked = text(761).arg("1, 2");
     if (!sc.reopened) {
-        EXPECT_TRUE(waitWord(0, 30000)) << wordsFrom(from);
-        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(unchecked); }, 10000))
+        EXPECT_TRUE(waitWord(0, kMomentMs)) << wordsFrom(from);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(unchecked); }, kMomentMs))
             << qPrintable(records().join(" | "));
         EXPECT_FALSE(programLog().contains(text(762)));
         board->send("set 0 0");
@@ -952,7 +1012,7 @@ TEST_P(StartQuestion, YesLetsGoOnlyTheOpeningItWasAskedAbout)
     // The alarm's record is written after its word, which reaches the board with the polling.
     const QString alarm = text(151).arg(1).chopped(1) + text(152);
     if (sc.pictures) {
-        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, kMomentMs))
             << "no alarm of the new opening's defect: " << wordsFrom(from) << " " << qPrintable(records().join(" | "));
     }
     EXPECT_TRUE(aPassRan()) << "the program did not read input 7";
@@ -1008,26 +1068,26 @@ TEST_P(AlarmQuestion, ALateYesLeavesTheNextAlarmStanding)
     frame(0, true);
     int from = board->events().size();
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
-    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 30000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
         << "no alarm of the mould's NG: " << wordsFrom(from);
     ASSERT_TRUE(Screen::waitFor("late-answer-editor", [&](const QImage& s) {
         return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(lc.dontDetect), 120);
     }));
     ASSERT_TRUE(Screen::click(editorControl(lc.dontDetect)));  // "Don't Detect"
-    ASSERT_TRUE(Screen::waitFor("late-answer-question", [](const QImage& s) { return questionBox(s); }, 30000, true));
+    ASSERT_TRUE(Screen::waitFor("late-answer-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
 
     // The first alarm ends by itself: the door closes, until the program released the clamp.
     frame(0, false);
     from = board->events().size();
     board->send("set 1 1");
-    ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 30000)) << "the first alarm did not end: " << wordsFrom(from);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs)) << "the first alarm did not end: " << wordsFrom(from);
     ASSERT_TRUE(setInput(1, false)) << "the program did not read the door open";
     // The second alarm: the mould closes and opens with the defect.
     frame(0, true);
     ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
     from = board->events().size();
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, 30000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
         << "no second alarm: " << wordsFrom(from);
     const int alarmAt = board->events().size();
 
@@ -1061,9 +1121,9 @@ TEST_F(Journeys, AStartDuringTheProductionStopJudgesItsOpeningOnceConfirmed)
     ASSERT_TRUE(launch([](WizardPara& p) { p.okMoldLimit = 2; }));
     for (int n = 1; n <= 2; ++n) {
         openMould();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, 30000)) << "cycle " << n;
+        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs)) << "cycle " << n;
     }
-    ASSERT_TRUE(waitWord(Clamp | Alarm, 30000)) << "no production-count stop";
+    ASSERT_TRUE(waitWord(Clamp | Alarm, kMomentMs)) << "no production-count stop";
     ASSERT_TRUE(Screen::waitFor("production-box", [](const QImage& s) { return messageBox(s); }));
     ASSERT_TRUE(stopDetection("production-stop"));
     frame(0, true);
@@ -1079,7 +1139,7 @@ TEST_F(Journeys, AStartDuringTheProductionStopJudgesItsOpeningOnceConfirmed)
 
     ASSERT_TRUE(confirmMessage("production-confirm")) << "the production box is not on the screen";
     const QString alarm = text(151).arg(1).chopped(1) + text(152);
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, 30000))
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, kMomentMs))
         << "no alarm of the opening's defect: " << wordsFrom(from);
     EXPECT_TRUE(polledOn());
     EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
@@ -1125,13 +1185,13 @@ TEST_P(StageInputAtAStart, CountsAsItsEdgeAndTheCycleReleases)
     const int from = board->events().size();
     ASSERT_TRUE(startDetection("stage-start"));
     const QString silent = text(740).arg(1);
-    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, 30000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(silent); }, kMomentMs))
         << "the cycle did not wait for camera 1: " << wordsFrom(from);
     ASSERT_TRUE(QDir().rename(away, camFolder(0)));
-    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, 30000))
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs))
         << "clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; " << wordsFrom(from);
     EXPECT_EQ(clampHolds(app).toStdString(), "none");
-    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, 10000)) << cyclesCounted(app);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
     board->send("set 2 0");
     board->send("set 0 0");
 }

@@ -98,7 +98,7 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
     ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
 
     const bool started =
-        SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, 60000);
+        SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, kMomentMs);
     // The set-outputs commands, in order.
     const auto outputWords = [&] {
         QVector<int> words;
@@ -107,8 +107,8 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
                 words << c.second;
         return words;
     };
-    const bool outputsSet = SimBoard::waitFor(
-        [&] { return !outputWords().isEmpty() && outputWords().last() == expected.detecting; }, 10000);
+    const AllOf<> detecting{WAIT_PART(!outputWords().isEmpty()), WAIT_PART(outputWords().last() == expected.detecting)};
+    const bool outputsSet = SimBoard::waitFor(detecting, kMomentMs);
     program.terminate();
     if (!program.waitForFinished(10000)) {
         program.kill();
@@ -145,7 +145,7 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
     // The first set-outputs command prohibits clamping; the last carries the word of the
     // detection start.
     const QVector<int> words = outputWords();
-    ASSERT_TRUE(outputsSet) << words.size() << " set-outputs commands";
+    ASSERT_TRUE(outputsSet) << detecting << "; " << words.size() << " set-outputs commands";
     EXPECT_EQ(words.first(), expected.starting);
     EXPECT_EQ(words.last(), expected.detecting);
 }

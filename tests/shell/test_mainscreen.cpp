@@ -887,11 +887,15 @@ TEST_F(MainScreen, SnapshotButtonsRunAProductAndAMouldCheck)
 
     touch(bar->moldSnapshotButton);
     EXPECT_EQ(w->mouldMachine().state().pendingPoint, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().pendingPoint == gDNum && w->mouldMachine().state().lastJudgedPoint == 1; }, 20000));
+    const AllOf<> mouldJudged{WAIT_PART(w->mouldMachine().state().pendingPoint == gDNum),
+                              WAIT_PART(w->mouldMachine().state().lastJudgedPoint == 1)};
+    EXPECT_TRUE(QTest::qWaitFor(mouldJudged, 20000)) << mouldJudged;
 
     touch(bar->productSnapshotButton);
     EXPECT_EQ(w->mouldMachine().state().pendingPoint, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().pendingPoint == gDNum && w->mouldMachine().state().lastJudgedPoint == 0; }, 20000));
+    const AllOf<> productJudged{WAIT_PART(w->mouldMachine().state().pendingPoint == gDNum),
+                                WAIT_PART(w->mouldMachine().state().lastJudgedPoint == 0)};
+    EXPECT_TRUE(QTest::qWaitFor(productJudged, 20000)) << productJudged;
 }
 
 // ---------------------------------------------------------------- on the board simulator

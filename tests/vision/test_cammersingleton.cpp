@@ -12,21 +12,13 @@
 #include <memory>
 
 #include "app/globals.h"
+#include "testsupport.h"
 #include "vision/cammersingleton.h"
 #include "vision/paramdb.h"
 
 namespace {
 
 using Rows = std::map<QString, QString>;
-
-} // namespace
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-namespace {
 
 class ModelStorage : public ::testing::Test
 {
