@@ -520,6 +520,9 @@ void MouldCycle::judge(int v)
         w.gate.mouldSlot = v;
     }
 
+    // Each judgement of a point goes to the log: what a release followed, and what it did not.
+    qInfo("slot %d, point %d: judged %s%s", v, point, allOk ? "OK" : "NG",
+          again ? " again, a camera went away after its OK" : "");
     w.gate.rejudging = again;
     CheckNG(false);
     w.gate.rejudging = false;

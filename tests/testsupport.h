@@ -38,6 +38,17 @@
 
 #include <unistd.h>
 
+// The names of a table's tests: each case carries its `name` (the name generator of a
+// parameterised suite).
+struct CaseName
+{
+    template <class Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
 // Texts in the failure messages of the tests: QString and QStringList print as quoted text (UTF-8,
 // control characters escaped), not as the bytes of their characters.
 inline void PrintTo(const QString& text, std::ostream* os)

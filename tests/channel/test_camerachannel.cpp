@@ -276,7 +276,7 @@ TEST_P(SpotTest, ADetectionJobReportsOnlyWhenIssued)
 
 INSTANTIATE_TEST_SUITE_P(Spots, SpotTest,
                          ::testing::Values(SpotCase{"small", 5, true}, SpotCase{"large", 8, false}),
-                         [](const ::testing::TestParamInfo<SpotCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(ChannelTest, RecentNgPicturesWrapAfterThree)
 {

@@ -7,6 +7,7 @@
 
 #include "cycle/cycletest.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -143,7 +144,7 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
 
 INSTANTIATE_TEST_SUITE_P(Styles, ProductionStopTest,
                          ::testing::Values(ProductionCase{"level", false}, ProductionCase{"pulse", true}),
-                         [](const ::testing::TestParamInfo<ProductionCase>& info) { return info.param.name; });
+                         CaseName());
 
 // ---- a start into an open mould ----
 
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenStartCase{"mouldNgPulseNg", kMouldNgPulse, true, false, false, 0, false},
                       // Pulse style: the clamp carries only the NG pulse; the start releases at once.
                       OpenStartCase{"pulseStyle", kPulseStyle, false, true, false, 0, true}),
-    [](const ::testing::TestParamInfo<OpenStartCase>& info) { return info.param.name; });
+    CaseName());
 
 // A start with the mould open and the mould stage's input (2) on already: that input gives no edge
 // of its own, so it counts as its edge once, after the start's cycle start, on every machine type;
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, StageStartTest,
                                            StageStartCase{"twoColourSemiAuto", 1, true, 4},
                                            StageStartCase{"turntable", 2, false, 4},
                                            StageStartCase{"turntableSemiAuto", 2, true, 4}),
-                         [](const ::testing::TestParamInfo<StageStartCase>& info) { return info.param.name; });
+                         CaseName());
 
 // "separate Detection signal": the mould point is started by input 2 in a cycle of its own; the
 // start's hold ends with that point's verdict, not with the product's.
@@ -398,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExternalStartCase{"yesAfterTheMouldClosedAndOpenedNg", false, true, kClosesAndOpensNg, false, true, 4,
                           Clamp | Alarm, false, false},
         ExternalStartCase{"yesAfterThePicturesCame", false, true, kDelivers, false, true, 4, 0, false, false}),
-    [](const ::testing::TestParamInfo<ExternalStartCase>& info) { return info.param.name; });
+    CaseName());
 
 // A missed trigger with "Stop clamping when stopping detection": the camera is named and holds
 // the clamp, the stop keeps it prohibited, and Start Detection asks; the program's own start
@@ -491,7 +492,7 @@ TEST_P(ExternalReturnTest, ACameraBackCountsThePictureItDelivered)
 INSTANTIATE_TEST_SUITE_P(Moments, ExternalReturnTest,
                          ::testing::Values(ExternalReturnCase{"beforeTheMouldPoint", false},
                                            ExternalReturnCase{"afterTheVerdict", true}),
-                         [](const ::testing::TestParamInfo<ExternalReturnCase>& info) { return info.param.name; });
+                         CaseName());
 
 // ---- mould NG pulses ----
 
@@ -539,7 +540,7 @@ TEST_P(MouldPulseHoldTest, TheCameraHoldEndsWithTheHeldPointsVerdict)
 INSTANTIATE_TEST_SUITE_P(Holds, MouldPulseHoldTest,
                          ::testing::Values(PulseHoldCase{"silentDuringTheDelay", false, 4},
                                            PulseHoldCase{"lostAfterTheVerdict", true, 6}),
-                         [](const ::testing::TestParamInfo<PulseHoldCase>& info) { return info.param.name; });
+                         CaseName());
 
 // ---- alarm answers and resets inside a running cycle ----
 
@@ -596,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          return true;
                                      },
                                      false}),
-    [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+    CaseName());
 
 // The answer to an alarm that ended by itself comes while the next alarm stands: it does nothing
 // to that alarm (nothing skipped, judged again or recorded, clamping and the alarm held); the
@@ -646,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NextAlarmTest,
                                            LateAnswerCase{"templateAdded",
                                                           [](MouldCycle& c, int a) { return c.TemplateAdded(0, 1, a); },
                                                           true}),
-                         [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+                         CaseName());
 
 // Resampling between the product and the mould point: the next product point learns, and the start
 // that follows the learning leaves the mould point's delay running.
@@ -755,7 +756,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, ManualCheckTest,
                                            ManualCase{"twoColourDelay", 1, Busy::Delay},
                                            ManualCase{"heldForACamera", 0, Busy::HeldForACamera},
                                            ManualCase{"doorCheckInThePass", 0, Busy::DoorCheckInThePass}),
-                         [](const ::testing::TestParamInfo<ManualCase>& info) { return info.param.name; });
+                         CaseName());
 
 // A manual check the cycle cannot run now is refused now, with its reason: while the production
 // count's stop stands, and while detection is stopped. Nothing of it stays to run after the
@@ -798,7 +799,7 @@ TEST_P(ManualRefusalTest, RefusedWhileTheCycleCannotRunIt)
 INSTANTIATE_TEST_SUITE_P(States, ManualRefusalTest,
                          ::testing::Values(ManualRefusalCase{"productionStop", true},
                                            ManualRefusalCase{"stopped", false}),
-                         [](const ::testing::TestParamInfo<ManualRefusalCase>& info) { return info.param.name; });
+                         CaseName());
 
 // The operator's yes to a start or a stop is not carried out when an alarm or a page came up
 // while the question was up; the operator is told why.
@@ -849,7 +850,7 @@ TEST_P(StaleYesTest, TheOperatorIsToldWhyNothingHappened)
 INSTANTIATE_TEST_SUITE_P(Questions, StaleYesTest,
                          ::testing::Values(StaleYesCase{"stopDuringAnAlarm", true},
                                            StaleYesCase{"startWithThePageOpen", false}),
-                         [](const ::testing::TestParamInfo<StaleYesCase>& info) { return info.param.name; });
+                         CaseName());
 
 // ---- the pulse hold keeps its style ----
 
@@ -895,7 +896,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, StyleSwitchTest,
                          ::testing::Values(StyleSwitchCase{"pulseStyle", true, 5},
                                            StyleSwitchCase{"pulseStyleWithoutAClampTime", true, 0},
                                            StyleSwitchCase{"mouldNgPulse", false, 5}),
-                         [](const ::testing::TestParamInfo<StyleSwitchCase>& info) { return info.param.name; });
+                         CaseName());
 
 // A mould NG pulses clamp and alarm (int 122) with no clamp time to end the pulse: the next OK of
 // the mould point ends it.
@@ -985,7 +986,7 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
 
 INSTANTIATE_TEST_SUITE_P(Debounces, BlipTest,
                          ::testing::Values(BlipCase{"noDebounce", 0}, BlipCase{"debounce200ms", 2}),
-                         [](const ::testing::TestParamInfo<BlipCase>& info) { return info.param.name; });
+                         CaseName());
 
 // ---- pulse timers after the operator's stop ----
 
@@ -1032,7 +1033,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopPulseCase{"pulseStyleNg", [](WizardPara& p) { p.okNgPulse = 1; }, false},
                       StopPulseCase{"mouldNgPulse", [](WizardPara& p) { p.ngMoldClose = 1; }, false},
                       StopPulseCase{"productNgPulse", [](WizardPara& p) { p.ngEjectorPulse = 1; }, true}),
-    [](const ::testing::TestParamInfo<StopPulseCase>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace
 

@@ -334,7 +334,7 @@ TEST_P(ProductionCountOnBoard, AlarmHoldsClampAndAlarmUntilConfirmed)
 INSTANTIATE_TEST_SUITE_P(Styles, ProductionCountOnBoard,
                          ::testing::Values(ProductionCase{"pulse", 1, 0, 0},
                                            ProductionCase{"levelMouldPulseTimedClamp", 0, 1, 1}),
-                         [](const ::testing::TestParamInfo<ProductionCase>& info) { return info.param.name; });
+                         CaseName());
 
 } // namespace
 

@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 6},
                  {Clamp | Alarm},
                  {"REG RUN ERROR = 1, 1, -3", "REG RUN ERROR = 6, 1, -3", "Camera 2 Camera 5 Camera 7Alarm"}}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "app/texttable.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QApplication>
 
@@ -91,10 +92,11 @@ TEST_P(InstalledProductionStop, OutlastsACameraLostAndBack)
 
 INSTANTIATE_TEST_SUITE_P(Styles, InstalledProductionStop,
                          ::testing::Values(ProductionCase{"level", false}, ProductionCase{"pulse", true}),
-                         [](const ::testing::TestParamInfo<ProductionCase>& info) { return info.param.name; });
+                         CaseName());
 
-// The program starts into an open mould in a cut mode: no word releases the clamp before the
-// cycle its first pass starts is counted; the mould OK releases it.
+// The program starts into an open mould (as after a kill during a held cycle), in every mode: no
+// word releases the clamp before the cycle its first pass starts is counted; the mould OK releases
+// it.
 struct CutStartCase
 {
     const char* name;
@@ -130,14 +132,15 @@ TEST_P(InstalledCutStart, ReleasesOnlyWithTheFirstMouldVerdict)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, InstalledCutStart,
-    ::testing::Values(CutStartCase{"preCut", [](WizardPara& p) { p.preCut = 5; }},
+    ::testing::Values(CutStartCase{"standard", [](WizardPara&) {}},
+                      CutStartCase{"preCut", [](WizardPara& p) { p.preCut = 5; }},
                       CutStartCase{"cutOnAlarm", [](WizardPara& p) { p.cutClampOnAlarm = 1; }},
                       CutStartCase{"mouldNgPulse",
                                    [](WizardPara& p) {
                                        p.ngMoldClose = 1;
                                        p.clampPulse = 5;
                                    }}),
-    [](const ::testing::TestParamInfo<CutStartCase>& info) { return info.param.name; });
+    CaseName());
 
 // External trigger: both cameras delivered the cycle's pictures; camera 1 is lost before the mould
 // point and back with no new picture (none comes without the machine's next cycle). The picture
@@ -214,13 +217,18 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
     }
     EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs)) << ::testing::PrintToString(wordsSince(from));
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
+    // The release followed a judgement of the mould point on the pictures after the camera's
+    // return: judged again after its OK, or the held point judged at last.
+    const QString judged = pc.lostAfterTheVerdict ? QStringLiteral("point 1: judged OK again")
+                                                  : QStringLiteral("slot 1, point 1: judged OK");
+    EXPECT_TRUE(programLog().contains(judged)) << "released with no judgement of the mould point";
     board->send("set 0 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, InstalledPulseHold,
                          ::testing::Values(PulseHoldCase{"silentFromBeforeTheEdge", false},
                                            PulseHoldCase{"lostAfterTheVerdict", true}),
-                         [](const ::testing::TestParamInfo<PulseHoldCase>& info) { return info.param.name; });
+                         CaseName());
 
 } // namespace
 

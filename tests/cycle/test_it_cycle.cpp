@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/texttable.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QSet>
@@ -288,7 +289,7 @@ TEST_P(InstalledPolling, ACameraHoldKeepsTheBoardPolled)
 
 INSTANTIATE_TEST_SUITE_P(Holds, InstalledPolling,
                          ::testing::Values(PolledCase{"lost", true}, PolledCase{"withoutPictures", false}),
-                         [](const ::testing::TestParamInfo<PolledCase>& info) { return info.param.name; });
+                         CaseName());
 
 // The program's log line: the mould point (slot 1) taken off its time until the cameras deliver,
 // after which nothing judges it before they do.
@@ -369,7 +370,7 @@ TEST_P(InstalledHold, CameraWithoutPicturesHoldsTheClampUntilItDeliversAgain)
 
 INSTANTIATE_TEST_SUITE_P(Moments, InstalledHold,
                          ::testing::Values(HoldCase{"beforeTheEdge", false}, HoldCase{"frozenAfterTheEdge", true}),
-                         [](const ::testing::TestParamInfo<HoldCase>& info) { return info.param.name; });
+                         CaseName());
 
 // A camera that reports itself lost during the delays, once the program took the edge, the mould
 // kept open: nothing releases the clamp until it is back; then the cycle goes on by itself.
@@ -586,7 +587,7 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
 
 INSTANTIATE_TEST_SUITE_P(Machines, InstalledStageEdge,
                          ::testing::Values(StageEdgeCase{"twoColour", 1}, StageEdgeCase{"turntable", 2}),
-                         [](const ::testing::TestParamInfo<StageEdgeCase>& info) { return info.param.name; });
+                         CaseName());
 
 // The mould's NG, then camera 2 stops delivering and the object leaves camera 1's view: the
 // safety door's re-detection of the alarm, or the Re-Mold budget's, judges nothing on camera 2's
@@ -664,27 +665,7 @@ TEST_P(InstalledReDetection, JudgesNoPictureOfASilentCamera)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, InstalledReDetection,
                          ::testing::Values(ReDetectCase{"safetyDoorDuringTheAlarm", 0}, ReDetectCase{"reMold", 100}),
-                         [](const ::testing::TestParamInfo<ReDetectCase>& info) { return info.param.name; });
-
-// The program starts into an open mould (as after a kill during a held cycle): no word releases
-// the clamp before the cycle its first pass starts; the clamp goes with that cycle's verdict.
-TEST_F(InstalledCycle, AStartIntoAnOpenMouldReleasesOnlyAfterTheCheck)
-{
-    configure([](WizardPara&) {});
-    newBoard();
-    ASSERT_TRUE(board->leaveOutputs(Clamp ^ inversion));
-    board->send("set 0 1");
-    const int from = board->events().size();
-    ASSERT_TRUE(startProgram());
-    ASSERT_TRUE(SimBoard::waitFor([&] { return started(); }, kMomentMs));
-    if (cameras() == 0)
-        GTEST_SKIP() << "the program has no camera views";
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).contains(Clamp | Eject); }, kMomentMs));
-    const QVector<int> before = wordsSince(from).mid(0, wordsSince(from).indexOf(Clamp | Eject));
-    EXPECT_FALSE(releases(before)) << ::testing::PrintToString(wordsSince(from));
-    EXPECT_TRUE(waitWord(0, kMomentMs)) << ::testing::PrintToString(wordsSince(from));
-    board->send("set 0 0");
-}
+                         CaseName());
 
 // A camera lost just after the mould verdict released the clamp, the mould still open: once it is
 // back, the mould point is judged again and releases the clamp; the cycle is counted once.

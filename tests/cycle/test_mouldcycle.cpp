@@ -10,6 +10,7 @@
 #include "cycle/cycletest.h"
 #include "cycle/loglines.h"
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -484,7 +485,7 @@ TEST_P(CountWriteOrder, OutputsArePublishedBeforeTheCountersAreWritten)
 INSTANTIATE_TEST_SUITE_P(Steps, CountWriteOrder,
                          ::testing::Values(CountWriteCase{"mouldNgPulsed", 1, 0, false, Clamp | Alarm},
                                            CountWriteCase{"productionCount", 0, 1, true, Clamp | Alarm}),
-                         [](const ::testing::TestParamInfo<CountWriteCase>& info) { return info.param.name; });
+                         CaseName());
 
 // ---- missing input and camera loss ----
 
@@ -531,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, ProductionConfirmTest,
                                            ConfirmCase{"ngStop", true, false, Clamp | Alarm},
                                            ConfirmCase{"cameraLost", false, true, Clamp | Eject},
                                            ConfirmCase{"ngStopAndCameraLost", true, true, Clamp | Alarm}),
-                         [](const ::testing::TestParamInfo<ConfirmCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
 {
@@ -689,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, SilentCameraTest,
                          ::testing::Values(SilentCase{"zeroDelays", 0, 0, {}, {Clamp | Eject, 0}},
                                            SilentCase{"delays", 3, 5, {Clamp | Eject, Clamp, 0},
                                                       {Clamp | Eject, Clamp, 0}}),
-                         [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(CycleTest, AFrameWithinTheWaitIsJudged)
 {
@@ -852,7 +853,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}},
                                     {Clamp | Eject, Clamp | Eject | Alarm, Clamp, 0}}),
-    [](const ::testing::TestParamInfo<WaitOrderCase>& info) { return info.param.name; });
+    CaseName());
 
 // The safety door's check that had to wait for its pictures is judged as the door's.
 TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
@@ -936,7 +937,7 @@ INSTANTIATE_TEST_SUITE_P(Triggers, SamePassTest,
                          ::testing::Values(SamePassCase{"zeroDelay", Trigger::MouldOpen, 4},
                                            SamePassCase{"safetyDoor", Trigger::SafetyDoor, 2},
                                            SamePassCase{"manualPoint", Trigger::Manual, 2}),
-                         [](const ::testing::TestParamInfo<SamePassCase>& info) { return info.param.name; });
+                         CaseName());
 
 // A re-detection judges only pictures each of its cameras delivered after it was asked: the
 // Re-Mold budget's, and the operator's during an alarm (the editor's "Re-detected", the safety
@@ -996,7 +997,7 @@ TEST_P(ReDetectionTest, JudgesOnlyPicturesAskedFor)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReDetectionTest,
                          ::testing::Values(ReDetectCase{"reMold", false}, ReDetectCase{"operatorDuringAlarm", true}),
-                         [](const ::testing::TestParamInfo<ReDetectCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 {
@@ -1071,7 +1072,7 @@ TEST_P(ExternalWaitTest, ACameraThatStaysSilentIsReportedAfterTheWaitInTime)
 INSTANTIATE_TEST_SUITE_P(PassesAndGaps, ExternalWaitTest,
                          ::testing::Values(ExternalWaitCase{"fortyPassesIn390ms", 40, 10, false},
                                            ExternalWaitCase{"fourPassesIn600ms", 4, 200, true}),
-                         [](const ::testing::TestParamInfo<ExternalWaitCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
 {
@@ -1384,7 +1385,7 @@ TEST_P(MouldFirstTest, TheMouldsOkReleasesOnceThePointWaitingBehindItIsJudged)
 INSTANTIATE_TEST_SUITE_P(ProductVerdicts, MouldFirstTest,
                          ::testing::Values(MouldFirstCase{"productOk", true, {Clamp | Eject, 0}},
                                            MouldFirstCase{"productNg", false, {Clamp | Eject, Clamp | Eject | Alarm}}),
-                         [](const ::testing::TestParamInfo<MouldFirstCase>& info) { return info.param.name; });
+                         CaseName());
 
 // Two-stage machines: stage A's mould point waits for a late picture of camera 1 when an edge of
 // stage B comes (input 3). The edge starts nothing and the slot is judged on stage A's point: its
@@ -1467,7 +1468,7 @@ TEST_P(StageEdgeTest, AConfirmOfTheOtherStageDuringTheDelayChangesNotThePointJud
 
 INSTANTIATE_TEST_SUITE_P(Machines, StageEdgeTest,
                          ::testing::Values(StageCase{"twoColour", 1}, StageCase{"turntable", 2}),
-                         [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.name; });
+                         CaseName());
 
 // The operator's Start Detection after a stop that prohibited clamping: nothing is released
 // before the first pass has read the inputs; with the timed clamp cut the start prohibits clamping
@@ -1507,7 +1508,7 @@ TEST_P(StartTest, AStartReleasesNothingBeforeItsFirstPass)
 INSTANTIATE_TEST_SUITE_P(Starts, StartTest,
                          ::testing::Values(StartCase{"mouldClosed", false, false, {0}},
                                            StartCase{"timedCut", false, true, {}}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+                         CaseName());
 
 // End Set of the ROI editor opened from the cycle judges the current step again before anything
 // is released: a product NG stops with the alarm, clamping prohibited; a mould point not yet
@@ -1546,7 +1547,7 @@ TEST_P(EndSetTest, TheClampWaitsForTheVerdict)
 INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
                          ::testing::Values(EndSetCase{"productNg", false, false},
                                            EndSetCase{"mouldNotYetJudged", true, true}),
-                         [](const ::testing::TestParamInfo<EndSetCase>& info) { return info.param.name; });
+                         CaseName());
 
 // A camera lost just after the mould verdict released the clamp. Once it delivers again with the
 // mould still open and no new edge, the mould point is judged again on new pictures, counted once,
@@ -1603,7 +1604,7 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
 INSTANTIATE_TEST_SUITE_P(Returns, LostAfterVerdictTest,
                          ::testing::Values(LostAfterCase{"mouldStillOpen", true, true, true},
                                            LostAfterCase{"mouldClosedMeanwhile", false, false, false}),
-                         [](const ::testing::TestParamInfo<LostAfterCase>& info) { return info.param.name; });
+                         CaseName());
 
 // External trigger: camera 1's picture of the cycle came, camera 2's only 1.3 s later. Only
 // camera 2 is named, and once its picture comes the cycle is judged on both, camera 1's

@@ -20,6 +20,7 @@
 #include "shell/iostatus.h"
 #include "shell/screenpages.h"
 #include "testmain.h"
+#include "testsupport.h"
 #include "vision/cammerframes.h"
 #include "vision/cammerrecongnize.h"
 #include "vision/cammersingleton.h"
@@ -738,7 +739,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LateAnswerCase{"dontDetectAllWithTheNextAlarm", false, &DrawROIWidget::noCheckButton, 102, true},
                       LateAnswerCase{"dontDetectTheCameraWithTheNextAlarm", true, &DrawROIWidget::noCheckButton, 105, true},
                       LateAnswerCase{"addAsTempWithTheNextAlarm", true, &DrawROIWidget::addTempButton, 108, true}),
-    [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 {

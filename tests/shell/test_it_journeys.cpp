@@ -28,6 +28,7 @@
 #include "netnamespace.h"
 #include "screenshotsupport.h"
 #include "testmain.h"
+#include "testsupport.h"
 #include "xvfbrun.h"
 
 #include "app/globals.h"
@@ -1028,7 +1029,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, StartQuestion,
                          ::testing::Values(StartQuestionCase{"nothingChanged", false, false},
                                            StartQuestionCase{"theMouldClosedAndOpened", true, false},
                                            StartQuestionCase{"aNewOpeningWithPictures", true, true}),
-                         [](const ::testing::TestParamInfo<StartQuestionCase>& info) { return info.param.name; });
+                         CaseName());
 
 // Level style, camera 1 checks the mould point alone and its picture has a defect: the mould's NG
 // alarm, and the alarm's page in the editor. "Don't Detect" is pressed and its question comes up;
@@ -1107,7 +1108,7 @@ TEST_P(AlarmQuestion, ALateYesLeavesTheNextAlarmStanding)
 INSTANTIATE_TEST_SUITE_P(Answers, AlarmQuestion,
                          ::testing::Values(LateAnswerCase{"dontDetectAllCameras", 2, 3},
                                            LateAnswerCase{"dontDetectTheCamera", 1, 2}),
-                         [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return info.param.name; });
+                         CaseName());
 
 // Count limit 2, two good cycles: the production-count stop and its box. Stop Detection, answered
 // YES; while stopped the mould opens with a defect before camera 1; Start Detection with the mould
@@ -1200,7 +1201,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, StageInputAtAStart,
                          ::testing::Values(StageStartCase{"standard", 0, 0}, StageStartCase{"standardSemiAuto", 0, 1},
                                            StageStartCase{"twoColour", 1, 0}, StageStartCase{"twoColourSemiAuto", 1, 1},
                                            StageStartCase{"turntable", 2, 0}, StageStartCase{"turntableSemiAuto", 2, 1}),
-                         [](const ::testing::TestParamInfo<StageStartCase>& info) { return info.param.name; });
+                         CaseName());
 
 } // namespace
 
