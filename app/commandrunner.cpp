@@ -24,12 +24,13 @@ const QSet<QString>& machineCommands()
     // The monitoring relay and the statistics exporter (sheet_writer) are programs of the
     // project's own that change nothing outside the application directory: they run under the
     // record seam too.
-    static const QSet<QString> names = {
+    // Never destroyed: the relay keeper's thread may run a command while the process exits.
+    static const QSet<QString>* const names = new QSet<QString>{
         "reboot", "init", "sync", "date", "hwclock", "mount", "umount", "notify-send",
         "killall", "ifconfig", "ip", "route", "iwconfig", "tsc", "vidsrv_main",
         "rovid20_upnetcard.py", "ipcrm", "poweroff", "shutdown",
     };
-    return names;
+    return *names;
 }
 
 // How often a running command is looked at while it writes nothing, and how long a command killed

@@ -33,6 +33,14 @@ inline QString xvfbRunPath()
     return QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
 }
 
+// The display number xvfb-run starts looking from (-n before -a), apart for each process: test
+// programs started together do not race for the same free display, where one of them would meet
+// the other's server and be refused.
+inline QByteArray xvfbFirstDisplay()
+{
+    return QByteArray::number(100 + int(getpid() % 20000) * 4);
+}
+
 // The X server's arguments: one screen of the given size, no TCP listener.
 inline QByteArray xvfbServerArguments(const char* screen)
 {
@@ -54,8 +62,9 @@ inline void runUnderXvfb(int argc, char** argv, const char* screen = kPanelScree
     qputenv(marker, "1");
     qputenv("QT_QPA_PLATFORM", "xcb");
     static QByteArray server = xvfbServerArguments(screen);
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               server.data()};
+    static QByteArray first = xvfbFirstDisplay();
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-n"), first.data(),
+                               const_cast<char*>("-a"), const_cast<char*>("-s"), server.data()};
     for (int i = 0; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);
@@ -75,7 +84,8 @@ inline bool startUnderXvfb(QProcess& child, const QStringList& arguments,
         return false;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.setProcessEnvironment(env);
-    child.start(xvfb, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+    child.start(xvfb, QStringList{QStringLiteral("-n"), QString::fromLatin1(xvfbFirstDisplay()),
+                                  QStringLiteral("-a"), QStringLiteral("-s"),
                                   QString::fromLatin1(xvfbServerArguments(screen)),
                                   QCoreApplication::applicationFilePath()} +
                           arguments);

@@ -87,6 +87,26 @@ TEST(CommandLayer, MachineCommandsAreRecordedNotRun)
               "cp /usr/share/zoneinfo/Asia/Shanghai /etc/localtime\n");
 }
 
+// A command asked for while the process exits (the relay keeper's thread ending the monitoring
+// relay when the program ends during a restart of the link) is still told a machine command, after
+// the process's other objects are gone.
+struct CommandAtExit
+{
+    ~CommandAtExit() { _exit(CommandRunner::changesMachine({"killall", "-9", "relay_agent"}) ? 0 : 3); }
+};
+
+TEST(CommandLayer, AMachineCommandIsToldSoWhileTheProcessExits)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe"; // a fresh process: nothing asked before
+    EXPECT_EXIT(
+        {
+            static CommandAtExit atExit; // made before the list of machine commands, so gone after it
+            (void)CommandRunner::changesMachine({"ls"});
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(CommandLayer, OtherCommandsRunWithExitCodeAndOutput)
 {
     ScratchDir dir;
