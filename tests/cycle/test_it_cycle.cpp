@@ -233,7 +233,7 @@ double longestPollGap(SimBoard& board, int spanMs)
 // it: every pass that runs shows the window thread alive, so the board is polled on its period all
 // along, past the polling thread's ten seconds, with clamping prohibited; the warning of the silent
 // camera goes to the log once. The longest wait of the board for a command is held against that
-// over a span with every camera delivering.
+// over as long a span with every camera delivering.
 struct PolledCase
 {
     const char* name;
@@ -252,7 +252,9 @@ TEST_P(InstalledPolling, ACameraHoldKeepsTheBoardPolled)
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
-    const double delivering = longestPollGap(*board, 3000);
+    // Both spans as long: past the ten seconds, and with as many chances of a busy machine's delay.
+    const int span = 12000;
+    const double delivering = longestPollGap(*board, span);
     ASSERT_GE(delivering, 0);
 
     const QString silent = gaLanStr[740][language].arg(2);
@@ -277,7 +279,7 @@ TEST_P(InstalledPolling, ACameraHoldKeepsTheBoardPolled)
     const int stale = lines("main_thread > 10s");
 
     // Past the ten seconds after which a stale window thread stops the polling.
-    const double held = longestPollGap(*board, 12000);
+    const double held = longestPollGap(*board, span);
     EXPECT_GE(held, 0);
     EXPECT_LT(held, delivering + 0.5) << "every camera delivering: " << delivering << " s";
     EXPECT_EQ(lines("main_thread > 10s"), stale) << "the polling thread found the window thread stale";
