@@ -101,6 +101,10 @@ protected:
 
     // A defective frame has a large dark area over the left part.
     void frame(int c, bool defect) { ASSERT_TRUE(defectscene::writeFrame(camFolder(c), defect)); }
+    // A triggered camera: a picture when it opens, then one only while its trigger is on (off, its
+    // rate makes the next picture due in a quarter of an hour).
+    bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
+    bool triggerOn(int c) { return QFile::remove(camFolder(c) + "/fps"); }
 
     // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of the
     // first `count` cameras: a good frame is OK, a defective one NG.
@@ -300,24 +304,30 @@ protected:
 
     // Waits until the program logged line or a word from event index from on released the clamp;
     // true for the line.
-    bool loggedOrReleased(const QString& line, int from, int timeoutMs = kMomentMs) const
+    bool loggedOrReleased(const QString& line, int from) const
     {
-        SimBoard::waitFor([&] { return programLog().contains(line) || releases(wordsSince(from)); }, timeoutMs);
-        return programLog().contains(line);
+        return cameOrReleased([&] { return programLog().contains(line); }, from);
     }
 
     // Waits until what holds the clamp, as the program last logged it, is what wanted accepts, or
     // a word from event index from on released the clamp; true for the holds.
     bool holdsOrRelease(const std::function<bool(const QString& holds)>& wanted, int from) const
     {
-        bool held = false;
+        return cameOrReleased([&] { return wanted(clampHolds(app)); }, from);
+    }
+
+    // Waits until moment comes or a word from event index from on released the clamp; true for the
+    // moment.
+    bool cameOrReleased(const std::function<bool()>& moment, int from) const
+    {
+        bool came = false;
         SimBoard::waitFor(
             [&] {
-                held = wanted(clampHolds(app));
-                return held || releases(wordsSince(from));
+                came = moment();
+                return came || releases(wordsSince(from));
             },
             kMomentMs);
-        return held;
+        return came;
     }
 
     // The mould opens and stays open until the program took the edge: the board's time of the

@@ -494,6 +494,146 @@ INSTANTIATE_TEST_SUITE_P(Moments, ExternalReturnTest,
                                            ExternalReturnCase{"afterTheVerdict", true}),
                          CaseName());
 
+// ---- one word per event ----
+
+// A camera lost while the mould is closed, the mould opened while it is away (its edge kept), the
+// camera back: the pass of its return starts the cycle, and no word releases clamping before that
+// cycle's mould verdict, whatever the camera hold waited for.
+struct ReturnCase
+{
+    const char* name;
+    bool external;       // the external trigger
+    bool afterAStart;    // the mould closed at a start that started no cycle, else after a good cycle
+};
+
+class CameraReturnTest : public HoldTest, public ::testing::WithParamInterface<ReturnCase>
+{
+protected:
+    void pictures(bool on)
+    {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, on));
+    }
+};
+
+TEST_P(CameraReturnTest, NoWordReleasesBeforeTheVerdictOfTheCycleItStarts)
+{
+    const ReturnCase rc = GetParam();
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    para.extTrigger = rc.external ? 1 : 0;
+    para.stopClampOnStop = 2;
+    if (rc.external)
+        pictures(false);
+    if (rc.afterAStart) {
+        cycle.StopDetect();
+        cycle.StartDetect();
+        passes(2);
+    } else {
+        setInputs(1);
+        if (rc.external)
+            pictures(true);
+        passes(1);
+        if (rc.external)
+            pictures(false);
+        settle();
+        setInputs(0);
+        passes(2);
+    }
+    ASSERT_EQ(published() & Clamp, 0);
+
+    cams[0].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    passes(2);
+    ASSERT_EQ(published() & Clamp, Clamp);
+    setInputs(1);  // the mould opens while the camera is away
+    if (rc.external)
+        pictures(true);
+    passes(2);
+    watchTheMouldVerdict(true, true);
+    words.clear();
+    cams[0].cameraAlive = true;
+    passes(1);
+    if (rc.external)
+        pictures(false);
+    settle();
+    passes(2);
+    EXPECT_GE(wordsAtMould, 0) << "the opening was judged";
+    EXPECT_FALSE(releasedBeforeTheMouldVerdict()) << ::testing::PrintToString(words);
+    EXPECT_EQ(published() & Clamp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, CameraReturnTest,
+                         ::testing::Values(ReturnCase{"afterAGoodCycle", false, false},
+                                           ReturnCase{"afterAStart", false, true},
+                                           ReturnCase{"externalTrigger", true, false},
+                                           ReturnCase{"externalTriggerAfterAStart", true, true}),
+                         CaseName());
+
+// The region check after a learning is asked once the step is over: while its box (a login) is up,
+// every hold reaches the board at once, the learning's own and a camera's; no cycle starts before
+// the check has run.
+TEST_F(HoldTest, WhileTheRegionCheckIsUpEveryHoldReachesTheBoard)
+{
+    para.cutClampOnAlarm = 1;  // the cycle itself holds nothing before its mould verdict
+    cycle.Resample(numCamera);
+    int inTheBox = -1;
+    int afterTheLoss = -1;
+    int judgedInTheBox = -1;
+    hooks.onCheckArea = [&] {
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+            inTheBox = published();
+            cams[0].cameraAlive = false;
+            cycle.LostCameraInterlock();
+            afterTheLoss = published();
+            cams[0].cameraAlive = true;
+            passes(2);
+            setInputs(0);
+            passes(2);
+            setInputs(1);  // another opening while the box is up
+            passes(2);
+            settle();
+            judgedInTheBox = cams.detections.size();
+            box.quit();
+        });
+        box.exec();
+    };
+    setInputs(1);
+    passes(1);  // both points learn
+    settle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(hooks.checkAreas, 1);
+    EXPECT_EQ(inTheBox & Clamp, Clamp) << "the learning's hold";
+    EXPECT_EQ(afterTheLoss & Clamp, Clamp) << "a camera lost while the box is up";
+    EXPECT_EQ(judgedInTheBox, 0) << "no cycle before the check";
+    EXPECT_EQ(cams.reTrainImages.size(), 4);
+    EXPECT_FALSE(host.areaCheckDue);
+}
+
+// The safety door opens in the pass that reads the mould open: one word, with the alarm off and the
+// new cycle's interlocks.
+TEST_F(HoldTest, TheDoorsOpeningGoesOutWithTheWordOfItsPass)
+{
+    para.ngMoldClose = 1;  // a mould NG pulses clamp and alarm
+    para.clampPulse = 50;
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    verdicts(true, false);
+    setInputs(2);  // the door closed
+    passes(1);
+    setInputs(2 | 1);
+    passes(1);
+    settle();
+    ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    setInputs(2);
+    passes(1);
+    words.clear();
+    setInputs(1);  // the door open and the mould open, read in one pass
+    cycle.Run();
+    EXPECT_EQ(words, QVector<int>{Clamp | Eject});
+}
+
 // ---- mould NG pulses ----
 
 // Mould NG pulses the clamp (int 122): a camera hold ends once the held point is judged again; an

@@ -39,10 +39,6 @@ protected:
         ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(gaLanStr[656][language]); }, kMomentMs));
     }
 
-    // External trigger off: the camera delivers no further picture (its rate makes the next one
-    // due in a quarter of an hour).
-    bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
-
     // The camera's picture taken away (no picture at all) and given back.
     bool noPicture(int c) { return QDir().rename(camFolder(c) + "/frame.png", camFolder(c) + "/frame.off"); }
     bool picture(int c) { return QDir().rename(camFolder(c) + "/frame.off", camFolder(c) + "/frame.png"); }
@@ -165,7 +161,7 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
 
     const int from = board->events().size();
     for (int c = 0; c < 2; ++c)
-        ASSERT_TRUE(QFile::remove(camFolder(c) + "/fps"));  // the trigger
+        ASSERT_TRUE(triggerOn(c));
     ASSERT_TRUE(SimBoard::waitFor([&] { return !wordsSince(from).isEmpty(); }, kMomentMs));  // the cycle
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(triggerOff(c));

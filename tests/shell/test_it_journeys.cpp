@@ -597,11 +597,6 @@ protected:
         return true;
     }
 
-    // A triggered camera: a picture when it opens, then one only while its trigger is on (its rate
-    // makes the next picture due in a quarter of an hour).
-    bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
-    bool triggerOn(int c) { return QFile::remove(camFolder(c) + "/fps"); }
-
     // The words the board took from event index from on, for a failure message.
     std::string wordsFrom(int from) const { return ::testing::PrintToString(wordsSince(from)); }
 
@@ -1071,9 +1066,7 @@ TEST_P(AlarmQuestion, ALateYesLeavesTheNextAlarmStanding)
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
     ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
         << "no alarm of the mould's NG: " << wordsFrom(from);
-    ASSERT_TRUE(Screen::waitFor("late-answer-editor", [&](const QImage& s) {
-        return buttonFace(s, editorControl(0), 120) && buttonFace(s, editorControl(lc.dontDetect), 120);
-    }));
+    ASSERT_TRUE(shown("late-answer-editor", editorFaces({0, lc.dontDetect})));
     ASSERT_TRUE(Screen::click(editorControl(lc.dontDetect)));  // "Don't Detect"
     ASSERT_TRUE(Screen::waitFor("late-answer-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
 
