@@ -134,7 +134,7 @@ struct CycleState
         // External trigger: cameras lost after they delivered the frame of the cycle (or of the
         // opening under way); once back they count as having delivered it.
         int lostWithFrame = 0;
-        int openInputs = 0;       // external trigger: the inputs that start a cycle, on at the last pass
+        int openInputs = 0;       // the inputs that start a cycle, on at the last pass
         // Due slots whose cameras have not delivered yet, in the order they fell due; each waits
         // from waitSince (ms of the clock below) at most a short while, re-checked by
         // freshFramesTimer.
@@ -150,11 +150,12 @@ struct CycleState
         int doorSlots = 0;        // slots started by the safety door, judged with doorTriggerFlag
         int manualSlots = 0;      // slots started by a manual snapshot
         qint64 extWaitSince = -1; // external trigger: since when some cameras delivered and not all
-        // External trigger: the closings of the mould the passes have seen (an opening's number),
-        // and since when the inputs that start a cycle are off (-1: on), with whether that off
+        // The closings of the mould the passes have seen (an opening's number), and since when the
+        // inputs that start a cycle are off (-1: on), which of them went off, and whether that off
         // lasted long enough to be a closing. An off shorter than a closing takes is no closing.
         int closings = 0;
         qint64 offSince = -1;
+        int offInputs = 0;
         bool offClosed = false;
         int rejudgeSlots = 0;     // slots judging the cycle's mould point again after the cameras came back
         // A re-detection (the Re-Mold budget's, or the operator's during an alarm) judges only

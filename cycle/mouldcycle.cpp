@@ -401,13 +401,19 @@ void MouldCycle::externalTrigger(bool busy)
         return;
     const int all = allCameras();
     const int delivered = w.cTrigImage & all;
-    if (numCamera == 0 || delivered == all) {
-        // The frames whose arrival starts the cycle are its pictures.
-        for (int c = 0; c < cameras(); ++c)
+    // The pictures the cameras delivered of this opening are the pictures of a cycle started in
+    // this pass, by them or by an edge (a start into the open mould re-arms its input): a camera
+    // is not waited for that delivered one already.
+    for (int c = 0; c < cameras(); ++c)
+        if (delivered & (1 << c))
             w.fresh.edgeBase[c] = w.fresh.trigBase[c];
+    if (numCamera == 0 || delivered == all) {
         w.cTrigImage = 0;
-        w.forcedTrigger = 0;
         w.fresh.extWaitSince = -1;
+        // Pictures that come while a point of the cycle is due are that cycle's: one set of
+        // pictures starts one cycle at the most.
+        if (numCamera == 0 || !cycleBusy())
+            w.forcedTrigger = 0;
         return;
     }
     // The wait is measured in time: passes also run on every input change.
@@ -514,6 +520,11 @@ void MouldCycle::judge(int v)
     // The slot judges the point it was started with, whatever stage an edge set meanwhile.
     const int point = w.fresh.slotPoint[v];
     detectPoint(point);
+    // With the external trigger the pictures judged start no cycle of their own.
+    if (gpWPara->extTrigger != 0) {
+        w.cTrigImage = 0;
+        w.fresh.extWaitSince = -1;
+    }
     const bool allOk = allViewsOk();
     if (role(point) == 1) {
         w.gate.mouldJudged = true;
@@ -1889,23 +1900,25 @@ int MouldCycle::openCycleInputs() const
 
 void MouldCycle::forgetClosedOpening()
 {
-    if (gpWPara->extTrigger == 0 || !gpControlIO)
+    if (!gpControlIO)
         return;
     const int open = openCycleInputs();
     const qint64 now = nowMs();
-    if (w.fresh.openInputs & ~open) {
+    if (const int wentOff = w.fresh.openInputs & ~open) {
         // An input that starts a cycle went off: a closing once it stays off long enough.
         if (w.fresh.offSince < 0) {
             w.fresh.offSince = now;
             w.fresh.offClosed = false;
+            w.fresh.offInputs = 0;
         }
+        w.fresh.offInputs |= wentOff;
     } else if (open & ~w.fresh.openInputs) {
         w.fresh.offSince = -1;
     }
-    // The mould closed: the trigger frames of that opening start no later cycle.
+    // The mould closed: its opening is over.
     if (w.fresh.offSince >= 0 && !w.fresh.offClosed && now - w.fresh.offSince >= closingMs()) {
         w.fresh.offClosed = true;
-        mouldClosed();
+        mouldClosed(w.fresh.offInputs);
     }
     w.fresh.openInputs = open;
 }
@@ -1917,32 +1930,94 @@ qint64 MouldCycle::closingMs() const
     return std::max<qint64>(kShortestClosingMs, qint64(gpWPara->debounceTime) * 100);
 }
 
-void MouldCycle::mouldClosed()
+void MouldCycle::mouldClosed(int inputs)
 {
     ++w.fresh.closings;
-    if (const int forgotten = w.cTrigImage & allCameras())
-        qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
-              qPrintable(cameraList(forgotten)));
-    w.cTrigImage = 0;
-    w.fresh.extWaitSince = -1;
+    // A camera lost after it delivered the picture of that opening has nothing to count once back.
+    w.fresh.lostWithFrame = 0;
+    if (gpWPara->extTrigger != 0) {
+        if (const int forgotten = w.cTrigImage & allCameras())
+            qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
+                  qPrintable(cameraList(forgotten)));
+        w.cTrigImage = 0;
+        w.fresh.extWaitSince = -1;
+    }
+    const int k = w.gate.cycleInput;
+    if (k >= 0 && k < 8 && (inputs & (1 << k)))
+        endOpening();
+}
+
+void MouldCycle::endOpening()
+{
+    // A mould point that was OK before a camera went away is not judged again on pictures of
+    // another opening: the next opening's verdicts end the camera hold.
+    w.gate.rejudge = false;
+    // Started by its input, a cycle takes its pictures at the end of each delay: only a cycle
+    // whose pictures did not all come (a point waits for them or is held) ends with its opening.
+    // With the external trigger everything of the cycle ends with it.
+    const bool external = gpWPara->extTrigger != 0;
+    if (!external && w.fresh.waitingCount == 0 && w.fresh.held == 0)
+        return;
+    int ended = 0;
+    for (int v = 0; v < 8; ++v)
+        if (slotBusy(v))
+            ended |= 1 << v;
+    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
+    const bool reChecking = external && (w.reCheckActive != 0 || (r.point >= 0 && !r.editor));
+    if (ended == 0 && !reChecking)
+        return;
+    for (int v = 0; v < 8; ++v) {
+        if (!(ended & (1 << v)))
+            continue;
+        w.delayTimers[v]->stop();
+        w.delayCountdown[v] = 0;
+        qInfo("slot %d, point %d: the mould closed before it was judged; its opening counts nothing and releases "
+              "nothing",
+              v, w.fresh.slotPoint[v]);
+    }
+    w.fresh.waitingCount = 0;
+    w.fresh.held = 0;
+    w.fresh.doorSlots &= ~ended;
+    w.fresh.manualSlots &= ~ended;
+    w.fresh.rejudgeSlots &= ~ended;
+    // The Re-Mold re-detections of that opening end with it; an NG alarm's stays the operator's.
+    if (reChecking) {
+        if (r.point >= 0 && !r.editor) {
+            qInfo("the re-detection of point %d: the mould closed before it was judged", r.point);
+            r.point = -1;
+        }
+        w.reCheckActive = 0;
+        w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
+    }
+    if (r.point < 0)
+        w.freshFramesTimer->stop();
+    // No stage input judges a point of it any more; the next opening's cycle start sets them again.
+    w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
+    w.cyclePhase = 3;
+    h.repaintWindow();
 }
 
 bool MouldCycle::offWasNoClosing(int k)
 {
-    if (gpWPara->extTrigger == 0 || !startsCycle(k) || w.fresh.offSince < 0)
+    if (!startsCycle(k) || w.fresh.offSince < 0)
         return false;
     const qint64 off = nowMs() - w.fresh.offSince;
     const bool closed = w.fresh.offClosed;
+    const int inputs = w.fresh.offInputs | (1 << k);
     w.fresh.offSince = -1;
     w.fresh.offClosed = false;
+    w.fresh.offInputs = 0;
     if (closed)
         return false;
     if (off >= closingMs()) {
         // Off long enough, back on before a pass saw it: the closing ends here, before this pass
         // grabs the pictures of the new opening.
-        mouldClosed();
+        mouldClosed(inputs);
         return false;
     }
+    // Started by its input, a cycle takes the edge as it comes.
+    if (gpWPara->extTrigger == 0)
+        return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
 }

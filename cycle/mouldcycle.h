@@ -284,16 +284,24 @@ private:
     int camerasWithoutThisOpening() const;
     // The inputs that start a cycle and are on (the mould open), bit per input.
     int openCycleInputs() const;
-    // External trigger: the trigger frames of an opening the mould closed on are forgotten. The
-    // inputs that start a cycle must stay off as long as a closing takes (closingMs); a shorter
-    // off is no closing.
+    // The mould closed: an input that starts a cycle stayed off as long as a closing takes
+    // (closingMs); a shorter off is no closing.
     void forgetClosedOpening();
     qint64 closingMs() const;
-    // The mould closed: the opening's number moves on, its trigger frames are forgotten.
-    void mouldClosed();
-    // External trigger: the edge of input k, an input that starts a cycle, ends an off of the mould
-    // input. True when that off was shorter than a closing: the opening goes on and the edge
-    // starts nothing.
+    // The mould closed, inputs being the inputs that start a cycle that went off: the opening's
+    // number moves on and, with the external trigger, its trigger frames are forgotten. When the
+    // running cycle's own input went off, that cycle's opening is over (endOpening).
+    void mouldClosed(int inputs);
+    // The opening of the running cycle is over: no point of it is judged on pictures of another
+    // opening. Its points still due (in their delays, waiting for their pictures, held; started
+    // by an input, only when one waits or is held) and, with the external trigger, its Re-Mold
+    // re-detection end unjudged and are logged. It counts nothing and releases nothing: the holds
+    // the cycle set, and a camera hold with what it waited to see judged again, end with the next
+    // opening's verdicts.
+    void endOpening();
+    // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
+    // closing takes that no pass saw is a closing. With the external trigger true when that off
+    // was shorter than a closing: the opening goes on and the edge starts nothing.
     bool offWasNoClosing(int k);
     // Input k starts a point of a cycle without starting the cycle (a mould-stage entry or a slot's
     // own trigger input; never the safety door's input 1).

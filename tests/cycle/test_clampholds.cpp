@@ -6,6 +6,7 @@
 // operator's stop.
 
 #include "cycle/cycletest.h"
+#include "cycle/loglines.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -219,55 +220,95 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenStartCase{"pulseStyle", kPulseStyle, false, true, false, 0, true}),
     CaseName());
 
-// A start with the mould open and the mould stage's input (2) on already: that input gives no edge
-// of its own, so it counts as its edge once, after the start's cycle start, on every machine type;
-// with camera 1 frozen at the start and thawed, the cycle's points are judged and the clamp is
-// released. Where input 2 starts no point of the cycle it counts for nothing.
+// A start with the mould open and the mould stage's input (2, or 3) on already: that input gives no
+// edge of its own, so it counts as its edge once, after the start's cycle start, on every machine
+// type; with camera 1 frozen at the start and thawed, the cycle's points are judged and the clamp is
+// released. Where the input starts no point of the cycle it counts for nothing. Under the external
+// trigger the cameras deliver while the points wait for their pictures: that one set of pictures is
+// judged once and starts no second cycle.
 struct StageStartCase
 {
     const char* name;
     int type;
     bool semiAuto;
-    int judged;  // detections once the camera is thawed
+    int judged;     // detections once the camera is thawed, or the pictures came
+    bool external;  // the external trigger
+    int stage = 4;  // the stage's input on at the start, bit per input
+    int moldSelect = 0;
 };
 
 class StageStartTest : public HoldTest, public ::testing::WithParamInterface<StageStartCase>
 {
+protected:
+    void deliverAll(bool on)
+    {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, on));
+    }
 };
 
 TEST_P(StageStartTest, AnInputOnAtTheStartStartsItsPointAfterTheCycleStart)
 {
     const StageStartCase sc = GetParam();
     para.semiAuto = sc.semiAuto ? 1 : 0;
-    machine(sc.type);
+    para.extTrigger = sc.external ? 1 : 0;
+    machine(sc.type, sc.moldSelect);
     para.trigInDelay[0] = 3;
     para.trigInDelay[1] = 5;
     para.stopClampOnStop = 1;
+    if (sc.external) {
+        ASSERT_NO_FATAL_FAILURE(deliverAll(false));
+    }
     cycle.StopDetect();
-    setInputs(1 | 4);  // the mould open and its stage's input on, while detection is stopped
+    setInputs(1 | sc.stage);  // the mould open and its stage's input on, while detection is stopped
     passes(2);
-    ASSERT_TRUE(cams.deliver(0, false));  // camera 1 frozen
+    if (!sc.external) {
+        ASSERT_TRUE(cams.deliver(0, false));  // camera 1 frozen
+    }
     words.clear();
     cycle.StartDetect();
-    passes(2);
-    settle();
-    ASSERT_EQ(logical() & Clamp, Clamp);
-    ASSERT_TRUE(cams.deliver(0, true));  // thawed
+    if (sc.external) {
+        passes(1);
+        ticks(6);  // the points due, waiting for their pictures
+        ASSERT_EQ(logical() & Clamp, Clamp);
+        ASSERT_NO_FATAL_FAILURE(deliverAll(true));
+        ticks(2);
+        ASSERT_NO_FATAL_FAILURE(deliverAll(false));
+    } else {
+        passes(2);
+        settle();
+        ASSERT_EQ(logical() & Clamp, Clamp);
+        ASSERT_TRUE(cams.deliver(0, true));  // thawed
+    }
     passes(2);
     settle();
     passes(2);
     settle();
     EXPECT_EQ(cams.detections.size(), sc.judged);
     EXPECT_EQ(logical() & Clamp, 0) << qPrintable(hooks.warnings.join(" | "));
+    if (sc.external) {
+        words.clear();
+        passes(10);
+        settle();
+        EXPECT_EQ(cams.detections.size(), sc.judged);
+        EXPECT_FALSE(std::any_of(words.begin(), words.end(), [](int w) { return (w & Clamp) != 0; }))
+            << "a second cycle of the same pictures: " << ::testing::PrintToString(words);
+        EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, StageStartTest,
-                         ::testing::Values(StageStartCase{"standard", 0, false, 4},
-                                           StageStartCase{"standardSemiAuto", 0, true, 4},
-                                           StageStartCase{"twoColour", 1, false, 4},
-                                           StageStartCase{"twoColourSemiAuto", 1, true, 4},
-                                           StageStartCase{"turntable", 2, false, 4},
-                                           StageStartCase{"turntableSemiAuto", 2, true, 4}),
+                         ::testing::Values(StageStartCase{"standard", 0, false, 4, false},
+                                           StageStartCase{"standardSemiAuto", 0, true, 4, false},
+                                           StageStartCase{"twoColour", 1, false, 4, false},
+                                           StageStartCase{"twoColourSemiAuto", 1, true, 4, false},
+                                           StageStartCase{"turntable", 2, false, 4, false},
+                                           StageStartCase{"turntableSemiAuto", 2, true, 4, false},
+                                           StageStartCase{"standardExternal", 0, false, 4, true},
+                                           StageStartCase{"standardSemiAutoExternal", 0, true, 4, true},
+                                           StageStartCase{"twoColourExternal", 1, false, 4, true, 8, 2},
+                                           StageStartCase{"twoColourExternalInput2", 1, false, 4, true},
+                                           StageStartCase{"turntableExternal", 2, false, 4, true}),
                          CaseName());
 
 // "separate Detection signal": the mould point is started by input 2 in a cycle of its own; the
@@ -300,36 +341,47 @@ TEST_F(HoldTest, WithASeparateMouldSignalTheStartHoldsUntilTheMouldPointInput2St
 // closed on start nothing: with cameras without a picture of this opening the start asks whether
 // the mould may close unchecked; yes releases after the first pass (the start's timed cut with it)
 // and is recorded, no waits for the pictures and names the cameras. Pictures of the opening under
-// way start its cycle. The answer is about the opening it was asked of: when the mould closed and
-// opened again while the question was up, or the cameras delivered its pictures meanwhile, yes lets
-// nothing pass unchecked and says so; the pictures delivered are judged.
-enum WhileAsked { kNothing, kClosesAndOpensNg, kDelivers };
+// way start its cycle, and the start keeps those that only some cameras delivered (before it, or
+// while it asked): the opening is judged once the rest came. The answer is about the opening it was
+// asked of: when the mould closed and opened again while the question was up, or a camera it named
+// delivered a picture of it meanwhile, yes lets nothing pass unchecked and says so; the pictures
+// delivered are judged.
+enum Before { kEarlierOpening, kThisOpening, kCamera1OfThisOpening };
+enum WhileAsked { kNothing, kClosesAndOpensNg, kDelivers, kCamera1Delivers };
 
 struct ExternalStartCase
 {
     const char* name;
-    bool framesOfThisOpening;  // else only of an opening the mould closed on
+    Before before;             // the pictures delivered before the start
     bool yes;
     WhileAsked whileAsked;
     bool timedCut;             // "Cut the clamping at fixed time after mold ok" with a clamp time
-    bool asked;                // whether the mould may close without a check, naming cameras 1 and 2
+    const char* asked;         // the cameras the question names; null: not asked
+    bool camera2Later;         // camera 2 delivers its picture of the opening once the start waits
     int judged;                // detections after the start
     int word;                  // clamp and alarm
-    bool named;                // both cameras named as without pictures
+    int named;                 // cameras named as without pictures, bit per camera
     bool unchecked;            // the opening let close unchecked (recorded)
 };
 
 class ExternalStartTest : public HoldTest, public ::testing::WithParamInterface<ExternalStartCase>
 {
 protected:
-    void bothPictures()
+    void pictures(int mask)
     {
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, true));
+        for (int c = 0; c < 2; ++c) {
+            if (mask & (1 << c)) {
+                ASSERT_TRUE(cams.deliver(c, true));
+            }
+        }
         passes(1);
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, false));
+        for (int c = 0; c < 2; ++c) {
+            if (mask & (1 << c)) {
+                ASSERT_TRUE(cams.deliver(c, false));
+            }
+        }
     }
+    void bothPictures() { pictures(3); }
 };
 
 TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
@@ -350,9 +402,9 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
     ASSERT_EQ(host.runState, RunState::Stopped);
     setInputs(1);
     passes(1);
-    bothPictures();
+    pictures(ec.before == kCamera1OfThisOpening ? 1 : 3);
     passes(2);
-    if (!ec.framesOfThisOpening) {
+    if (ec.before == kEarlierOpening) {
         setInputs(0);  // the mould closes
         passes(2);
         setInputs(1);  // and opens again without a picture: the trigger line is cut
@@ -365,7 +417,9 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
             setInputs(1);
             passes(1);
         }
-        if (ec.whileAsked != kNothing)
+        if (ec.whileAsked == kCamera1Delivers)
+            pictures(1);
+        else if (ec.whileAsked != kNothing)
             bothPictures();
         passes(2);
     };
@@ -376,12 +430,22 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
     cycle.SlotStartStop();  // Start Detection
     passes(12);
     settle();
-    EXPECT_EQ(hooks.questions, ec.asked ? QStringList{mouldcycle::text(760).arg("1, 2")} : QStringList{});
+    if (ec.camera2Later) {
+        ASSERT_EQ(logical() & Clamp, Clamp);
+        pictures(2);
+        passes(3);
+        settle();
+        passes(3);
+        settle();
+    }
+    EXPECT_EQ(hooks.questions, ec.asked ? QStringList{mouldcycle::text(760).arg(ec.asked)} : QStringList{});
     EXPECT_EQ(cams.detections.size(), ec.judged);
     EXPECT_EQ(logical() & (Clamp | Alarm), ec.word) << qPrintable(hooks.warnings.join(" | "));
     QStringList records;
-    if (ec.named)
-        records << kSilent1 << kSilent2;
+    if (ec.named & 1)
+        records << kSilent1;
+    if (ec.named & 2)
+        records << kSilent2;
     if (ec.unchecked)
         records << mouldcycle::text(761).arg("1, 2");
     EXPECT_EQ(hooks.records.filter("picture"), records);
@@ -391,14 +455,26 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
 INSTANTIATE_TEST_SUITE_P(
     Openings, ExternalStartTest,
     ::testing::Values(
-        ExternalStartCase{"earlierOpeningAnsweredNo", false, false, kNothing, false, true, 0, Clamp, true, false},
-        ExternalStartCase{"earlierOpeningAnsweredYes", false, true, kNothing, false, true, 0, 0, false, true},
-        ExternalStartCase{"earlierOpeningAnsweredNoWithTheTimedCut", false, false, kNothing, true, true, 0, Clamp, true, false},
-        ExternalStartCase{"earlierOpeningAnsweredYesWithTheTimedCut", false, true, kNothing, true, true, 0, 0, false, true},
-        ExternalStartCase{"thisOpening", true, true, kNothing, false, false, 4, 0, false, false},
-        ExternalStartCase{"yesAfterTheMouldClosedAndOpenedNg", false, true, kClosesAndOpensNg, false, true, 4,
-                          Clamp | Alarm, false, false},
-        ExternalStartCase{"yesAfterThePicturesCame", false, true, kDelivers, false, true, 4, 0, false, false}),
+        ExternalStartCase{"earlierOpeningAnsweredNo", kEarlierOpening, false, kNothing, false, "1, 2", false, 0, Clamp, 3,
+                          false},
+        ExternalStartCase{"earlierOpeningAnsweredYes", kEarlierOpening, true, kNothing, false, "1, 2", false, 0, 0, 0,
+                          true},
+        ExternalStartCase{"earlierOpeningAnsweredNoWithTheTimedCut", kEarlierOpening, false, kNothing, true, "1, 2",
+                          false, 0, Clamp, 3, false},
+        ExternalStartCase{"earlierOpeningAnsweredYesWithTheTimedCut", kEarlierOpening, true, kNothing, true, "1, 2",
+                          false, 0, 0, 0, true},
+        ExternalStartCase{"thisOpening", kThisOpening, true, kNothing, false, nullptr, false, 4, 0, 0, false},
+        ExternalStartCase{"yesAfterTheMouldClosedAndOpenedNg", kEarlierOpening, true, kClosesAndOpensNg, false, "1, 2",
+                          false, 4, Clamp | Alarm, 0, false},
+        ExternalStartCase{"yesAfterThePicturesCame", kEarlierOpening, true, kDelivers, false, "1, 2", false, 4, 0, 0,
+                          false},
+        // Only camera 1 delivered of this opening: the start keeps its picture and waits for camera 2's.
+        ExternalStartCase{"yesAfterCamera1Delivered", kEarlierOpening, true, kCamera1Delivers, false, "1, 2", true, 4,
+                          0, 2, false},
+        ExternalStartCase{"noAfterCamera1Delivered", kEarlierOpening, false, kCamera1Delivers, false, "1, 2", true, 4,
+                          0, 2, false},
+        ExternalStartCase{"camera1BeforeTheStartAnsweredNo", kCamera1OfThisOpening, false, kNothing, false, "2", true,
+                          4, 0, 2, false}),
     CaseName());
 
 // A missed trigger with "Stop clamping when stopping detection": the camera is named and holds
@@ -492,6 +568,164 @@ TEST_P(ExternalReturnTest, ACameraBackCountsThePictureItDelivered)
 INSTANTIATE_TEST_SUITE_P(Moments, ExternalReturnTest,
                          ::testing::Values(ExternalReturnCase{"beforeTheMouldPoint", false},
                                            ExternalReturnCase{"afterTheVerdict", true}),
+                         CaseName());
+
+// External trigger: an opening the mould closed on ends with everything of its cycle. Camera 1
+// delivered its picture of opening A and camera 2 did not (late), or camera 1 delivered and was
+// lost; the mould closes (input 0 off longer than a closing) and opens again (B), and camera 2
+// delivers B's picture. Nothing is judged on A's pictures: the clamp stays held, camera 1 named,
+// until camera 1's picture of B comes, which is NG, so B's verdict is an alarm, the one cycle
+// counted. Without the closing (the controls) A's pictures count once camera 2's comes or camera 1
+// is back, and the clamp is released.
+struct ExternalClosingCase
+{
+    const char* name;
+    bool lost;  // camera 1 lost after its picture of A, else camera 2's picture late
+    int offMs;  // input 0 off this long; 0: the mould stays open
+};
+
+class ExternalClosingTest : public HoldTest, public ::testing::WithParamInterface<ExternalClosingCase>
+{
+protected:
+    void picture(int c)
+    {
+        ASSERT_TRUE(cams.deliver(c, true));
+        passes(1);
+        ASSERT_TRUE(cams.deliver(c, false));
+    }
+    void run()
+    {
+        passes(3);
+        settle();
+        passes(8);
+        settle();
+        passes(2);
+    }
+};
+
+TEST_P(ExternalClosingTest, AnOpeningIsJudgedOnlyOnPicturesOfItsOwn)
+{
+    const ExternalClosingCase xc = GetParam();
+    para.extTrigger = 1;
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    passes(1);
+    // Camera 1's picture of A is OK on the mould point; one taken after it (B's) is NG.
+    int ofA = 0;
+    cams.verdict = [this, &ofA](int camera, int point) { return !(camera == 0 && point == 1 && cams[0].frameCount > ofA); };
+
+    setInputs(1);  // opening A
+    ASSERT_NO_FATAL_FAILURE(picture(0));
+    ofA = cams[0].frameCount;
+    if (xc.lost) {
+        cams[0].cameraAlive = false;
+        cycle.LostCameraInterlock();
+        ASSERT_NO_FATAL_FAILURE(picture(1));
+    }
+    run();
+    ASSERT_EQ(logical() & Clamp, Clamp);
+    ASSERT_TRUE(cams.detections.isEmpty());
+    LogLines ended(QStringLiteral("the mould closed before it was judged"));
+    if (xc.offMs > 0) {
+        setInputs(0);
+        passes(xc.offMs / 100 + 1);
+        setInputs(1);  // opening B
+        passes(1);
+    }
+    if (!xc.lost || xc.offMs > 0) {
+        ASSERT_NO_FATAL_FAILURE(picture(1));  // camera 2's picture: of B, or A's late one
+    }
+    if (xc.lost)
+        cams[0].cameraAlive = true;  // back, with no new picture
+    words.clear();
+    run();
+    if (xc.offMs == 0) {
+        EXPECT_EQ(cams.detections.size(), 4);
+        EXPECT_EQ(logical() & (Clamp | Alarm), 0) << ::testing::PrintToString(words);
+        EXPECT_EQ(gAllCycleNum[0], 1);
+        EXPECT_EQ(ended.count(), 0);
+        return;
+    }
+    EXPECT_TRUE(cams.detections.isEmpty()) << "judged without camera 1's picture of B";
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(ended.count(), 2) << qPrintable(ended.lines().join('\n'));
+    EXPECT_EQ(gAllCycleNum[0], 0);
+
+    ASSERT_NO_FATAL_FAILURE(picture(0));  // camera 1's picture of B
+    run();
+    EXPECT_EQ(cams.detections.size(), 4);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm) << ::testing::PrintToString(words);
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, ExternalClosingTest,
+                         ::testing::Values(ExternalClosingCase{"lateClosedLong", false, 1500},
+                                           ExternalClosingCase{"lateClosedShort", false, 150},
+                                           ExternalClosingCase{"lateClosed300ms", false, 300},
+                                           ExternalClosingCase{"lateStillOpen", false, 0},
+                                           ExternalClosingCase{"lostClosed", true, 1500},
+                                           ExternalClosingCase{"lostStillOpen", true, 0}),
+                         CaseName());
+
+// Started by its input (standard machine): camera 2 lost while the mould point's delay runs, the
+// product judged. Back with the mould still open, the held point is judged and releases. Back
+// while the mould is closed, nothing is judged on pictures of the closed mould and the clamp
+// stays held, nothing counted. Back after the mould opened again (B), B's edge starts B's cycle,
+// every point of it judged on its own pictures, counted once.
+struct InputClosingCase
+{
+    const char* name;
+    bool closes;
+    bool opensAgain;
+    int judged;   // detections once the camera is back
+    int word;
+    int cycles;   // counted
+};
+
+class InputClosingTest : public HoldTest, public ::testing::WithParamInterface<InputClosingCase>
+{
+};
+
+TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
+{
+    const InputClosingCase ic = GetParam();
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    setInputs(1);  // opening A
+    passes(1);
+    ticks(4);
+    ASSERT_EQ(cams.detections.size(), 2);  // the product point
+    cams[1].cameraAlive = false;
+    cycle.LostCameraInterlock();
+    passes(2);
+    if (ic.closes) {
+        setInputs(0);
+        passes(3);
+    }
+    if (ic.opensAgain) {
+        setInputs(1);  // opening B
+        passes(2);
+    }
+    cams[1].cameraAlive = true;
+    passes(3);
+    settle();
+    passes(2);
+    settle();
+    EXPECT_EQ(cams.detections.size(), ic.judged);
+    if (ic.opensAgain) {
+        EXPECT_EQ(cams.detections.mid(2), (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    }
+    EXPECT_EQ(logical() & (Clamp | Alarm), ic.word) << ::testing::PrintToString(words);
+    EXPECT_EQ(gAllCycleNum[0], ic.cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, InputClosingTest,
+                         ::testing::Values(InputClosingCase{"stillOpen", false, false, 4, 0, 1},
+                                           InputClosingCase{"closed", true, false, 2, Clamp, 0},
+                                           InputClosingCase{"closedAndOpenedAgain", true, true, 6, 0, 1}),
                          CaseName());
 
 // ---- one word per event ----

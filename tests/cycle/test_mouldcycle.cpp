@@ -718,7 +718,8 @@ TEST_F(CycleTest, ACameraLostDuringTheDelaysHoldsTheCycleUntilItDeliversAgain)
     para.trigInDelay[0] = 5;
     para.trigInDelay[1] = 5;  // the mould point 1.0 s after the edge
     QObject::connect(&cams[1], &CameraChannel::lost, [this] { cycle.LostCameraInterlock(); });
-    pulseInput(0);
+    setInputs(1);  // the mould opens, and stays open while the camera is away
+    cycle.Run();
     ASSERT_TRUE(writeFile(cams.folder(1) + "/lost", "1"));
     cycle.TimerUp(0);
     cycle.TimerUp(1);
@@ -744,7 +745,10 @@ TEST_F(CycleTest, ACameraLostDuringTheDelaysHoldsTheCycleUntilItDeliversAgain)
     // Lost after the product point: its released ejector stays released, the clamp is held.
     words.clear();
     cams.detections.clear();
-    pulseInput(0);
+    setInputs(0);  // the next opening
+    cycle.Run();
+    setInputs(1);
+    cycle.Run();
     for (int i = 0; i < 5; ++i) {
         cycle.TimerUp(0);
         cycle.TimerUp(1);
@@ -1673,7 +1677,8 @@ TEST_F(CycleTest, StopDetectionIsTheOperatorsWayOn)
     passes(2);
     EXPECT_EQ(published() & Clamp, 0);
     words.clear();
-    pulseInput(0);
+    setInputs(1);  // the mould opens, and stays open while camera 2 is silent
+    cycle.Run();
     settle();
     EXPECT_EQ(words, QVector<int>{Clamp | Eject});
     EXPECT_EQ(hooks.warnings.last(), kSilent2);
