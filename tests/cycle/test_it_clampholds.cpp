@@ -174,6 +174,54 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
     EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(1)));
 }
 
+// External trigger: camera 1's picture of opening A came and camera 2's did not, so the cycle is
+// held; the mould closes and opens again (B), and camera 2 delivers its picture of B. Nothing is
+// judged on camera 1's picture of A: the clamp stays held, camera 1 named, until camera 1's
+// picture of B comes, which is NG: B's verdict is the alarm. A counts nothing.
+TEST_F(InstalledHolds, ExternalTriggerAHeldOpeningEndsWithTheMouldsClosing)
+{
+    configure([](WizardPara& p) { p.extTrigger = 1; });
+    addRois(1);
+    language = storedLanguage();
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(launch());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
+    const auto named = [this](int camera) {
+        return [this, camera] {
+            return clampHoldsLogged(app).contains(QString("camera %1 without pictures").arg(camera));
+        };
+    };
+
+    const int from = board->events().size();
+    ASSERT_TRUE(setInput(0, true));  // opening A
+    ASSERT_TRUE(triggerOn(0));
+    ASSERT_TRUE(cameOrReleased(named(2), from)) << qPrintable(clampHoldsLogged(app));
+    ASSERT_TRUE(triggerOff(0));
+    ASSERT_FALSE(named(1)()) << "camera 1 delivered its picture of A";
+
+    ASSERT_TRUE(setInput(0, false));
+    EXPECT_TRUE(loggedOrReleased(QStringLiteral("the mould closed before it was judged"), from));
+    ASSERT_TRUE(setInput(0, true));  // opening B
+    ASSERT_TRUE(triggerOn(1));
+    EXPECT_TRUE(cameOrReleased(named(1), from)) << qPrintable(clampHoldsLogged(app));
+    ASSERT_TRUE(triggerOff(1));
+    EXPECT_FALSE(releases(wordsSince(from))) << "released on the picture of A: "
+                                             << ::testing::PrintToString(wordsSince(from));
+
+    frame(0, true);
+    ASSERT_TRUE(triggerOn(0));  // camera 1's picture of B, NG
+    EXPECT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
+        << ::testing::PrintToString(wordsSince(from));
+    EXPECT_FALSE(releases(wordsSince(from))) << ::testing::PrintToString(wordsSince(from));
+    EXPECT_EQ(cyclesCounted(app), 1) << "the opening the mould closed on counts nothing";
+    board->send("set 0 0");
+}
+
 // Mould NG pulses the clamp (int 122): a camera that holds the cycle, silent from before the edge
 // or lost after the verdict, holds the clamp only until the held point is judged again.
 struct PulseHoldCase
