@@ -9,6 +9,11 @@
 // main window implements it over its widgets; tests implement it with recording stand-ins, so
 // the cycle's decisions run without a screen.
 //
+// Some of them may wait for the operator (a modal box, a login, a nested event loop):
+// processEvents, execWarning, confirm, checkArea, checkPassword and the ROI editor's
+// editorNotCheckCurrent, editorReCheck, editorReset and editorSaveData. The cycle calls these only
+// outside its events (after an event's word, or before it opens one); the others return at once.
+//
 // Camera indexes are 0 .. numCamera-1, points 0..7.
 class CycleHooks
 {

@@ -92,8 +92,14 @@ public:
     void OutTimerNotAllowThimble();
     void OutTimerReserveOutput();
     void SlotTimerDelayOutput3();
-    // Automatic clearing of an NG alarm after the set time.
+    // Automatic clearing of an NG alarm after the set time: clears the alarm its timer was started
+    // for (ClearNGAlarm).
     void SlotClearNGAlarm();
+    // The automatic clearing of the alarm numbered alarm (CycleState::alarmId): the operator's
+    // pending region edits settled, then the point's NG cameras taken as not detecting it, which
+    // ends the alarm (recorded). False, and nothing more done, when that alarm does not stand, or
+    // no longer once the edits are settled (another may stand by then).
+    bool ClearNGAlarm(int alarm);
 
     // ---- run state and camera supervision ----
     // A start of its own: the other outputs idle, clamping prohibited until the first pass has read
@@ -151,6 +157,10 @@ public:
     bool CameraCheck();
     void CameraRestart();
     void CameraSetSpeed();
+
+    // An event of the cycle is open: what its steps decided has not gone to the board yet. What
+    // may wait for the operator is never called while one is.
+    bool eventOpen() const { return m_events > 0; }
 
 private:
     int type() const;
@@ -442,6 +452,7 @@ private:
     CycleHooks& h;
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
+    int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged
     // Context of what the cycle asks of the operator after its event (the region check after a

@@ -185,15 +185,23 @@ void MouldCycle::startAlarm(int r)
     w.currentCamera = numCamera;
     h.changeCammer();
     h.hidePagesForAlarm();
-    h.editorReset();
+    // The editor opens on the alarm once the alarm's word is out: its opening may ask the
+    // operator (a notice, the login), and the events that run meanwhile send their own words. An
+    // alarm that ended before then is not opened on.
+    afterWord([this, alarm = w.alarmId] {
+        if (w.alarmStanding(alarm))
+            h.editorReset();
+    });
     w.reCheckActive = 0;
     h.led(6, 0);
     h.led(7, 1);
     if (r == 1 && p.ngReleaseOut != 0) {
         out(3, 1);
-        // A zero time means the alarm waits for the operator.
-        if (p.out4Pulse > 0)
+        // A zero time means the alarm waits for the operator. The clearing is this alarm's.
+        if (p.out4Pulse > 0) {
             w.clearAlarmTimer->start(p.out4Pulse * 100);
+            m_clearingAlarm = w.alarmId;
+        }
     }
     QString entry;
     for (int c = 0; c < cameras(); ++c)
@@ -511,19 +519,27 @@ void MouldCycle::SlotTimerDelayOutput3()
     out(4, 1);
 }
 
-// Automatic clearing of an NG alarm after the set time.
+// Automatic clearing of an NG alarm after the set time: of the alarm the timer was started for.
 void MouldCycle::SlotClearNGAlarm()
 {
     w.clearAlarmTimer->stop();
-    // Only an alarm that is still up is cleared: a late time-out must not judge a later
-    // step as OK and release its outputs.
-    if (w.resultState != ResultState::NgAlarmStop)
-        return;
+    ClearNGAlarm(m_clearingAlarm);
+}
+
+bool MouldCycle::ClearNGAlarm(int alarm)
+{
+    // Only the alarm the clearing was timed for is cleared, while it stands: a late time-out must
+    // not judge a later step as OK, nor clear a later alarm, and release its outputs.
+    if (!w.alarmStanding(alarm))
+        return false;
     // The operator's pending region edits are settled first, outside the event: a box of the
-    // commit runs while no step waits for its word. An alarm that ended meanwhile stays ended.
+    // commit runs while no step waits for its word. An alarm that ended meanwhile stays ended, and
+    // one that came after it is not this clearing's.
     h.editorSaveData();
-    if (w.resultState != ResultState::NgAlarmStop)
-        return;
+    if (!w.alarmStanding(alarm)) {
+        qInfo("automatic clearing of alarm %d: the alarm ended while its edits were settled, nothing more done", alarm);
+        return false;
+    }
     Event event(*this);
     gSource = -1;
     ResetRun();
@@ -533,6 +549,7 @@ void MouldCycle::SlotClearNGAlarm()
     w.noCheckCurrent = true;
     CheckNG(false);
     record(mouldcycle::text(103));
+    return true;
 }
 
 // ---- helpers ----

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -278,13 +279,19 @@ void DrawROIWidget::Reset(bool viewTemplates)
     editedDetect = w.cycleState().currentDetect;
     if (w.cycleState().resultState != ResultState::NgAlarmStop && gpWPara)
         editedDetect = RoiEditorRules::OpeningPoint(*gpWPara, w.cycleState().currentDetect, gDNum);
-    detectBox->setCurrentIndex(editedDetect);
+    {
+        // The editor moves itself to the point and the source: the operator leaves no alarm
+        // picture by it, so an alarm's output stays on. What the move asks (a notice, the login)
+        // is asked as ever.
+        const QScopedValueRollback<bool> moving(programMove, true);
+        detectBox->setCurrentIndex(editedDetect);
 
-    const int wanted = w.cycleState().resultState == ResultState::NgAlarmStop ? 1 : 0;
-    if (sourceBox->currentIndex() == wanted)
-        SlotChangeSource(wanted);
-    else
-        sourceBox->setCurrentIndex(wanted);
+        const int wanted = w.cycleState().resultState == ResultState::NgAlarmStop ? 1 : 0;
+        if (sourceBox->currentIndex() == wanted)
+            SlotChangeSource(wanted);
+        else
+            sourceBox->setCurrentIndex(wanted);
+    }
     if (viewTemplates)
         SlotChangeOp();
     show();
@@ -368,12 +375,12 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     }
 
-    // The source is taken; leaving the alarm's live picture drops the alarm output; the views
-    // forget their selection.
+    // The source is taken; the operator's leaving the alarm's live picture drops the alarm
+    // output (the editor's own move does not); the views forget their selection.
     panelLeft = false;
     gSource = source;
     copyPending = false;
-    if (source != 1)
+    if (source != 1 && !programMove)
         w.machine().alarmPictureLeft();
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {

@@ -48,7 +48,8 @@ public:
     static constexpr int kCaptionMargin = 10;
 
     // Opens the editor: editing copies of the active models, the detection point and the image
-    // source (live during an NG alarm, else the template).
+    // source (live during an NG alarm, else the template). That move is the editor's own: it
+    // leaves an alarm's output on.
     void Reset(bool viewTemplates);
     // Closes the editor view.
     void Restart();
@@ -173,6 +174,8 @@ private:
     void browse(bool forward);
 
     SettingsHost* window;
+    // The editor moves itself (its opening's choice of point and source), not the operator.
+    bool programMove = false;
 };
 
 #endif // DRAWROIWIDGET_H

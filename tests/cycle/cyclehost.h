@@ -154,6 +154,12 @@ struct RecordingHooks : CycleHooks
     int statistics = 0;
     int checkAreas = 0;
     std::function<void()> onCheckArea;          // runs inside checkArea (its box)
+    std::function<void()> onEditorReset;        // runs inside editorReset (its boxes)
+    std::function<void()> onEditorSave;         // runs inside editorSaveData (its question)
+    // Whether the cycle has an event open; the hooks that may wait for the operator (a box, a
+    // question, a login, a nested event loop) are named in waitedInEvent when called while it has.
+    std::function<bool()> eventOpen;
+    QStringList waitedInEvent;
     QVector<bool> detectOnce;                   // sendDetectOnce(allOk)
     QVector<QPair<int, bool>> httpReports;      // (detect, allOk)
     QVector<int> alarmStarts;
@@ -170,13 +176,17 @@ struct RecordingHooks : CycleHooks
     void updateFailImage(int c, int p, int v) override { failUpdates.append({c, p, v}); }
     bool simulatedCameras() override { return false; }
     void repaintWindow() override {}
-    void processEvents() override {}
+    void processEvents() override { mayWait("processEvents"); }
     void showWarning(const QString& t) override
     {
         warnings << t;
         warningVisible = true;
     }
-    void execWarning(const QString& t) override { warnings << t; }
+    void execWarning(const QString& t) override
+    {
+        mayWait("execWarning");
+        warnings << t;
+    }
     void hideWarning() override { warningVisible = false; }
     void showLostCameraBox() override { lostBoxVisible = true; }
     void hideLostCameraBox() override { lostBoxVisible = false; }
@@ -184,6 +194,7 @@ struct RecordingHooks : CycleHooks
     void showProductAlarmBox() override { productBoxVisible = true; }
     bool confirm(const QString& question) override
     {
+        mayWait("confirm");
         questions << question;
         if (whileAsked)
             whileAsked();
@@ -193,11 +204,31 @@ struct RecordingHooks : CycleHooks
     bool editorVisible() override { return editor; }
     void hidePagesForAlarm() override {}
     void setStartStopText(const QString& t) override { startStopText = t; }
-    void editorNotCheckCurrent() override { ++editorNotChecks; }
-    void editorReCheck() override { ++editorReChecks; }
-    void editorReset() override { ++editorResets; }
+    void editorNotCheckCurrent() override
+    {
+        mayWait("editorNotCheckCurrent");
+        ++editorNotChecks;
+    }
+    void editorReCheck() override
+    {
+        mayWait("editorReCheck");
+        ++editorReChecks;
+    }
+    void editorReset() override
+    {
+        mayWait("editorReset");
+        ++editorResets;
+        if (onEditorReset)
+            onEditorReset();
+    }
     void editorRestart() override { ++editorRestarts; }
-    void editorSaveData() override { ++editorSaves; }
+    void editorSaveData() override
+    {
+        mayWait("editorSaveData");
+        ++editorSaves;
+        if (onEditorSave)
+            onEditorSave();
+    }
     void insertRecord(const QString& t) override { records << t; }
     void countWrite() override
     {
@@ -209,11 +240,16 @@ struct RecordingHooks : CycleHooks
     void changeCammer() override {}
     void checkArea() override
     {
+        mayWait("checkArea");
         ++checkAreas;
         if (onCheckArea)
             onCheckArea();
     }
-    int checkPassword() override { return password; }
+    int checkPassword() override
+    {
+        mayWait("checkPassword");
+        return password;
+    }
     void led(int, int) override {}
     void lcdOn() override {}
     void sendDetectOnce(bool allOk) override { detectOnce << allOk; }
@@ -223,6 +259,13 @@ struct RecordingHooks : CycleHooks
     void addClearMethod(int c, int m) override { clearMethods.append({c, m}); }
     void alarmFinish() override { ++alarmFinishes; }
     void syncTempList(int c, int p) override { tempLists.append({c, p}); }
+
+private:
+    void mayWait(const char* hook)
+    {
+        if (eventOpen && eventOpen())
+            waitedInEvent << hook;
+    }
 };
 
 #endif // CYCLEHOST_H

@@ -44,6 +44,7 @@ protected:
         machine(0);
         clockMs = 0;
         host.fresh.clock = [] { return clockMs; };
+        hooks.eventOpen = [this] { return cycle.eventOpen(); };
         port = std::make_unique<ControlPort>();
         gpControlIO = port.get();
         QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { words << logical(); });
@@ -54,6 +55,8 @@ protected:
 
     void TearDown() override
     {
+        // Nothing that may wait for the operator ran while a step's word was still to go out.
+        EXPECT_EQ(hooks.waitedInEvent, QStringList());
         port.reset();
         gpControlIO = nullptr;
         gpWPara = nullptr;
@@ -170,6 +173,16 @@ protected:
     void verdicts(bool productOk, bool mouldOk)
     {
         cams.verdict = [productOk, mouldOk](int, int point) { return point % 2 == 0 ? productOk : mouldOk; };
+    }
+
+    // A cycle whose mould point is NG (the product OK): the NG alarm, its automatic clearing timed
+    // to run after 1 s.
+    void mouldAlarmWithClearing()
+    {
+        para.ngReleaseOut = 1;
+        para.out4Pulse = 10;
+        verdicts(true, false);
+        pulseInput(0);
     }
 
     // The cycle's steady clock, in ms: settle() moves it on.

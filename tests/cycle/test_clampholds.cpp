@@ -61,6 +61,29 @@ protected:
     }
 
     int wordsAtMould = -1;
+
+    // What the board had when a box came up (a nested event loop in which the cycle runs on), and
+    // once camera 1 was lost while it was up.
+    struct BoxWords
+    {
+        int atTheBox = -1;
+        int afterTheLoss = -1;
+    };
+    // The box: camera 1 lost and back, then meanwhile, then the box is answered.
+    void boxWithALostCamera(BoxWords& seen, const std::function<void()>& meanwhile)
+    {
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+            seen.atTheBox = published();
+            cams[0].cameraAlive = false;
+            cycle.LostCameraInterlock();
+            seen.afterTheLoss = published();
+            cams[0].cameraAlive = true;
+            meanwhile();
+            box.quit();
+        });
+        box.exec();
+    }
 };
 
 // ---- the production-count stop ----
@@ -811,17 +834,10 @@ TEST_F(HoldTest, WhileTheRegionCheckIsUpEveryHoldReachesTheBoard)
 {
     para.cutClampOnAlarm = 1;  // the cycle itself holds nothing before its mould verdict
     cycle.Resample(numCamera);
-    int inTheBox = -1;
-    int afterTheLoss = -1;
+    BoxWords seen;
     int judgedInTheBox = -1;
     hooks.onCheckArea = [&] {
-        QEventLoop box;
-        QTimer::singleShot(0, &box, [&] {
-            inTheBox = published();
-            cams[0].cameraAlive = false;
-            cycle.LostCameraInterlock();
-            afterTheLoss = published();
-            cams[0].cameraAlive = true;
+        boxWithALostCamera(seen, [&] {
             passes(2);
             setInputs(0);
             passes(2);
@@ -829,20 +845,35 @@ TEST_F(HoldTest, WhileTheRegionCheckIsUpEveryHoldReachesTheBoard)
             passes(2);
             settle();
             judgedInTheBox = cams.detections.size();
-            box.quit();
         });
-        box.exec();
     };
     setInputs(1);
     passes(1);  // both points learn
     settle();
     QCoreApplication::processEvents();
     ASSERT_EQ(hooks.checkAreas, 1);
-    EXPECT_EQ(inTheBox & Clamp, Clamp) << "the learning's hold";
-    EXPECT_EQ(afterTheLoss & Clamp, Clamp) << "a camera lost while the box is up";
+    EXPECT_EQ(seen.atTheBox & Clamp, Clamp) << "the learning's hold";
+    EXPECT_EQ(seen.afterTheLoss & Clamp, Clamp) << "a camera lost while the box is up";
     EXPECT_EQ(judgedInTheBox, 0) << "no cycle before the check";
     EXPECT_EQ(cams.reTrainImages.size(), 4);
     EXPECT_FALSE(host.areaCheckDue);
+}
+
+// The editor opens on an NG alarm once the alarm's word is out: while its opening asks the operator
+// (a notice, the login: a nested event loop), the alarm's clamp and output are on the board, and a
+// camera lost meanwhile holds the clamp in a word of its own.
+TEST_F(HoldTest, WhileTheAlarmEditorsBoxIsUpEveryHoldReachesTheBoard)
+{
+    para.cutClampOnAlarm = 1;  // nothing holds the clamp before the mould verdict
+    verdicts(true, false);
+    BoxWords seen;
+    hooks.onEditorReset = [&] { boxWithALostCamera(seen, [&] { passes(3); }); };
+    pulseInput(0);
+    ASSERT_EQ(hooks.editorResets, 1);
+    EXPECT_EQ(seen.atTheBox, Clamp | Alarm) << "the alarm's word";
+    EXPECT_EQ(seen.afterTheLoss & Clamp, Clamp) << "a camera lost while the box is up";
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(logical(), Clamp | Alarm);
 }
 
 // The safety door opens in the pass that reads the mould open: one word, with the alarm off and the
@@ -983,10 +1014,7 @@ class NextAlarmTest : public HoldTest, public ::testing::WithParamInterface<Late
 TEST_P(NextAlarmTest, AnAnswerBelongsToTheAlarmItWasAskedAbout)
 {
     const LateAnswerCase lc = GetParam();
-    para.ngReleaseOut = 1;
-    para.out4Pulse = 10;
-    verdicts(true, false);
-    pulseInput(0);
+    mouldAlarmWithClearing();
     ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
     const int first = host.alarmId;
     cycle.SlotClearNGAlarm();  // the first alarm ends by itself
@@ -1020,8 +1048,54 @@ INSTANTIATE_TEST_SUITE_P(Answers, NextAlarmTest,
                                                           [](MouldCycle& c, int a) { return c.ReDetectPoint(1, a); }, true},
                                            LateAnswerCase{"templateAdded",
                                                           [](MouldCycle& c, int a) { return c.TemplateAdded(0, 1, a); },
-                                                          true}),
+                                                          true},
+                                           // The automatic clearing timed for the first alarm.
+                                           LateAnswerCase{"automaticClearing",
+                                                          [](MouldCycle& c, int a) { return c.ClearNGAlarm(a); }, true}),
                          CaseName());
+
+// The automatic clearing's save question is up (pending region edits) while its alarm ends by the
+// program's own path (the safety door's re-detection) and the mould opens NG again: once answered,
+// the clearing leaves that next alarm standing, with its clamp, its alarm output and its own
+// clearing time.
+TEST_F(HoldTest, TheAutomaticClearingClearsOnlyTheAlarmItWasTimedFor)
+{
+    mouldAlarmWithClearing();
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    const int first = host.alarmId;
+    int second = -1;
+    bool asked = false;
+    hooks.onEditorSave = [&] {
+        if (asked)
+            return;  // a save of the nested events answers at once
+        asked = true;
+        QEventLoop question;
+        QTimer::singleShot(0, &question, [&] {
+            verdicts(true, true);
+            EXPECT_TRUE(cycle.ReDetectPoint(1, first));  // the door's re-detection
+            passes(2);
+            settle();
+            EXPECT_NE(host.resultState, ResultState::NgAlarmStop) << "the first alarm ended";
+            endPulses();
+            verdicts(true, false);
+            pulseInput(0);  // the mould closes and opens NG again
+            second = host.alarmId;
+            question.quit();
+        });
+        question.exec();
+    };
+    ASSERT_TRUE(host.clearAlarmTimer->isActive());
+    cycle.SlotClearNGAlarm();  // the first alarm's clearing time ran out
+    ASSERT_EQ(hooks.editorSaves, 1);
+    ASSERT_NE(second, first);
+    words.clear();
+    passes(2);
+    EXPECT_TRUE(host.alarmStanding(second));
+    EXPECT_TRUE(host.clearAlarmTimer->isActive()) << "the second alarm's own clearing time";
+    EXPECT_EQ(hooks.records.count("All cameras do not detect this mold"), 0);
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+}
 
 // Resampling between the product and the mould point: the next product point learns, and the start
 // that follows the learning leaves the mould point's delay running.

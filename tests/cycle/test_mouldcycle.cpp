@@ -772,10 +772,7 @@ TEST_F(CycleTest, ACameraLostDuringTheDelaysHoldsTheCycleUntilItDeliversAgain)
 // alarm, which otherwise judges the point OK and releases the clamp.
 TEST_F(CycleTest, NoVerdictReleasesAnythingWhileACameraIsLost)
 {
-    para.ngReleaseOut = 1;
-    para.out4Pulse = 10;
-    verdicts(true, false);
-    pulseInput(0);
+    mouldAlarmWithClearing();
     ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
     cams[0].cameraAlive = false;
     cycle.LostCamera();

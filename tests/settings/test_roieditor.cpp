@@ -598,7 +598,11 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndARefusedSaveChangesNothi
 
 TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainScreenBack)
 {
-    build(1);
+    // A mould alarm that its timer clears (a time this test does not wait for: it clears it).
+    build(1, [](WizardPara& p) {
+        p.ngReleaseOut = 1;
+        p.out4Pulse = 600;
+    });
     DrawROIWidget* e = editor();
     CammerWidget* v = view(0);
     openAreaSetting();
@@ -694,7 +698,13 @@ class RoiEditorLateAnswer : public RoiEditor, public ::testing::WithParamInterfa
 TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
 {
     const LateAnswerCase lc = GetParam();
-    build(1, [](WizardPara& p) { p.ngReleaseOut = 1; }, true);
+    build(
+        1,
+        [](WizardPara& p) {
+            p.ngReleaseOut = 1;
+            p.out4Pulse = 600;  // the test clears the alarm itself, as its timer would
+        },
+        true);
     CammerWidget* v = view(0);
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();

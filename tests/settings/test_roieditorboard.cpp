@@ -10,6 +10,7 @@
 
 #include "app/texttable.h"
 #include "cycle/controlport.h"
+#include "shell/indexbutton.h"
 #include "testmain.h"
 #include "widgets/combobox.h"
 
@@ -32,11 +33,12 @@ protected:
         ASSERT_FALSE(board->path().isEmpty());
     }
 
-    // Only the mould check, 0.1 s after the mould-open edge; two cameras with the spot ROIs.
-    void start()
+    // Only the mould check, 0.1 s after the mould-open edge; cameras (two unless said) with the
+    // spot ROIs; more changes the parameters after that.
+    void start(int cameras = 2, const std::function<void(WizardPara&)>& more = {})
     {
-        build(2,
-              [](WizardPara& p) {
+        build(cameras,
+              [&more](WizardPara& p) {
                   p.prodDetectOn = 0;
                   p.detectOn[0] = 0;
                   p.detectOn[1] = 1;
@@ -54,6 +56,8 @@ protected:
                   p.in4Use = p.out4Use = 0;
                   for (int i = 0; i < 8; ++i)
                       p.inInvert[i] = 0;
+                  if (more)
+                      more(p);
               },
               true, board->path());
         ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 5; }, 20000));
@@ -164,6 +168,87 @@ TEST_F(RoiEditorOnBoard, AlarmCommandsClearALevelStyleAlarmAndTheCycleGoesOn)
     EXPECT_NE(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     EXPECT_TRUE(waitWord(0));
 }
+
+// An NG alarm of the mould point while the operator has the editor open on the product point (one
+// camera, "Cut clamp signal when mold detect alarm": nothing holds the clamp before the mould
+// verdict). The editor moves itself to the alarm's point and live picture: the alarm's word is on
+// the wire while that move asks the operator anything (the one-time notice of "Two same
+// parameters", then the login for the template, the operator having been logged out meanwhile),
+// and after it the alarm output stays on, from whichever source the editor was moved.
+struct ProgramMoveCase
+{
+    const char* name;
+    int source;   // the editor's source when the alarm comes: template, recent NG, stored NG
+    bool notice;  // "Two same parameters" on: its notice comes at the mould point
+    bool login;   // the login is on
+};
+
+class RoiEditorProgramMove : public RoiEditorOnBoard, public ::testing::WithParamInterface<ProgramMoveCase>
+{
+};
+
+TEST_P(RoiEditorProgramMove, TheAlarmsWordIsOutWhateverTheMoveAsksAndTheAlarmOutputStaysOn)
+{
+    const ProgramMoveCase pc = GetParam();
+    roiExtra = [](CammerSingleton& m) { m.count[0] = 0; };  // the product point judges nothing: OK
+    start(1, [&pc](WizardPara& p) {
+        p.prodDetectOn = 1;
+        p.detectOn[0] = 1;
+        p.trigInput[0] = 0;
+        p.trigInDelay[0] = 1;
+        p.cutClampOnAlarm = 1;
+        p.sameParam = pc.notice ? 1 : 0;
+        p.isPswUsed = pc.login ? 1 : 0;
+        p.setPasswordText("1188");
+    });
+    DrawROIWidget* e = editor();
+    defect(0, true);
+
+    // The operator opens the area setting on the product point and the source, and is logged
+    // out again by the login's time-out.
+    tap(view(0), QPoint(30, 30));
+    ASSERT_TRUE(w->sideBar->isVisible());
+    answering(true, [&] { touch(w->sideBar->adjustAreaButton); }, QStringLiteral("1188"));
+    ASSERT_TRUE(e->isVisible());
+    e->detectBox->setCurrentIndex(0);
+    e->setSource(pc.source);
+    ASSERT_EQ(gSource, pc.source);
+    w->TimerLogout();
+
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            asked << (qobject_cast<PasswordBox*>(box) ? QStringLiteral("login") : boxText(box));
+            EXPECT_TRUE(waitWord(Clamp | Alarm)) << "the alarm's word, while the box is up";
+            EXPECT_TRUE(board->waitCommands(20));
+            EXPECT_EQ(word(), Clamp | Alarm) << "while the box is up";
+            if (qobject_cast<PasswordBox*>(box))
+                EXPECT_TRUE(logInOnScreen(box, QStringLiteral("1188")));
+            else
+                EXPECT_TRUE(answerOnScreen(box, true));
+        });
+        mouldOpenUntil([&] { return w->mouldMachine().state().resultState == ResultState::NgAlarmStop; });
+    }
+    QStringList expected;
+    if (pc.notice && pc.source == 0)
+        expected << text(119);
+    if (pc.login && pc.source == 0)
+        expected << QStringLiteral("login");
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(gSource, 1);
+    EXPECT_EQ(e->detectBox->currentIndex(), 1);
+    EXPECT_TRUE(board->waitCommands(20));
+    EXPECT_EQ(word(), Clamp | Alarm) << "the alarm output stays on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, RoiEditorProgramMove,
+                         ::testing::Values(ProgramMoveCase{"notice", 0, true, false},
+                                           ProgramMoveCase{"login", 0, false, true},
+                                           ProgramMoveCase{"noticeThenLogin", 0, true, true},
+                                           ProgramMoveCase{"template", 0, false, false},
+                                           ProgramMoveCase{"recentNg", 2, false, false},
+                                           ProgramMoveCase{"storedNg", 4, false, false}),
+                         CaseName());
 
 } // namespace
 

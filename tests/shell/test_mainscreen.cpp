@@ -747,6 +747,8 @@ TEST_F(MainScreen, APageTheCycleClosesKeepsNoPressFromItsPlace)
         p.isPswUsed = 1;
         p.pswNoCheck = 1;
         p.setPasswordText("1188");
+        p.ngReleaseOut = 1;  // the mould alarm is cleared by its timer
+        p.out4Pulse = 600;
     });
     // The alarm's automatic clearing, as its timer runs it.
     const auto clearedByTheCycle = [w] {
