@@ -189,7 +189,8 @@ struct CycleState
         HoldStart = 1 << 2,    // a start of its own: until its first pass has read the inputs or, when that pass
                                // started a cycle, until that cycle's mould point has its final verdict
         HoldCameras = 1 << 3,  // a camera lost or without pictures: until every camera delivers again and what
-                               // the loss held (or released) is judged again
+                               // the loss held (or released) is judged again; no camera at all: while
+                               // detection runs
         HoldPulse = 1 << 4,    // the active phase of an NG pulse on the clamp: until its clamp-lock time ends; in
                                // pulse style also an OK verdict or the ejector-lock time
         HoldProduction = 1 << 5, // the production count reached (productionAlarm): until the operator confirms; a

@@ -1725,7 +1725,10 @@ int MouldCycle::holdsInForce() const
 {
     if (w.withoutParameters)
         return Hold::HoldNoParameters;
-    int holds = camerasHoldClamp() ? int(Hold::HoldCameras) : 0;
+    // No camera opened at the start: nothing can be checked while detection runs. The cameras are
+    // found only at a start; the operator's stop lets the machine run unchecked.
+    const bool noCamera = cameras() == 0 && !operatorStopped();
+    int holds = (noCamera || camerasHoldClamp()) ? int(Hold::HoldCameras) : 0;
     // Stopped by the operator: the stop's own rule; it is the operator's way on.
     if (operatorStopped())
         return holds | ((gpWPara && gpWPara->stopClampOnStop == 1) ? int(Hold::HoldStop) : 0);
@@ -1761,6 +1764,8 @@ QString MouldCycle::holdsText(int inForce) const
                 else if (w.fresh.stalled & (1 << c))
                     away << QString("camera %1 without pictures").arg(c + 1);
             }
+            if (cameras() == 0)
+                away << QStringLiteral("no camera");
             if (away.isEmpty() && w.gate.camerasOwe != 0)
                 away << QStringLiteral("until what it held is judged again");
             cause = away.join(QStringLiteral(", "));

@@ -228,8 +228,8 @@ private:
     bool camerasHoldClamp() const;
     // Points of the cycle still due: waiting for pictures, held, or a re-detection waiting.
     bool pointsPending() const;
-    // The holds in force now: those set, and the production-count stop, the operator's stop and a
-    // monitor without parameters as their states have them.
+    // The holds in force now: those set, and the production-count stop, the operator's stop, a
+    // start without a camera and a monitor without parameters as their states have them.
     int holdsInForce() const;
     // The one function of output 0: clamping prohibited, given the holds in force.
     bool clampProhibited(int inForce) const;

@@ -675,10 +675,13 @@ void RaVuZurovi::createAlarmBoxes()
 
 // Constructor step: files the start could not use are told once the window stands (the box
 // waits for no one, so the outputs and the board's link come up as usual); while the monitor
-// runs without its parameters the main screen keeps saying so.
+// runs without its parameters the main screen keeps saying so. A start without a camera is said
+// on the main screen too (without parameters nothing but that hold counts).
 void RaVuZurovi::tellStartFindings(const StartFindings& found)
 {
     const bool withoutParameters = cycleState().withoutParameters;
+    if (numCamera == 0 && !withoutParameters)
+        tellNoCamera();
     if (found.notices.isEmpty() && !withoutParameters)
         return;
     QStringList lines = found.notices;
@@ -686,25 +689,51 @@ void RaVuZurovi::tellStartFindings(const StartFindings& found)
         lines.prepend(gaLanStr[753][gLan]);
     const QString text = lines.join('\n');
     qWarning("%s", qUtf8Printable(text));
-    if (withoutParameters) {
-        parametersWarning = new QLabel(text, this);
-        parametersWarning->setWordWrap(true);
-        parametersWarning->setMargin(12);
-        parametersWarning->setStyleSheet(
-            "QLabel { background-color: #B00020; color: white; font-size: 28px; font-weight: bold; }");
-        const int left = 90;
-        parametersWarning->setFixedWidth(qMax(200, gShowW - left - IndexButton::kWidth - 10));
-        parametersWarning->adjustSize();
-        parametersWarning->move(left, 10);
-        parametersWarning->show();
-        parametersWarning->raise();
-    }
+    if (withoutParameters)
+        parametersWarning = startBanner(text);
     QTimer::singleShot(0, this, [text] {
         if (gpWarnBox) {
             gpWarnBox->setText(text);
             gpWarnBox->show();
         }
     });
+}
+
+// No camera opened at the start: the cycle holds the clamp, and the cameras are found only at a
+// start. The banner names the way on as "Stop clamping when stopping detection" has it now.
+void RaVuZurovi::tellNoCamera()
+{
+    const auto text = [] {
+        const bool stopHolds = gpWPara && gpWPara->stopClampOnStop == 1;
+        const QString wayOn = stopHolds ? gaLanStr[769][gLan].arg(gaLanStr[179][gLan]) : gaLanStr[768][gLan];
+        return gaLanStr[767][gLan] + "\n" + wayOn;
+    };
+    noCameraWarning = startBanner(text());
+    qWarning("%s", qUtf8Printable(noCameraWarning->text()));
+    QLabel* banner = noCameraWarning;
+    connect(m_machine, &MouldMachine::passed, banner, [banner, text] {
+        const QString now = text();
+        if (banner->text() != now) {
+            banner->setText(now);
+            banner->adjustSize();
+        }
+    });
+}
+
+// A banner at the top of the main screen, beside the side bar.
+QLabel* RaVuZurovi::startBanner(const QString& text)
+{
+    QLabel* banner = new QLabel(text, this);
+    banner->setWordWrap(true);
+    banner->setMargin(12);
+    banner->setStyleSheet("QLabel { background-color: #B00020; color: white; font-size: 28px; font-weight: bold; }");
+    const int left = 90;
+    banner->setFixedWidth(qMax(200, gShowW - left - IndexButton::kWidth - 10));
+    banner->adjustSize();
+    banner->move(left, 10);
+    banner->show();
+    banner->raise();
+    return banner;
 }
 
 RaVuZurovi* gpWin = nullptr;
@@ -914,6 +943,15 @@ bool RaVuZurovi::eventFilter(QObject* watched, QEvent* event)
             gpNumCharPad->hide();
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Without a camera there is no view to press: a press anywhere on the main screen brings the
+// side bar, as a press on a view does.
+void RaVuZurovi::mousePressEvent(QMouseEvent* event)
+{
+    if (numCamera == 0 && sideBar)
+        sideBar->cameraViewPressed(cycleState().resultState);
+    QWidget::mousePressEvent(event);
 }
 
 void RaVuZurovi::mouseReleaseEvent(QMouseEvent* event)

@@ -125,6 +125,7 @@ public slots:
     void CheckArea(bool Flag = false);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -170,6 +171,8 @@ private:
     void adoptSharedBoxes();
     void createAlarmBoxes();
     void tellStartFindings(const StartFindings& found);
+    void tellNoCamera();
+    QLabel* startBanner(const QString& text);
 
 public:
     DrawROIWidget* roiEditor = nullptr;
@@ -203,6 +206,9 @@ public:
     // Shown on the main screen for as long as the monitor runs without its parameters: which
     // files cannot be used and where their damaged copies are kept.
     QLabel* parametersWarning = nullptr;
+    // Shown on the main screen for as long as the monitor runs without a camera: connect one and
+    // restart; the way on meanwhile.
+    QLabel* noCameraWarning = nullptr;
     // The machine the window shows (its own unless one was given) and what its cycle does on
     // the screen.
     MouldMachine* m_machine = nullptr;

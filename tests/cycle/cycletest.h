@@ -30,12 +30,15 @@ enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 class CycleTest : public ::testing::Test
 {
 protected:
+    // The cycle with that many cameras (two unless a fixture says otherwise).
+    explicit CycleTest(int cameras = 2) : cameraCount(cameras) {}
+
     void SetUp() override
     {
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
         gpWPara = &para;
-        resetCycleGlobals(2);
+        resetCycleGlobals(cameraCount);
         gisReTrain = gisReShape = false;
         for (int c = 0; c < 8; ++c)
             for (int d = 0; d < 8; ++d)
@@ -49,7 +52,7 @@ protected:
         gpControlIO = port.get();
         QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { words << logical(); });
         cycle.StartDetect();
-        cycle.Run();  // the start's first pass: no input on, nothing holds the clamp
+        cycle.Run();  // the start's first pass: no input on, nothing holds the clamp (with cameras)
         words.clear();
     }
 
@@ -187,12 +190,13 @@ protected:
 
     // The cycle's steady clock, in ms: settle() moves it on.
     static inline qint64 clockMs = 0;
+    const int cameraCount;
     bool prodOffWanted = false;
     WizardPara para;
     ScopedEnv tty{"MOULDMON_TTY", "/nonexistent/boardsim-tty"};
     CycleHost host;
     RecordingHooks hooks;
-    CycleCameras cams{2, &para};
+    CycleCameras cams{cameraCount, &para};
     std::unique_ptr<ControlPort> port;
     MouldCycle cycle{host, cams.set, hooks};
     QVector<int> words;

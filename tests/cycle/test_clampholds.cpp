@@ -21,6 +21,8 @@ namespace {
 class HoldTest : public CycleTest
 {
 protected:
+    explicit HoldTest(int cameras = 2) : CycleTest(cameras) {}
+
     // Ends the output pulses that run, as their timers would.
     void endPulses()
     {
@@ -242,6 +244,86 @@ INSTANTIATE_TEST_SUITE_P(
                       // Pulse style: the clamp carries only the NG pulse; the start releases at once.
                       OpenStartCase{"pulseStyle", kPulseStyle, false, true, false, 0, true}),
     CaseName());
+
+// ---- a start without a camera ----
+
+// No camera opened at the start: nothing can be checked, so in every mode the clamp is held from
+// the start's first pass through any number of openings, and the log names the missing camera.
+// Stop Detection is the operator's way on: without "Stop clamping when stopping detection" it
+// releases; with it the stop holds. Start Detection holds again.
+struct NoCameraCase
+{
+    const char* name;
+    std::function<void(WizardPara&)> mode;
+};
+
+void PrintTo(const NoCameraCase& nc, std::ostream* os)
+{
+    *os << nc.name;
+}
+
+class NoCameraTest : public HoldTest, public ::testing::WithParamInterface<NoCameraCase>
+{
+protected:
+    NoCameraTest() : HoldTest(0) {}
+
+    // Made before the start in SetUp, so its first line is there.
+    const LogLines holds{QStringLiteral("clamp holds: ")};
+};
+
+TEST_P(NoCameraTest, TheClampIsHeldFromTheStartAndStopIsTheWayOn)
+{
+    const NoCameraCase nc = GetParam();
+    nc.mode(para);
+    para.clampPulse = 5;
+    para.stopClampOnStop = 2;
+    cycle.SlotStartStop();  // Stop Detection, confirmed
+    words.clear();
+    cycle.SlotStartStop();  // Start Detection, in the row's mode
+    passes(1);
+    ASSERT_EQ(host.runState, RunState::Detecting);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_TRUE(holds.last().contains("cameras (no camera)")) << qPrintable(holds.last());
+
+    for (int opening = 0; opening < 3; ++opening) {
+        setInputs(1);
+        passes(3);
+        settle();
+        endPulses();
+        setInputs(0);
+        passes(3);
+        settle();
+        endPulses();
+    }
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_TRUE(holds.last().contains("cameras (no camera)")) << qPrintable(holds.last());
+
+    // Stopped: only the stop's own setting holds.
+    cycle.SlotStartStop();
+    passes(2);
+    ASSERT_EQ(host.runState, RunState::Stopped);
+    EXPECT_EQ(logical() & Clamp, 0);
+    EXPECT_EQ(holds.last(), "clamp holds: none");
+    cycle.SlotStartStop();
+    passes(2);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_TRUE(holds.last().contains("cameras (no camera)")) << qPrintable(holds.last());
+    para.stopClampOnStop = 1;
+    cycle.SlotStartStop();
+    passes(2);
+    EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_TRUE(holds.last().startsWith("clamp holds: stop")) << qPrintable(holds.last());
+    EXPECT_FALSE(holds.last().contains("cameras")) << qPrintable(holds.last());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NoCameraTest,
+                         ::testing::Values(NoCameraCase{"levelStyle", kStandard}, NoCameraCase{"preCut", kPreCut},
+                                           NoCameraCase{"cutOnAlarm", kCutOnAlarm},
+                                           NoCameraCase{"mouldNgPulse", kMouldNgPulse},
+                                           NoCameraCase{"pulseStyle", kPulseStyle},
+                                           NoCameraCase{"externalTrigger", [](WizardPara& p) { p.extTrigger = 1; }}),
+                         CaseName());
 
 // A start with the mould open and the mould stage's input (2, or 3) on already: that input gives no
 // edge of its own, so it counts as its edge once, after the start's cycle start, on every machine

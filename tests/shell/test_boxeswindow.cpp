@@ -1,8 +1,9 @@
 // The boxes together with a real main window built offscreen in a scratch application
 // directory: login levels written to the window, the screen lit by a message, the production
-// alarm ended by its box, the lost-camera box's record entry and power-off.
+// alarm ended by its box (over a file camera), the lost-camera box's record entry and power-off.
 
 #include "mainwindowsupport.h"
+#include "shell/mainscreenhost.h"
 #include "testsupport.h"
 
 #include "app/appdefaults.h"
@@ -163,7 +164,33 @@ TEST_F(BoxWindowTest, TheVideoShareShowsABoxOverTheWindow)
     gpWarnBox->hide();
 }
 
-TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
+// The window over one file camera: without a camera the clamp stays prohibited whatever else
+// holds it. Skipped where the file camera plug-in is not built.
+class BoxWindowCameraTest : public BoxWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!MainScreenHost::pluginBuilt())
+            GTEST_SKIP() << "file camera plug-in not built";
+        ASSERT_TRUE(host.ok);
+        ASSERT_TRUE(host.writeCameras(1));
+        window = host.build();
+        ASSERT_EQ(numCamera, 1);
+        window->show();
+        QApplication::setActiveWindow(window);
+    }
+
+    void TearDown() override
+    {
+        host.destroy();
+        window = nullptr;
+    }
+
+    MainScreenHost host;
+};
+
+TEST_F(BoxWindowCameraTest, ProductionAlarmBoxEndsTheAlarm)
 {
     // The clamp's other holds as an NG alarm stop and a lost camera leave them.
     struct Case {
@@ -172,8 +199,8 @@ TEST_F(BoxWindowTest, ProductionAlarmBoxEndsTheAlarm)
         int clamp, alarm;
     };
     // The start's first pass has read the inputs: nothing but the alarm holds the clamp. Then the
-    // cycle stays still: with no camera configured its next pass would find the cameras back and
-    // put its own message over the box before the press (the outputs set below wake it).
+    // cycle stays still: a pass of its own could put its own message over the box before the press
+    // (the outputs set below wake it).
     window->mouldMachine().cycle().Run();
     QObject::disconnect(window->mouldMachine().state().cycleTimer, nullptr, &window->mouldMachine(), nullptr);
     for (const Case& c : {Case{ResultState::None, 0, 0, 0}, Case{ResultState::NgAlarmStop, CycleState::HoldCycle, 1, 1},

@@ -31,6 +31,7 @@
 #include "widgets/tapthroughguard.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -396,6 +397,103 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(bar->autoHideTimer->isActive());
 }
+
+// ---------------------------------------------------------------- a start without a camera
+
+// No camera opened at the start: the main screen says so, with the way on as "Stop clamping when
+// stopping detection" has it, and the clamp is held. There is no camera view to press: a press
+// on the screen (its middle, or the message) brings the side bar, and its Stop Detection releases
+// the clamp unless that setting holds it.
+struct NoCameraCase
+{
+    const char* name;
+    bool stopHolds;  // "Stop clamping when stopping detection"
+};
+
+void PrintTo(const NoCameraCase& nc, std::ostream* os)
+{
+    *os << nc.name;
+}
+
+class NoCameraScreen : public MainScreen, public ::testing::WithParamInterface<NoCameraCase>
+{
+protected:
+    // Clamping prohibited on the wire (output 0 active, its idle level taken into account).
+    static bool clampProhibited()
+    {
+        return (gpControlIO->IOState(1, 0) != 0) != (gpWPara->outInitState[0] != 0);
+    }
+    // The last "clamp holds" line of the log.
+    QString holdsLogged() const
+    {
+        const QStringList lines = LogCapture::lines().filter("clamp holds: ");
+        return lines.isEmpty() ? QString() : lines.last();
+    }
+    LogCapture log;
+};
+
+TEST_P(NoCameraScreen, SaysSoAndAPressOnTheScreenReachesStopDetection)
+{
+    const NoCameraCase nc = GetParam();
+    RaVuZurovi* w = build(0, [&nc](WizardPara& p) {
+        p.stopClampOnStop = nc.stopHolds ? 1 : 2;
+        p.pswStopDetect = 0;
+        p.isPswUsed = 0;
+    });
+    ASSERT_EQ(numCamera, 0);
+    ASSERT_EQ(w->parametersWarning, nullptr);
+    ASSERT_NE(w->noCameraWarning, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsLogged().contains("cameras (no camera)"); }, 20000))
+        << qPrintable(holdsLogged());
+    EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
+    EXPECT_TRUE(clampProhibited());
+    const QString wayOn = nc.stopHolds ? text(769).arg(text(179)) : text(768);
+    EXPECT_TRUE(shownOnScreen(w->noCameraWarning));
+    EXPECT_TRUE(w->noCameraWarning->text().contains(text(767)));
+    EXPECT_TRUE(w->noCameraWarning->text().contains(wayOn)) << qPrintable(w->noCameraWarning->text());
+
+    // A press in the middle of the screen, where nothing but the window lies, and one on the
+    // message: each brings the side bar.
+    IndexButton* bar = w->sideBar;
+    ASSERT_FALSE(bar->isVisible());
+    const QPoint middle = w->rect().center();
+    EXPECT_EQ(QApplication::widgetAt(w->mapToGlobal(middle)), w);
+    EXPECT_TRUE(pressOnScreen(w, middle));
+    EXPECT_TRUE(bar->isVisible());
+    bar->SlotShowHideTimeout();
+    ASSERT_FALSE(bar->isVisible());
+    EXPECT_TRUE(pressOnScreen(w->noCameraWarning));
+    ASSERT_TRUE(shownOnScreen(bar->startStopButton));
+    EXPECT_TRUE(shownOnScreen(bar->systemParaButton));
+
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* modal) {
+            asked << boxText(modal);
+            EXPECT_TRUE(answerOnScreen(modal, true));
+        });
+        ASSERT_TRUE(pressOnScreen(bar->startStopButton));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().runState == RunState::Stopped; }, 20000));
+    }
+    EXPECT_EQ(asked, QStringList{text(140)});
+    if (nc.stopHolds) {
+        EXPECT_TRUE(holdsLogged().startsWith("clamp holds: stop")) << qPrintable(holdsLogged());
+    } else {
+        EXPECT_EQ(holdsLogged(), "clamp holds: none");
+    }
+    EXPECT_EQ(clampProhibited(), nc.stopHolds);
+    EXPECT_TRUE(shownOnScreen(w->noCameraWarning));
+
+    // The setting changed (as the settings commit changes it): the message follows.
+    gpWPara->stopClampOnStop = nc.stopHolds ? 2 : 1;
+    const QString otherWay = nc.stopHolds ? text(768) : text(769).arg(text(179));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->noCameraWarning->text().contains(otherWay); }, 20000))
+        << qPrintable(w->noCameraWarning->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSetting, NoCameraScreen,
+                         ::testing::Values(NoCameraCase{"stopReleases", false}, NoCameraCase{"stopHolds", true}),
+                         CaseName());
 
 // ---------------------------------------------------------------- I/O status panel
 
