@@ -6,6 +6,7 @@
 // operator's stop.
 
 #include "cycle/cycletest.h"
+#include "cycle/loglines.h"
 #include "testmain.h"
 #include "testsupport.h"
 
@@ -66,12 +67,13 @@ protected:
 
 // Two good cycles reach the count with the mould left open. A camera lost and back, edges, a stop
 // and a start: clamping and the alarm stay on until the operator confirms; then edges start cycles
-// again.
+// again. The log names the count reached, and what the start waits for.
 struct ProductionCase
 {
     const char* name;
     bool pulse;  // OK and NG output pulses
 };
+CASE_PRINTS_ITS_NAME(ProductionCase);
 
 class ProductionStopTest : public HoldTest, public ::testing::WithParamInterface<ProductionCase>
 {
@@ -84,6 +86,8 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     para.okNgPulse = pc.pulse ? 1 : 0;
     para.clampPulse = 5;
     para.stopClampOnStop = 2;
+    const LogLines holds(QStringLiteral("clamp holds: "));
+    const QString production = QStringLiteral("production (\"OK number of mold\" reached: 2)");
     pulseInput(0);
     endPulses();
     setInputs(1);
@@ -91,6 +95,7 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     ASSERT_EQ(host.productionAlarm, 1);
     endPulses();
     ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    EXPECT_EQ(holds.last(), "clamp holds: " + production);
 
     // The mould point is judged again once the camera is back; that ends the camera's hold only.
     words.clear();
@@ -121,6 +126,7 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
     EXPECT_EQ(host.productionAlarm, 1);
     EXPECT_EQ(cams.detections.size(), detections);
+    EXPECT_EQ(holds.last(), "clamp holds: start (until the production-count stop is confirmed), " + production);
 
     // Confirmed: the opening the start found is judged, and its verdict releases.
     words.clear();
@@ -161,6 +167,7 @@ struct OpenStartCase
     int word;               // once the cycle is judged (pulses ended)
     bool releasedBefore;    // a word released clamping before the mould verdict
 };
+CASE_PRINTS_ITS_NAME(OpenStartCase);
 
 class OpenStartTest : public HoldTest, public ::testing::WithParamInterface<OpenStartCase>
 {
@@ -230,6 +237,7 @@ struct StageStartCase
     bool semiAuto;
     int judged;  // detections once the camera is thawed
 };
+CASE_PRINTS_ITS_NAME(StageStartCase);
 
 class StageStartTest : public HoldTest, public ::testing::WithParamInterface<StageStartCase>
 {
@@ -301,9 +309,10 @@ TEST_F(HoldTest, WithASeparateMouldSignalTheStartHoldsUntilTheMouldPointInput2St
 // the mould may close unchecked; yes releases after the first pass (the start's timed cut with it)
 // and is recorded, no waits for the pictures and names the cameras. Pictures of the opening under
 // way start its cycle. The answer is about the opening it was asked of: when the mould closed and
-// opened again while the question was up, or the cameras delivered its pictures meanwhile, yes lets
-// nothing pass unchecked and says so; the pictures delivered are judged.
-enum WhileAsked { kNothing, kClosesAndOpensNg, kDelivers };
+// opened again while the question was up (with pictures of the new opening or without), or the
+// cameras delivered its pictures meanwhile, yes lets nothing pass unchecked and says so; the
+// pictures delivered are judged.
+enum WhileAsked { kNothing, kClosesAndOpens, kClosesAndOpensNg, kDelivers };
 
 struct ExternalStartCase
 {
@@ -318,6 +327,7 @@ struct ExternalStartCase
     bool named;                // both cameras named as without pictures
     bool unchecked;            // the opening let close unchecked (recorded)
 };
+CASE_PRINTS_ITS_NAME(ExternalStartCase);
 
 class ExternalStartTest : public HoldTest, public ::testing::WithParamInterface<ExternalStartCase>
 {
@@ -359,13 +369,13 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
         passes(2);
     }
     hooks.whileAsked = [&] {
-        if (ec.whileAsked == kClosesAndOpensNg) {
+        if (ec.whileAsked == kClosesAndOpens || ec.whileAsked == kClosesAndOpensNg) {
             setInputs(0);
             passes(2);
             setInputs(1);
             passes(1);
         }
-        if (ec.whileAsked != kNothing)
+        if (ec.whileAsked == kClosesAndOpensNg || ec.whileAsked == kDelivers)
             bothPictures();
         passes(2);
     };
@@ -396,6 +406,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExternalStartCase{"earlierOpeningAnsweredNoWithTheTimedCut", false, false, kNothing, true, true, 0, Clamp, true, false},
         ExternalStartCase{"earlierOpeningAnsweredYesWithTheTimedCut", false, true, kNothing, true, true, 0, 0, false, true},
         ExternalStartCase{"thisOpening", true, true, kNothing, false, false, 4, 0, false, false},
+        ExternalStartCase{"yesAfterTheMouldClosedAndOpened", false, true, kClosesAndOpens, false, true, 0, Clamp, true,
+                          false},
         ExternalStartCase{"yesAfterTheMouldClosedAndOpenedNg", false, true, kClosesAndOpensNg, false, true, 4,
                           Clamp | Alarm, false, false},
         ExternalStartCase{"yesAfterThePicturesCame", false, true, kDelivers, false, true, 4, 0, false, false}),
@@ -442,6 +454,7 @@ struct ExternalReturnCase
     const char* name;
     bool afterTheVerdict;
 };
+CASE_PRINTS_ITS_NAME(ExternalReturnCase);
 
 class ExternalReturnTest : public HoldTest, public ::testing::WithParamInterface<ExternalReturnCase>
 {
@@ -505,6 +518,7 @@ struct ReturnCase
     bool external;       // the external trigger
     bool afterAStart;    // the mould closed at a start that started no cycle, else after a good cycle
 };
+CASE_PRINTS_ITS_NAME(ReturnCase);
 
 class CameraReturnTest : public HoldTest, public ::testing::WithParamInterface<ReturnCase>
 {
@@ -644,6 +658,7 @@ struct PulseHoldCase
     bool lostAfterTheVerdict;  // else silent during the mould delay
     int judged;                // detections of the cycle, the second judgement included
 };
+CASE_PRINTS_ITS_NAME(PulseHoldCase);
 
 class MouldPulseHoldTest : public HoldTest, public ::testing::WithParamInterface<PulseHoldCase>
 {
@@ -692,6 +707,7 @@ struct LateAnswerCase
     std::function<bool(MouldCycle&, int alarm)> act;  // false: refused
     bool refused;
 };
+CASE_PRINTS_ITS_NAME(LateAnswerCase);
 
 class LateAnswerTest : public HoldTest, public ::testing::WithParamInterface<LateAnswerCase>
 {
@@ -825,6 +841,7 @@ struct ManualCase
     int type;
     Busy busy;
 };
+CASE_PRINTS_ITS_NAME(ManualCase);
 
 class ManualCheckTest : public HoldTest, public ::testing::WithParamInterface<ManualCase>
 {
@@ -906,6 +923,7 @@ struct ManualRefusalCase
     const char* name;
     bool production;  // else detection stopped by the operator
 };
+CASE_PRINTS_ITS_NAME(ManualRefusalCase);
 
 class ManualRefusalTest : public HoldTest, public ::testing::WithParamInterface<ManualRefusalCase>
 {
@@ -948,6 +966,7 @@ struct StaleYesCase
     const char* name;
     bool stopping;  // the question of the stop, else of the start
 };
+CASE_PRINTS_ITS_NAME(StaleYesCase);
 
 class StaleYesTest : public HoldTest, public ::testing::WithParamInterface<StaleYesCase>
 {
@@ -1003,6 +1022,7 @@ struct StyleSwitchCase
     bool pulseStyle;  // "OK and NG output pulses", else a mould NG pulses (int 122)
     int clampPulse;   // tenths; 0: in pulse style only an OK ends the pulse
 };
+CASE_PRINTS_ITS_NAME(StyleSwitchCase);
 
 class StyleSwitchTest : public HoldTest, public ::testing::WithParamInterface<StyleSwitchCase>
 {
@@ -1055,14 +1075,17 @@ TEST_F(HoldTest, AMouldNgPulseWithoutAClampTimeEndsWithTheNextMouldOk)
 
 // ---- the external trigger's mould input ----
 
-// After a released cycle the mould-open input goes off shorter than a closing takes and on again:
-// the opening goes on, its pictures stay, the edge starts no cycle and nothing is counted twice; a
-// real closing still forgets the opening's pictures and the next opening is judged.
+// After a released cycle the mould-open input goes off shorter than a closing takes (0.1 s, or the
+// input's debounce time when that is longer) and on again: the opening goes on, its pictures stay,
+// the edge starts no cycle and nothing is counted twice; a real closing still forgets the opening's
+// pictures and the next opening is judged.
 struct BlipCase
 {
     const char* name;
     int debounce;  // tenths
+    int offMs;     // the input's off
 };
+CASE_PRINTS_ITS_NAME(BlipCase);
 
 class BlipTest : public HoldTest, public ::testing::WithParamInterface<BlipCase>
 {
@@ -1100,9 +1123,9 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
     ASSERT_EQ(logical() & Clamp, 0);
     words.clear();
 
-    setInputs(0);  // off for 40 ms
+    setInputs(0);  // off shorter than a closing
     cycle.Run();
-    clockMs += 40;
+    clockMs += bc.offMs;
     setInputs(1);
     cycle.Run();
     for (int i = 0; i < 8; ++i)
@@ -1125,7 +1148,8 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Debounces, BlipTest,
-                         ::testing::Values(BlipCase{"noDebounce", 0}, BlipCase{"debounce200ms", 2}),
+                         ::testing::Values(BlipCase{"noDebounce", 0, 40}, BlipCase{"debounce200ms", 2, 40},
+                                           BlipCase{"longerThan100msWithinTheDebounce", 3, 200}),
                          CaseName());
 
 // ---- pulse timers after the operator's stop ----
@@ -1138,6 +1162,7 @@ struct StopPulseCase
     std::function<void(WizardPara&)> mode;
     bool productNg;
 };
+CASE_PRINTS_ITS_NAME(StopPulseCase);
 
 class StopPulseTest : public HoldTest, public ::testing::WithParamInterface<StopPulseCase>
 {
