@@ -82,6 +82,7 @@ struct CycleState
     // The start could not load the parameters (or the camera order): nothing is judged, detection
     // stays stopped and clamping stays prohibited for as long as the program runs.
     bool withoutParameters = false;
+    QString withoutParametersCause;        // the files it could not use, for the log
 
     // ---- verdict ----
     int pictureState[8][8] = {};           // [camera][point]

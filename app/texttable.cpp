@@ -144,3 +144,11 @@ const char* const gInName[16][4] = {
     {"中子C进", "Neu C I", "中子C進", "Neu C I"},
     {"中子C退", "Neu C O", "中子C退", "Neu C O"},
 };
+
+QString PointName(int machineType, int point, int language)
+{
+    const bool twoStage = machineType == 1 || machineType == 2;
+    if (point < 0 || point >= (twoStage ? 4 : 2) || language < 0 || language >= kColumns)
+        return QString();
+    return gaLanStr[(twoStage ? 372 : 263) + point][language];
+}

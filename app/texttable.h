@@ -27,6 +27,12 @@ int FillTextTable();
 // taken.
 int ParseTextTable(const QByteArray& utf8, QString (*table)[4], int rows, QStringList* errors = nullptr);
 
+// The name of detection point `point` as the screen shows it (the ROI editor's point box, the
+// camera view's caption) in language (a column of the table): "Prod", "Mold"; on the two-stage
+// machine types (1, 2) "Left prod", "Left mold", "Right prod", "Right mold". Empty for a point the
+// machine type has not.
+QString PointName(int machineType, int point, int language);
+
 // Signal names of the terminal-name page, one row per signal, columns as in the text table
 // (simplified Chinese, English, traditional Chinese, Japanese; Japanese repeats English).
 extern const char* const gOutName[14][4]; // output signals

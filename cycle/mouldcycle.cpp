@@ -1,6 +1,7 @@
 #include "cycle/mouldcycle.h"
 
 #include "app/globals.h"
+#include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"
 #include "cycle/controlport.h"
@@ -387,7 +388,7 @@ void MouldCycle::manualNgOutputs(int point)
     const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
         if (point == 1 && p.ngMoldClose == 0)
-            hold(Hold::HoldCycle, QString("manual check NG, point %1").arg(point));
+            hold(Hold::HoldCycle, QString("manual check NG, point %1").arg(pointName(point)));
         if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);
     }
@@ -439,12 +440,14 @@ void MouldCycle::dispatchTriggers()
     for (int k = 0; k < 8; ++k) {
         if (!(w.latchedInputs[k] || k == w.forcedTrigger))
             continue;
+        // Under the external trigger the cameras' pictures stand for input 0's edge.
+        const bool pictures = !w.latchedInputs[k] && k == 0 && gpWPara->extTrigger != 0;
         w.latchedInputs[k] = false;
         w.forcedTrigger = -1;
         if (edgeCollides(k))
             continue;
         startsTheStart = startsTheStart || (w.gate.startPending && startsCycle(k));
-        if (dispatch(k))
+        if (dispatch(k, pictures))
             return;
     }
     // The inputs of the stages of that cycle that were on already at the start give no edge of
@@ -532,7 +535,7 @@ void MouldCycle::judge(int v)
     }
 
     // Each judgement of a point goes to the log: what a release followed, and what it did not.
-    qInfo("slot %d, point %d: judged %s%s", v, point, allOk ? "OK" : "NG",
+    qInfo("slot %d, point %s: judged %s%s", v, qPrintable(pointName(point)), allOk ? "OK" : "NG",
           again ? " again, a camera went away after its OK" : "");
     w.gate.rejudging = again;
     CheckNG(false);
@@ -808,13 +811,14 @@ void MouldCycle::endRun(int camera, int point)
             if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
                 out(1, 1);
                 if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
-                    hold(Hold::HoldCycle, QString("product NG, camera %1 point %2").arg(camera + 1).arg(point));
+                    hold(Hold::HoldCycle,
+                         QString("product NG, camera %1 point %2").arg(camera + 1).arg(pointName(point)));
             }
             if (p.ngEjectorPulse == 0 && w.reCheckBudget[0] == 0)
                 out(2, 1);
         } else {
             if (p.ngMoldClose == 0 && w.reCheckBudget[1] == 0) {
-                hold(Hold::HoldCycle, QString("mould NG, camera %1 point %2").arg(camera + 1).arg(point));
+                hold(Hold::HoldCycle, QString("mould NG, camera %1 point %2").arg(camera + 1).arg(pointName(point)));
                 out(2, 1);
             }
         }
@@ -1095,6 +1099,13 @@ int MouldCycle::role(int point) const
     return twoStage() ? point % 2 : (point == 0 ? 0 : 1);
 }
 
+QString MouldCycle::pointName(int point) const
+{
+    constexpr int kEnglish = 1;
+    const QString name = PointName(type(), point, kEnglish);
+    return name.isEmpty() ? QString::number(point) : name;
+}
+
 int MouldCycle::points() const
 {
     return gDNum < 0 ? 0 : (gDNum > 8 ? 8 : gDNum);
@@ -1268,19 +1279,19 @@ void MouldCycle::productionAlarmPass()
 }
 
 // Dispatch of a triggered input; true when detection stopped inside it.
-bool MouldCycle::dispatch(int k)
+bool MouldCycle::dispatch(int k, bool pictures)
 {
     const WizardPara& p = *gpWPara;
     auto mouldMask = [this] { return w.stageCameraMask[1]; };
     switch (type()) {
     case 0:
         if (k == 0) {
-            cycleStart(k);
+            cycleStart(k, pictures);
             return mouldMask() ? select(k) : false;
         }
         if (k == 2) {
             if (p.separateSignal == 1)
-                cycleStart(k);
+                cycleStart(k, pictures);
             if (!mouldMask())
                 return false;
             return p.semiAuto != 0 ? mouldStageEntry(k) : select(k);
@@ -1288,7 +1299,7 @@ bool MouldCycle::dispatch(int k)
         return mouldMask() ? select(k) : false;
     case 1:
         if (k == 0) {
-            cycleStart(k);
+            cycleStart(k, pictures);
             return mouldMask() ? select(k) : false;
         }
         if (k == 2 || k == 3) {
@@ -1304,7 +1315,7 @@ bool MouldCycle::dispatch(int k)
         return mouldMask() ? select(k) : false;
     case 2:
         if ((k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0)) {
-            cycleStart(k);
+            cycleStart(k, pictures);
             w.stageFlag = (k == 0) ? 1 : 0;
             return mouldMask() ? select(k) : false;
         }
@@ -1316,7 +1327,7 @@ bool MouldCycle::dispatch(int k)
     }
 }
 
-void MouldCycle::cycleStart(int k)
+void MouldCycle::cycleStart(int k, bool pictures)
 {
     const WizardPara& p = *gpWPara;
     // Nothing counted yet in the new cycle.
@@ -1360,7 +1371,8 @@ void MouldCycle::cycleStart(int k)
         if (type() == 0)
             clamp = clamp && (p.separateSignal != 1 || k == 2);
         if (clamp)
-            hold(Hold::HoldCycle, QString("cycle start, input %1").arg(k));
+            hold(Hold::HoldCycle, pictures ? QString("cycle start, every camera's picture under the external trigger")
+                                           : QString("cycle start, input %1").arg(k));
         if (w.stageCameraMask[0] != 0) {
             if (p.ngEjectorPulse != 0 || p.cutEjectorOnAlarm != 0) {
                 out(1, 0);
@@ -1506,7 +1518,8 @@ void MouldCycle::enqueueWaiting(int v)
         return;
     w.fresh.waiting[w.fresh.waitingCount++] = v;
     w.fresh.waitSince[v] = nowMs();
-    qInfo("slot %d, point %d: due, waits for the pictures of its moment", v, w.fresh.slotPoint[v]);
+    qInfo("slot %d, point %s: due, waits for the pictures of its moment", v,
+          qPrintable(pointName(w.fresh.slotPoint[v])));
     if (!w.freshFramesTimer->isActive())
         w.freshFramesTimer->start(kFreshFrameRecheckMs);
 }
@@ -1539,7 +1552,7 @@ void MouldCycle::holdCycle(int due)
     // A point taken off its time goes to the log once: it comes again when the cameras deliver.
     for (int v = 0; v < 8; ++v)
         if (held & ~w.fresh.held & (1 << v))
-            qInfo("slot %d, point %d: held until the cameras deliver", v, w.fresh.slotPoint[v]);
+            qInfo("slot %d, point %s: held until the cameras deliver", v, qPrintable(pointName(w.fresh.slotPoint[v])));
     w.fresh.held = held;
     holdClampForCameras();
 }
@@ -1753,9 +1766,18 @@ QString MouldCycle::holdsText(int inForce) const
         if (!(inForce & (1 << i)))
             continue;
         QString cause = w.gate.causes[i];
+        // The holds kept by a state name it; the start what it waits for (under the
+        // production-count stop no pass of it goes on before the stop is confirmed).
         if ((1 << i) == Hold::HoldStart)
-            cause = w.gate.startCycle ? QStringLiteral("until its cycle's mould verdict")
-                                      : QStringLiteral("until its first pass read the inputs");
+            cause = w.gate.startCycle        ? QStringLiteral("until its cycle's mould verdict")
+                    : w.productionAlarm != 0 ? QStringLiteral("until the production-count stop is confirmed")
+                                             : QStringLiteral("until its first pass read the inputs");
+        if ((1 << i) == Hold::HoldProduction)
+            cause = QString("\"OK number of mold\" reached: %1").arg(w.okMouldCount);
+        if ((1 << i) == Hold::HoldStop)
+            cause = QStringLiteral("\"Stop clamping when stopping detection\"");
+        if ((1 << i) == Hold::HoldNoParameters)
+            cause = w.withoutParametersCause;
         if ((1 << i) == Hold::HoldCameras) {
             QStringList away;
             for (int c = 0; c < cameras(); ++c) {
@@ -1778,9 +1800,9 @@ QString MouldCycle::holdsText(int inForce) const
         QStringList due;
         for (int v = 0; v < 8; ++v)
             if ((waitingSlots() | w.fresh.held) & (1 << v))
-                due << QString("slot %1, point %2").arg(v).arg(w.fresh.slotPoint[v]);
+                due << QString("slot %1, point %2").arg(v).arg(pointName(w.fresh.slotPoint[v]));
         if (w.fresh.reDetect.point >= 0)
-            due << QString("the re-detection of point %1").arg(w.fresh.reDetect.point);
+            due << QString("the re-detection of point %1").arg(pointName(w.fresh.reDetect.point));
         text += QString(" (the release waits for %1)").arg(due.join(QStringLiteral(", ")));
     }
     return text;
@@ -1976,9 +1998,9 @@ void MouldCycle::endOpening()
             continue;
         w.delayTimers[v]->stop();
         w.delayCountdown[v] = 0;
-        qInfo("slot %d, point %d: the mould closed before it was judged; its opening counts nothing and releases "
+        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
               "nothing",
-              v, w.fresh.slotPoint[v]);
+              v, qPrintable(pointName(w.fresh.slotPoint[v])));
     }
     w.fresh.waitingCount = 0;
     w.fresh.held = 0;
@@ -1988,7 +2010,7 @@ void MouldCycle::endOpening()
     // The Re-Mold re-detections of that opening end with it; an NG alarm's stays the operator's.
     if (reChecking) {
         if (r.point >= 0 && !r.editor) {
-            qInfo("the re-detection of point %d: the mould closed before it was judged", r.point);
+            qInfo("the re-detection of point %s: the mould closed before it was judged", qPrintable(pointName(r.point)));
             r.point = -1;
         }
         w.reCheckActive = 0;
@@ -2029,7 +2051,7 @@ bool MouldCycle::offWasNoClosing(int k)
 
 bool MouldCycle::startsStagePoint(int k) const
 {
-    if (!gpWPara || k == 1 || startsCycle(k))
+    if (!gpWPara || startsCycle(k))
         return false;
     const WizardPara& p = *gpWPara;
     if ((type() == 0 && p.semiAuto != 0 && k == 2) || (type() == 1 && (k == 2 || k == 3)) || (type() == 2 && k == 2))

@@ -179,6 +179,8 @@ private:
     void endRun(int camera, int point);
     // Role of a point: 0 product, 1 mould.
     int role(int point) const;
+    // The point as the screen names it ("Mold", "Left prod", ...), in English: the log's name.
+    QString pointName(int point) const;
     int points() const;
     bool pointEnabled(int point) const;
     int cameras() const;
@@ -205,9 +207,10 @@ private:
     void normalEnd();
     void productionAlarmPass();
     void handOffPictures();
-    // Dispatch of a triggered input; true when detection stopped inside it.
-    bool dispatch(int k);
-    void cycleStart(int k);
+    // Dispatch of a triggered input; true when detection stopped inside it. pictures: the
+    // external trigger's pictures of every camera stand for the edge of k.
+    bool dispatch(int k, bool pictures = false);
+    void cycleStart(int k, bool pictures);
     bool mouldStageEntry(int k);
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
@@ -234,8 +237,8 @@ private:
     // The one function of output 0: clamping prohibited, given the holds in force.
     bool clampProhibited(int inForce) const;
     // What holds the clamp, for the log: the names of the holds in force with their causes,
-    // "cycle (mould NG, camera 1 point 1), cameras (camera 2 lost)"; "none" without any, and what a
-    // release waits for while a point of the cycle is still due.
+    // "cycle (mould NG, camera 1 point Mold), cameras (camera 2 lost)"; "none" without any, and what
+    // a release waits for while a point of the cycle is still due.
     QString holdsText(int inForce) const;
     // A hold set with its cause, or lifted; the event's word carries it.
     void hold(Hold which, const QString& cause);
@@ -313,8 +316,10 @@ private:
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.
     bool offWasNoClosing(int k);
-    // Input k starts a point of a cycle without starting the cycle (a mould-stage entry or a slot's
-    // own trigger input; never the safety door's input 1).
+    // Input k starts a point of a cycle without starting the cycle: a mould-stage entry, a slot's own
+    // trigger input (never the safety door's input 1), or the mould slot a resolved alarm left to
+    // input 1 (resetDelayPoint). At a start that slot is started by the cycle start, before the
+    // inputs on at the start are dispatched: input 1 starts nothing then.
     bool startsStagePoint(int k) const;
     // A pending manual check that cannot run (the production-count stop, detection stopped) is
     // dropped, and the operator told why.

@@ -50,7 +50,7 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     w.stageCameraMask[r] = 0;
     if (r == 1) {
         if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
-            hold(Hold::HoldCycle, QString("re-detection asked, point %1").arg(point));
+            hold(Hold::HoldCycle, QString("re-detection asked, point %1").arg(pointName(point)));
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0 && p.cutEjectorOnAlarm == 0) {
         out(1, 1);
     }

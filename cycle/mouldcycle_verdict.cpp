@@ -33,7 +33,7 @@ void MouldCycle::CheckNG(bool fromEditor)
     const bool reChecking = w.reCheckActive;
     const Decision decision = verdictOutputs(r, ng);
     if (decision.reCheckRequested && !reChecking)
-        qInfo("point %d: NG, detected again on new pictures, %d times at most", w.currentDetect,
+        qInfo("point %s: NG, detected again on new pictures, %d times at most", qPrintable(pointName(w.currentDetect)),
               w.reCheckBudget[r]);
     if (decision.alarm)
         startAlarm(r);
@@ -174,7 +174,7 @@ void MouldCycle::startAlarm(int r)
     h.alarmStart(w.currentDetect);
     ++w.alarmId;
     if (w.doorTriggerFlag)
-        hold(Hold::HoldCycle, QString("the safety door's check NG, point %1").arg(w.currentDetect));
+        hold(Hold::HoldCycle, QString("the safety door's check NG, point %1").arg(pointName(w.currentDetect)));
     if (PanelState::current().lcdOff) {
         h.lcdOn();
         if (p.screenOffTime > 0)
@@ -388,7 +388,7 @@ void MouldCycle::ReCheck()
     w.stageCameraMask[idx] = 0;
     if (idx == 1) {
         if (!(p.preCut != 0 && w.reCheckBudget[1] != 0))
-            hold(Hold::HoldCycle, QString("re-detection of point %1").arg(point));
+            hold(Hold::HoldCycle, QString("re-detection of point %1").arg(pointName(point)));
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
         out(1, 1);
     }

@@ -208,9 +208,11 @@ void MouldMachine::start()
         }, Qt::QueuedConnection);
 }
 
-void MouldMachine::runWithoutParameters()
+void MouldMachine::runWithoutParameters(const QString& why)
 {
     m_state.withoutParameters = true;
+    QString& cause = m_state.withoutParametersCause;
+    cause += (cause.isEmpty() ? QString() : QStringLiteral(", ")) + why;
 }
 
 MouldCycle& MouldMachine::cycle()

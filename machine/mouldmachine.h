@@ -62,8 +62,9 @@ public:
     void useChannels(const CameraChannels& channels);
     // Detection on, the pass running every 100 ms and at once on an input change.
     void start();
-    // Nothing is judged and clamping stays prohibited for as long as the program runs.
-    void runWithoutParameters();
+    // Nothing is judged and clamping stays prohibited for as long as the program runs; why names
+    // the file the start could not use (for the log; each call adds its own).
+    void runWithoutParameters(const QString& why);
 
     // The cycle (for the screen's hooks and tests) and its state.
     MouldCycle& cycle();

@@ -1,6 +1,7 @@
 #include "settings/roieditorrules.h"
 
 #include "app/globals.h"
+#include "app/texttable.h"
 #include "app/wizardpara.h"
 
 #include <QRegularExpression>
@@ -48,9 +49,7 @@ int RoiEditorRules::Stage(int machineType, int point)
 
 QString RoiEditorRules::PointName(int machineType, int point)
 {
-    if (machineType == 1 || machineType == 2)
-        return (point >= 0 && point < 4) ? gaLanStr[372 + point][gLan] : QString();
-    return (point == 0 || point == 1) ? gaLanStr[263 + point][gLan] : QString();
+    return ::PointName(machineType, point, gLan);
 }
 
 int RoiEditorRules::Step(int index, int count, bool forward)

@@ -74,6 +74,13 @@ const char* const kRecordTemplate = "RECORDNULL.db";
 const char* const kRecordDayFile = "time.txt";
 const int kCountLimit = 100000000;
 
+// Why the start cannot use a database, for the log.
+QString unusable(const DatabaseStart& start)
+{
+    return start.file + (start.outcome == DatabaseStart::Outcome::Busy ? QStringLiteral(" held by another program")
+                                                                      : QStringLiteral(" unusable"));
+}
+
 void splashStep(int step, const QString& text)
 {
     if (g_splashframe)
@@ -332,7 +339,7 @@ void RaVuZurovi::finishParameterGroupRestore(StartFindings& found)
     const QString text = gaLanStr[756][gLan].arg(recovery.group, recovery.changed.join(", "));
     found.records << text;
     found.notices << text;
-    m_machine->runWithoutParameters();
+    m_machine->runWithoutParameters(QString("%1 of parameter group %2 half restored").arg(kParamDb, recovery.group));
 }
 
 // Constructor step: PARAM.db on the connection "dbIn". A missing or damaged one (kept beside it)
@@ -352,7 +359,7 @@ void RaVuZurovi::openParameterDatabase(StartFindings& found)
     } else {
         // Start values and no regions must never be saved over parameters that are only held.
         holdConnection(dbIn);
-        m_machine->runWithoutParameters();
+        m_machine->runWithoutParameters(unusable(start));
         found.notices << start.notice();
     }
     paramQuery = QSqlQuery(dbIn);
@@ -411,7 +418,7 @@ void RaVuZurovi::findCameras(StartFindings& found)
     cameras->loadCameraSN();
     // Without the stored camera order each camera's regions could be judged on another one.
     if (!cameras->snStart.usable()) {
-        m_machine->runWithoutParameters();
+        m_machine->runWithoutParameters(unusable(cameras->snStart));
         found.notices << cameras->snStart.notice();
     }
     cameras->findCameras();

@@ -49,6 +49,14 @@ struct CaseName
     }
 };
 
+// A table's case prints as its `name` in a failure message ("where GetParam() = ..."), not as the
+// bytes of its struct. Given right after the struct, in its namespace:
+//
+//     CASE_PRINTS_ITS_NAME(BlipCase);
+#define CASE_PRINTS_ITS_NAME(Case) \
+    inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; } \
+    static_assert(true, "")
+
 // Texts in the failure messages of the tests: QString and QStringList print as quoted text (UTF-8,
 // control characters escaped), not as the bytes of their characters.
 inline void PrintTo(const QString& text, std::ostream* os)

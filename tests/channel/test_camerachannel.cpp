@@ -238,6 +238,7 @@ struct SpotCase
     int side;
     bool ok;
 };
+CASE_PRINTS_ITS_NAME(SpotCase);
 
 class SpotTest : public ChannelTest, public ::testing::WithParamInterface<SpotCase>
 {

@@ -71,7 +71,7 @@ inline QStringList logged(const QString& log, const QRegularExpression& line)
 }
 
 // What holds the clamp, as the program last logged it, with the causes it gives in parentheses
-// ("cycle (mould NG, camera 1 point 1), cameras (camera 2 lost)"); empty before it logged any.
+// ("cycle (mould NG, camera 1 point Mold), cameras (camera 2 lost)"); empty before it logged any.
 inline QString clampHoldsLogged(const ScratchAppDir& app)
 {
     static const QRegularExpression line(QStringLiteral("clamp holds: ([^\\r\\n]*)"));

@@ -92,12 +92,13 @@ protected:
 
 // Two good cycles reach the count with the mould left open. A camera lost and back, edges, a stop
 // and a start: clamping and the alarm stay on until the operator confirms; then edges start cycles
-// again.
+// again. The log names the count reached, and what the start waits for.
 struct ProductionCase
 {
     const char* name;
     bool pulse;  // OK and NG output pulses
 };
+CASE_PRINTS_ITS_NAME(ProductionCase);
 
 class ProductionStopTest : public HoldTest, public ::testing::WithParamInterface<ProductionCase>
 {
@@ -110,6 +111,8 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     para.okNgPulse = pc.pulse ? 1 : 0;
     para.clampPulse = 5;
     para.stopClampOnStop = 2;
+    const LogLines holds(QStringLiteral("clamp holds: "));
+    const QString production = QStringLiteral("production (\"OK number of mold\" reached: 2)");
     pulseInput(0);
     endPulses();
     setInputs(1);
@@ -117,6 +120,7 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     ASSERT_EQ(host.productionAlarm, 1);
     endPulses();
     ASSERT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+    EXPECT_EQ(holds.last(), "clamp holds: " + production);
 
     // The mould point is judged again once the camera is back; that ends the camera's hold only.
     words.clear();
@@ -147,6 +151,7 @@ TEST_P(ProductionStopTest, HoldsUntilTheOperatorConfirms)
     EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
     EXPECT_EQ(host.productionAlarm, 1);
     EXPECT_EQ(cams.detections.size(), detections);
+    EXPECT_EQ(holds.last(), "clamp holds: start (until the production-count stop is confirmed), " + production);
 
     // Confirmed: the opening the start found is judged, and its verdict releases.
     words.clear();
@@ -187,6 +192,7 @@ struct OpenStartCase
     int word;               // once the cycle is judged (pulses ended)
     bool releasedBefore;    // a word released clamping before the mould verdict
 };
+CASE_PRINTS_ITS_NAME(OpenStartCase);
 
 class OpenStartTest : public HoldTest, public ::testing::WithParamInterface<OpenStartCase>
 {
@@ -257,10 +263,7 @@ struct NoCameraCase
     std::function<void(WizardPara&)> mode;
 };
 
-void PrintTo(const NoCameraCase& nc, std::ostream* os)
-{
-    *os << nc.name;
-}
+CASE_PRINTS_ITS_NAME(NoCameraCase);
 
 class NoCameraTest : public HoldTest, public ::testing::WithParamInterface<NoCameraCase>
 {
@@ -341,6 +344,7 @@ struct StageStartCase
     int stage = 4;  // the stage's input on at the start, bit per input
     int moldSelect = 0;
 };
+CASE_PRINTS_ITS_NAME(StageStartCase);
 
 class StageStartTest : public HoldTest, public ::testing::WithParamInterface<StageStartCase>
 {
@@ -448,11 +452,11 @@ TEST_F(HoldTest, WithASeparateMouldSignalTheStartHoldsUntilTheMouldPointInput2St
 // and is recorded, no waits for the pictures and names the cameras. Pictures of the opening under
 // way start its cycle, and the start keeps those that only some cameras delivered (before it, or
 // while it asked): the opening is judged once the rest came. The answer is about the opening it was
-// asked of: when the mould closed and opened again while the question was up, or a camera it named
-// delivered a picture of it meanwhile, yes lets nothing pass unchecked and says so; the pictures
-// delivered are judged.
+// asked of: when the mould closed and opened again while the question was up (with pictures of the
+// new opening or without), or a camera it named delivered a picture of it meanwhile, yes lets
+// nothing pass unchecked and says so; the pictures delivered are judged.
 enum Before { kEarlierOpening, kThisOpening, kCamera1OfThisOpening };
-enum WhileAsked { kNothing, kClosesAndOpensNg, kDelivers, kCamera1Delivers };
+enum WhileAsked { kNothing, kClosesAndOpens, kClosesAndOpensNg, kDelivers, kCamera1Delivers };
 
 struct ExternalStartCase
 {
@@ -468,6 +472,7 @@ struct ExternalStartCase
     int named;                 // cameras named as without pictures, bit per camera
     bool unchecked;            // the opening let close unchecked (recorded)
 };
+CASE_PRINTS_ITS_NAME(ExternalStartCase);
 
 class ExternalStartTest : public HoldTest, public ::testing::WithParamInterface<ExternalStartCase>
 {
@@ -516,7 +521,7 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
         passes(2);
     }
     hooks.whileAsked = [&] {
-        if (ec.whileAsked == kClosesAndOpensNg) {
+        if (ec.whileAsked == kClosesAndOpens || ec.whileAsked == kClosesAndOpensNg) {
             setInputs(0);
             passes(2);
             setInputs(1);
@@ -524,7 +529,7 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
         }
         if (ec.whileAsked == kCamera1Delivers)
             pictures(1);
-        else if (ec.whileAsked != kNothing)
+        else if (ec.whileAsked == kClosesAndOpensNg || ec.whileAsked == kDelivers)
             bothPictures();
         passes(2);
     };
@@ -569,6 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExternalStartCase{"earlierOpeningAnsweredYesWithTheTimedCut", kEarlierOpening, true, kNothing, true, "1, 2",
                           false, 0, 0, 0, true},
         ExternalStartCase{"thisOpening", kThisOpening, true, kNothing, false, nullptr, false, 4, 0, 0, false},
+        ExternalStartCase{"yesAfterTheMouldClosedAndOpened", kEarlierOpening, true, kClosesAndOpens, false, "1, 2",
+                          false, 0, Clamp, 3, false},
         ExternalStartCase{"yesAfterTheMouldClosedAndOpenedNg", kEarlierOpening, true, kClosesAndOpensNg, false, "1, 2",
                           false, 4, Clamp | Alarm, 0, false},
         ExternalStartCase{"yesAfterThePicturesCame", kEarlierOpening, true, kDelivers, false, "1, 2", false, 4, 0, 0,
@@ -623,6 +630,7 @@ struct ExternalReturnCase
     const char* name;
     bool afterTheVerdict;
 };
+CASE_PRINTS_ITS_NAME(ExternalReturnCase);
 
 class ExternalReturnTest : public HoldTest, public ::testing::WithParamInterface<ExternalReturnCase>
 {
@@ -688,6 +696,7 @@ struct ExternalClosingCase
     bool lost;  // camera 1 lost after its picture of A, else camera 2's picture late
     int offMs;  // input 0 off this long; 0: the mould stays open
 };
+CASE_PRINTS_ITS_NAME(ExternalClosingCase);
 
 class ExternalClosingTest : public HoldTest, public ::testing::WithParamInterface<ExternalClosingCase>
 {
@@ -789,6 +798,7 @@ struct InputClosingCase
     int word;
     int cycles;   // counted
 };
+CASE_PRINTS_ITS_NAME(InputClosingCase);
 
 class InputClosingTest : public HoldTest, public ::testing::WithParamInterface<InputClosingCase>
 {
@@ -844,6 +854,7 @@ struct ReturnCase
     bool external;       // the external trigger
     bool afterAStart;    // the mould closed at a start that started no cycle, else after a good cycle
 };
+CASE_PRINTS_ITS_NAME(ReturnCase);
 
 class CameraReturnTest : public HoldTest, public ::testing::WithParamInterface<ReturnCase>
 {
@@ -991,6 +1002,7 @@ struct PulseHoldCase
     bool lostAfterTheVerdict;  // else silent during the mould delay
     int judged;                // detections of the cycle, the second judgement included
 };
+CASE_PRINTS_ITS_NAME(PulseHoldCase);
 
 class MouldPulseHoldTest : public HoldTest, public ::testing::WithParamInterface<PulseHoldCase>
 {
@@ -1039,6 +1051,7 @@ struct LateAnswerCase
     std::function<bool(MouldCycle&, int alarm)> act;  // false: refused
     bool refused;
 };
+CASE_PRINTS_ITS_NAME(LateAnswerCase);
 
 class LateAnswerTest : public HoldTest, public ::testing::WithParamInterface<LateAnswerCase>
 {
@@ -1215,6 +1228,7 @@ struct ManualCase
     int type;
     Busy busy;
 };
+CASE_PRINTS_ITS_NAME(ManualCase);
 
 class ManualCheckTest : public HoldTest, public ::testing::WithParamInterface<ManualCase>
 {
@@ -1296,6 +1310,7 @@ struct ManualRefusalCase
     const char* name;
     bool production;  // else detection stopped by the operator
 };
+CASE_PRINTS_ITS_NAME(ManualRefusalCase);
 
 class ManualRefusalTest : public HoldTest, public ::testing::WithParamInterface<ManualRefusalCase>
 {
@@ -1338,6 +1353,7 @@ struct StaleYesCase
     const char* name;
     bool stopping;  // the question of the stop, else of the start
 };
+CASE_PRINTS_ITS_NAME(StaleYesCase);
 
 class StaleYesTest : public HoldTest, public ::testing::WithParamInterface<StaleYesCase>
 {
@@ -1393,6 +1409,7 @@ struct StyleSwitchCase
     bool pulseStyle;  // "OK and NG output pulses", else a mould NG pulses (int 122)
     int clampPulse;   // tenths; 0: in pulse style only an OK ends the pulse
 };
+CASE_PRINTS_ITS_NAME(StyleSwitchCase);
 
 class StyleSwitchTest : public HoldTest, public ::testing::WithParamInterface<StyleSwitchCase>
 {
@@ -1445,14 +1462,17 @@ TEST_F(HoldTest, AMouldNgPulseWithoutAClampTimeEndsWithTheNextMouldOk)
 
 // ---- the external trigger's mould input ----
 
-// After a released cycle the mould-open input goes off shorter than a closing takes and on again:
-// the opening goes on, its pictures stay, the edge starts no cycle and nothing is counted twice; a
-// real closing still forgets the opening's pictures and the next opening is judged.
+// After a released cycle the mould-open input goes off shorter than a closing takes (0.1 s, or the
+// input's debounce time when that is longer) and on again: the opening goes on, its pictures stay,
+// the edge starts no cycle and nothing is counted twice; a real closing still forgets the opening's
+// pictures and the next opening is judged.
 struct BlipCase
 {
     const char* name;
     int debounce;  // tenths
+    int offMs;     // the input's off
 };
+CASE_PRINTS_ITS_NAME(BlipCase);
 
 class BlipTest : public HoldTest, public ::testing::WithParamInterface<BlipCase>
 {
@@ -1490,9 +1510,9 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
     ASSERT_EQ(logical() & Clamp, 0);
     words.clear();
 
-    setInputs(0);  // off for 40 ms
+    setInputs(0);  // off shorter than a closing
     cycle.Run();
-    clockMs += 40;
+    clockMs += bc.offMs;
     setInputs(1);
     cycle.Run();
     for (int i = 0; i < 8; ++i)
@@ -1515,7 +1535,8 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Debounces, BlipTest,
-                         ::testing::Values(BlipCase{"noDebounce", 0}, BlipCase{"debounce200ms", 2}),
+                         ::testing::Values(BlipCase{"noDebounce", 0, 40}, BlipCase{"debounce200ms", 2, 40},
+                                           BlipCase{"longerThan100msWithinTheDebounce", 3, 200}),
                          CaseName());
 
 // ---- pulse timers after the operator's stop ----
@@ -1528,6 +1549,7 @@ struct StopPulseCase
     std::function<void(WizardPara&)> mode;
     bool productNg;
 };
+CASE_PRINTS_ITS_NAME(StopPulseCase);
 
 class StopPulseTest : public HoldTest, public ::testing::WithParamInterface<StopPulseCase>
 {

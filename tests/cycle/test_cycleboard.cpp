@@ -290,6 +290,7 @@ struct ProductionCase
     int ngMoldClose;    // int 122
     int cutClampTimed;  // int 124
 };
+CASE_PRINTS_ITS_NAME(ProductionCase);
 
 class ProductionCountOnBoard : public CycleBoardTest, public ::testing::WithParamInterface<ProductionCase>
 {

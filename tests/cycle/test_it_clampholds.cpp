@@ -54,6 +54,7 @@ struct ProductionCase
     const char* name;
     bool pulse;
 };
+CASE_PRINTS_ITS_NAME(ProductionCase);
 
 class InstalledProductionStop : public InstalledHolds, public ::testing::WithParamInterface<ProductionCase>
 {
@@ -98,6 +99,7 @@ struct CutStartCase
     const char* name;
     std::function<void(WizardPara&)> mode;
 };
+CASE_PRINTS_ITS_NAME(CutStartCase);
 
 class InstalledCutStart : public InstalledHolds, public ::testing::WithParamInterface<CutStartCase>
 {
@@ -229,6 +231,7 @@ struct PulseHoldCase
     const char* name;
     bool lostAfterTheVerdict;
 };
+CASE_PRINTS_ITS_NAME(PulseHoldCase);
 
 class InstalledPulseHold : public InstalledHolds, public ::testing::WithParamInterface<PulseHoldCase>
 {
@@ -263,8 +266,8 @@ TEST_P(InstalledPulseHold, TheCameraHoldEndsWithTheHeldPointsVerdict)
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 1; }, kMomentMs)) << cyclesCounted(app);
     // The release followed a judgement of the mould point on the pictures after the camera's
     // return: judged again after its OK, or the held point judged at last.
-    const QString judged = pc.lostAfterTheVerdict ? QStringLiteral("point 1: judged OK again")
-                                                  : QStringLiteral("slot 1, point 1: judged OK");
+    const QString judged = pc.lostAfterTheVerdict ? QStringLiteral("point Mold: judged OK again")
+                                                  : QStringLiteral("slot 1, point Mold: judged OK");
     EXPECT_TRUE(programLog().contains(judged)) << "released with no judgement of the mould point";
     board->send("set 0 0");
 }

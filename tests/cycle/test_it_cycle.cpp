@@ -31,7 +31,8 @@ TEST_F(InstalledCycle, GoodCyclesDriveClampAndEjectorAndAreCounted)
         // product OK (0.5 s), clamping released after the mould OK (1.0 s).
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 3; }, kMomentMs)) << "cycle " << n;
         EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
-        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs);  // written with the verdict
+        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs))  // written with the verdict
+            << "cycle " << n << " counted: " << cyclesCounted(app);
     }
 
     QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
@@ -53,7 +54,8 @@ TEST_F(InstalledCycle, ProductionCountAlarmHoldsClampAndAlarm)
         const int from = board->events().size();
         openMould();
         ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, kMomentMs));
-        SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs);  // the mould verdict
+        ASSERT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == n; }, kMomentMs))  // the mould verdict
+            << "cycle " << n << " counted: " << cyclesCounted(app);
     }
     ASSERT_TRUE(waitWord(Clamp | Alarm, kMomentMs));
 
@@ -239,6 +241,7 @@ struct PolledCase
     const char* name;
     bool lost;  // the camera reports itself lost, else it delivers no pictures
 };
+CASE_PRINTS_ITS_NAME(PolledCase);
 
 class InstalledPolling : public InstalledCycle, public ::testing::WithParamInterface<PolledCase>
 {
@@ -295,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, InstalledPolling,
 
 // The program's log line: the mould point (slot 1) taken off its time until the cameras deliver,
 // after which nothing judges it before they do.
-const QString kMouldPointHeld = QStringLiteral("slot 1, point 1: held until the cameras deliver");
+const QString kMouldPointHeld = QStringLiteral("slot 1, point Mold: held until the cameras deliver");
 
 // The mould opens and stays open, as on a real machine, while camera 2 stops delivering: its folder
 // taken away before the edge, or once the program took it (frozen). The held cycle judges no old
@@ -306,6 +309,7 @@ struct HoldCase
     const char* name;
     bool afterTheEdge;  // once the program took the mould-open edge, else before it
 };
+CASE_PRINTS_ITS_NAME(HoldCase);
 
 class InstalledHold : public InstalledCycle, public ::testing::WithParamInterface<HoldCase>
 {
@@ -473,12 +477,12 @@ TEST_F(InstalledCycle, PulseStyleGivesTimedPulsesAndNeverStops)
 
 // ---- no release before the check ----
 
-// The program's log lines: the mould point due and waiting for its pictures, and an edge of an
-// input (arg) it did not take because a point of the cycle is still due.
-const QString kMouldPointWaits = QStringLiteral("slot 1, point 1: due, waits for the pictures");
+// The program's log lines: the mould point ("Mold" on the standard machine) due and waiting for its
+// pictures, and an edge of an input (arg) it did not take because a point of the cycle is still due.
+const QString kMouldPointWaits = QStringLiteral("slot 1, point Mold: due, waits for the pictures");
 const QString kEdgeRefused = QStringLiteral("input %1: edge not taken");
 // The program's log line: the mould point's NG, to be detected again on new pictures.
-const QString kMouldDetectedAgain = QStringLiteral("point 1: NG, detected again");
+const QString kMouldDetectedAgain = QStringLiteral("point Mold: NG, detected again");
 
 // The silent-camera record of camera c (counted from 0) in the program's language.
 QString silentRecord(int language, int c)
@@ -536,6 +540,7 @@ struct StageEdgeCase
     const char* name;
     int type;
 };
+CASE_PRINTS_ITS_NAME(StageEdgeCase);
 
 class InstalledStageEdge : public InstalledCycle, public ::testing::WithParamInterface<StageEdgeCase>
 {
@@ -569,7 +574,9 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
         ASSERT_TRUE(QDir().rename(camFolder(0), away));
         board->send("set 0 1");  // stage A's cycle: both points wait for camera 1
     }
-    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, kMomentMs))
+    // Stage A's mould point is named "Left mold", as on the screen.
+    const QString stageAWaits = QStringLiteral("slot 1, point Left mold: due, waits for the pictures");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(stageAWaits); }, kMomentMs))
         << "stage A's mould point did not wait for camera 1";
     // Stage B's edge, on until the program refused it.
     const QString refused = kEdgeRefused.arg(3);
@@ -600,6 +607,7 @@ struct ReDetectCase
     const char* name;
     int reMold;  // re-detection budget; 0: the alarm, re-detected when the safety door closes
 };
+CASE_PRINTS_ITS_NAME(ReDetectCase);
 
 class InstalledReDetection : public InstalledCycle, public ::testing::WithParamInterface<ReDetectCase>
 {

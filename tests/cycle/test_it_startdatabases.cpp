@@ -31,7 +31,8 @@ TEST_F(InstalledCycle, DamagedParametersAndDefaultRestartNothingAndNeverReleaseT
         openMould();
         // The program dropped the edge in the pass that read the mould open. A cycle it started
         // there would hold the clamp for itself until its verdict: that is waited out.
-        SimBoard::waitFor([&] { return !clampHolds(app).split(", ").contains("cycle"); }, kMomentMs);
+        EXPECT_TRUE(SimBoard::waitFor([&] { return !clampHolds(app).split(", ").contains("cycle"); }, kMomentMs))
+            << "a cycle holds the clamp: " << qPrintable(clampHoldsLogged(app));
         EXPECT_TRUE(polledOn());
         for (int w : wordsSince(from))
             EXPECT_EQ(w & Clamp, Clamp) << "the clamp is never released";

@@ -53,10 +53,7 @@ struct StopCase
     int signal;
 };
 
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+CASE_PRINTS_ITS_NAME(StopCase);
 
 class ProgramStop : public InstalledCycle, public ::testing::WithParamInterface<StopCase>
 {

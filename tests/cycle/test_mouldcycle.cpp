@@ -21,12 +21,15 @@ namespace {
 
 struct TypeCase
 {
+    const char* name;
     int type;
     int moldSelect;
     int mouldInput;  // input that starts the mould slot after the product (-1: the same edge)
     int productPoint;
     int mouldPoint;
+    const char* mouldPointName;  // as the screen and the log name it
 };
+CASE_PRINTS_ITS_NAME(TypeCase);
 
 class MachineTypeTest : public CycleTest, public ::testing::WithParamInterface<TypeCase>
 {
@@ -74,7 +77,7 @@ TEST_P(MachineTypeTest, ProductNgStopsWithAlarm)
     EXPECT_EQ(host.runState, RunState::Stopped);
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.productPoint});
-    EXPECT_EQ(hooks.records.last(), "Camera 2Alarm");
+    EXPECT_EQ(hooks.records.last(), QString("Camera 2Alarm"));
     EXPECT_EQ(cams.detections.size(), 2);  // the mould slot did not start
     EXPECT_EQ(gFailNum[1], 1);
     EXPECT_EQ(gFailNum[0], 0);
@@ -106,7 +109,7 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{tc.mouldPoint});
     // The log names the cause of the hold.
-    EXPECT_EQ(holds.last(), QString("clamp holds: cycle (mould NG, camera 1 point %1)").arg(tc.mouldPoint));
+    EXPECT_EQ(holds.last(), QString("clamp holds: cycle (mould NG, camera 1 point %1)").arg(tc.mouldPointName));
     EXPECT_EQ(gFailCycleNum[0], 1);
     EXPECT_EQ(gFailCycleNum[1], 0);
     EXPECT_EQ(gAllCycleNum[1], 1);
@@ -114,11 +117,12 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MachineTypeTest,
-                         ::testing::Values(TypeCase{0, 0, -1, 0, 1},   // standard: one edge starts both
-                                           TypeCase{1, 0, 2, 0, 1},    // two-colour, left mould
-                                           TypeCase{1, 1, 3, 2, 3},    // two-colour, right mould
-                                           TypeCase{2, 0, -1, 0, 1},   // turntable, left mould
-                                           TypeCase{2, 1, -1, 2, 3})); // turntable, right mould
+                         ::testing::Values(TypeCase{"standard", 0, 0, -1, 0, 1, "Mold"},  // one edge starts both
+                                           TypeCase{"twoColourLeftMould", 1, 0, 2, 0, 1, "Left mold"},
+                                           TypeCase{"twoColourRightMould", 1, 1, 3, 2, 3, "Right mold"},
+                                           TypeCase{"turntableLeftMould", 2, 0, -1, 0, 1, "Left mold"},
+                                           TypeCase{"turntableRightMould", 2, 1, -1, 2, 3, "Right mold"}),
+                         CaseName());
 
 // ---- trigger edges and delays ----
 
@@ -317,25 +321,56 @@ TEST_F(CycleTest, ZeroPulseTimeStartsNoTimer)
     EXPECT_EQ(logical(), Eject);  // the OK pulse waits for the next verdict
 }
 
-TEST_F(CycleTest, ClampReleasedForFixedTimeAfterMouldOk)
+// "Cut the clamping at fixed time after mold ok": the clamp released by the mould OK is cut once
+// the clamp-lock time has run out. With detection stopped meanwhile the time-out changes nothing:
+// stopped by the operator, or by a product NG's alarm that holds no clamp ("Cut clamp signal when
+// mold detect alarm").
+enum class WhileTheLockRuns { Nothing, OperatorsStop, ProductAlarm };
+
+struct TimedCutCase
 {
+    const char* name;
+    WhileTheLockRuns meanwhile;
+    int word;  // after the time-out
+};
+CASE_PRINTS_ITS_NAME(TimedCutCase);
+
+class TimedCutTest : public CycleTest, public ::testing::WithParamInterface<TimedCutCase>
+{
+};
+
+TEST_P(TimedCutTest, ClampReleasedForFixedTimeAfterMouldOk)
+{
+    const TimedCutCase tc = GetParam();
     para.cutClampTimed = 1;
     para.clampPulse = 8;
+    para.cutClampOnAlarm = tc.meanwhile == WhileTheLockRuns::ProductAlarm ? 1 : 0;
     setInputs(1);
     cycle.Run();
     EXPECT_EQ(logical(), 0);
     ASSERT_TRUE(host.clampLockTimer->isActive());
     EXPECT_EQ(host.clampLockTimer->interval(), 800);
+    if (tc.meanwhile == WhileTheLockRuns::OperatorsStop)
+        cycle.SetStopDetect();
+    if (tc.meanwhile == WhileTheLockRuns::ProductAlarm) {
+        verdicts(false, true);
+        setInputs(0);
+        cycle.Run();
+        setInputs(1);
+        cycle.Run();  // the next cycle's product NG
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+        ASSERT_TRUE(host.clampLockTimer->isActive());
+    }
     cycle.OutTimerNotAllowClose();
-    EXPECT_EQ(logical(), Clamp);
-
-    // Stopped detection: the time-out changes nothing.
-    cycle.SetStopDetect();
-    port->IOSetOut(0, 0);
-    port->IOFlashOut();
-    cycle.OutTimerNotAllowClose();
-    EXPECT_EQ(logical(), 0);
+    EXPECT_EQ(logical(), tc.word);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, TimedCutTest,
+                         ::testing::Values(TimedCutCase{"detecting", WhileTheLockRuns::Nothing, Clamp},
+                                           TimedCutCase{"operatorsStop", WhileTheLockRuns::OperatorsStop, 0},
+                                           TimedCutCase{"productAlarmWithCutOnAlarm", WhileTheLockRuns::ProductAlarm,
+                                                        Eject | Alarm}),
+                         CaseName());
 
 TEST_F(CycleTest, ProductNgWithEjectorPulsePulsesTheRoiOutputs)
 {
@@ -378,7 +413,7 @@ TEST_F(CycleTest, AutomaticClearingEndsTheMouldAlarm)
     EXPECT_EQ(logical(), 0);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(host.resultState, ResultState::OkShown);  // shown as an OK result
-    EXPECT_EQ(hooks.records.last(), "All cameras do not detect this mold");
+    EXPECT_EQ(hooks.records.last(), QString("All cameras do not detect this mold"));
     EXPECT_EQ(hooks.clearMethods, (QVector<QPair<int, int>>{{0, 4}, {1, 4}}));
     EXPECT_TRUE(gisSaveFail[0][1][0]);  // the handled alarm picture goes to the archive
     EXPECT_EQ(host.pictureState[0][1], 0);
@@ -463,6 +498,7 @@ struct CountWriteCase
     bool mouldOk;
     int word;         // the word of the mould verdict
 };
+CASE_PRINTS_ITS_NAME(CountWriteCase);
 
 class CountWriteOrder : public CycleTest, public ::testing::WithParamInterface<CountWriteCase>
 {
@@ -498,6 +534,7 @@ struct ConfirmCase
     bool cameraLost;
     int word;  // after the confirmation
 };
+CASE_PRINTS_ITS_NAME(ConfirmCase);
 
 class ProductionConfirmTest : public CycleTest, public ::testing::WithParamInterface<ConfirmCase>
 {
@@ -543,7 +580,7 @@ TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
     EXPECT_EQ(logical(), 0);
     cycle.InCheck();
     EXPECT_EQ(logical(), Clamp);
-    EXPECT_EQ(hooks.records.last(), "Warnning: No Input Signal");
+    EXPECT_EQ(hooks.records.last(), QString("Warnning: No Input Signal"));
     EXPECT_TRUE(hooks.warningVisible);
     EXPECT_FALSE(host.inputTimeoutTimer->isActive());
 
@@ -575,7 +612,7 @@ TEST_F(CycleTest, CameraLossProhibitsClampingAndKeepsTheBoardPolled)
     EXPECT_EQ(host.cycleTimer->interval(), 1000);
     EXPECT_FALSE(host.camerasOk);
     EXPECT_NE(thread->mainHeartbeat.load(), 0);
-    EXPECT_EQ(hooks.warnings.last(), "Warning: The camera is unavailable, \r\n please check the connection!");
+    EXPECT_EQ(hooks.warnings.last(), QString("Warning: The camera is unavailable, \r\n please check the connection!"));
 
     cams[1].cameraAlive = true;
     thread->mainHeartbeat = 0;
@@ -583,7 +620,7 @@ TEST_F(CycleTest, CameraLossProhibitsClampingAndKeepsTheBoardPolled)
     EXPECT_TRUE(host.camerasOk);
     EXPECT_EQ(host.cycleTimer->interval(), 100);
     EXPECT_NE(thread->mainHeartbeat.load(), 0);
-    EXPECT_EQ(hooks.records.last(), "Camera communication failed, \n now reconnected");
+    EXPECT_EQ(hooks.records.last(), QString("Camera communication failed, \n now reconnected"));
 }
 
 TEST_F(CycleTest, LostCameraBoxAndStoppedDetection)
@@ -612,6 +649,7 @@ struct SilentCase
     QVector<int> goodCycle;  // the words of a good cycle
     QVector<int> resumed;    // the words of the held cycle, from its start to its verdicts
 };
+CASE_PRINTS_ITS_NAME(SilentCase);
 
 class SilentCameraTest : public CycleTest, public ::testing::WithParamInterface<SilentCase>
 {
@@ -810,6 +848,7 @@ struct WaitOrderCase
     QVector<QPair<int, int>> detections;
     QVector<int> words;
 };
+CASE_PRINTS_ITS_NAME(WaitOrderCase);
 
 class WaitOrderTest : public CycleTest, public ::testing::WithParamInterface<WaitOrderCase>
 {
@@ -908,6 +947,7 @@ struct SamePassCase
     Trigger trigger;
     int judged;  // detections in the pass
 };
+CASE_PRINTS_ITS_NAME(SamePassCase);
 
 class SamePassTest : public CycleTest, public ::testing::WithParamInterface<SamePassCase>
 {
@@ -949,6 +989,7 @@ struct ReDetectCase
     const char* name;
     bool alarm;  // the mould point's NG raised the alarm (no budget); else Re-Mold 1
 };
+CASE_PRINTS_ITS_NAME(ReDetectCase);
 
 class ReDetectionTest : public CycleTest, public ::testing::WithParamInterface<ReDetectCase>
 {
@@ -1037,6 +1078,7 @@ struct ExternalWaitCase
     int gapMs;  // between passes
     bool reported;
 };
+CASE_PRINTS_ITS_NAME(ExternalWaitCase);
 
 class ExternalWaitTest : public CycleTest, public ::testing::WithParamInterface<ExternalWaitCase>
 {
@@ -1119,6 +1161,24 @@ TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), (QStringList{kSilent1, kSilent2}));
 }
 
+// The log names what started a cycle under the external trigger: the pictures of every camera, or
+// the board's mould-open edge wired too.
+TEST_F(CycleTest, ExternalTriggerTheLogNamesWhatStartedTheCycle)
+{
+    para.extTrigger = 1;
+    para.trigInDelay[0] = para.trigInDelay[1] = 5;
+    const LogLines cycleHold(QStringLiteral("clamp holds: cycle"));
+    passes(1);  // every camera delivered: a cycle
+    EXPECT_EQ(cycleHold.last(),
+              QString("clamp holds: cycle (cycle start, every camera's picture under the external trigger)"));
+    settle();
+    ASSERT_EQ(logical(), 0);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    pulseInput(0);
+    EXPECT_EQ(cycleHold.last(), QString("clamp holds: cycle (cycle start, input 0)"));
+}
+
 // With the external trigger a manual point cannot get a picture of a camera that takes no
 // snapshot: refused by name, nothing judged, nothing marked silent.
 TEST_F(CycleTest, ExternalTriggerManualPointIsRefusedForACameraWithoutSnapshots)
@@ -1149,20 +1209,22 @@ TEST_F(CycleTest, StartAndStopSetTheIdleOutputs)
     EXPECT_EQ(logical(), Clamp | Eject);  // until the start's first pass has read the inputs
     cycle.Run();
     EXPECT_EQ(logical(), Eject);
-    EXPECT_EQ(hooks.startStopText, "Stop Detection");
+    EXPECT_EQ(hooks.startStopText, QString("Stop Detection"));
 
     para.stopClampOnStop = 1;
+    const LogLines holds(QStringLiteral("clamp holds: "));
     cycle.SlotStartStop();
     EXPECT_EQ(logical(), Clamp);
     EXPECT_EQ(host.runState, RunState::Stopped);
-    EXPECT_EQ(hooks.records.last(), "Stop the detection manually ");
+    EXPECT_EQ(hooks.records.last(), QString("Stop the detection manually "));
+    EXPECT_EQ(holds.last(), QString("clamp holds: stop (\"Stop clamping when stopping detection\")"));
     para.stopClampOnStop = 2;
     cycle.StopDetect();
     EXPECT_EQ(logical(), 0);
 
     cycle.SlotStartStop();
     EXPECT_EQ(host.runState, RunState::Detecting);
-    EXPECT_EQ(hooks.records.last(), "Start the detection manually ");
+    EXPECT_EQ(hooks.records.last(), QString("Start the detection manually "));
 
     hooks.answer = false;
     cycle.SlotStartStop();
@@ -1176,9 +1238,12 @@ TEST_F(CycleTest, StartAndStopSetTheIdleOutputs)
 TEST_F(CycleTest, WithoutItsParametersTheCycleJudgesNothingAndNeverReleasesTheClamp)
 {
     host.withoutParameters = true;
+    host.withoutParametersCause = QStringLiteral("PARAM.db unusable");
+    const LogLines holds(QStringLiteral("clamp holds: "));
     cycle.StartDetect();
     EXPECT_EQ(host.runState, RunState::Stopped);
     EXPECT_EQ(logical() & Clamp, Clamp);
+    EXPECT_EQ(holds.last(), QString("clamp holds: no parameters (PARAM.db unusable)"));
 
     // A mould-open edge: nothing is judged and clamping stays prohibited on the wire.
     setInputs(1);
@@ -1349,6 +1414,7 @@ struct MouldFirstCase
     bool productOk;
     QVector<int> words;
 };
+CASE_PRINTS_ITS_NAME(MouldFirstCase);
 
 class MouldFirstTest : public CycleTest, public ::testing::WithParamInterface<MouldFirstCase>
 {
@@ -1374,7 +1440,7 @@ TEST_P(MouldFirstTest, TheMouldsOkReleasesOnceThePointWaitingBehindItIsJudged)
     ASSERT_EQ(cams.detections, (QVector<QPair<int, int>>{{0, 1}, {1, 1}})) << "the mould point judged alone";
     EXPECT_EQ(published() & Clamp, Clamp) << "released while the product point waits";
     // The log says what the release waits for.
-    EXPECT_EQ(holds.last(), "clamp holds: none (the release waits for slot 0, point 0)");
+    EXPECT_EQ(holds.last(), QString("clamp holds: none (the release waits for slot 0, point Left prod)"));
 
     ASSERT_TRUE(cams.deliver(0, true));
     settle();
@@ -1396,6 +1462,7 @@ struct StageCase
     const char* name;
     int type;
 };
+CASE_PRINTS_ITS_NAME(StageCase);
 
 class StageEdgeTest : public CycleTest, public ::testing::WithParamInterface<StageCase>
 {
@@ -1481,6 +1548,7 @@ struct StartCase
     bool timedCut;
     QVector<int> words;  // published from the start on
 };
+CASE_PRINTS_ITS_NAME(StartCase);
 
 class StartTest : public CycleTest, public ::testing::WithParamInterface<StartCase>
 {
@@ -1520,6 +1588,7 @@ struct EndSetCase
     bool productOk;
     bool mouldNext;  // the result display moved on to the mould point, which is still to run
 };
+CASE_PRINTS_ITS_NAME(EndSetCase);
 
 class EndSetTest : public CycleTest, public ::testing::WithParamInterface<EndSetCase>
 {
@@ -1561,6 +1630,7 @@ struct LostAfterCase
     bool judgedAgain;
     bool released;
 };
+CASE_PRINTS_ITS_NAME(LostAfterCase);
 
 class LostAfterVerdictTest : public CycleTest, public ::testing::WithParamInterface<LostAfterCase>
 {

@@ -680,8 +680,8 @@ TEST_F(RoiEditor, AddAsTempDuringAnAlarmWritesTheTemplateRetrainsAndEndsTheAlarm
 }
 
 // The operator answers the alarm's question after the alarm ended by itself (its automatic
-// clearing came while the box was up): nothing is done, no template added, no camera left out, no
-// point judged again, and the editor says so.
+// clearing came while the box was up): nothing is done, no template added (from the live image or
+// from the recent NG pictures), no camera left out, no point judged again, and the editor says so.
 struct LateAnswerCase
 {
     const char* name;
@@ -689,7 +689,9 @@ struct LateAnswerCase
     ColorButton* DrawROIWidget::*button;
     int question;
     bool nextAlarm;  // another alarm stands by the answer, else none
+    bool recentNg;   // the editor shows the recent NG pictures, else the live images
 };
+CASE_PRINTS_ITS_NAME(LateAnswerCase);
 
 class RoiEditorLateAnswer : public RoiEditor, public ::testing::WithParamInterface<LateAnswerCase>
 {
@@ -711,6 +713,10 @@ TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
     detectPoint(1);
     ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     w->mouldMachine().showCamera(lc.oneCamera ? 0 : numCamera);
+    if (lc.recentNg) {
+        editor()->setSource(2);
+        ASSERT_GT(v->channel().recentNgCount[1], 0) << "the alarm's picture is among the recent NG pictures";
+    }
     const int templates = v->channel().templateCount[1];
     const int before = records().size();
 
@@ -734,6 +740,7 @@ TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
     EXPECT_EQ(w->mouldMachine().state().resultState == ResultState::NgAlarmStop, lc.nextAlarm);
     EXPECT_EQ(gSource, lc.nextAlarm ? 1 : -1) << "the editor still shows the standing alarm's live images";
     EXPECT_EQ(v->channel().templateCount[1], templates);
+    EXPECT_FALSE(editor()->retrainPending[0]) << "a template waits for the commit";
     const QStringList added = records().mid(before);
     EXPECT_FALSE(added.contains(text(106).arg(1)));
     EXPECT_FALSE(added.contains(text(109).arg(1)));
@@ -742,13 +749,17 @@ TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RoiEditorLateAnswer,
-    ::testing::Values(LateAnswerCase{"dontDetectAll", false, &DrawROIWidget::noCheckButton, 102, false},
-                      LateAnswerCase{"dontDetectTheCamera", true, &DrawROIWidget::noCheckButton, 105, false},
-                      LateAnswerCase{"addAsTemp", true, &DrawROIWidget::addTempButton, 108, false},
-                      // The answer to the first alarm leaves the second one standing.
-                      LateAnswerCase{"dontDetectAllWithTheNextAlarm", false, &DrawROIWidget::noCheckButton, 102, true},
-                      LateAnswerCase{"dontDetectTheCameraWithTheNextAlarm", true, &DrawROIWidget::noCheckButton, 105, true},
-                      LateAnswerCase{"addAsTempWithTheNextAlarm", true, &DrawROIWidget::addTempButton, 108, true}),
+    ::testing::Values(
+        LateAnswerCase{"dontDetectAll", false, &DrawROIWidget::noCheckButton, 102, false, false},
+        LateAnswerCase{"dontDetectTheCamera", true, &DrawROIWidget::noCheckButton, 105, false, false},
+        LateAnswerCase{"addAsTemp", true, &DrawROIWidget::addTempButton, 108, false, false},
+        LateAnswerCase{"addAsTempFromTheRecentNgPictures", true, &DrawROIWidget::addTempButton, 108, false, true},
+        // The answer to the first alarm leaves the second one standing.
+        LateAnswerCase{"dontDetectAllWithTheNextAlarm", false, &DrawROIWidget::noCheckButton, 102, true, false},
+        LateAnswerCase{"dontDetectTheCameraWithTheNextAlarm", true, &DrawROIWidget::noCheckButton, 105, true, false},
+        LateAnswerCase{"addAsTempWithTheNextAlarm", true, &DrawROIWidget::addTempButton, 108, true, false},
+        LateAnswerCase{"addAsTempFromTheRecentNgPicturesWithTheNextAlarm", true, &DrawROIWidget::addTempButton, 108,
+                       true, true}),
     CaseName());
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)

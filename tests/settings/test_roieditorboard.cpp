@@ -12,6 +12,7 @@
 #include "cycle/controlport.h"
 #include "shell/indexbutton.h"
 #include "testmain.h"
+#include "testsupport.h"
 #include "widgets/combobox.h"
 
 #include <functional>
@@ -182,6 +183,7 @@ struct ProgramMoveCase
     bool notice;  // "Two same parameters" on: its notice comes at the mould point
     bool login;   // the login is on
 };
+CASE_PRINTS_ITS_NAME(ProgramMoveCase);
 
 class RoiEditorProgramMove : public RoiEditorOnBoard, public ::testing::WithParamInterface<ProgramMoveCase>
 {

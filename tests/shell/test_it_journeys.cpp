@@ -848,7 +848,12 @@ TEST_F(Journeys, InEnglishTheMessageButtonReadsConfirmAndADoubleTapOnEndSetStops
         EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
 
     // A tap of its own on "Resample", past the half second in which the same finger's press is
-    // kept from what a touch uncovered, asks; answered NO, the templates stay.
+    // kept from what a touch uncovered, asks; answered NO, the templates stay. The moment waited for
+    // is the end of that half second (TapThroughGuard::kWindowMs) on the clock of the input events:
+    // the X server stamps a press when xdotool makes it, so the double tap's presses were stamped
+    // before the program said it dropped the second one, and this tap's is stamped after this wait.
+    // The program says nothing when the half second ends: a second is waited out, which is a second
+    // on the events' clock too, however late the program handles either tap.
     SimBoard::waitFor([] { return false; }, 1000);
     ASSERT_TRUE(Screen::click(twice));
     ASSERT_TRUE(Screen::waitFor("resample-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
@@ -945,10 +950,7 @@ struct StartQuestionCase
     bool pictures;  // and both cameras delivered pictures of the new opening
 };
 
-void PrintTo(const StartQuestionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+CASE_PRINTS_ITS_NAME(StartQuestionCase);
 
 class StartQuestion : public Journeys, public ::testing::WithParamInterface<StartQuestionCase>
 {
@@ -1041,10 +1043,7 @@ struct LateAnswerCase
     int dontDetect;  // the row of "Don't Detect" in the editor's column
 };
 
-void PrintTo(const LateAnswerCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+CASE_PRINTS_ITS_NAME(LateAnswerCase);
 
 class AlarmQuestion : public Journeys, public ::testing::WithParamInterface<LateAnswerCase>
 {
@@ -1153,10 +1152,7 @@ struct StageStartCase
     int semiAuto;
 };
 
-void PrintTo(const StageStartCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+CASE_PRINTS_ITS_NAME(StageStartCase);
 
 class StageInputAtAStart : public Journeys, public ::testing::WithParamInterface<StageStartCase>
 {

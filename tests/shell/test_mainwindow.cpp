@@ -448,10 +448,11 @@ protected:
 
     // The monitor runs without its parameters as an operator sees it: detection stopped,
     // clamping prohibited, and the main screen says so, naming the given texts (the start's
-    // message confirmed).
-    void expectHeld(RaVuZurovi* w, const QStringList& named)
+    // message confirmed). The log's hold names the file and why (cause).
+    void expectHeld(RaVuZurovi* w, const QStringList& named, const QString& cause)
     {
         EXPECT_TRUE(w->mouldMachine().state().withoutParameters);
+        EXPECT_EQ(w->mouldMachine().state().withoutParametersCause, cause);
         EXPECT_EQ(w->mouldMachine().state().runState, RunState::Stopped);
         EXPECT_TRUE(clampProhibited());
         ASSERT_NE(w->parametersWarning, nullptr);
@@ -582,7 +583,7 @@ TEST_F(StartUpTest, DamagedOrMissingDefaultIsNeverCopiedAndTwoStartsAskNoReboot)
             }
             if (db.parameters) {
                 EXPECT_FALSE(QFile::exists(path)) << "no empty database takes the missing one's place";
-                expectHeld(w, named);
+                expectHeld(w, named, db.file + QString(" unusable"));
             } else {
                 expectRunning(w);
             }
@@ -641,7 +642,7 @@ TEST_F(StartUpTest, ADatabaseHeldForTheWholeWaitIsLeftAsItIsAndTold)
         const QString text = gaLanStr[752][gLan].arg(db.file);
         EXPECT_TRUE(told().contains(text)) << qPrintable(told());
         if (db.parameters)
-            expectHeld(w, {text});
+            expectHeld(w, {text}, db.file + QString(" held by another program"));
         else
             expectRunning(w);
         lock.release();

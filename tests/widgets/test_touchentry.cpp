@@ -2,6 +2,7 @@
 // keypad pages, clamps while typing, password shuffling. Driven with synthetic touches.
 
 #include "testmain.h"
+#include "testsupport.h"
 #include "touchenv.h"
 #include "widgets/colorbutton.h"
 #include "widgets/passwordbox.h"
@@ -68,6 +69,7 @@ struct Placement {
     QRect field;
     QPoint expected;
 };
+CASE_PRINTS_ITS_NAME(Placement);
 
 class KeypadPlacement : public EditTest, public ::testing::WithParamInterface<Placement>
 {};
