@@ -212,6 +212,7 @@ struct CycleState
         bool startPending = false; // a start: its first pass has still to read the inputs
         bool startCycle = false;   // that pass started a cycle: the start holds until its mould verdict
         int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
+        bool oweNextOpening = false; // ... by the next opening, the mould having closed on what the loss held
         int cycleInput = -1;       // the input whose edge started the cycle
         int mouldSlot = 1;         // the slot that judged the mould point
         // A start into an open mould: edges of it kept through the production-count stop (judged

@@ -1789,7 +1789,8 @@ QString MouldCycle::holdsText(int inForce) const
             if (cameras() == 0)
                 away << QStringLiteral("no camera");
             if (away.isEmpty() && w.gate.camerasOwe != 0)
-                away << QStringLiteral("until what it held is judged again");
+                away << (w.gate.oweNextOpening ? QStringLiteral("until the next opening is judged")
+                                               : QStringLiteral("until what it held is judged again"));
             cause = away.join(QStringLiteral(", "));
         }
         in << (cause.isEmpty() ? QLatin1String(names[i]) : QString("%1 (%2)").arg(QLatin1String(names[i]), cause));
@@ -1829,9 +1830,12 @@ void MouldCycle::holdClampForCameras()
         // The camera hold waits for the points it held to be judged again, and for the mould
         // point whose OK released clamping (judged again once the camera is back, or in the next
         // cycle). With the external trigger the pictures that OK was judged on stay the cycle's.
-        for (int v = 0; v < 8; ++v)
-            if (w.fresh.held & (1 << v))
+        for (int v = 0; v < 8; ++v) {
+            if (w.fresh.held & (1 << v)) {
                 w.gate.camerasOwe |= 1 << role(w.fresh.slotPoint[v]);
+                w.gate.oweNextOpening = false;
+            }
+        }
         if (w.gate.mouldOk) {
             w.gate.mouldOk = false;
             if (gpWPara->extTrigger == 0) {
@@ -1867,6 +1871,7 @@ void MouldCycle::verdictSettled(int r)
     }
     if (!camerasAway()) {
         w.gate.camerasOwe &= ~(1 << r);
+        w.gate.oweNextOpening = w.gate.oweNextOpening && w.gate.camerasOwe != 0;
         endCameraHold();
     }
 }
@@ -1979,6 +1984,7 @@ void MouldCycle::endOpening()
     // A mould point that was OK before a camera went away is not judged again on pictures of
     // another opening: the next opening's verdicts end the camera hold.
     w.gate.rejudge = false;
+    w.gate.oweNextOpening = w.gate.camerasOwe != 0;
     // Started by its input, a cycle takes its pictures at the end of each delay: only a cycle
     // whose pictures did not all come (a point waits for them or is held) ends with its opening.
     // With the external trigger everything of the cycle ends with it.

@@ -807,6 +807,7 @@ class InputClosingTest : public HoldTest, public ::testing::WithParamInterface<I
 TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
 {
     const InputClosingCase ic = GetParam();
+    const LogLines holds(QStringLiteral("clamp holds: "));
     para.trigInDelay[0] = 3;
     para.trigInDelay[1] = 5;
     setInputs(1);  // opening A
@@ -835,6 +836,9 @@ TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
     }
     EXPECT_EQ(logical() & (Clamp | Alarm), ic.word) << ::testing::PrintToString(words);
     EXPECT_EQ(gAllCycleNum[0], ic.cycles);
+    if (ic.closes && !ic.opensAgain) {
+        EXPECT_TRUE(holds.last().contains("cameras (until the next opening is judged)")) << qPrintable(holds.last());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Closings, InputClosingTest,

@@ -43,6 +43,22 @@ protected:
     bool noPicture(int c) { return QDir().rename(camFolder(c) + "/frame.png", camFolder(c) + "/frame.off"); }
     bool picture(int c) { return QDir().rename(camFolder(c) + "/frame.off", camFolder(c) + "/frame.png"); }
 
+    // External trigger: starts the program with both cameras' triggers off and waits for the cycle
+    // of the pictures they took when they opened; false when it has no camera views.
+    bool launchTriggered()
+    {
+        language = storedLanguage();
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(triggerOff(c));
+        EXPECT_TRUE(launch());
+        if (cameras() == 0)
+            return false;
+        const AllOf<> firstCycle = countedAndReleased(1);
+        EXPECT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+            << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
+        return true;
+    }
+
     int language = 0;
 };
 
@@ -151,15 +167,9 @@ TEST_F(InstalledHolds, ExternalTriggerACameraBackCountsThePictureItDelivered)
         p.trigInDelay[0] = 5;
         p.trigInDelay[1] = 45;  // the mould point 5 s after the pictures
     });
-    language = storedLanguage();
-    for (int c = 0; c < 2; ++c)
-        ASSERT_TRUE(triggerOff(c));
-    ASSERT_TRUE(launch());
-    if (cameras() == 0)
+    if (!launchTriggered())
         GTEST_SKIP() << "the program has no camera views";
-    const AllOf<> firstCycle = countedAndReleased(1);
-    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
-        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
+    ASSERT_FALSE(HasFailure());
 
     const int from = board->events().size();
     for (int c = 0; c < 2; ++c)
@@ -184,15 +194,9 @@ TEST_F(InstalledHolds, ExternalTriggerAHeldOpeningEndsWithTheMouldsClosing)
 {
     configure([](WizardPara& p) { p.extTrigger = 1; });
     addRois(1);
-    language = storedLanguage();
-    for (int c = 0; c < 2; ++c)
-        ASSERT_TRUE(triggerOff(c));
-    ASSERT_TRUE(launch());
-    if (cameras() == 0)
+    if (!launchTriggered())
         GTEST_SKIP() << "the program has no camera views";
-    const AllOf<> firstCycle = countedAndReleased(1);
-    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
-        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
+    ASSERT_FALSE(HasFailure());
     const auto named = [this](int camera) {
         return [this, camera] {
             return clampHoldsLogged(app).contains(QString("camera %1 without pictures").arg(camera));
