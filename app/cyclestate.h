@@ -130,6 +130,9 @@ struct CycleState
     {
         int edgeBase[8] = {};     // before the running pass's grab: what an edge of that pass starts from
         int trigBase[8] = {};     // external trigger: before the frame that set the camera's bit of cTrigImage
+        // External trigger: before the pictures of the running cycle's opening (what its cycle start
+        // started from). A point a stage input starts judges what a camera delivered since.
+        int cycleBase[8] = {};
         int slotBase[8][8] = {};  // [slot][camera]: follows the slot's countdown, tick by tick
         int stalled = 0;          // cameras lost or without pictures, until they deliver again
         // External trigger: cameras lost after they delivered the frame of the cycle (or of the
@@ -214,6 +217,9 @@ struct CycleState
         int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
         bool oweNextOpening = false; // ... by the next opening, the mould having closed on what the loss held
         int cycleInput = -1;       // the input whose edge started the cycle
+        bool cycleByPictures = false; // ... or, with the external trigger, every camera's picture stood for it
+        // The mould closed on the running cycle's opening: nothing of it is judged again on new pictures.
+        bool openingEnded = false;
         int mouldSlot = 1;         // the slot that judged the mould point
         // A start into an open mould: edges of it kept through the production-count stop (judged
         // once it is confirmed), and the inputs of the cycle's stages on already at the start (each

@@ -522,12 +522,14 @@ void MouldCycle::judge(int v)
 
     // The slot judges the point it was started with, whatever stage an edge set meanwhile.
     const int point = w.fresh.slotPoint[v];
+    // Judged once the input of its opening fell, the mould point is not detected again: the
+    // pictures a re-detection waits for would be of the closed mould. Its NG stands, as with the
+    // re-detections spent.
+    const bool noReDetection = role(point) == 1 && w.reCheckBudget[1] != 0 && openingGone();
+    if (noReDetection)
+        w.reCheckBudget[1] = 0;
     detectPoint(point);
-    // With the external trigger the pictures judged start no cycle of their own.
-    if (gpWPara->extTrigger != 0) {
-        w.cTrigImage = 0;
-        w.fresh.extWaitSince = -1;
-    }
+    picturesJudged();
     const bool allOk = allViewsOk();
     if (role(point) == 1) {
         w.gate.mouldJudged = true;
@@ -537,6 +539,9 @@ void MouldCycle::judge(int v)
     // Each judgement of a point goes to the log: what a release followed, and what it did not.
     qInfo("slot %d, point %s: judged %s%s", v, qPrintable(pointName(point)), allOk ? "OK" : "NG",
           again ? " again, a camera went away after its OK" : "");
+    if (noReDetection && !allOk)
+        qInfo("slot %d, point %s: the input of its opening is off, no re-detection on pictures of the closed mould",
+              v, qPrintable(pointName(point)));
     w.gate.rejudging = again;
     CheckNG(false);
     w.gate.rejudging = false;
@@ -558,6 +563,14 @@ void MouldCycle::judge(int v)
         w.doorTriggerFlag = 0;
     if (manual && w.resultState == ResultState::NgAlarmStop)
         manualNgOutputs(v);
+}
+
+void MouldCycle::picturesJudged()
+{
+    if (gpWPara->extTrigger != 0) {
+        w.cTrigImage = 0;
+        w.fresh.extWaitSince = -1;
+    }
 }
 
 void MouldCycle::TimerFreshFrames()
@@ -1348,7 +1361,12 @@ void MouldCycle::cycleStart(int k, bool pictures)
     if (w.gate.startPending)
         w.gate.startCycle = true;
     w.gate.cycleInput = k;
+    w.gate.cycleByPictures = pictures;
+    w.gate.openingEnded = false;
     w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
+    // The pictures of this opening: those the cycle starts from, or later ones of the same opening.
+    for (int c = 0; c < 8; ++c)
+        w.fresh.cycleBase[c] = w.fresh.edgeBase[c];
     w.fresh.rejudgeSlots = 0;
     // Stage masks, re-detection budgets and NG outputs of the new cycle.
     w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
@@ -1419,7 +1437,13 @@ bool MouldCycle::select(int k)
         w.lastDelay = x;
         w.fresh.doorSlots &= ~(1 << v);
         w.fresh.manualSlots &= ~(1 << v);
-        if (startSlot(v, x, k))
+        // With the external trigger no camera takes a picture for a stage's input: the point judges
+        // the pictures of its opening, and waits only for a camera that delivered none of it.
+        const bool ofTheOpening = picturesOfTheOpening(k);
+        if (ofTheOpening)
+            for (int c = 0; c < 8; ++c)
+                w.fresh.slotBase[v][c] = w.fresh.cycleBase[c];
+        if (startSlot(v, x, k, -1, ofTheOpening))
             return true;
     }
     h.repaintWindow();
@@ -1985,19 +2009,21 @@ void MouldCycle::endOpening()
     // another opening: the next opening's verdicts end the camera hold.
     w.gate.rejudge = false;
     w.gate.oweNextOpening = w.gate.camerasOwe != 0;
+    w.gate.openingEnded = true;
+    // Its Re-Mold re-detection ends with it in every mode: the pictures it waits for would be of
+    // the closed mould or of the next opening.
+    const bool reDetectionEnded = endReDetection();
     // Started by its input, a cycle takes its pictures at the end of each delay: only a cycle
     // whose pictures did not all come (a point waits for them or is held) ends with its opening.
-    // With the external trigger everything of the cycle ends with it.
+    // With the external trigger everything of the cycle ends with it, its stages not yet entered
+    // too: no camera takes a picture for them before the next opening.
     const bool external = gpWPara->extTrigger != 0;
-    if (!external && w.fresh.waitingCount == 0 && w.fresh.held == 0)
-        return;
+    const bool picturesCame = !external && w.fresh.waitingCount == 0 && w.fresh.held == 0;
     int ended = 0;
     for (int v = 0; v < 8; ++v)
-        if (slotBusy(v))
+        if (!picturesCame && slotBusy(v))
             ended |= 1 << v;
-    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
-    const bool reChecking = external && (w.reCheckActive != 0 || (r.point >= 0 && !r.editor));
-    if (ended == 0 && !reChecking)
+    if (ended == 0 && !reDetectionEnded && !external)
         return;
     for (int v = 0; v < 8; ++v) {
         if (!(ended & (1 << v)))
@@ -2013,21 +2039,39 @@ void MouldCycle::endOpening()
     w.fresh.doorSlots &= ~ended;
     w.fresh.manualSlots &= ~ended;
     w.fresh.rejudgeSlots &= ~ended;
-    // The Re-Mold re-detections of that opening end with it; an NG alarm's stays the operator's.
-    if (reChecking) {
-        if (r.point >= 0 && !r.editor) {
-            qInfo("the re-detection of point %s: the mould closed before it was judged", qPrintable(pointName(r.point)));
-            r.point = -1;
-        }
-        w.reCheckActive = 0;
-        w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
-    }
-    if (r.point < 0)
+    if (w.fresh.reDetect.point < 0)
         w.freshFramesTimer->stop();
     // No stage input judges a point of it any more; the next opening's cycle start sets them again.
-    w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
+    if (!picturesCame)
+        w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
     w.cyclePhase = 3;
     h.repaintWindow();
+}
+
+bool MouldCycle::endReDetection()
+{
+    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
+    // An NG alarm's re-detection (the operator's, the safety door's) stays the operator's.
+    const bool asked = r.point >= 0 && !r.editor;
+    if (!asked && w.reCheckActive == 0)
+        return false;
+    qInfo("the re-detection of point %s: the mould closed before it was judged; its opening counts nothing and "
+          "releases nothing",
+          qPrintable(pointName(asked ? r.point : w.currentDetect)));
+    if (asked)
+        r.point = -1;
+    // What is left of its budget is not asked for: the next cycle start sets it again, and a point
+    // of this cycle judged from now on has none (openingGone).
+    w.reCheckActive = 0;
+    return true;
+}
+
+bool MouldCycle::openingGone() const
+{
+    if (w.gate.openingEnded)
+        return true;
+    const int k = w.gate.cycleInput;
+    return !w.gate.cycleByPictures && k >= 0 && k < 8 && gpControlIO && !gpControlIO->IOState(0, k);
 }
 
 bool MouldCycle::offWasNoClosing(int k)
@@ -2053,6 +2097,13 @@ bool MouldCycle::offWasNoClosing(int k)
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
+}
+
+bool MouldCycle::picturesOfTheOpening(int k) const
+{
+    // Without a cycle since the start there are no pictures of its opening to take. (Once the mould
+    // closed on the cycle its stages start nothing: endOpening.)
+    return gpWPara->extTrigger != 0 && startsStagePoint(k) && w.gate.cycleInput >= 0;
 }
 
 bool MouldCycle::startsStagePoint(int k) const
@@ -2132,6 +2183,7 @@ bool MouldCycle::reDetectionStep()
         const int point = r.point;
         const bool editor = r.editor;
         r.point = -1;
+        picturesJudged();
         if (editor)
             reDetected(point);
         else

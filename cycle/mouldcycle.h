@@ -306,12 +306,18 @@ private:
     // running cycle's own input went off, that cycle's opening is over (endOpening).
     void mouldClosed(int inputs);
     // The opening of the running cycle is over: no point of it is judged on pictures of another
-    // opening. Its points still due (in their delays, waiting for their pictures, held; started
-    // by an input, only when one waits or is held) and, with the external trigger, its Re-Mold
-    // re-detection end unjudged and are logged. It counts nothing and releases nothing: the holds
-    // the cycle set, and a camera hold with what it waited to see judged again, end with the next
-    // opening's verdicts.
+    // opening. Its Re-Mold re-detection and its points still due (in their delays, waiting for
+    // their pictures, held; started by an input, only when one waits or is held) end unjudged and
+    // are logged; with the external trigger its stages not yet entered end too. It counts nothing
+    // and releases nothing: the holds the cycle and its re-detection set, and a camera hold with
+    // what it waited to see judged again, end with the next opening's verdicts.
     void endOpening();
+    // The Re-Mold re-detection of the running cycle (waiting for its pictures, or to be asked again
+    // once a camera delivers) ends unjudged, its budget spent; true when there was one.
+    bool endReDetection();
+    // The running cycle's opening is over, or the input that started it is off: pictures taken
+    // now are not of its opening.
+    bool openingGone() const;
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.
@@ -321,6 +327,10 @@ private:
     // input 1 (resetDelayPoint). At a start that slot is started by the cycle start, before the
     // inputs on at the start are dispatched: input 1 starts nothing then.
     bool startsStagePoint(int k) const;
+    // With the external trigger, input k starts a point of the running cycle on the pictures of its
+    // opening (those its cycle start started from, or later ones of the same opening), not on
+    // pictures taken after the edge: no camera takes one for a stage's input.
+    bool picturesOfTheOpening(int k) const;
     // A pending manual check that cannot run (the production-count stop, detection stopped) is
     // dropped, and the operator told why.
     void dropPendingPoint(int why);
@@ -406,6 +416,9 @@ private:
     void pointDue(int v);
     // The detection of slot v, its verdict and its reports.
     void judge(int v);
+    // With the external trigger the pictures a point or a re-detection judged start no cycle of
+    // their own.
+    void picturesJudged();
     void enqueueWaiting(int v);
     bool slotWaiting(int v) const;
     // The slots of the cycle not yet judged (delays running, waiting for pictures, and due) are

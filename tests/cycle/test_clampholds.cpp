@@ -847,6 +847,270 @@ INSTANTIATE_TEST_SUITE_P(Closings, InputClosingTest,
                                            InputClosingCase{"closedAndOpenedAgain", true, true, 6, 0, 1}),
                          CaseName());
 
+// External trigger, a machine with a mould stage started by its own input (two-colour left or right
+// mould, turntable or standard machine in semi-auto): the cameras take their pictures when the mould
+// opens, camera 2's a little or well after camera 1's, and the stage's input comes after them (or
+// before them). The stage's point judges the pictures of its opening: every point is judged once on
+// them and the clamp released, no camera named, each opening its own cycle. A stage input that
+// comes once the mould closed judges nothing of the closed opening and names no camera: the
+// cycle's hold stays until the next opening's verdicts. Nor does one that comes after a stop and
+// a start with the mould closed in between.
+enum StageMoment { kAfterThePictures, kBeforeThePictures, kAfterTheClosing, kAfterAStop };
+struct ExternalStageCase
+{
+    const char* name;
+    int type;
+    int moldSelect;
+    bool semiAuto;
+    int stage;             // the stage's input, bit per input
+    int camera2Ticks;      // delay ticks between camera 1's picture and camera 2's
+    StageMoment moment;    // when the stage's input of the first opening comes
+};
+CASE_PRINTS_ITS_NAME(ExternalStageCase);
+
+class ExternalStageTest : public HoldTest, public ::testing::WithParamInterface<ExternalStageCase>
+{
+protected:
+    void picture(int c)
+    {
+        ASSERT_TRUE(cams.deliver(c, true));
+        passes(1);
+        ASSERT_TRUE(cams.deliver(c, false));
+    }
+    void run()
+    {
+        settle();
+        passes(2);
+        settle();
+    }
+    // One opening: the cycle start (input 0), the pictures, the stage's input at its moment; the
+    // mould stays open unless the moment closes it.
+    void opening(const ExternalStageCase& xc, StageMoment moment)
+    {
+        setInputs(1);
+        passes(1);
+        if (moment == kBeforeThePictures) {
+            setInputs(1 | xc.stage);
+            passes(1);
+        }
+        ASSERT_NO_FATAL_FAILURE(picture(0));
+        ticks(xc.camera2Ticks);
+        ASSERT_NO_FATAL_FAILURE(picture(1));
+        run();
+        if (moment == kBeforeThePictures)
+            return;
+        passes(8);  // the stage's input 0.8 s after the opening
+        if (moment == kAfterAStop) {
+            cycle.SlotStartStop();  // Stop Detection
+            ASSERT_EQ(host.runState, RunState::Stopped);
+        }
+        if (moment != kAfterThePictures)
+            close();
+        if (moment == kAfterAStop) {
+            cycle.SlotStartStop();  // Start Detection, the mould closed
+            ASSERT_EQ(host.runState, RunState::Detecting);
+            passes(2);
+        }
+        setInputs((moment == kAfterThePictures ? 1 : 0) | xc.stage);
+        passes(1);
+        run();
+    }
+    void close()
+    {
+        setInputs(0);
+        passes(3);
+    }
+};
+
+TEST_P(ExternalStageTest, AStagePointJudgesThePicturesOfItsOpening)
+{
+    const ExternalStageCase xc = GetParam();
+    para.extTrigger = 1;
+    para.semiAuto = xc.semiAuto ? 1 : 0;
+    machine(xc.type, xc.moldSelect);
+    // An edge while a delay runs is not taken: the stage's input before the pictures comes while
+    // the product point, due at once, waits for them.
+    para.trigInDelay[0] = xc.moment == kBeforeThePictures ? 0 : 3;
+    para.trigInDelay[1] = 5;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    passes(1);
+    const LogLines ended(QStringLiteral("the mould closed before it was judged"));
+
+    ASSERT_NO_FATAL_FAILURE(opening(xc, xc.moment));
+    const bool judged = xc.moment == kAfterThePictures || xc.moment == kBeforeThePictures;
+    if (!judged) {
+        passes(10);
+        run();
+        EXPECT_EQ(cams.detections.size(), 2) << "a point was judged on pictures of the closed opening";
+        EXPECT_EQ(logical() & Clamp, Clamp) << "released without a verdict of this opening's mould point";
+        EXPECT_EQ(gAllCycleNum[0], 0);
+        // Started without a cycle since the start, the stage's point waits for pictures that do
+        // not come before the next opening.
+        if (xc.moment == kAfterAStop)
+            return;
+    } else {
+        EXPECT_EQ(cams.detections.size(), 4);
+        EXPECT_EQ(logical() & (Clamp | Alarm), 0) << ::testing::PrintToString(words);
+        EXPECT_EQ(gAllCycleNum[0], 1);
+    }
+    close();
+    const int before = cams.detections.size();
+    ASSERT_NO_FATAL_FAILURE(opening(xc, kAfterThePictures));  // the next opening
+    passes(10);
+    run();
+    EXPECT_EQ(cams.detections.size(), before + 4) << "the next opening is judged once on its own pictures";
+    EXPECT_EQ(logical() & (Clamp | Alarm), 0) << ::testing::PrintToString(words);
+    EXPECT_EQ(gAllCycleNum[0], judged ? 2 : 1);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty()) << qPrintable(hooks.records.join(" | "));
+    EXPECT_EQ(ended.count(), 0) << qPrintable(ended.lines().join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, ExternalStageTest,
+    ::testing::Values(ExternalStageCase{"twoColourLeft", 1, 0, false, 4, 0, kAfterThePictures},
+                      ExternalStageCase{"twoColourLeftCamera2Late", 1, 0, false, 4, 4, kAfterThePictures},
+                      ExternalStageCase{"twoColourRight", 1, 1, false, 8, 0, kAfterThePictures},
+                      ExternalStageCase{"twoColourRightCamera2Late", 1, 1, false, 8, 4, kAfterThePictures},
+                      ExternalStageCase{"twoColourBothInput3", 1, 2, false, 8, 0, kAfterThePictures},
+                      ExternalStageCase{"turntableSemiAuto", 2, 0, true, 4, 0, kAfterThePictures},
+                      ExternalStageCase{"turntableSemiAutoCamera2Late", 2, 0, true, 4, 4, kAfterThePictures},
+                      ExternalStageCase{"standardSemiAuto", 0, 0, true, 4, 0, kAfterThePictures},
+                      ExternalStageCase{"twoColourLeftStageFirst", 1, 0, false, 4, 0, kBeforeThePictures},
+                      ExternalStageCase{"turntableSemiAutoStageFirst", 2, 0, true, 4, 0, kBeforeThePictures},
+                      ExternalStageCase{"twoColourLeftAfterTheClosing", 1, 0, false, 4, 0, kAfterTheClosing},
+                      ExternalStageCase{"turntableSemiAutoAfterTheClosing", 2, 0, true, 4, 0, kAfterTheClosing},
+                      ExternalStageCase{"twoColourLeftAfterAStop", 1, 0, false, 4, 0, kAfterAStop}),
+    CaseName());
+
+// A Re-Mold re-detection (standard machine, level style, "Cut clamp signal when mold detect alarm"
+// or Pre-Cut) ends with its opening. Opening A's mould point is NG (Re-Mold 1) and its re-detection
+// waits for new pictures: camera 2 delivers none (past the wait, so it is named and holds the
+// clamp, or not yet when the mould closes). The mould closes; camera 2 delivers again, with the
+// mould still closed or once it opened again (B). Nothing is judged on those pictures for A: the
+// closing ends the re-detection (logged), A counts nothing and releases nothing. B's edge starts
+// B's cycle, every point of it judged on its own pictures (its mould OK releases). A mould point
+// judged NG once its input fell (at the end of its delay, also when the mould opened again
+// meanwhile, or by its re-detection with Re-Mold 2) starts no re-detection on pictures of the closed
+// mould or of another opening: its NG stands (the alarm) and the cycle counts.
+enum InputFalls { kStaysOn, kDuringTheDelay, kClosesAndOpensDuringTheDelay, kDuringTheReDetection };
+struct ReMoldClosingCase
+{
+    const char* name;
+    std::function<void(WizardPara&)> mode;
+    bool silent;        // camera 2 named before the closing
+    bool opensAgain;    // B opens before camera 2 delivers
+    InputFalls falls;   // the input falls before the mould point's NG: during its delay, its re-detection
+    int judged;         // detections in all
+    int word;           // clamp and alarm
+    int cycles;         // counted
+};
+CASE_PRINTS_ITS_NAME(ReMoldClosingCase);
+
+class ReMoldClosingTest : public HoldTest, public ::testing::WithParamInterface<ReMoldClosingCase>
+{
+};
+
+TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
+{
+    const ReMoldClosingCase rc = GetParam();
+    para.reMoldTimes = rc.falls == kDuringTheReDetection ? 2 : 1;
+    rc.mode(para);
+    para.trigInDelay[0] = 3;
+    para.trigInDelay[1] = 5;
+    int runs = 0;
+    mouldOkFromSecondRun(runs);
+    if (rc.falls == kDuringTheReDetection)
+        verdicts(true, false);
+    const LogLines log(QStringLiteral("re-detection"));
+    const auto logged = [&log](const char* line) { return log.lines().filter(QLatin1String(line)).size(); };
+    const char* const ended = "the re-detection of point Mold: the mould closed before it was judged";
+
+    setInputs(1);  // opening A
+    passes(1);
+    if (rc.falls == kDuringTheDelay || rc.falls == kClosesAndOpensDuringTheDelay) {
+        ticks(4);  // the product judged
+        setInputs(0);
+        passes(3);
+        if (rc.falls == kClosesAndOpensDuringTheDelay) {
+            setInputs(1);  // opening B, its edge lost while the delay runs
+            passes(1);
+        }
+    } else {
+        ticks(8);
+        ASSERT_EQ(cams.detections.size(), 4);  // the mould point NG: its re-detection follows
+        ASSERT_TRUE(cams.deliver(1, false));
+        passes(1);
+        ASSERT_EQ(host.fresh.reDetect.point, 1) << "the re-detection waits for its pictures";
+    }
+    if (rc.falls == kDuringTheReDetection) {
+        setInputs(0);
+        passes(1);  // the input read off, the mould not closed yet
+        ASSERT_TRUE(cams.deliver(1, true));
+        ticks(1);  // camera 2's picture: the re-detection is judged, NG again
+    }
+    if (rc.falls != kStaysOn) {
+        passes(3);
+        settle();
+        passes(3);
+        settle();
+        EXPECT_EQ(cams.detections.size(), rc.judged);
+        EXPECT_EQ(logical() & (Clamp | Alarm), rc.word) << ::testing::PrintToString(words);
+        EXPECT_EQ(hooks.alarmStarts.size(), 1);
+        EXPECT_EQ(gAllCycleNum[0], rc.cycles);
+        EXPECT_EQ(logged(ended), 0);
+        if (rc.falls != kDuringTheReDetection) {
+            EXPECT_EQ(logged("no re-detection on pictures of the closed mould"), 1);
+        }
+        return;
+    }
+    if (rc.silent) {
+        settle();
+        ASSERT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+        ASSERT_EQ(logical() & Clamp, Clamp);
+    }
+    setInputs(0);  // the mould closes
+    passes(3);
+    EXPECT_EQ(logged(ended), 1);
+    if (rc.opensAgain) {
+        setInputs(1);  // opening B, its edge taken while camera 2 is away
+        passes(2);
+    }
+    ASSERT_TRUE(cams.deliver(1, true));
+    passes(3);
+    settle();
+    passes(2);
+    settle();
+    passes(2);
+    EXPECT_EQ(cams.detections.size(), rc.judged);
+    if (rc.opensAgain) {
+        EXPECT_EQ(cams.detections.mid(4), (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    }
+    EXPECT_EQ(logical() & (Clamp | Alarm), rc.word) << ::testing::PrintToString(words);
+    EXPECT_EQ(gAllCycleNum[0], rc.cycles);
+    EXPECT_TRUE(hooks.alarmStarts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, ReMoldClosingTest,
+    ::testing::Values(
+        ReMoldClosingCase{"levelSilent", kStandard, true, false, kStaysOn, 4, Clamp, 0},
+        ReMoldClosingCase{"levelWaiting", kStandard, false, false, kStaysOn, 4, Clamp, 0},
+        ReMoldClosingCase{"cutOnAlarmSilent", kCutOnAlarm, true, false, kStaysOn, 4, Clamp, 0},
+        ReMoldClosingCase{"preCutSilent", kPreCut, true, false, kStaysOn, 4, Clamp, 0},
+        ReMoldClosingCase{"levelSilentOpensAgain", kStandard, true, true, kStaysOn, 8, 0, 1},
+        ReMoldClosingCase{"cutOnAlarmOpensAgain", kCutOnAlarm, true, true, kStaysOn, 8, 0, 1},
+        ReMoldClosingCase{"preCutOpensAgain", kPreCut, true, true, kStaysOn, 8, 0, 1},
+        ReMoldClosingCase{"levelWaitingOpensAgain", kStandard, false, true, kStaysOn, 8, 0, 1},
+        ReMoldClosingCase{"levelJudgedOnceTheInputFell", kStandard, false, false, kDuringTheDelay, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"cutOnAlarmJudgedOnceTheInputFell", kCutOnAlarm, false, false, kDuringTheDelay, 4,
+                          Clamp | Alarm, 1},
+        ReMoldClosingCase{"levelJudgedOnceTheMouldClosedAndOpened", kStandard, false, false,
+                          kClosesAndOpensDuringTheDelay, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"levelReDetectedOnceTheInputFell", kStandard, false, false, kDuringTheReDetection, 6,
+                          Clamp | Alarm, 1}),
+    CaseName());
+
 // ---- one word per event ----
 
 // A camera lost while the mould is closed, the mould opened while it is away (its edge kept), the

@@ -189,13 +189,16 @@ protected:
     QVector<int> wordsSince(int from) const { return board->outputWordsSince(from, outputInversion(para)); }
 
     // Mould open until the cycle has taken the edge (generously: a loaded machine polls slowly).
-    int openMould()
+    // The mould opens until the cycle saw it, then closes unless it stays open; the index of the
+    // board's first event of it.
+    int openMould(bool staysOpen = false)
     {
         const int from = board->events().size();
         board->send("set 0 1");
         EXPECT_TRUE(SimBoard::waitFor([&] { return host.cyclePhase == 1 || !detections.isEmpty(); }, 20000))
             << "the cycle did not see the mould open";
-        board->send("set 0 0");
+        if (!staysOpen)
+            board->send("set 0 0");
         return from;
     }
 
@@ -240,7 +243,7 @@ TEST_F(CycleBoardTest, MouldReDetectedTwiceThenAlarm)
     para.reMoldTimes = 2;
     // The product frame is good; the mould frame is defective.
     frame(0, true, 1);
-    const int from = openMould();
+    const int from = openMould(true);  // a re-detection ends with its opening
     ASSERT_TRUE(SimBoard::waitFor([&] { return wordsSince(from).size() >= 2; }, 10000));
     EXPECT_EQ(wordsSince(from).mid(0, 2), (QVector<int>{Clamp | Eject, Clamp}));
     ASSERT_TRUE(SimBoard::waitFor([&] { return host.resultState == ResultState::NgAlarmStop; }, 10000));

@@ -228,6 +228,65 @@ TEST_F(InstalledHolds, ExternalTriggerAHeldOpeningEndsWithTheMouldsClosing)
     board->send("set 0 0");
 }
 
+// External trigger on a machine whose mould stage starts with its own input 2 (two-colour left
+// mould, turntable in semi-auto): the cameras take their pictures when the mould opens, the first
+// ones when they open at the start, and the stage's input comes once the product point was judged
+// on them. The stage's point is judged on the pictures of its opening: every opening is counted and
+// released, and no camera is named as without pictures.
+struct ExternalStageCase
+{
+    const char* name;
+    int type;
+    bool semiAuto;
+};
+CASE_PRINTS_ITS_NAME(ExternalStageCase);
+
+class InstalledExternalStage : public InstalledHolds, public ::testing::WithParamInterface<ExternalStageCase>
+{
+};
+
+TEST_P(InstalledExternalStage, AStagePointJudgesThePicturesOfItsOpening)
+{
+    const ExternalStageCase sc = GetParam();
+    configure([&](WizardPara& p) {
+        p.extTrigger = 1;
+        p.machineType = p.machineTypeSet = sc.type;
+        p.moldSelect = 0;
+        p.semiAuto = sc.semiAuto ? 1 : 0;
+    });
+    language = storedLanguage();
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(launch());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    static const QRegularExpression productJudged(QStringLiteral("slot 0, point [^:]*: judged"));
+    for (int n = 1; n <= 3; ++n) {
+        if (n > 1) {
+            ASSERT_TRUE(setInput(0, true)) << "opening " << n;
+            for (int c = 0; c < 2; ++c)
+                ASSERT_TRUE(triggerOn(c));
+        }
+        EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().count(productJudged) >= n; }, kMomentMs))
+            << "opening " << n << ": the product point was not judged";
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(triggerOff(c));
+        ASSERT_TRUE(setInput(2, true)) << "opening " << n;  // the stage's input, after the pictures
+        const AllOf<> released = countedAndReleased(n);
+        ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
+            << "opening " << n << ": " << released << "; " << qPrintable(clampHoldsLogged(app));
+        ASSERT_TRUE(setInput(2, false));
+        ASSERT_TRUE(setInput(0, false));  // the mould closes
+    }
+    for (int c = 0; c < 2; ++c)
+        EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(c + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, InstalledExternalStage,
+                         ::testing::Values(ExternalStageCase{"twoColourLeft", 1, false},
+                                           ExternalStageCase{"turntableSemiAuto", 2, true}),
+                         CaseName());
+
 // Mould NG pulses the clamp (int 122): a camera that holds the cycle, silent from before the edge
 // or lost after the verdict, holds the clamp only until the held point is judged again.
 struct PulseHoldCase

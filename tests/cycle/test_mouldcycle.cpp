@@ -248,8 +248,7 @@ TEST_F(CycleTest, MouldNgWithReMold2RunsThreeTimesAndCountsOnce)
     EXPECT_EQ(words, QVector<int>{Clamp});
     EXPECT_EQ(host.reCheckActive, 1);
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
-    setInputs(0);
-    passes(3);
+    passes(3);  // the mould stays open: a re-detection ends with its opening
     EXPECT_EQ(mouldRuns(), 6);  // three runs of two cameras
     EXPECT_EQ(words, (QVector<int>{Clamp, Clamp | Alarm}));
     EXPECT_EQ(hooks.alarmStarts.size(), 1);
@@ -280,11 +279,12 @@ TEST_F(CycleTest, StageBReDetectionIsNotReportedBeforeItsFinalResult)
     para.reMoldTimes = 1;
     machine(1, 1);  // two-colour, right mould: points 2 and 3
     verdicts(true, false);
-    pulseInput(0);
-    setInputs(1 << 3);
+    setInputs(1);  // the mould opens and stays open: a re-detection ends with its opening
+    cycle.Run();
+    setInputs(1 | 1 << 3);
     cycle.Run();
     EXPECT_EQ(hooks.detectOnce, QVector<bool>{true});  // product only; the mould NG re-detects
-    setInputs(0);
+    setInputs(1);
     passes(2);
     EXPECT_EQ(hooks.detectOnce, (QVector<bool>{true, false}));
     EXPECT_EQ(hooks.alarmStarts, QVector<int>{3});
@@ -1007,8 +1007,7 @@ TEST_P(ReDetectionTest, JudgesOnlyPicturesAskedFor)
     ASSERT_EQ(host.resultState == ResultState::NgAlarmStop, rc.alarm);
     ASSERT_EQ(host.reCheckActive, rc.alarm ? 0 : 1);
     ASSERT_TRUE(cams.deliver(1, false));
-    setInputs(0);
-    words.clear();
+    words.clear();  // the mould stays open: a re-detection ends with its opening
     auto reDetect = [&] {
         if (rc.alarm)
             cycle.ReDetectPoint(1, host.alarmId);
@@ -1040,6 +1039,37 @@ TEST_P(ReDetectionTest, JudgesOnlyPicturesAskedFor)
 INSTANTIATE_TEST_SUITE_P(Kinds, ReDetectionTest,
                          ::testing::Values(ReDetectCase{"reMold", false}, ReDetectCase{"operatorDuringAlarm", true}),
                          CaseName());
+
+// Under the external trigger without a mould-open input (input 0 never on) the cameras' pictures
+// start the cycle: a mould NG with Re-Mold 1 is detected again on the next pictures, which are OK
+// and release the clamp, the one cycle counted.
+TEST_F(CycleTest, ExternalTriggerWithoutTheMouldInputReDetectsOnTheNextPictures)
+{
+    para.extTrigger = 1;
+    para.reMoldTimes = 1;
+    int mouldRuns = 0;
+    mouldOkFromSecondRun(mouldRuns);
+    const auto pictures = [this](bool on) {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, on));
+    };
+    ASSERT_NO_FATAL_FAILURE(pictures(false));
+    passes(1);
+    ASSERT_NO_FATAL_FAILURE(pictures(true));
+    passes(1);  // every camera's picture: the cycle, its points at once
+    ASSERT_NO_FATAL_FAILURE(pictures(false));
+    ASSERT_EQ(mouldRuns, 1);
+    ASSERT_EQ(host.reCheckActive, 1) << "the mould NG is detected again";
+    passes(2);
+    ASSERT_NO_FATAL_FAILURE(pictures(true));  // the next pictures
+    settle();
+    ASSERT_NO_FATAL_FAILURE(pictures(false));
+    passes(2);
+    EXPECT_EQ(mouldRuns, 2);
+    EXPECT_TRUE(hooks.alarmStarts.isEmpty());
+    EXPECT_EQ(logical() & Clamp, 0) << ::testing::PrintToString(words);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+}
 
 TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 {
