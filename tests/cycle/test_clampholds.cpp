@@ -751,6 +751,7 @@ TEST_P(ExternalClosingTest, AnOpeningIsJudgedOnlyOnPicturesOfItsOwn)
     if (!xc.lost || xc.offMs > 0) {
         ASSERT_NO_FATAL_FAILURE(picture(1));  // camera 2's picture: of B, or A's late one
     }
+    const int warned = hooks.warnings.size();
     if (xc.lost)
         cams[0].cameraAlive = true;  // back, with no new picture
     words.clear();
@@ -766,6 +767,10 @@ TEST_P(ExternalClosingTest, AnOpeningIsJudgedOnlyOnPicturesOfItsOwn)
     EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
     EXPECT_EQ(ended.count(), 2) << qPrintable(ended.lines().join('\n'));
     EXPECT_EQ(gAllCycleNum[0], 0);
+    // Camera 1 is named, and nothing else said of it: it has no picture of B (back, it is not
+    // reported reconnected).
+    EXPECT_EQ(hooks.warnings.mid(warned), QStringList{kSilent1});
+    EXPECT_TRUE(hooks.warningVisible);
 
     ASSERT_NO_FATAL_FAILURE(picture(0));  // camera 1's picture of B
     run();
@@ -787,8 +792,13 @@ INSTANTIATE_TEST_SUITE_P(Closings, ExternalClosingTest,
 // Started by its input (standard machine): camera 2 lost while the mould point's delay runs, the
 // product judged. Back with the mould still open, the held point is judged and releases. Back
 // while the mould is closed, nothing is judged on pictures of the closed mould and the clamp
-// stays held, nothing counted. Back after the mould opened again (B), B's edge starts B's cycle,
-// every point of it judged on its own pictures, counted once.
+// stays held, nothing counted; semi-automatic, the mould stage's input (2) that comes after the
+// closing starts no point of the ended cycle. Back after the mould opened again (B), B's edge
+// starts B's cycle, every point of it judged on its own pictures, counted once, also when no pass
+// ran between the one that read the mould closed and the one that read it open again. The turntable
+// with "All molds" has two inputs that start a cycle: the other one's closing (input 3) ends
+// nothing of the cycle of input 0. With every camera delivering, the mould closing while the mould
+// point's delay runs ends nothing: the point is judged at the end of its delay and releases.
 struct InputClosingCase
 {
     const char* name;
@@ -797,6 +807,10 @@ struct InputClosingCase
     int judged;   // detections once the camera is back
     int word;
     int cycles;   // counted
+    std::function<void(WizardPara&)> mode = kStandard;  // the machine
+    bool lost = true;      // camera 2 lost while the mould point's delay runs
+    int closedPasses = 3;  // the passes that read the mould closed, 300 ms in all
+    int otherInput = -1;   // another input that starts a cycle: on and then off (a closing), camera 2 away
 };
 CASE_PRINTS_ITS_NAME(InputClosingCase);
 
@@ -808,18 +822,34 @@ TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
 {
     const InputClosingCase ic = GetParam();
     const LogLines holds(QStringLiteral("clamp holds: "));
+    ic.mode(para);
+    machine(para.machineType, para.moldSelect);
     para.trigInDelay[0] = 3;
     para.trigInDelay[1] = 5;
     setInputs(1);  // opening A
     passes(1);
     ticks(4);
     ASSERT_EQ(cams.detections.size(), 2);  // the product point
-    cams[1].cameraAlive = false;
-    cycle.LostCameraInterlock();
-    passes(2);
+    const bool semiAuto = para.semiAuto != 0;
+    if (semiAuto) {
+        setInputs(1 | 4);  // the mould stage's input starts the mould point
+        passes(1);
+        ASSERT_TRUE(host.delayTimers[1]->isActive());
+    }
+    if (ic.lost) {
+        cams[1].cameraAlive = false;
+        cycle.LostCameraInterlock();
+        passes(2);
+    }
+    if (ic.otherInput >= 0) {
+        setInputs(1 | (1 << ic.otherInput));
+        passes(2);
+        setInputs(1);
+        passes(3);
+    }
     if (ic.closes) {
         setInputs(0);
-        passes(3);
+        passes(ic.closedPasses, 300 / ic.closedPasses);
     }
     if (ic.opensAgain) {
         setInputs(1);  // opening B
@@ -828,6 +858,9 @@ TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
     cams[1].cameraAlive = true;
     passes(3);
     settle();
+    if (semiAuto && ic.closes && !ic.opensAgain) {
+        pulseInput(2);  // the mould stage's input again, the mould closed
+    }
     passes(2);
     settle();
     EXPECT_EQ(cams.detections.size(), ic.judged);
@@ -836,16 +869,29 @@ TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
     }
     EXPECT_EQ(logical() & (Clamp | Alarm), ic.word) << ::testing::PrintToString(words);
     EXPECT_EQ(gAllCycleNum[0], ic.cycles);
-    if (ic.closes && !ic.opensAgain) {
+    if (ic.lost && ic.closes && !ic.opensAgain) {
         EXPECT_TRUE(holds.last().contains("cameras (until the next opening is judged)")) << qPrintable(holds.last());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Closings, InputClosingTest,
-                         ::testing::Values(InputClosingCase{"stillOpen", false, false, 4, 0, 1},
-                                           InputClosingCase{"closed", true, false, 2, Clamp, 0},
-                                           InputClosingCase{"closedAndOpenedAgain", true, true, 6, 0, 1}),
-                         CaseName());
+const auto kSemiAuto = [](WizardPara& p) { p.semiAuto = 1; };
+const auto kTurntableAllMoulds = [](WizardPara& p) {
+    p.machineType = 2;
+    p.moldSelect = 2;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, InputClosingTest,
+    ::testing::Values(InputClosingCase{"stillOpen", false, false, 4, 0, 1},
+                      InputClosingCase{"closed", true, false, 2, Clamp, 0},
+                      InputClosingCase{"closedAndOpenedAgain", true, true, 6, 0, 1},
+                      InputClosingCase{"closedAndOpenedAgainBetweenTwoPasses", true, true, 6, 0, 1, kStandard, true, 1},
+                      InputClosingCase{"semiAutoClosedThenTheMouldStagesInput", true, false, 2, Clamp, 0, kSemiAuto},
+                      InputClosingCase{"turntableTheOtherMouldClosed", false, false, 4, 0, 1, kTurntableAllMoulds, true,
+                                       3, 3},
+                      InputClosingCase{"closedWhileTheDelayRunsEveryCameraDelivering", true, false, 4, 0, 1, kStandard,
+                                       false}),
+    CaseName());
 
 // External trigger, a machine with a mould stage started by its own input (two-colour left or right
 // mould, turntable or standard machine in semi-auto): the cameras take their pictures when the mould
@@ -1733,28 +1779,34 @@ TEST_F(HoldTest, AMouldNgPulseWithoutAClampTimeEndsWithTheNextMouldOk)
 // After a released cycle the mould-open input goes off shorter than a closing takes (0.1 s, or the
 // input's debounce time when that is longer) and on again: the opening goes on, its pictures stay,
 // the edge starts no cycle and nothing is counted twice; a real closing still forgets the opening's
-// pictures and the next opening is judged.
+// pictures and the next opening is judged. One set of pictures starts one cycle: a second set
+// every camera delivers while the mould point's delay runs (the opening's trigger twice) is that
+// cycle's, and starts no cycle once the delay ended.
 struct BlipCase
 {
     const char* name;
-    int debounce;  // tenths
-    int offMs;     // the input's off
+    int debounce;             // tenths
+    int offMs;                // the input's off; 0: none
+    bool secondSet = false;   // every camera delivers again while the mould point's delay runs
 };
 CASE_PRINTS_ITS_NAME(BlipCase);
 
 class BlipTest : public HoldTest, public ::testing::WithParamInterface<BlipCase>
 {
 protected:
+    void deliverAll(bool on)
+    {
+        for (int c = 0; c < 2; ++c)
+            ASSERT_TRUE(cams.deliver(c, on));
+    }
     // The mould opens with both cameras' pictures of the opening: the passes that read it, the
     // debounce of the input ended as its timer ends it.
     void openWithPictures()
     {
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, true));
+        ASSERT_NO_FATAL_FAILURE(deliverAll(true));
         setInputs(1);
         cycle.Run();
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(cams.deliver(c, false));
+        ASSERT_NO_FATAL_FAILURE(deliverAll(false));
         for (int i = 0; i < 8; ++i)
             if (host.debounceTimers[i]->isActive())
                 cycle.TimerCheckInput(i);
@@ -1769,23 +1821,31 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
     para.debounceTime = bc.debounce;
     para.trigInDelay[0] = 3;
     para.trigInDelay[1] = 5;
-    for (int c = 0; c < 2; ++c)
-        ASSERT_TRUE(cams.deliver(c, false));
+    ASSERT_NO_FATAL_FAILURE(deliverAll(false));
     passes(1);
-    openWithPictures();
+    ASSERT_NO_FATAL_FAILURE(openWithPictures());
+    if (bc.secondSet) {
+        ticks(4);
+        ASSERT_EQ(cams.detections.size(), 2);  // the product point; the mould point's delay runs
+        ASSERT_NO_FATAL_FAILURE(deliverAll(true));
+        cycle.Run();
+        ASSERT_NO_FATAL_FAILURE(deliverAll(false));
+    }
     settle();
     ASSERT_EQ(cams.detections.size(), 4);
     ASSERT_EQ(logical() & Clamp, 0);
     words.clear();
 
-    setInputs(0);  // off shorter than a closing
-    cycle.Run();
-    clockMs += bc.offMs;
-    setInputs(1);
-    cycle.Run();
-    for (int i = 0; i < 8; ++i)
-        if (host.debounceTimers[i]->isActive())
-            cycle.TimerCheckInput(i);
+    if (bc.offMs > 0) {
+        setInputs(0);  // off shorter than a closing
+        cycle.Run();
+        clockMs += bc.offMs;
+        setInputs(1);
+        cycle.Run();
+        for (int i = 0; i < 8; ++i)
+            if (host.debounceTimers[i]->isActive())
+                cycle.TimerCheckInput(i);
+    }
     passes(8);
     settle();
     EXPECT_EQ(cams.detections.size(), 4);
@@ -1795,7 +1855,7 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
 
     setInputs(0);  // a real closing
     passes(4);
-    openWithPictures();
+    ASSERT_NO_FATAL_FAILURE(openWithPictures());
     settle();
     EXPECT_EQ(cams.detections.size(), 8);
     EXPECT_EQ(gAllCycleNum[0], 2);
@@ -1804,7 +1864,8 @@ TEST_P(BlipTest, AnOffShorterThanAClosingIsNoClosing)
 
 INSTANTIATE_TEST_SUITE_P(Debounces, BlipTest,
                          ::testing::Values(BlipCase{"noDebounce", 0, 40}, BlipCase{"debounce200ms", 2, 40},
-                                           BlipCase{"longerThan100msWithinTheDebounce", 3, 200}),
+                                           BlipCase{"longerThan100msWithinTheDebounce", 3, 200},
+                                           BlipCase{"secondSetWhileTheMouldDelayRuns", 0, 0, true}),
                          CaseName());
 
 // ---- pulse timers after the operator's stop ----

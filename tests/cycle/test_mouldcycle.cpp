@@ -1651,14 +1651,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
 
 // A camera lost just after the mould verdict released the clamp. Once it delivers again with the
 // mould still open and no new edge, the mould point is judged again on new pictures, counted once,
-// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides. (With
-// the external trigger the verdict stands: ExternalReturnTest.)
+// and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides, also
+// when the mould opened again before the camera came back and the production count's stop took no
+// edge of that opening: nothing of it is judged as the mould point of the cycle before. (With the
+// external trigger the verdict stands: ExternalReturnTest.)
 struct LostAfterCase
 {
     const char* name;
     bool mouldStaysOpen;
     bool judgedAgain;
     bool released;
+    bool opensAgain = false;  // the mould closes and opens again while the camera is away
+    int okMoldLimit = 10;     // "OK number of mold"; 1: the cycle reaches it
 };
 CASE_PRINTS_ITS_NAME(LostAfterCase);
 
@@ -1671,12 +1675,16 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
     const LostAfterCase lc = GetParam();
     para.trigInDelay[0] = 3;
     para.trigInDelay[1] = 5;
-    para.okMoldLimit = 10;
+    para.okMoldLimit = lc.okMoldLimit;
     para.useStatistics = 1;
     setInputs(1);
     cycle.Run();  // the cycle: the mould-open edge
     settle();
-    ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    if (lc.okMoldLimit == 1) {
+        ASSERT_EQ(host.productionAlarm, 1);
+    } else {
+        ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
+    }
     ASSERT_EQ(cams.detections.size(), 4);
     const int statistics = hooks.statistics;
 
@@ -1686,6 +1694,11 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
     ASSERT_EQ(published() & Clamp, Clamp);
     if (!lc.mouldStaysOpen)
         setInputs(0);
+    if (lc.opensAgain) {
+        passes(3);
+        setInputs(1);
+        passes(2);
+    }
     cams[1].cameraAlive = true;
     passes(3);
     settle();
@@ -1704,7 +1717,9 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
 
 INSTANTIATE_TEST_SUITE_P(Returns, LostAfterVerdictTest,
                          ::testing::Values(LostAfterCase{"mouldStillOpen", true, true, true},
-                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false}),
+                                           LostAfterCase{"mouldClosedMeanwhile", false, false, false},
+                                           LostAfterCase{"closedAndOpenedUnderTheCountsStop", false, false, false,
+                                                         true, 1}),
                          CaseName());
 
 // External trigger: camera 1's picture of the cycle came, camera 2's only 1.3 s later. Only
