@@ -1579,6 +1579,10 @@ void MouldCycle::holdCycle(int due)
             qInfo("slot %d, point %s: held until the cameras deliver", v, qPrintable(pointName(w.fresh.slotPoint[v])));
     w.fresh.held = held;
     holdClampForCameras();
+    // The mould closed on the cycle before (its pictures had all come, so it ran on): a point held
+    // now would be judged on another opening's pictures once the cameras deliver. It ends here.
+    if (w.gate.openingEnded && w.fresh.held != 0)
+        endOpening();
 }
 
 void MouldCycle::noteLostCameras()

@@ -798,7 +798,10 @@ INSTANTIATE_TEST_SUITE_P(Closings, ExternalClosingTest,
 // ran between the one that read the mould closed and the one that read it open again. The turntable
 // with "All molds" has two inputs that start a cycle: the other one's closing (input 3) ends
 // nothing of the cycle of input 0. With every camera delivering, the mould closing while the mould
-// point's delay runs ends nothing: the point is judged at the end of its delay and releases.
+// point's delay runs ends nothing: the point is judged at the end of its delay and releases; but
+// camera 2 lost after that closing holds a point of an ended opening, which ends unjudged then:
+// nothing of A is judged once the camera is back, B's edge is taken and B judged on its own
+// pictures.
 struct InputClosingCase
 {
     const char* name;
@@ -811,6 +814,7 @@ struct InputClosingCase
     bool lost = true;      // camera 2 lost while the mould point's delay runs
     int closedPasses = 3;  // the passes that read the mould closed, 300 ms in all
     int otherInput = -1;   // another input that starts a cycle: on and then off (a closing), camera 2 away
+    bool lostOnceClosed = false;  // camera 2 lost only once the mould closed, the mould point's delay running
 };
 CASE_PRINTS_ITS_NAME(InputClosingCase);
 
@@ -836,11 +840,13 @@ TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
         passes(1);
         ASSERT_TRUE(host.delayTimers[1]->isActive());
     }
-    if (ic.lost) {
+    const auto lose = [this] {
         cams[1].cameraAlive = false;
         cycle.LostCameraInterlock();
         passes(2);
-    }
+    };
+    if (ic.lost && !ic.lostOnceClosed)
+        lose();
     if (ic.otherInput >= 0) {
         setInputs(1 | (1 << ic.otherInput));
         passes(2);
@@ -851,6 +857,8 @@ TEST_P(InputClosingTest, AHeldPointEndsWithItsOpening)
         setInputs(0);
         passes(ic.closedPasses, 300 / ic.closedPasses);
     }
+    if (ic.lost && ic.lostOnceClosed)
+        lose();
     if (ic.opensAgain) {
         setInputs(1);  // opening B
         passes(2);
@@ -890,7 +898,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InputClosingCase{"turntableTheOtherMouldClosed", false, false, 4, 0, 1, kTurntableAllMoulds, true,
                                        3, 3},
                       InputClosingCase{"closedWhileTheDelayRunsEveryCameraDelivering", true, false, 4, 0, 1, kStandard,
-                                       false}),
+                                       false},
+                      InputClosingCase{"lostOnceClosedWhileTheDelayRuns", true, false, 2, Clamp, 0, kStandard, true, 3,
+                                       -1, true},
+                      InputClosingCase{"lostOnceClosedWhileTheDelayRunsOpenedAgain", true, true, 6, 0, 1, kStandard,
+                                       true, 3, -1, true}),
     CaseName());
 
 // External trigger, a machine with a mould stage started by its own input (two-colour left or right
