@@ -1,9 +1,10 @@
 // The clamp's holds: each prohibits clamping from its own cause until that cause ends, and
 // nothing else lifts it. The production-count stop through camera losses and starts, a start into
 // an open mould in every cut mode, the external trigger's frames of an earlier opening and its
-// reconnected cameras, the mould-NG pulse mode after a camera hold, alarm answers given after the
-// alarm ended, a manual check while a point runs its delay, and the pulse timers after the
-// operator's stop.
+// reconnected cameras, a mould stage's point under the external trigger, a Re-Mold re-detection
+// across the mould's closing, the mould-NG pulse mode after a camera hold, alarm answers given
+// after the alarm ended, a manual check while a point runs its delay, and the pulse timers after
+// the operator's stop.
 
 #include "cycle/cycletest.h"
 #include "cycle/loglines.h"

@@ -1,7 +1,8 @@
 // The clamp's holds on the installed program, as the board simulator sees its words: the
 // production-count stop through a camera lost and back, a start into an open mould in the cut
-// modes, the external trigger's camera that reconnects after it delivered the cycle's picture, and
-// the mould-NG pulse mode after a camera hold. Each waits for the program's own word: its output word, its record, its log of what holds
+// modes, the external trigger's camera that reconnects after it delivered the cycle's picture, the
+// external trigger's mould stage started by its input after the pictures, and the mould-NG pulse
+// mode after a camera hold. Each waits for the program's own word: its output word, its record, its log of what holds
 // the clamp.
 
 #include "installedcycle.h"
