@@ -35,6 +35,14 @@ protected:
             cycle.OutTimerOutNG();
     }
 
+    // Camera c delivers one picture: it delivers for one pass.
+    void picture(int c)
+    {
+        ASSERT_TRUE(cams.deliver(c, true));
+        passes(1);
+        ASSERT_TRUE(cams.deliver(c, false));
+    }
+
     // Camera c lost for a few passes, then back.
     void blip(int c)
     {
@@ -702,12 +710,6 @@ CASE_PRINTS_ITS_NAME(ExternalClosingCase);
 class ExternalClosingTest : public HoldTest, public ::testing::WithParamInterface<ExternalClosingCase>
 {
 protected:
-    void picture(int c)
-    {
-        ASSERT_TRUE(cams.deliver(c, true));
-        passes(1);
-        ASSERT_TRUE(cams.deliver(c, false));
-    }
     void run()
     {
         passes(3);
@@ -930,12 +932,6 @@ CASE_PRINTS_ITS_NAME(ExternalStageCase);
 class ExternalStageTest : public HoldTest, public ::testing::WithParamInterface<ExternalStageCase>
 {
 protected:
-    void picture(int c)
-    {
-        ASSERT_TRUE(cams.deliver(c, true));
-        passes(1);
-        ASSERT_TRUE(cams.deliver(c, false));
-    }
     void run()
     {
         settle();
