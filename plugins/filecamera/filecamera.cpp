@@ -17,6 +17,7 @@ namespace {
 const QString kFramePng = QStringLiteral("frame.png");
 const QString kLostFile = QStringLiteral("lost");
 const QString kFpsFile = QStringLiteral("fps");
+const QString kTriggerFile = QStringLiteral("trigger");
 
 bool isPicture(const QString& name)
 {
@@ -135,6 +136,11 @@ double FileCamera::frameRate() const
     return ok && rate > 0 ? rate : 0;
 }
 
+bool FileCamera::takeTrigger()
+{
+    return QFile::remove(QDir(folder).absoluteFilePath(kTriggerFile));
+}
+
 QJsonObject FileCamera::getSettings(int)
 {
     QJsonObject o;
@@ -218,7 +224,7 @@ bool FileCamera::grab(uchar* buffer)
     }
     if (const double rate = frameRate(); rate > 0) {
         const qint64 frame = qint64(double(streaming.nsecsElapsed()) * rate / 1e9);
-        if (frame == lastFrame)
+        if (frame == lastFrame && !takeTrigger())
             return false;
         lastFrame = frame;
     }

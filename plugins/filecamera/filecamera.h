@@ -15,7 +15,9 @@
 // round. The first picture fixes the frame size; others are scaled to it. A file named "lost"
 // makes the camera report itself lost until the file is gone and the host reconnects. A file
 // named "fps" holding a number makes it stream at that frame rate: a new frame comes at every
-// frame interval, and a grab delivers one only when a frame came since the last grab.
+// frame interval, and a grab delivers one only when a frame came since the last grab. A file named
+// "trigger" is a trigger of the camera: the next grab delivers a frame whatever the rate, and the
+// camera removes the file (one picture per trigger).
 class FileCamera : public CameraInterface
 {
     Q_OBJECT
@@ -55,6 +57,8 @@ private:
     bool lostFilePresent() const;
     // Frame rate of the "fps" file, 0 without one: every grab delivers a new frame.
     double frameRate() const;
+    // A "trigger" file was there: it is taken (removed), true.
+    bool takeTrigger();
 
     QString folder;
     QString serial;

@@ -359,6 +359,22 @@ TEST_F(FileCameraTest, LostFileReportsLossUntilRemovedAndReconnected)
     EXPECT_EQ(lost.count(), 2);
 }
 
+// A camera streaming at a low rate takes one picture per trigger file, which it removes.
+TEST_F(FileCameraTest, ATriggerFileTakesOnePicture)
+{
+    ASSERT_TRUE(saveImage(folder(X) + "/a.png", flatImage(8, 4, QColor(50, 50, 50))));
+    ASSERT_TRUE(writeFile(folder(X) + "/fps", "0.001"));
+    auto cam = openCamera(X, false);
+    std::vector<uchar> frame(8 * 4);
+    ASSERT_TRUE(cam->grab(frame.data()));  // the picture when it opens
+    EXPECT_FALSE(cam->grab(frame.data()));
+
+    ASSERT_TRUE(writeFile(folder(X) + "/trigger", ""));
+    EXPECT_TRUE(cam->grab(frame.data()));
+    EXPECT_FALSE(QFile::exists(folder(X) + "/trigger"));
+    EXPECT_FALSE(cam->grab(frame.data()));
+}
+
 TEST_F(FileCameraTest, FolderWithoutPicturesDoesNotOpen)
 {
     QDir().mkpath(folder(X));

@@ -105,6 +105,16 @@ protected:
     // rate makes the next picture due in a quarter of an hour).
     bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
     bool triggerOn(int c) { return QFile::remove(camFolder(c) + "/fps"); }
+    // One trigger of camera c, its trigger off: true once the camera took its one picture.
+    ::testing::AssertionResult triggerOnce(int c)
+    {
+        const QString trigger = camFolder(c) + "/trigger";
+        if (!writeFile(trigger, ""))
+            return ::testing::AssertionFailure() << "no trigger file for camera " << c + 1;
+        if (SimBoard::waitFor([&] { return !QFile::exists(trigger); }, kMomentMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "camera " << c + 1 << " took no picture of its trigger";
+    }
 
     // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of the
     // first `count` cameras: a good frame is OK, a defective one NG.

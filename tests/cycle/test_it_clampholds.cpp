@@ -266,12 +266,10 @@ TEST_P(InstalledExternalStage, AStagePointJudgesThePicturesOfItsOpening)
         if (n > 1) {
             ASSERT_TRUE(setInput(0, true)) << "opening " << n;
             for (int c = 0; c < 2; ++c)
-                ASSERT_TRUE(triggerOn(c));
+                ASSERT_TRUE(triggerOnce(c)) << "opening " << n;
         }
         EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().count(productJudged) >= n; }, kMomentMs))
             << "opening " << n << ": the product point was not judged";
-        for (int c = 0; c < 2; ++c)
-            ASSERT_TRUE(triggerOff(c));
         ASSERT_TRUE(setInput(2, true)) << "opening " << n;  // the stage's input, after the pictures
         const AllOf<> released = countedAndReleased(n);
         ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
