@@ -214,7 +214,7 @@ struct RecordingHooks : CycleHooks
         mayWait("editorReCheck");
         ++editorReChecks;
     }
-    void editorReset() override
+    void editorReset(int) override
     {
         mayWait("editorReset");
         ++editorResets;
@@ -222,12 +222,13 @@ struct RecordingHooks : CycleHooks
             onEditorReset();
     }
     void editorRestart() override { ++editorRestarts; }
-    void editorSaveData() override
+    bool editorSaveData(std::function<void()>) override
     {
         mayWait("editorSaveData");
         ++editorSaves;
         if (onEditorSave)
             onEditorSave();
+        return true;
     }
     void insertRecord(const QString& t) override { records << t; }
     void countWrite() override

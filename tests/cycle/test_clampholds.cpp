@@ -1123,12 +1123,14 @@ TEST_P(NextAlarmTest, AnAnswerBelongsToTheAlarmItWasAskedAbout)
     ASSERT_NE(second, first);
     const QStringList records = hooks.records;
     const int detections = cams.detections.size();
+    const int saves = hooks.editorSaves;
     words.clear();
 
     EXPECT_FALSE(lc.act(cycle, first));
     passes(2);
     settle();
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(hooks.editorSaves, saves) << "no edits settled for an alarm that ended";
     EXPECT_EQ(cams.detections.size(), detections);
     EXPECT_FALSE(cams[0].pointFlag[1]);
     EXPECT_EQ(hooks.records, records);
