@@ -3,7 +3,9 @@
 // transaction of the parameter database, and only then is each change written to the operation
 // record, the editing model made the active one and the detection models that the change touches
 // rebuilt. A refused save changes nothing and keeps the edits for the next commit. Template
-// changes left pending retrain here too, whatever the answer.
+// changes left pending retrain here too, whatever the answer. One question settles one set of
+// edits: while it is up nothing asks it again, and what waits for its answer (the automatic
+// clearing) comes once the commit is over.
 
 #include "settings/drawroiwidget.h"
 
