@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Everything the moulding cycle does outside its own state, the I/O words and the cameras'
 // channels: what the camera views show, the boxes and pages of the screen, the window's record
 // and counter operations, the LEDs and the reports to the monitoring link and the HTTP API. The
@@ -53,13 +55,20 @@ public:
     virtual void hidePagesForAlarm() = 0;
     // Caption of the side bar's start/stop button.
     virtual void setStartStopText(const QString& text) = 0;
-    // ROI editor: do not check the current point / its "Re-detected" button / open it on the
-    // alarm / restart after the alarm / settle pending region edits.
+    // ROI editor: do not check the current point / its "Re-detected" button / restart after the
+    // alarm.
     virtual void editorNotCheckCurrent() = 0;
     virtual void editorReCheck() = 0;
-    virtual void editorReset() = 0;
     virtual void editorRestart() = 0;
-    virtual void editorSaveData() = 0;
+    // Opens the editor on the NG alarm numbered alarm (CycleState::alarmId): its point, the live
+    // pictures. Once the boxes of its move are answered it goes on only while that alarm stands;
+    // otherwise it leaves the main screen as the alarm's end left it.
+    virtual void editorReset(int alarm) = 0;
+    // Settles the operator's pending region edits (the commit with its question): true once they
+    // are settled. While the editor's own save question is up nothing is asked again: false, and
+    // the editor runs then once the operator's answer to it is carried out, that answer settling
+    // the edits.
+    virtual bool editorSaveData(std::function<void()> then) = 0;
 
     // ---- operations of the window ----
     virtual void insertRecord(const QString& text) = 0;

@@ -278,7 +278,7 @@ void MouldCycle::alarmStopPass()
     if (in1) {
         w.latchedInputs[1] = false;
         if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
-            afterWord([this] { h.editorNotCheckCurrent(); });
+            afterWrites([this] { h.editorNotCheckCurrent(); });
             w.forcedTrigger = 2;
         } else {
             clearSkipFlags();
@@ -288,7 +288,7 @@ void MouldCycle::alarmStopPass()
                 else if (!in0Active && in3Active)
                     w.stageFlag = 0;
             }
-            afterWord([this] { h.editorReCheck(); });
+            afterWrites([this] { h.editorReCheck(); });
         }
     }
     if (in2 && w.currentDetect == 0)
@@ -1059,7 +1059,7 @@ void MouldCycle::LostCamera()
 {
     // The interlock's word is on its way before the box shows and the pending events run.
     LostCameraInterlock();
-    afterWord([this] {
+    afterWrites([this] {
         if (gpWPara && gpWPara->cameraLostBox != 0)
             h.showLostCameraBox();
         else
@@ -1172,9 +1172,14 @@ MouldCycle::Event::~Event()
         return;
     m.sendWord();
     // What waited for the word runs outside every event: an event it causes sends its own word.
-    std::vector<std::function<void()>> jobs;
-    jobs.swap(m.m_afterWord);
-    for (const std::function<void()>& job : jobs)
+    // The writes first: a box opened after them finds the event on record and counted.
+    std::vector<std::function<void()>> writes;
+    std::vector<std::function<void()>> mayWait;
+    writes.swap(m.m_afterWord);
+    mayWait.swap(m.m_afterWrites);
+    for (const std::function<void()>& job : writes)
+        job();
+    for (const std::function<void()>& job : mayWait)
         job();
 }
 
@@ -1182,6 +1187,14 @@ void MouldCycle::afterWord(std::function<void()> job)
 {
     if (m_events > 0)
         m_afterWord.push_back(std::move(job));
+    else
+        job();
+}
+
+void MouldCycle::afterWrites(std::function<void()> job)
+{
+    if (m_events > 0)
+        m_afterWrites.push_back(std::move(job));
     else
         job();
 }
@@ -2129,7 +2142,7 @@ void MouldCycle::dropPendingPoint(int why)
     if (w.pendingPoint == gDNum)
         return;
     w.pendingPoint = gDNum;
-    afterWord([this, why] { h.execWarning(mouldcycle::text(why)); });
+    afterWrites([this, why] { h.execWarning(mouldcycle::text(why)); });
 }
 
 bool MouldCycle::cycleBusy() const

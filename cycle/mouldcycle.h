@@ -15,10 +15,12 @@
 // One word per event: every event the cycle handles (a pass, a timer, a request of the screen, an
 // answer) opens an Event. Its steps only decide: they set holds and outputs in the cycle's state.
 // When the outermost Event ends, the word goes to the board once, derived from everything the
-// steps decided (sendWord, the only place that writes the port); only then come the record
-// entries, the counter writes, the pictures' hand-off and the screen's boxes (afterWord). A box or
-// question that waits for the operator is never opened inside a step, so the events that run while
-// it is up send their own words.
+// steps decided (sendWord, the only place that writes the port); only then comes what waited for
+// the word, in two queues: first everything the event records and writes (record entries, counter
+// writes, the pictures' hand-off: afterWord), then what may wait for the operator (the editor's
+// moves, the boxes: afterWrites), so nothing of the event waits for an answer to be on record. A
+// box or question that waits for the operator is never opened inside a step, so the events that
+// run while it is up send their own words.
 
 #include "app/cyclestate.h"
 #include "channel/camerachannels.h"
@@ -98,7 +100,9 @@ public:
     // The automatic clearing of the alarm numbered alarm (CycleState::alarmId): the operator's
     // pending region edits settled, then the point's NG cameras taken as not detecting it, which
     // ends the alarm (recorded). False, and nothing more done, when that alarm does not stand, or
-    // no longer once the edits are settled (another may stand by then).
+    // no longer once the edits are settled (another may stand by then). While the editor's own
+    // save question is up, false for now: the clearing comes once the operator answered it, that
+    // answer settling the edits.
     bool ClearNGAlarm(int alarm);
 
     // ---- run state and camera supervision ----
@@ -261,9 +265,13 @@ private:
     private:
         MouldCycle& m;
     };
-    // What a step leaves for after the word: record entries, counter writes, the pictures' hand-off,
-    // the editor's presses and boxes. Run at once outside every event.
+    // What a step leaves for after the word. afterWord: what the event records and writes (record
+    // entries, counter writes, the pictures' hand-off), which never waits for the operator;
+    // afterWrites: what may wait for the operator (the editor's opening and presses, boxes), run
+    // once every write of the event is done. Each queue keeps its order; both run at once outside
+    // every event.
     void afterWord(std::function<void()> job);
+    void afterWrites(std::function<void()> job);
     // A record entry, after the word.
     void record(const QString& text);
     // The warning of cameras lost or without pictures, shown when it changes.
@@ -363,6 +371,8 @@ private:
     void followUpOutputs(int r, bool ng);
     void productionCount(int r, bool ng);
     void storePictures(int r, bool reCheckPending);
+    // The rest of ClearNGAlarm once the edits are settled: the alarm cleared while it stands.
+    bool clearSettled(int alarm);
 
     // The pass of a monitor without its parameters.
     void heldPass();
@@ -470,6 +480,7 @@ private:
     CycleHooks& h;
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
+    std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes
     int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged

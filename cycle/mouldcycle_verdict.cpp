@@ -185,12 +185,13 @@ void MouldCycle::startAlarm(int r)
     w.currentCamera = numCamera;
     h.changeCammer();
     h.hidePagesForAlarm();
-    // The editor opens on the alarm once the alarm's word is out: its opening may ask the
-    // operator (a notice, the login), and the events that run meanwhile send their own words. An
-    // alarm that ended before then is not opened on.
-    afterWord([this, alarm = w.alarmId] {
+    // The editor opens on the alarm once the alarm's word is out and its entry and counts are
+    // written: its opening may ask the operator (a notice, the login), and the events that run
+    // meanwhile send their own words. An alarm that ended before then is not opened on, and the
+    // opening goes on past its boxes only while its alarm stands.
+    afterWrites([this, alarm = w.alarmId] {
         if (w.alarmStanding(alarm))
-            h.editorReset();
+            h.editorReset(alarm);
     });
     w.reCheckActive = 0;
     h.led(6, 0);
@@ -536,9 +537,19 @@ bool MouldCycle::ClearNGAlarm(int alarm)
     if (!w.alarmStanding(alarm))
         return false;
     // The operator's pending region edits are settled first, outside the event: a box of the
-    // commit runs while no step waits for its word. An alarm that ended meanwhile stays ended, and
-    // one that came after it is not this clearing's.
-    h.editorSaveData();
+    // commit runs while no step waits for its word. While the editor's own save question is up,
+    // the operator's answer to it settles them: the clearing waits for that answer, its alarm held
+    // meanwhile, and asks nothing again.
+    if (!h.editorSaveData([this, alarm] { clearSettled(alarm); })) {
+        qInfo("automatic clearing of alarm %d: waits for the answer to the editor's save question", alarm);
+        return false;
+    }
+    return clearSettled(alarm);
+}
+
+bool MouldCycle::clearSettled(int alarm)
+{
+    // An alarm that ended meanwhile stays ended, and one that came after it is not this clearing's.
     if (!w.alarmStanding(alarm)) {
         qInfo("automatic clearing of alarm %d: the alarm ended while its edits were settled, nothing more done", alarm);
         return false;

@@ -264,7 +264,7 @@ void DrawROIWidget::showTemplate(CammerWidget* v, int detect, int slot)
 
 // ---------------------------------------------------------------- opening and leaving
 
-void DrawROIWidget::Reset(bool viewTemplates)
+void DrawROIWidget::Reset(bool viewTemplates, int alarm)
 {
     SettingsHost& w = *window;
     panelLeft = false;
@@ -284,7 +284,15 @@ void DrawROIWidget::Reset(bool viewTemplates)
         // picture by it, so an alarm's output stays on. What the move asks (a notice, the login)
         // is asked as ever.
         const QScopedValueRollback<bool> moving(programMove, true);
+        const QScopedValueRollback<int> opening(openingAlarm, alarm);
         detectBox->setCurrentIndex(editedDetect);
+        // An alarm that ended while a box of the move was up (the safety door, the automatic
+        // clearing) is not opened on: the screen stays as its end left it. A later alarm has an
+        // opening of its own.
+        if (!openingGoesOn()) {
+            qInfo("ROI editor: alarm %d ended while its opening asked the operator; not opened on it", alarm);
+            return;
+        }
 
         const int wanted = w.cycleState().resultState == ResultState::NgAlarmStop ? 1 : 0;
         if (sourceBox->currentIndex() == wanted)
@@ -296,6 +304,11 @@ void DrawROIWidget::Reset(bool viewTemplates)
         SlotChangeOp();
     show();
     raise();
+}
+
+bool DrawROIWidget::openingGoesOn() const
+{
+    return openingAlarm == 0 || window->cycleState().alarmStanding(openingAlarm);
 }
 
 void DrawROIWidget::Restart()
@@ -374,6 +387,8 @@ void DrawROIWidget::SlotChangeSource(int source)
         sourceBox->setCurrentIndex(gSource >= 0 && gSource <= 4 ? gSource : 1);
         return;
     }
+    if (!openingGoesOn())
+        return;
 
     // The source is taken; the operator's leaving the alarm's live picture drops the alarm
     // output (the editor's own move does not); the views forget their selection.
@@ -497,6 +512,8 @@ void DrawROIWidget::SlotChangeDetect(int index)
             sameParamNoticePending = false;
             warn(text(371));
         }
+        if (!openingGoesOn())
+            return;
     }
 
     v->DeselectROI();

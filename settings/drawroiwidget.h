@@ -19,6 +19,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include "camera/roieditstate.h"
 
 class CammerWidget;
@@ -49,8 +52,11 @@ public:
 
     // Opens the editor: editing copies of the active models, the detection point and the image
     // source (live during an NG alarm, else the template). That move is the editor's own: it
-    // leaves an alarm's output on.
-    void Reset(bool viewTemplates);
+    // leaves an alarm's output on. alarm: the NG alarm (CycleState::alarmId) the opening is for, 0
+    // for the other openings. The alarm's opening goes on past each box of its move (the notice
+    // of "Two same parameters", the login) only while that alarm stands; otherwise it leaves the
+    // screen as the alarm's end left it (Restart), or to the opening of the alarm standing now.
+    void Reset(bool viewTemplates, int alarm = 0);
     // Closes the editor view.
     void Restart();
     // Selects entry index of the source box (a change runs SlotChangeSource).
@@ -74,6 +80,12 @@ public:
     // Stores the image shown for one camera as a new template of detect; during the NG alarm
     // numbered alarm (CycleState::alarmId) the camera then skips the point in this cycle.
     void AddTemp(int camera, int detect, int alarm);
+
+    // ---- committing (drawroiwidget_commit.cpp) ----
+    // The pending edits settled for the cycle (its automatic clearing): committed now, with the
+    // commit's question, and true. While the editor's own save question is up nothing is asked
+    // again: false, and then runs once the operator's answer to it is carried out.
+    bool settleEdits(std::function<void()> then);
 
     // The one-shot notice of "Two same parameters" (texts 119 and 371): armed at program start,
     // disarmed by the first notice shown.
@@ -169,13 +181,21 @@ private:
     void warn(const QString& text) const;
     void repaintCurrent();
     // SlotSaveData: false when the parameter database refused the regions (nothing changed).
+    // What waited for its question (settleEdits) runs once the commit is over.
     bool commitEdits();
+    // The move goes on after a box: it is no alarm's opening (Reset), or that alarm still stands.
+    bool openingGoesOn() const;
     // Previous or next picture of the current source.
     void browse(bool forward);
 
     SettingsHost* window;
     // The editor moves itself (its opening's choice of point and source), not the operator.
     bool programMove = false;
+    // The NG alarm whose opening moves the editor (Reset), 0 for any other move.
+    int openingAlarm = 0;
+    // The save question of a commit is up, and what waits for its answer.
+    bool saveQuestionUp = false;
+    std::vector<std::function<void()>> afterSaveQuestion;
 };
 
 #endif // DRAWROIWIDGET_H

@@ -3,7 +3,9 @@
 // transaction of the parameter database, and only then is each change written to the operation
 // record, the editing model made the active one and the detection models that the change touches
 // rebuilt. A refused save changes nothing and keeps the edits for the next commit. Template
-// changes left pending retrain here too, whatever the answer.
+// changes left pending retrain here too, whatever the answer. One question settles one set of
+// edits: while it is up nothing asks it again, and what waits for its answer (the automatic
+// clearing) comes once the commit is over.
 
 #include "settings/drawroiwidget.h"
 
@@ -16,9 +18,11 @@
 #include "settings/settingshost.h"
 #include "vision/cammersingleton.h"
 
+#include <QScopedValueRollback>
 #include <QVector>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,8 +44,24 @@ void DrawROIWidget::SlotSaveData()
     commitEdits();
 }
 
+bool DrawROIWidget::settleEdits(std::function<void()> then)
+{
+    // The answer to the question that is up settles the edits: what is asked for waits for it.
+    if (saveQuestionUp) {
+        afterSaveQuestion.push_back(std::move(then));
+        return false;
+    }
+    commitEdits();
+    return true;
+}
+
 bool DrawROIWidget::commitEdits()
 {
+    // One question for one set of edits: a commit asked for while the save question is up (the
+    // safety door's skip or re-detection) asks nothing again; the answer to that question
+    // settles them.
+    if (saveQuestionUp)
+        return true;
     SettingsHost& w = *window;
     const int type = gpWPara ? gpWPara->machineType : 0;
 
@@ -57,8 +77,13 @@ bool DrawROIWidget::commitEdits()
             changed << c;
     }
 
+    bool yes = false;
+    if (!changed.isEmpty()) {
+        const QScopedValueRollback<bool> asking(saveQuestionUp, true);
+        yes = ask(gaLanStr[72][gLan]);
+    }
     bool saved = true;
-    if (!changed.isEmpty() && ask(gaLanStr[72][gLan])) {
+    if (yes) {
         const bool mirror = gpWPara && gpWPara->sameParam != 0
             && ((type == 0 && gpWPara->detectOn[0] != 0) || type == 1 || type == 2);
         // The models as they will be in force are stored first, all in one transaction: a
@@ -119,5 +144,12 @@ bool DrawROIWidget::commitEdits()
             if (pointInUse(j))
                 ch->VarTrain(j);
     }
+
+    // What waited for the answer (the cycle's automatic clearing) comes now that the edits are
+    // settled.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(afterSaveQuestion);
+    for (const std::function<void()>& job : waiting)
+        job();
     return saved;
 }

@@ -172,9 +172,9 @@ public:
     }
     void editorNotCheckCurrent() override { ScreenPages::editorNotCheckCurrent(*w); }
     void editorReCheck() override { ScreenPages::editorReCheck(*w); }
-    void editorReset() override { ScreenPages::editorReset(*w, false); }
     void editorRestart() override { ScreenPages::editorRestart(*w); }
-    void editorSaveData() override { ScreenPages::editorSaveData(*w); }
+    void editorReset(int alarm) override { ScreenPages::editorOpenOnAlarm(*w, alarm); }
+    bool editorSaveData(std::function<void()> then) override { return ScreenPages::editorSaveData(*w, std::move(then)); }
 
     // ---- operations of the window ----
     void insertRecord(const QString& text) override { w->InsertRecord(text); }

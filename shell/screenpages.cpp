@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace ScreenPages {
 
 namespace {
@@ -179,6 +181,14 @@ void editorReset(RaVuZurovi& w, bool viewTemplates, int source)
         w.roiEditor->setSource(source);
 }
 
+void editorOpenOnAlarm(RaVuZurovi& w, int alarm)
+{
+    if (exists(w, RoiEditor))
+        w.roiEditor->Reset(false, alarm);
+    else
+        missing(RoiEditor, "open the ROI editor on the alarm");
+}
+
 void editorRestart(RaVuZurovi& w)
 {
     if (exists(w, RoiEditor))
@@ -187,12 +197,12 @@ void editorRestart(RaVuZurovi& w)
         missing(RoiEditor, "close the ROI editor");
 }
 
-void editorSaveData(RaVuZurovi& w)
+bool editorSaveData(RaVuZurovi& w, std::function<void()> then)
 {
     if (exists(w, RoiEditor))
-        w.roiEditor->SlotSaveData();
-    else
-        missing(RoiEditor, "commit the region edits");
+        return w.roiEditor->settleEdits(std::move(then));
+    missing(RoiEditor, "commit the region edits");
+    return true;
 }
 
 void editorNotCheckCurrent(RaVuZurovi& w)

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 
 class RaVuZurovi;
@@ -42,10 +44,15 @@ void hide(RaVuZurovi& w, Page page);
 // Opens the editor (viewTemplates: on the template-browse page); then, for source >= 0, selects
 // that image source.
 void editorReset(RaVuZurovi& w, bool viewTemplates, int source = -1);
+// Opens the editor on the NG alarm numbered alarm; past the boxes of its move only while that
+// alarm stands (DrawROIWidget::Reset).
+void editorOpenOnAlarm(RaVuZurovi& w, int alarm);
 // Closes the editor view after an alarm ended by an OK re-detection.
 void editorRestart(RaVuZurovi& w);
-// Commits the operator's pending region edits.
-void editorSaveData(RaVuZurovi& w);
+// Settles the operator's pending region edits for the cycle: true once settled; false while the
+// editor's own save question is up, then running once that question is answered
+// (DrawROIWidget::settleEdits).
+bool editorSaveData(RaVuZurovi& w, std::function<void()> then);
 // The cycle's requests: do not judge the current point / run the editor's re-detection.
 void editorNotCheckCurrent(RaVuZurovi& w);
 void editorReCheck(RaVuZurovi& w);

@@ -23,6 +23,8 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Contact inversions of a parameter record's outputs: bit i when output i is a close contact.
 inline int outputInversion(const WizardPara& p)
@@ -156,6 +158,10 @@ struct RecordingHooks : CycleHooks
     std::function<void()> onCheckArea;          // runs inside checkArea (its box)
     std::function<void()> onEditorReset;        // runs inside editorReset (its boxes)
     std::function<void()> onEditorSave;         // runs inside editorSaveData (its question)
+    // The editor's own save question is up: editorSaveData asks nothing and keeps what waits for
+    // the answer (answerSaveQuestion).
+    bool saveQuestionUp = false;
+    std::vector<std::function<void()>> afterSaveQuestion;
     // Whether the cycle has an event open; the hooks that may wait for the operator (a box, a
     // question, a login, a nested event loop) are named in waitedInEvent when called while it has.
     std::function<bool()> eventOpen;
@@ -214,7 +220,7 @@ struct RecordingHooks : CycleHooks
         mayWait("editorReCheck");
         ++editorReChecks;
     }
-    void editorReset() override
+    void editorReset(int) override
     {
         mayWait("editorReset");
         ++editorResets;
@@ -222,12 +228,26 @@ struct RecordingHooks : CycleHooks
             onEditorReset();
     }
     void editorRestart() override { ++editorRestarts; }
-    void editorSaveData() override
+    bool editorSaveData(std::function<void()> then) override
     {
         mayWait("editorSaveData");
+        if (saveQuestionUp) {
+            afterSaveQuestion.push_back(std::move(then));
+            return false;
+        }
         ++editorSaves;
         if (onEditorSave)
             onEditorSave();
+        return true;
+    }
+    // The operator answered the editor's own save question.
+    void answerSaveQuestion()
+    {
+        saveQuestionUp = false;
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(afterSaveQuestion);
+        for (const std::function<void()>& job : waiting)
+            job();
     }
     void insertRecord(const QString& t) override { records << t; }
     void countWrite() override

@@ -1442,12 +1442,14 @@ TEST_P(NextAlarmTest, AnAnswerBelongsToTheAlarmItWasAskedAbout)
     ASSERT_NE(second, first);
     const QStringList records = hooks.records;
     const int detections = cams.detections.size();
+    const int saves = hooks.editorSaves;
     words.clear();
 
     EXPECT_FALSE(lc.act(cycle, first));
     passes(2);
     settle();
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(hooks.editorSaves, saves) << "no edits settled for an alarm that ended";
     EXPECT_EQ(cams.detections.size(), detections);
     EXPECT_FALSE(cams[0].pointFlag[1]);
     EXPECT_EQ(hooks.records, records);
@@ -1472,39 +1474,66 @@ INSTANTIATE_TEST_SUITE_P(Answers, NextAlarmTest,
                                                           [](MouldCycle& c, int a) { return c.ClearNGAlarm(a); }, true}),
                          CaseName());
 
-// The automatic clearing's save question is up (pending region edits) while its alarm ends by the
-// program's own path (the safety door's re-detection) and the mould opens NG again: once answered,
-// the clearing leaves that next alarm standing, with its clamp, its alarm output and its own
-// clearing time.
-TEST_F(HoldTest, TheAutomaticClearingClearsOnlyTheAlarmItWasTimedFor)
+// The automatic clearing's time runs out while a save question of pending region edits is up: its
+// own (the clearing asks it), or the editor's own (the clearing waits for the operator's answer, its
+// alarm and clamp standing). Meanwhile its alarm ends by the program's own path (the safety door's
+// re-detection) and the mould opens NG again: once answered, the clearing leaves that next alarm
+// standing, with its clamp, its alarm output and its own clearing time.
+struct ClearingQuestionCase
 {
+    const char* name;
+    bool editorsQuestion;  // the editor's own question is up, else the clearing asks its own
+};
+CASE_PRINTS_ITS_NAME(ClearingQuestionCase);
+
+class ClearingQuestionTest : public HoldTest, public ::testing::WithParamInterface<ClearingQuestionCase>
+{
+};
+
+TEST_P(ClearingQuestionTest, TheAutomaticClearingClearsOnlyTheAlarmItWasTimedFor)
+{
+    const ClearingQuestionCase cc = GetParam();
     mouldAlarmWithClearing();
     ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
     const int first = host.alarmId;
     int second = -1;
-    bool asked = false;
-    hooks.onEditorSave = [&] {
-        if (asked)
-            return;  // a save of the nested events answers at once
-        asked = true;
-        QEventLoop question;
-        QTimer::singleShot(0, &question, [&] {
-            verdicts(true, true);
-            EXPECT_TRUE(cycle.ReDetectPoint(1, first));  // the door's re-detection
-            passes(2);
-            settle();
-            EXPECT_NE(host.resultState, ResultState::NgAlarmStop) << "the first alarm ended";
-            endPulses();
-            verdicts(true, false);
-            pulseInput(0);  // the mould closes and opens NG again
-            second = host.alarmId;
-            question.quit();
-        });
-        question.exec();
+    const auto meanwhile = [&] {
+        verdicts(true, true);
+        EXPECT_TRUE(cycle.ReDetectPoint(1, first));  // the door's re-detection
+        passes(2);
+        settle();
+        EXPECT_NE(host.resultState, ResultState::NgAlarmStop) << "the first alarm ended";
+        endPulses();
+        verdicts(true, false);
+        pulseInput(0);  // the mould closes and opens NG again
+        second = host.alarmId;
     };
     ASSERT_TRUE(host.clearAlarmTimer->isActive());
-    cycle.SlotClearNGAlarm();  // the first alarm's clearing time ran out
-    ASSERT_EQ(hooks.editorSaves, 1);
+    if (cc.editorsQuestion) {
+        hooks.saveQuestionUp = true;
+        cycle.SlotClearNGAlarm();  // the first alarm's clearing time ran out
+        ASSERT_EQ(hooks.afterSaveQuestion.size(), 1u);
+        EXPECT_TRUE(host.alarmStanding(first)) << "while the operator decides";
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+        meanwhile();
+        hooks.answerSaveQuestion();
+        EXPECT_EQ(hooks.editorSaves, 0) << "the operator's answer settled the edits";
+    } else {
+        bool asked = false;
+        hooks.onEditorSave = [&] {
+            if (asked)
+                return;  // a save of the nested events answers at once
+            asked = true;
+            QEventLoop question;
+            QTimer::singleShot(0, &question, [&] {
+                meanwhile();
+                question.quit();
+            });
+            question.exec();
+        };
+        cycle.SlotClearNGAlarm();  // the first alarm's clearing time ran out
+        ASSERT_EQ(hooks.editorSaves, 1);
+    }
     ASSERT_NE(second, first);
     words.clear();
     passes(2);
@@ -1514,6 +1543,11 @@ TEST_F(HoldTest, TheAutomaticClearingClearsOnlyTheAlarmItWasTimedFor)
     EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
     EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
 }
+
+INSTANTIATE_TEST_SUITE_P(Questions, ClearingQuestionTest,
+                         ::testing::Values(ClearingQuestionCase{"itsOwn", false},
+                                           ClearingQuestionCase{"theEditorsOwn", true}),
+                         CaseName());
 
 // Resampling between the product and the mould point: the next product point learns, and the start
 // that follows the learning leaves the mould point's delay running.

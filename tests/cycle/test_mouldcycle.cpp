@@ -523,6 +523,25 @@ INSTANTIATE_TEST_SUITE_P(Steps, CountWriteOrder,
                                            CountWriteCase{"productionCount", 0, 1, true, Clamp | Alarm}),
                          CaseName());
 
+// The editor's opening on an NG alarm may wait for the operator (its notice, its login): the
+// alarm's record entry and the counters are written before it opens, not once it is answered.
+TEST_F(CycleTest, AnAlarmIsRecordedAndCountedBeforeTheEditorOpens)
+{
+    verdicts(true, false);
+    QStringList recordedAtTheOpening;
+    int countWritesAtTheOpening = -1;
+    hooks.onEditorReset = [&] {
+        recordedAtTheOpening = hooks.records;
+        countWritesAtTheOpening = hooks.countWrites;
+    };
+    pulseInput(0);
+    ASSERT_EQ(hooks.editorResets, 1);
+    ASSERT_EQ(hooks.records.size(), 1);  // the alarm's entry, naming the NG cameras
+    EXPECT_EQ(recordedAtTheOpening, hooks.records);
+    EXPECT_EQ(countWritesAtTheOpening, 1);
+    EXPECT_EQ(hooks.countWrites, 1);
+}
+
 // ---- missing input and camera loss ----
 
 // The operator confirms the production-count alarm: the clamp and the alarm are released unless

@@ -34,7 +34,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 
 #include <cstring>
 
@@ -761,6 +763,178 @@ INSTANTIATE_TEST_SUITE_P(
         LateAnswerCase{"addAsTempFromTheRecentNgPicturesWithTheNextAlarm", true, &DrawROIWidget::addTempButton, 108,
                        true, true}),
     CaseName());
+
+// The editor's opening on an NG alarm of the mould point moves it from the product point's template,
+// where the operator edits, to the alarm's point and its live pictures, and that move asks: the
+// one-time notice of "Two same parameters", or the login for the template (the operator was logged
+// out meanwhile). While the box is up the alarm ends by its automatic clearing, and the next alarm
+// may come, of the product point. Once answered, the opening goes on for no alarm but its own: an
+// ended alarm leaves the main screen as its end left it, a later one keeps its own opening.
+struct AlarmOpeningCase
+{
+    const char* name;
+    bool notice;     // the notice is asked, else the login
+    bool nextAlarm;  // the product point's alarm comes while the box is up
+};
+CASE_PRINTS_ITS_NAME(AlarmOpeningCase);
+
+class RoiEditorAlarmOpening : public RoiEditor, public ::testing::WithParamInterface<AlarmOpeningCase>
+{
+};
+
+TEST_P(RoiEditorAlarmOpening, GoesOnOnlyWhileItsAlarmStands)
+{
+    const AlarmOpeningCase oc = GetParam();
+    build(1, [&oc](WizardPara& p) {
+        p.ngReleaseOut = 1;
+        p.out4Pulse = 600;  // the test clears the alarm itself, as its timer would
+        p.sameParam = oc.notice ? 1 : 0;
+        p.isPswUsed = oc.notice ? 0 : 1;
+        p.setPasswordText("1188");
+    });
+    DrawROIWidget* e = editor();
+    CycleState& state = w->mouldMachine().state();
+    answering(true, [&] { openAreaSetting(); }, QStringLiteral("1188"));
+    e->detectBox->setCurrentIndex(0);
+    ASSERT_EQ(gSource, 0);
+    ASSERT_EQ(e->editedDetect, 0);
+    w->TimerLogout();
+
+    QStringList asked;
+    int next = 0;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            const bool login = qobject_cast<PasswordBox*>(box) != nullptr;
+            asked << (login ? QStringLiteral("login") : boxText(box));
+            w->mouldMachine().cycle().SlotClearNGAlarm();
+            if (oc.nextAlarm) {
+                state.currentDetect = 0;
+                state.pictureState[0][0] = 1;
+                view(0)->channel().cameraOk = false;
+                w->mouldMachine().cycle().CheckNG(false);
+                next = state.alarmId;
+            }
+            EXPECT_TRUE(login ? logInOnScreen(box, QStringLiteral("1188")) : answerOnScreen(box, true));
+        });
+        raiseNgAlarm(w);
+    }
+    EXPECT_EQ(asked, QStringList{oc.notice ? text(119) : QStringLiteral("login")});
+    if (oc.nextAlarm) {
+        EXPECT_TRUE(state.alarmStanding(next));
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(gSource, 1);
+        EXPECT_EQ(e->editedDetect, 0) << "the standing alarm's point";
+        EXPECT_EQ(e->detectBox->currentIndex(), 0);
+    } else {
+        EXPECT_NE(state.resultState, ResultState::NgAlarmStop);
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(gSource, -1);
+        EXPECT_TRUE(w->ioStatusPanel->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RoiEditorAlarmOpening,
+                         ::testing::Values(AlarmOpeningCase{"noticeAlarmEnded", true, false},
+                                           AlarmOpeningCase{"loginAlarmEnded", false, false},
+                                           AlarmOpeningCase{"noticeNextAlarm", true, true},
+                                           AlarmOpeningCase{"loginNextAlarm", false, true}),
+                         CaseName());
+
+// While the operator's own save question is up (during an alarm, camera 2's regions all deleted
+// on the template, End Set), the alarm's automatic clearing or the safety door's skip comes. Neither
+// asks again: the answer settles the edits (saved with their record entry, or nothing saved). The
+// clearing waits for it, the alarm and its clamp standing while the operator decides, and then
+// ends the alarm; the skip ends it at once.
+struct SaveQuestionCase
+{
+    const char* name;
+    bool clearing;  // the automatic clearing comes, else the safety door's skip
+    bool yes;       // the operator's answer
+};
+CASE_PRINTS_ITS_NAME(SaveQuestionCase);
+
+class RoiEditorOverTheSaveQuestion : public RoiEditor, public ::testing::WithParamInterface<SaveQuestionCase>
+{
+};
+
+TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits)
+{
+    const SaveQuestionCase qc = GetParam();
+    build(
+        2,
+        [](WizardPara& p) {
+            p.ngReleaseOut = 1;
+            p.out4Pulse = 600;  // the test runs the clearing itself, as its timer would
+        },
+        true);
+    DrawROIWidget* e = editor();
+    CammerWidget* v = view(1);
+    CycleState& state = w->mouldMachine().state();
+    raiseAlarm();
+    const int alarm = state.alarmId;
+    e->setSource(0);
+    e->cameraBox->setCurrentIndex(1);
+    ASSERT_EQ(state.currentCamera, 1);
+    const int regions = v->channel().activeModel->count[1];
+    ASSERT_GT(regions, 0);
+    const QString stored = row(1, "detect1");
+    ASSERT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
+    const int before = records().size();
+
+    QStringList asked;
+    QPointer<QWidget> question;
+    bool came = false;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            if (!question) {
+                question = box;
+                asked << boxText(box);
+                QTimer::singleShot(0, w, [&] {
+                    if (qc.clearing)
+                        w->mouldMachine().cycle().SlotClearNGAlarm();  // its time ran out
+                    else
+                        e->notCheckcur();
+                    came = true;
+                });
+                return;
+            }
+            if (box != question) {  // a second question
+                asked << boxText(box);
+                EXPECT_TRUE(answerOnScreen(box, qc.yes));
+                return;
+            }
+            if (!came)
+                return;
+            if (qc.clearing) {
+                EXPECT_TRUE(state.alarmStanding(alarm)) << "while the operator decides";
+                EXPECT_EQ(gpControlIO->IOState(1, 0), 1) << "clamping prohibited while the operator decides";
+            }
+            EXPECT_TRUE(answerOnScreen(box, qc.yes));
+        });
+        ASSERT_TRUE(pressOnScreen(e->endSetButton));
+    }
+    EXPECT_EQ(asked, QStringList{text(72)});
+    EXPECT_NE(state.resultState, ResultState::NgAlarmStop);
+    EXPECT_FALSE(e->isVisible());
+    const QStringList added = records().mid(before);
+    EXPECT_EQ(added.count(text(103)), 1);
+    if (qc.yes) {
+        EXPECT_EQ(v->channel().activeModel->count[1], 0);
+        EXPECT_TRUE(row(1, "detect1").startsWith("0 "));
+        EXPECT_EQ(added.size(), 2) << "the deletion's entry and the alarm's end";
+    } else {
+        EXPECT_EQ(v->channel().activeModel->count[1], regions);
+        EXPECT_EQ(row(1, "detect1"), stored);
+        EXPECT_EQ(added, QStringList{text(103)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RoiEditorOverTheSaveQuestion,
+                         ::testing::Values(SaveQuestionCase{"clearingYes", true, true},
+                                           SaveQuestionCase{"clearingNo", true, false},
+                                           SaveQuestionCase{"doorSkipYes", false, true},
+                                           SaveQuestionCase{"doorSkipNo", false, false}),
+                         CaseName());
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 {
