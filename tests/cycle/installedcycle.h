@@ -137,11 +137,23 @@ protected:
     }
 
     // Starts the program; its output goes to the test's own unless mode says otherwise. True
-    // once the board carries the detection start's word.
+    // once the start has settled: its first pass lifted the start's hold (the holds it logged
+    // last, during the start, no longer name it) and the board carries the released word. A new
+    // board's word before the program wrote any is that word too, so the word alone says nothing
+    // of the program: a test's index of the board's words begins after the release.
     ::testing::AssertionResult start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         ::testing::AssertionResult launched = ::testing::AssertionSuccess();
         return inOrder({{"the program's start", [&] { return bool(launched = launch(mode)); }},
+                        {"its first pass lifted the start's hold",
+                         [&] {
+                             return SimBoard::waitFor(
+                                 [&] {
+                                     const QString holds = clampHolds(app);
+                                     return !holds.isEmpty() && !holds.split(", ").contains("start");
+                                 },
+                                 kMomentMs);
+                         }},
                         {"the detection start's word on the board", [&] { return waitWord(0, kMomentMs); }}},
                        launched);
     }
