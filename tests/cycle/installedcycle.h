@@ -138,9 +138,10 @@ protected:
 
     // Starts the program; its output goes to the test's own unless mode says otherwise. True
     // once the start has settled: its first pass lifted the start's hold (the holds it logged
-    // last, during the start, no longer name it) and the board carries the released word. A new
-    // board's word before the program wrote any is that word too, so the word alone says nothing
-    // of the program: a test's index of the board's words begins after the release.
+    // last, during the start, no longer name it) and the board carries the released word, so a
+    // test's index of the board's words begins after the release. The word alone tells the
+    // release from a new board's word before the program wrote any only while the wiring inverts
+    // some output (as it does outputs 4 to 7 of the standard machine); the log tells it on any.
     ::testing::AssertionResult start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         ::testing::AssertionResult launched = ::testing::AssertionSuccess();
