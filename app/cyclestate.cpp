@@ -19,3 +19,8 @@ void CycleState::createTimers(QObject* owner)
         delayTimers[i] = make(false);
     }
 }
+
+bool CycleState::operatorStopped() const
+{
+    return runState == RunState::Stopped && resultState != ResultState::NgAlarmStop;
+}

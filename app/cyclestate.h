@@ -36,6 +36,8 @@ struct CycleState
     // Makes the cycle's timers as children of owner (not connected): cycleTimer and
     // clearAlarmTimer single-shot, the others repeating.
     void createTimers(QObject* owner);
+    // Detection stopped by the operator, not by an NG alarm: the clamp follows the stop's rule.
+    bool operatorStopped() const;
 
     // ---- timers ----
     QTimer* cycleTimer = nullptr;          // the cycle pass

@@ -1762,7 +1762,7 @@ bool MouldCycle::slotBusy(int v) const
 
 bool MouldCycle::operatorStopped() const
 {
-    return w.runState == RunState::Stopped && w.resultState != ResultState::NgAlarmStop;
+    return w.operatorStopped();
 }
 
 bool MouldCycle::camerasHoldClamp() const

@@ -706,25 +706,37 @@ void RaVuZurovi::tellStartFindings(const StartFindings& found)
     });
 }
 
-// No camera opened at the start: the cycle holds the clamp, and the cameras are found only at a
-// start. The banner names the way on as "Stop clamping when stopping detection" has it now.
+// No camera opened at the start: the cycle holds the clamp while detection runs, and the cameras
+// are found only at a start. The banner says what the clamp does; it follows each start and stop
+// (followNoCamera) and, at every pass, "Stop clamping when stopping detection".
 void RaVuZurovi::tellNoCamera()
 {
-    const auto text = [] {
-        const bool stopHolds = gpWPara && gpWPara->stopClampOnStop == 1;
-        const QString wayOn = stopHolds ? gaLanStr[769][gLan].arg(gaLanStr[179][gLan]) : gaLanStr[768][gLan];
-        return gaLanStr[767][gLan] + "\n" + wayOn;
-    };
-    noCameraWarning = startBanner(text());
+    noCameraWarning = startBanner(noCameraText());
     qWarning("%s", qUtf8Printable(noCameraWarning->text()));
-    QLabel* banner = noCameraWarning;
-    connect(m_machine, &MouldMachine::passed, banner, [banner, text] {
-        const QString now = text();
-        if (banner->text() != now) {
-            banner->setText(now);
-            banner->adjustSize();
-        }
-    });
+    connect(m_machine, &MouldMachine::passed, noCameraWarning, [this] { followNoCamera(); });
+}
+
+// While detection runs: nothing is checked and clamping is prohibited, with the way on as the
+// setting has it. Stopped by the operator: the machine runs unchecked, unless the setting keeps
+// clamping prohibited.
+QString RaVuZurovi::noCameraText() const
+{
+    const bool stopHolds = gpWPara && gpWPara->stopClampOnStop == 1;
+    if (cycleState().operatorStopped() && !stopHolds)
+        return gaLanStr[770][gLan];
+    const QString wayOn = stopHolds ? gaLanStr[769][gLan].arg(gaLanStr[179][gLan]) : gaLanStr[768][gLan];
+    return gaLanStr[767][gLan] + "\n" + wayOn;
+}
+
+void RaVuZurovi::followNoCamera()
+{
+    if (!noCameraWarning)
+        return;
+    const QString now = noCameraText();
+    if (noCameraWarning->text() != now) {
+        noCameraWarning->setText(now);
+        noCameraWarning->adjustSize();
+    }
 }
 
 // A banner at the top of the main screen, beside the side bar.

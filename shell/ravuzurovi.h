@@ -172,6 +172,7 @@ private:
     void createAlarmBoxes();
     void tellStartFindings(const StartFindings& found);
     void tellNoCamera();
+    QString noCameraText() const;
     QLabel* startBanner(const QString& text);
 
 public:
@@ -209,6 +210,9 @@ public:
     // Shown on the main screen for as long as the monitor runs without a camera: connect one and
     // restart; the way on meanwhile.
     QLabel* noCameraWarning = nullptr;
+    // The no-camera banner says what the clamp does now (detection running or stopped, "Stop
+    // clamping when stopping detection"); nothing without the banner.
+    void followNoCamera();
     // The machine the window shows (its own unless one was given) and what its cycle does on
     // the screen.
     MouldMachine* m_machine = nullptr;

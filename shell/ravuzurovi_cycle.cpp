@@ -165,10 +165,13 @@ public:
         if (w->sideBar)
             w->sideBar->hide();
     }
+    // Each start and stop: the side bar's button, and the no-camera banner with what the clamp
+    // does now.
     void setStartStopText(const QString& text) override
     {
         if (w->sideBar && w->sideBar->startStopButton)
             w->sideBar->startStopButton->setText(text);
+        w->followNoCamera();
     }
     void editorNotCheckCurrent() override { ScreenPages::editorNotCheckCurrent(*w); }
     void editorReCheck() override { ScreenPages::editorReCheck(*w); }

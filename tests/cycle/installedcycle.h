@@ -147,11 +147,24 @@ protected:
     }
 
     // Starts the program; its output goes to the test's own unless mode says otherwise. True
-    // once the board carries the detection start's word.
+    // once the start has settled: its first pass lifted the start's hold (the holds it logged
+    // last, during the start, no longer name it) and the board carries the released word, so a
+    // test's index of the board's words begins after the release. The word alone tells the
+    // release from a new board's word before the program wrote any only while the wiring inverts
+    // some output (as it does outputs 4 to 7 of the standard machine); the log tells it on any.
     ::testing::AssertionResult start(QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels)
     {
         ::testing::AssertionResult launched = ::testing::AssertionSuccess();
         return inOrder({{"the program's start", [&] { return bool(launched = launch(mode)); }},
+                        {"its first pass lifted the start's hold",
+                         [&] {
+                             return SimBoard::waitFor(
+                                 [&] {
+                                     const QString holds = clampHolds(app);
+                                     return !holds.isEmpty() && !holds.split(", ").contains("start");
+                                 },
+                                 kMomentMs);
+                         }},
                         {"the detection start's word on the board", [&] { return waitWord(0, kMomentMs); }}},
                        launched);
     }

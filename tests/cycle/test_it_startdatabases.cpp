@@ -16,6 +16,12 @@
 
 namespace {
 
+// A word that prohibits clamping.
+bool prohibits(int word)
+{
+    return (word & Clamp) != 0;
+}
+
 TEST_F(InstalledCycle, DamagedParametersAndDefaultRestartNothingAndNeverReleaseTheClamp)
 {
     ASSERT_TRUE(damageDatabase(app.file("PARAM.db")));
@@ -52,17 +58,7 @@ TEST_F(InstalledCycle, AStartWaitingForHeldParametersHoldsTheClampOnTheBoard)
 
     // Clamping is prohibited on the board while the start waits ...
     double prohibitedAt = -1;
-    ASSERT_TRUE(SimBoard::waitFor(
-        [&] {
-            const auto& events = board->events();
-            for (int i = from; i < events.size(); ++i)
-                if (events[i].kind == "outputs" && ((events[i].arg(0) ^ inversion) & Clamp)) {
-                    prohibitedAt = events[i].time;
-                    return true;
-                }
-            return false;
-        },
-        kMomentMs));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (prohibitedAt = wordTime(from, prohibits)) >= 0; }, kMomentMs));
     EXPECT_FALSE(started()) << "clamping prohibited while the start waits";
     // ... and the board is polled on past the polling thread's ten seconds without a heartbeat.
     const auto polledAfter = [&](double seconds) {
@@ -109,6 +105,8 @@ TEST_F(InstalledCycle, TheStartProhibitsClampingByTheMachinesContactTypesBeforeI
     // good verdict left it (the clamp released): the kept contact types prohibit clamping while
     // the start waits.
     ASSERT_NO_FATAL_FAILURE(startBehindHeldParameters());
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordTime(heldFrom, prohibits) >= 0; }, 60000))
+        << "no word of the start on the board";
     ASSERT_TRUE(board->waitCommands(40, 60000)) << "the board is polled";
     EXPECT_EQ(word() & Clamp, int(Clamp)) << "clamping prohibited while the start waits";
     EXPECT_FALSE(started()) << "the start still waits";

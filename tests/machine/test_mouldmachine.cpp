@@ -60,9 +60,15 @@ protected:
         machine->attach(hooks);
         machine->useChannels(cams.set);
         machine->openBoard();
+        // The board took the word it is opened with (clamping prohibited) before detection
+        // starts: the start's release is the only word still to come.
+        ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == Clamp; }, 10000)) << boardWord();
         machine->start();
         machine->connectBoardInputs();
-        ASSERT_TRUE(SimBoard::waitFor([&] { return board->count("rx") > 10; }, 10000));
+        // The start has settled: its first pass read the inputs and the board took the released
+        // word, so a test's index of the board's words begins after it.
+        ASSERT_TRUE(SimBoard::waitFor([&] { return !state().gate.startPending; }, 10000));
+        ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 10000)) << "the start released nothing";
     }
 
     void TearDown() override

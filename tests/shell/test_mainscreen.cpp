@@ -400,20 +400,21 @@ TEST_F(MainScreen, CaptionFollowsTheRunStateAndAnNgAlarmHidesTheSideBar)
 
 // ---------------------------------------------------------------- a start without a camera
 
-// No camera opened at the start: the main screen says so, with the way on as "Stop clamping when
-// stopping detection" has it, and the clamp is held. There is no camera view to press: a press
-// on the screen (its middle, or the message) brings the side bar, and its Stop Detection releases
-// the clamp unless that setting holds it.
+// No camera opened at the start: the main screen says so and the clamp is held. The message says
+// what the clamp does: while detection runs, the way on as "Stop clamping when stopping
+// detection" has it; stopped, that the machine runs unchecked, or with that setting that clamping
+// stays prohibited. There is no camera view to press: a press on the screen (its middle, or the
+// message) brings the side bar, and its Stop Detection releases the clamp unless that setting
+// holds it. The setting then turns over, and detection is started and stopped again.
 struct NoCameraCase
 {
     const char* name;
     bool stopHolds;  // "Stop clamping when stopping detection"
+    // The message, as its text ids (769 names the setting): running; stopped; still stopped once
+    // the setting turned over; started again and stopped again with it.
+    QVector<int> running, stopped, stoppedTurned, startedAgain;
 };
-
-void PrintTo(const NoCameraCase& nc, std::ostream* os)
-{
-    *os << nc.name;
-}
+CASE_PRINTS_ITS_NAME(NoCameraCase);
 
 class NoCameraScreen : public MainScreen, public ::testing::WithParamInterface<NoCameraCase>
 {
@@ -428,6 +429,31 @@ protected:
     {
         const QStringList lines = LogCapture::lines().filter("clamp holds: ");
         return lines.isEmpty() ? QString() : lines.last();
+    }
+    static QString message(const QVector<int>& ids)
+    {
+        QStringList lines;
+        for (int id : ids)
+            lines << (id == 769 ? text(769).arg(text(179)) : text(id));
+        return lines.join('\n');
+    }
+    // Start Detection or Stop Detection (yes to its question) from the side bar, brought out by a
+    // press on the message; what was asked.
+    QStringList pressStartStop(RaVuZurovi* w)
+    {
+        IndexButton* bar = w->sideBar;
+        if (!shownOnScreen(bar->startStopButton)) {
+            EXPECT_TRUE(pressOnScreen(w->noCameraWarning));
+        }
+        const RunState before = w->mouldMachine().state().runState;
+        QStringList asked;
+        ModalAnswers answers([&](QWidget* modal) {
+            asked << boxText(modal);
+            EXPECT_TRUE(answerOnScreen(modal, true));
+        });
+        EXPECT_TRUE(pressOnScreen(bar->startStopButton));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().runState != before; }, 20000));
+        return asked;
     }
     LogCapture log;
 };
@@ -447,10 +473,8 @@ TEST_P(NoCameraScreen, SaysSoAndAPressOnTheScreenReachesStopDetection)
         << qPrintable(holdsLogged());
     EXPECT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
     EXPECT_TRUE(clampProhibited());
-    const QString wayOn = nc.stopHolds ? text(769).arg(text(179)) : text(768);
     EXPECT_TRUE(shownOnScreen(w->noCameraWarning));
-    EXPECT_TRUE(w->noCameraWarning->text().contains(text(767)));
-    EXPECT_TRUE(w->noCameraWarning->text().contains(wayOn)) << qPrintable(w->noCameraWarning->text());
+    EXPECT_EQ(w->noCameraWarning->text(), message(nc.running));
 
     // A press in the middle of the screen, where nothing but the window lies, and one on the
     // message: each brings the side bar.
@@ -466,16 +490,8 @@ TEST_P(NoCameraScreen, SaysSoAndAPressOnTheScreenReachesStopDetection)
     ASSERT_TRUE(shownOnScreen(bar->startStopButton));
     EXPECT_TRUE(shownOnScreen(bar->systemParaButton));
 
-    QStringList asked;
-    {
-        ModalAnswers answers([&](QWidget* modal) {
-            asked << boxText(modal);
-            EXPECT_TRUE(answerOnScreen(modal, true));
-        });
-        ASSERT_TRUE(pressOnScreen(bar->startStopButton));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->mouldMachine().state().runState == RunState::Stopped; }, 20000));
-    }
-    EXPECT_EQ(asked, QStringList{text(140)});
+    EXPECT_EQ(pressStartStop(w), QStringList{text(140)});
+    ASSERT_EQ(w->mouldMachine().state().runState, RunState::Stopped);
     if (nc.stopHolds) {
         EXPECT_TRUE(holdsLogged().startsWith("clamp holds: stop")) << qPrintable(holdsLogged());
     } else {
@@ -483,16 +499,30 @@ TEST_P(NoCameraScreen, SaysSoAndAPressOnTheScreenReachesStopDetection)
     }
     EXPECT_EQ(clampProhibited(), nc.stopHolds);
     EXPECT_TRUE(shownOnScreen(w->noCameraWarning));
+    EXPECT_EQ(w->noCameraWarning->text(), message(nc.stopped));
 
     // The setting changed (as the settings commit changes it): the message follows.
     gpWPara->stopClampOnStop = nc.stopHolds ? 2 : 1;
-    const QString otherWay = nc.stopHolds ? text(768) : text(769).arg(text(179));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->noCameraWarning->text().contains(otherWay); }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->noCameraWarning->text() == message(nc.stoppedTurned); }, 20000))
         << qPrintable(w->noCameraWarning->text());
+
+    // The message follows each start and stop itself, not the next pass (it hears no pass from
+    // here on). Start Detection asks nothing and holds the clamp again.
+    QObject::disconnect(&w->mouldMachine(), &MouldMachine::passed, w->noCameraWarning, nullptr);
+    EXPECT_EQ(pressStartStop(w), QStringList());
+    ASSERT_EQ(w->mouldMachine().state().runState, RunState::Detecting);
+    EXPECT_EQ(w->noCameraWarning->text(), message(nc.startedAgain));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsLogged().contains("cameras (no camera)"); }, 20000))
+        << qPrintable(holdsLogged());
+    EXPECT_TRUE(clampProhibited());
+    EXPECT_EQ(pressStartStop(w), QStringList{text(140)});
+    ASSERT_EQ(w->mouldMachine().state().runState, RunState::Stopped);
+    EXPECT_EQ(w->noCameraWarning->text(), message(nc.stoppedTurned));
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSetting, NoCameraScreen,
-                         ::testing::Values(NoCameraCase{"stopReleases", false}, NoCameraCase{"stopHolds", true}),
+                         ::testing::Values(NoCameraCase{"stopReleases", false, {767, 768}, {770}, {767, 769}, {767, 769}},
+                                           NoCameraCase{"stopHolds", true, {767, 769}, {767, 769}, {770}, {767, 768}}),
                          CaseName());
 
 // ---------------------------------------------------------------- I/O status panel

@@ -531,62 +531,81 @@ TEST_F(StartUpTest, DamagedOrMissingDefaultIsNeverCopiedAndTwoStartsAskNoReboot)
     // The working database damaged or missing and its default copy damaged or missing: nothing
     // is copied and nothing restarts, start after start; the operator is told which files are
     // damaged and where the kept copy is. Without its parameters or camera order the monitor
-    // judges nothing and keeps clamping prohibited, and its main screen keeps saying why.
+    // judges nothing and keeps clamping prohibited, and its main screen keeps saying why; the
+    // log's hold names every file it cannot use (the parameters and the camera order together).
     enum Copy { DamagedCopy, MissingCopy };
     const struct {
-        int database;
-        bool workingDamaged; // else missing
+        QVector<int> databases; // each damaged or missing alike, its default alike
+        bool workingDamaged;    // else missing
         Copy copy;
+        const char* cause;      // the hold's cause in the log; none while the monitor runs
     } cases[] = {
-        {0, true, DamagedCopy}, {0, false, DamagedCopy}, {0, true, MissingCopy}, {1, true, DamagedCopy},
-        {1, false, MissingCopy}, {2, true, DamagedCopy}, {3, true, DamagedCopy},
+        {{0}, true, DamagedCopy, "PARAM.db unusable"},
+        {{0}, false, DamagedCopy, "PARAM.db unusable"},
+        {{0}, true, MissingCopy, "PARAM.db unusable"},
+        {{1}, true, DamagedCopy, "SN.db unusable"},
+        {{1}, false, MissingCopy, "SN.db unusable"},
+        {{2}, true, DamagedCopy, nullptr},
+        {{3}, true, DamagedCopy, nullptr},
+        {{0, 1}, true, DamagedCopy, "PARAM.db unusable, SN.db unusable"},
     };
     for (const auto& c : cases) {
-        const StartDatabase& db = kStartDatabases[c.database];
-        SCOPED_TRACE(std::string(db.file) + (c.workingDamaged ? " damaged" : " missing") +
-                     (c.copy == DamagedCopy ? ", its default damaged" : ", its default missing"));
+        QStringList files;
+        for (int d : c.databases)
+            files << kStartDatabases[d].file;
+        SCOPED_TRACE(files.join(" and ").toStdString() + (c.workingDamaged ? " damaged" : " missing") +
+                     (c.copy == DamagedCopy ? ", the default damaged" : ", the default missing"));
         destroyWindow();
         ASSERT_TRUE(writeApplicationDefaults(dir.path(), nullptr));
-        for (const QString& name : kept(db.file))
-            QFile::remove(dir.file(name));
-        const QString path = dir.file(db.file);
-        const QString templ = dir.file(db.templ);
-        if (c.workingDamaged)
-            ASSERT_TRUE(damageDatabase(path));
-        else
-            ASSERT_TRUE(QFile::remove(path));
-        if (c.copy == DamagedCopy)
-            ASSERT_TRUE(damageDatabase(templ));
-        else
-            ASSERT_TRUE(QFile::remove(templ));
-        const QByteArray working = readFile(path);
-        const QByteArray copy = readFile(templ);
+        QMap<int, QByteArray> working, copy;
+        for (int d : c.databases) {
+            const StartDatabase& db = kStartDatabases[d];
+            for (const QString& name : kept(db.file))
+                QFile::remove(dir.file(name));
+            const QString path = dir.file(db.file);
+            const QString templ = dir.file(db.templ);
+            if (c.workingDamaged)
+                ASSERT_TRUE(damageDatabase(path));
+            else
+                ASSERT_TRUE(QFile::remove(path));
+            if (c.copy == DamagedCopy)
+                ASSERT_TRUE(damageDatabase(templ));
+            else
+                ASSERT_TRUE(QFile::remove(templ));
+            working[d] = readFile(path);
+            copy[d] = readFile(templ);
+        }
 
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE("start " + std::to_string(run));
             RaVuZurovi* w = start();
             EXPECT_FALSE(commands().contains("reboot")) << qPrintable(commands().join(" "));
-            EXPECT_EQ(QFile::exists(templ), c.copy == DamagedCopy);
-            EXPECT_EQ(readFile(templ), copy) << "the default is left as it is";
-            const QStringList keptNames = kept(db.file);
-            ASSERT_EQ(keptNames.size(), c.workingDamaged ? 1 : 0) << "one kept copy, from the first start";
-            if (c.workingDamaged) {
-                EXPECT_EQ(readFile(dir.file(keptNames[0])), working);
+            QStringList named;
+            for (int d : c.databases) {
+                const StartDatabase& db = kStartDatabases[d];
+                const QString templ = dir.file(db.templ);
+                EXPECT_EQ(QFile::exists(templ), c.copy == DamagedCopy) << db.file;
+                EXPECT_EQ(readFile(templ), copy[d]) << "the default is left as it is";
+                const QStringList keptNames = kept(db.file);
+                ASSERT_EQ(keptNames.size(), c.workingDamaged ? 1 : 0) << "one kept copy, from the first start";
+                if (c.workingDamaged) {
+                    EXPECT_EQ(readFile(dir.file(keptNames[0])), working[d]);
+                }
+                named << db.file << QDir::cleanPath(db.templ) << keptNames;
+                if (db.parameters) {
+                    EXPECT_FALSE(QFile::exists(dir.file(db.file))) << "no empty database takes the missing one's place";
+                }
             }
-            QStringList named = {db.file, QDir::cleanPath(db.templ)};
-            named << keptNames;
             // Told at each start that finds the damaged default needed (a statistics day made
             // from scratch at the first start needs none at the second).
-            if (db.parameters || db.file == QString("RECORD.db") || run == 1) {
+            if (c.cause || files.contains("RECORD.db") || run == 1) {
                 for (const QString& text : named)
                     EXPECT_TRUE(told().contains(text)) << qPrintable(text) << " | " << qPrintable(told());
             }
-            if (db.parameters) {
-                EXPECT_FALSE(QFile::exists(path)) << "no empty database takes the missing one's place";
-                expectHeld(w, named, db.file + QString(" unusable"));
-            } else {
+            if (c.cause)
+                expectHeld(w, named, c.cause);
+            else
                 expectRunning(w);
-            }
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "app/globals.h"
 #include "app/wizardpara.h"
 #include "camera/roiparapanel.h"
+#include "cycle/mouldcycle.h"
 #include "cycle/statisticswidget.h"
 #include "network/network_carditem_setdia.h"
 #include "network/networkmanager.h"
@@ -46,6 +47,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
@@ -280,6 +282,64 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
     EXPECT_EQ(std::any_of(check.offences.cbegin(), check.offences.cend(), readmeCaption), language == 3)
         << "the README's list of texts that do not fit";
     check.offences.erase(std::remove_if(check.offences.begin(), check.offences.end(), readmeCaption),
+                         check.offences.end());
+    EXPECT_TRUE(check.offences.isEmpty()) << check.offences.size() << " texts over their widgets in "
+                                          << kLanguages[language] << ":\n"
+                                          << qPrintable(check.report());
+}
+
+// Started without a camera: the main screen's message in each state it has (detection running or
+// stopped by the operator, "Stop clamping when stopping detection" off or on) with the side bar
+// out, and the message clear of the side bar.
+TEST_P(TextsFit, TheNoCameraMessageInEveryState)
+{
+    const int language = GetParam();
+    EXPECT_TRUE(host.writeCameras(0, QSize(640, 480)));
+    EXPECT_TRUE(host.editParams([language](WizardPara&) { gLan = language; }));
+    RaVuZurovi* w = host.build();
+    w->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+    ASSERT_EQ(gLan, language);
+    ASSERT_EQ(numCamera, 0);
+    ASSERT_NE(w->noCameraWarning, nullptr);
+    w->sideBar->show();
+    Checker check(language);
+    QSet<QString> messages;
+    for (const bool stopped : {false, true}) {
+        if (stopped)
+            w->mouldMachine().cycle().StopDetect();
+        for (const int stopHolds : {2, 1}) {
+            gpWPara->stopClampOnStop = stopHolds;
+            w->followNoCamera();
+            QCoreApplication::processEvents();
+            const QString state = QString("main screen without a camera, detection %1, stop setting %2")
+                                      .arg(stopped ? "stopped" : "running", stopHolds == 1 ? "on" : "off");
+            SCOPED_TRACE(state.toStdString());
+            messages << w->noCameraWarning->text();
+            EXPECT_TRUE(shownOnScreen(w->noCameraWarning));
+            EXPECT_TRUE(w->rect().contains(w->noCameraWarning->geometry()));
+            EXPECT_FALSE(w->noCameraWarning->geometry().intersects(w->sideBar->geometry()));
+            check.measureTree(state, w);
+        }
+    }
+    // Running, with the setting off or on, and stopped with it off (on, it reads as running).
+    EXPECT_EQ(messages.size(), 3);
+    // The message's way on is a text of its own on a line of its own, where the line of the text
+    // before it ends with its sentence: no break inside a word, though the Unicode rules keep the
+    // opening quote the way on starts with in Chinese with what comes before it.
+    const auto line = [](const QString& text, bool last) {
+        const QStringList lines = QString(text).remove('\r').split('\n');
+        return (last ? lines.last() : lines.first()).trimmed();
+    };
+    QStringList joins;
+    for (const QString& wayOn : {gaLanStr[768][language], gaLanStr[769][language].arg(gaLanStr[179][language])})
+        joins << " broken inside a word at " + line(gaLanStr[767][language], true) + '|' + line(wayOn, false);
+    check.offences.erase(std::remove_if(check.offences.begin(), check.offences.end(),
+                                        [&joins](const textfitcheck::Offence& o) {
+                                            return std::any_of(joins.cbegin(), joins.cend(), [&o](const QString& j) {
+                                                return o.widget.endsWith(j);
+                                            });
+                                        }),
                          check.offences.end());
     EXPECT_TRUE(check.offences.isEmpty()) << check.offences.size() << " texts over their widgets in "
                                           << kLanguages[language] << ":\n"
