@@ -1172,31 +1172,33 @@ MouldCycle::Event::~Event()
         return;
     m.sendWord();
     // What waited for the word runs outside every event: an event it causes sends its own word.
-    // The writes first: a box opened after them finds the event on record and counted.
+    // The writes first: a box opened after them finds the event on record and counted. Both
+    // queues are taken before either runs: what they start is an event of its own.
     std::vector<std::function<void()>> writes;
     std::vector<std::function<void()>> mayWait;
     writes.swap(m.m_afterWord);
     mayWait.swap(m.m_afterWrites);
-    for (const std::function<void()>& job : writes)
-        job();
-    for (const std::function<void()>& job : mayWait)
+    for (const auto* queue : {&writes, &mayWait})
+        for (const std::function<void()>& job : *queue)
+            job();
+}
+
+void MouldCycle::outsideEvents(std::vector<std::function<void()>>& queue, std::function<void()> job)
+{
+    if (m_events > 0)
+        queue.push_back(std::move(job));
+    else
         job();
 }
 
 void MouldCycle::afterWord(std::function<void()> job)
 {
-    if (m_events > 0)
-        m_afterWord.push_back(std::move(job));
-    else
-        job();
+    outsideEvents(m_afterWord, std::move(job));
 }
 
 void MouldCycle::afterWrites(std::function<void()> job)
 {
-    if (m_events > 0)
-        m_afterWrites.push_back(std::move(job));
-    else
-        job();
+    outsideEvents(m_afterWrites, std::move(job));
 }
 
 void MouldCycle::record(const QString& text)

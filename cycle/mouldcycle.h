@@ -272,6 +272,8 @@ private:
     // every event.
     void afterWord(std::function<void()> job);
     void afterWrites(std::function<void()> job);
+    // job queued for after the outermost event's word, or run at once outside every event.
+    void outsideEvents(std::vector<std::function<void()>>& queue, std::function<void()> job);
     // A record entry, after the word.
     void record(const QString& text);
     // The warning of cameras lost or without pictures, shown when it changes.
@@ -321,7 +323,7 @@ private:
     // what it waited to see judged again, end with the next opening's verdicts.
     void endOpening();
     // The Re-Mold re-detection of the running cycle (waiting for its pictures, or to be asked again
-    // once a camera delivers) ends unjudged, its budget spent; true when there was one.
+    // once a camera delivers) ends unjudged and is not asked again; true when there was one.
     bool endReDetection();
     // The running cycle's opening is over, or the input that started it is off: pictures taken
     // now are not of its opening.
