@@ -271,6 +271,10 @@ TEST_F(CycleBoardTest, CameraLossProhibitsClampingAndKeepsTheBoardPolled)
         gFakeNow += 11;
         ASSERT_TRUE(SimBoard::waitFor([&] { return port->pollThread->mainHeartbeat.load() == gFakeNow.load(); }, 5000))
             << "no pass stamped the heartbeat";
+        // The polling thread may have found the heartbeat stale just before the pass stamped it:
+        // its warning and pause come first, then it polls again. Counted from there on, no
+        // further warning comes while it polls.
+        EXPECT_TRUE(board->waitCommands(20, 5000));
         const int lines = stale.count();
         EXPECT_TRUE(board->waitCommands(20, 5000));
         EXPECT_EQ(stale.count(), lines);
