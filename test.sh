@@ -21,4 +21,11 @@ if [ -x tsan/run.sh ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+status=0
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600) || status=$?
+if [ "$status" -ne 0 ] && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
+  # The failures once more, together at the end of the run.
+  echo "==== what the failed tests said"
+  awk -f .ci/failures.awk "$BUILD/Testing/Temporary/LastTest.log" || true
+fi
+exit "$status"
