@@ -522,12 +522,7 @@ void MouldCycle::judge(int v)
 
     // The slot judges the point it was started with, whatever stage an edge set meanwhile.
     const int point = w.fresh.slotPoint[v];
-    // Judged once the input of its opening fell, the mould point is not detected again: the
-    // pictures a re-detection waits for would be of the closed mould. Its NG stands, as with the
-    // re-detections spent.
-    const bool noReDetection = role(point) == 1 && w.reCheckBudget[1] != 0 && openingGone();
-    if (noReDetection)
-        w.reCheckBudget[1] = 0;
+    const bool noReDetection = noReDetectionAfterClosing(point);
     detectPoint(point);
     picturesJudged();
     const bool allOk = allViewsOk();
@@ -2082,6 +2077,14 @@ bool MouldCycle::endReDetection()
     // What is left of its budget is not asked for: the next cycle start sets it again, and a point
     // of this cycle judged from now on has none (openingGone).
     w.reCheckActive = 0;
+    return true;
+}
+
+bool MouldCycle::noReDetectionAfterClosing(int point)
+{
+    if (role(point) != 1 || w.reCheckBudget[1] == 0 || !openingGone())
+        return false;
+    w.reCheckBudget[1] = 0;
     return true;
 }
 

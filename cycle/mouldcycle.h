@@ -328,6 +328,10 @@ private:
     // The running cycle's opening is over, or the input that started it is off: pictures taken
     // now are not of its opening.
     bool openingGone() const;
+    // Judged once the input of its opening fell, the mould point is not detected again: the
+    // pictures a re-detection waits for would be of the closed mould. Its budget is spent, so its
+    // NG stands as with the re-detections spent; true when it had some left.
+    bool noReDetectionAfterClosing(int point);
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.

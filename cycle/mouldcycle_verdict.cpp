@@ -403,8 +403,7 @@ void MouldCycle::ReCheck()
 void MouldCycle::reChecked(int point)
 {
     // Once the input of the opening fell, an NG stands: no further re-detection.
-    if (role(point) == 1 && openingGone())
-        w.reCheckBudget[1] = 0;
+    noReDetectionAfterClosing(point);
     if (pointEnabled(point)) {
         w.stageCameraMask[role(point)] = allCameras();
         RunAlgorithms(point);

@@ -81,6 +81,14 @@ protected:
         ASSERT_TRUE(editor()->isVisible());
     }
 
+    // The alarm's automatic clearing on (output 4 released, a time no test waits for): the tests
+    // clear the alarm themselves, as its timer would.
+    static void clearedByTheTest(WizardPara& p)
+    {
+        p.ngReleaseOut = 1;
+        p.out4Pulse = 600;
+    }
+
     // An NG alarm of the mould point raised by camera 1 (with the interlocks its detection set).
     void raiseAlarm()
     {
@@ -601,10 +609,7 @@ TEST_F(RoiEditor, SameParametersMirrorTheProductPointAndARefusedSaveChangesNothi
 TEST_F(RoiEditor, AnAlarmDuringAreaSettingKeepsTheEditsAndEndingItBringsTheMainScreenBack)
 {
     // A mould alarm that its timer clears (a time this test does not wait for: it clears it).
-    build(1, [](WizardPara& p) {
-        p.ngReleaseOut = 1;
-        p.out4Pulse = 600;
-    });
+    build(1, clearedByTheTest);
     DrawROIWidget* e = editor();
     CammerWidget* v = view(0);
     openAreaSetting();
@@ -702,13 +707,7 @@ class RoiEditorLateAnswer : public RoiEditor, public ::testing::WithParamInterfa
 TEST_P(RoiEditorLateAnswer, DoesNothingButSaySo)
 {
     const LateAnswerCase lc = GetParam();
-    build(
-        1,
-        [](WizardPara& p) {
-            p.ngReleaseOut = 1;
-            p.out4Pulse = 600;  // the test clears the alarm itself, as its timer would
-        },
-        true);
+    build(1, clearedByTheTest, true);
     CammerWidget* v = view(0);
     ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
     waitFrames();
@@ -786,8 +785,7 @@ TEST_P(RoiEditorAlarmOpening, GoesOnOnlyWhileItsAlarmStands)
 {
     const AlarmOpeningCase oc = GetParam();
     build(1, [&oc](WizardPara& p) {
-        p.ngReleaseOut = 1;
-        p.out4Pulse = 600;  // the test clears the alarm itself, as its timer would
+        clearedByTheTest(p);
         p.sameParam = oc.notice ? 1 : 0;
         p.isPswUsed = oc.notice ? 0 : 1;
         p.setPasswordText("1188");
@@ -860,13 +858,7 @@ class RoiEditorOverTheSaveQuestion : public RoiEditor, public ::testing::WithPar
 TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits)
 {
     const SaveQuestionCase qc = GetParam();
-    build(
-        2,
-        [](WizardPara& p) {
-            p.ngReleaseOut = 1;
-            p.out4Pulse = 600;  // the test runs the clearing itself, as its timer would
-        },
-        true);
+    build(2, clearedByTheTest, true);
     DrawROIWidget* e = editor();
     CammerWidget* v = view(1);
     CycleState& state = w->mouldMachine().state();
