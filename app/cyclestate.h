@@ -63,9 +63,7 @@ struct CycleState
     int input2SkipCount = 0;
     bool inputTimeoutShown = false;
     bool camerasOk = true;
-    int stageCameraMask[2] = {};           // cameras still to run the product [0] / mould [1] role
     int stageFlag = 1;                     // stage of the two-stage machine types: 1 points 0 and 1, 0 points 2 and 3
-    int resetDelayPoint = -1;
     int doorTriggerFlag = 0;
     int cycleTime = 0;                     // tenths of a second
     int cycleStartStamp = 0;
@@ -88,8 +86,6 @@ struct CycleState
 
     // ---- verdict ----
     int pictureState[8][8] = {};           // [camera][point]
-    int reCheckBudget[8] = {};
-    int reCheckActive = 0;
     bool ngOutputFlags[4] = {};
     bool pointCounted[8] = {};
     bool cameraNgInCycle[8] = {};
@@ -119,43 +115,20 @@ struct CycleState
     bool saveRawFrames = false;
     QVector<QRgb>* greyTable = nullptr;    // colour table of grey raw frames (owned by the window)
 
-    // Kept by the cycle pass between passes: pass counter, cameras that delivered a frame for
-    // the external trigger, and the last started delay (tenths).
+    // Kept by the cycle pass between passes: pass counter and the last started delay (tenths).
     int tR = 0;
-    int cTrigImage = 0;
     int lastDelay = 0;
 
     // Fresh frames: a point judges only frames of its own moment, delivered by cameras alive from
     // then until the verdict. The numbers are the frame numbers of the cameras' channels (frames
-    // delivered so far). Slots are those of delayTimers.
+    // delivered so far). What an opening of the mould keeps of them is the cycle's own record of
+    // the opening under way; these are the cameras' and the mould-open inputs'.
     struct FreshFrames
     {
         int edgeBase[8] = {};     // before the running pass's grab: what an edge of that pass starts from
-        int trigBase[8] = {};     // external trigger: before the frame that set the camera's bit of cTrigImage
-        // External trigger: before the pictures of the running cycle's opening (what its cycle start
-        // started from). A point a stage input starts judges what a camera delivered since.
-        int cycleBase[8] = {};
-        int slotBase[8][8] = {};  // [slot][camera]: follows the slot's countdown, tick by tick
         int stalled = 0;          // cameras lost or without pictures, until they deliver again
-        // External trigger: cameras lost after they delivered the frame of the cycle (or of the
-        // opening under way); once back they count as having delivered it.
-        int lostWithFrame = 0;
         int openInputs = 0;       // the inputs that start a cycle, on at the last pass
-        // Due slots whose cameras have not delivered yet, in the order they fell due; each waits
-        // from waitSince (ms of the clock below) at most a short while, re-checked by
-        // freshFramesTimer.
-        int waiting[8] = {};
-        int waitingCount = 0;
-        qint64 waitSince[8] = {};
-        // Slots of the running cycle held while a camera is lost or without pictures; they run
-        // again, with the delay they were started with, once every camera delivers again.
-        int held = 0;
-        int slotDelay[8] = {};    // tenths the slot was started with
-        int slotEdge[8] = {};     // input whose edge started the slot, -1 none
-        int slotPoint[8] = {};    // point the slot was started with; it keeps it until it is judged
-        int doorSlots = 0;        // slots started by the safety door, judged with doorTriggerFlag
-        int manualSlots = 0;      // slots started by a manual snapshot
-        qint64 extWaitSince = -1; // external trigger: since when some cameras delivered and not all
+        int wiredInputs = 0;      // ... every one of them seen on since the program started
         // The closings of the mould the passes have seen (an opening's number), and since when the
         // inputs that start a cycle are off (-1: on), which of them went off, and whether that off
         // lasted long enough to be a closing. An off shorter than a closing takes is no closing.
@@ -163,19 +136,6 @@ struct CycleState
         qint64 offSince = -1;
         int offInputs = 0;
         bool offClosed = false;
-        int rejudgeSlots = 0;     // slots judging the cycle's mould point again after the cameras came back
-        // A re-detection (the Re-Mold budget's, or the operator's during an alarm) judges only
-        // pictures its cameras delivered after it was asked; it waits for them as a due point
-        // waits. point -1: none waits.
-        struct ReDetection
-        {
-            int point = -1;
-            bool editor = false;  // the operator's (the editor's, the door's during an alarm), else the budget's
-            int cameras = 0;      // cameras that judge it
-            int base[8] = {};     // their frame numbers when it was asked
-            qint64 since = 0;
-        };
-        ReDetection reDetect;
         // Milliseconds of a steady clock; null: the system's monotonic clock.
         qint64 (*clock)() = nullptr;
     };
@@ -210,19 +170,11 @@ struct CycleState
         QString causes[8];         // what set each of them, for the log
         bool prohibiting = true;   // output 0 as last derived
         int inForce = -1;          // the holds in force when output 0 was last derived
-        bool mouldJudged = false;  // the mould point of this cycle (or stage) was judged
-        bool mouldOk = false;      // ... OK, and that lifted the cycle's holds
-        bool rejudge = false;      // a camera went away after that OK: the point is judged again once it is back
         bool rejudging = false;    // the running verdict is such a second judgement (counted once already)
         bool startPending = false; // a start: its first pass has still to read the inputs
         bool startCycle = false;   // that pass started a cycle: the start holds until its mould verdict
         int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
         bool oweNextOpening = false; // ... by the next opening, the mould having closed on what the loss held
-        int cycleInput = -1;       // the input whose edge started the cycle
-        bool cycleByPictures = false; // ... or, with the external trigger, every camera's picture stood for it
-        // The mould closed on the running cycle's opening: nothing of it is judged again on new pictures.
-        bool openingEnded = false;
-        int mouldSlot = 1;         // the slot that judged the mould point
         // A start into an open mould: edges of it kept through the production-count stop (judged
         // once it is confirmed), and the inputs of the cycle's stages on already at the start (each
         // counts as its edge once, after the start's cycle start).

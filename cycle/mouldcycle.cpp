@@ -69,12 +69,6 @@ bool liveSource()
     return gSource == -1 || gSource == 1;
 }
 
-// How long a due point waits for a camera to deliver a picture of its moment, re-checked at the
-// short period below; the external trigger waits as long for a camera that stays silent while the
-// others delivered.
-constexpr qint64 kFreshFrameWaitMs = 500;
-constexpr int kFreshFrameRecheckMs = 20;
-
 } // namespace
 
 MouldCycle::MouldCycle(CycleState& state, const CameraChannels& channels, CycleHooks& hooks)
@@ -113,12 +107,13 @@ void MouldCycle::pass()
         return;
     grabFrames();
     forgetClosedOpening();
+    reDetectionLasts();
     if (!camerasPresent())
         return;
     camerasBack();
-    if (w.fresh.held)
+    if (m_opening.held)
         resumeHeld();
-    if (w.gate.rejudge)
+    if (m_opening.rejudge)
         rejudgeMould();
     if (w.productionAlarm) {
         productionAlarmPass();
@@ -128,7 +123,7 @@ void MouldCycle::pass()
         alarmStopPass();
         return;
     }
-    if (w.reCheckActive) {
+    if (m_opening.reCheckActive) {
         reCheckPass();
         return;
     }
@@ -302,8 +297,8 @@ void MouldCycle::alarmStopPass()
 void MouldCycle::reCheckPass()
 {
     const int idx = role(w.currentDetect);
-    if (w.fresh.reDetect.point < 0 && w.reCheckBudget[idx] > 0) {
-        --w.reCheckBudget[idx];
+    if (m_opening.reDetect.point < 0 && m_opening.reCheckBudget[idx] > 0) {
+        --m_opening.reCheckBudget[idx];
         ReCheck();
     }
     w.inputTimeoutTimer->stop();
@@ -327,8 +322,8 @@ void MouldCycle::doorTriggersMould()
     }
     w.doorTriggerFlag = 1;
     if (!slotBusy(1)) {
-        w.fresh.doorSlots |= 1 << 1;
-        noteSlot(1, 0, -1, pointOfSlot(1));
+        m_opening.doorSlots |= 1 << 1;
+        m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
         takeFrameBase(1);
     }
     TimerUp(1);
@@ -369,12 +364,12 @@ bool MouldCycle::manualPoint()
     stampCycle();
     if (pp == 0)
         clearNgOutputFlags();
-    w.reCheckBudget[0] = w.reCheckBudget[1] = 0;
+    m_opening.reCheckBudget[0] = m_opening.reCheckBudget[1] = 0;
     for (int c = 0; c < cameras(); ++c)
         w.pictureState[c][pp] = 1;
     // Its NG outputs follow its verdict (manualNgOutputs), now or after a wait for pictures.
-    w.fresh.manualSlots |= 1 << pp;
-    noteSlot(pp, 0, -1, pointOfSlot(pp));
+    m_opening.manualSlots |= 1 << pp;
+    m_opening.noteSlot(pp, 0, -1, pointOfSlot(pp));
     takeFrameBase(pp);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
@@ -401,47 +396,55 @@ void MouldCycle::externalTrigger(bool busy)
     if (gpWPara->extTrigger == 0)
         return;
     const int all = allCameras();
-    const int delivered = w.cTrigImage & all;
+    const int delivered = m_opening.pictures.cTrigImage & all;
     // The pictures the cameras delivered of this opening are the pictures of a cycle started in
     // this pass, by them or by an edge (a start into the open mould re-arms its input): a camera
     // is not waited for that delivered one already.
     for (int c = 0; c < cameras(); ++c)
         if (delivered & (1 << c))
-            w.fresh.edgeBase[c] = w.fresh.trigBase[c];
+            w.fresh.edgeBase[c] = m_opening.pictures.trigBase[c];
     if (numCamera == 0 || delivered == all) {
-        w.cTrigImage = 0;
-        w.fresh.extWaitSince = -1;
+        // They stand for the edge of the mould in use's start input; on the turntable with both
+        // moulds and its inputs wired, they wait for the start input that comes.
+        const int k = numCamera == 0 ? 0 : picturesInput();
+        m_opening.pictures.extWaitSince = -1;
+        if (k < 0)
+            return;
+        m_opening.pictures.cTrigImage = 0;
         // Pictures that come while a point of the cycle is due are that cycle's: one set of
         // pictures starts one cycle at the most.
         if (numCamera == 0 || !cycleBusy())
-            w.forcedTrigger = 0;
+            w.forcedTrigger = m_picturesEdge = k;
         return;
     }
     // The wait is measured in time: passes also run on every input change.
     if (delivered == 0 || busy) {
-        w.fresh.extWaitSince = -1;
+        m_opening.pictures.extWaitSince = -1;
         return;
     }
     const qint64 now = nowMs();
-    if (w.fresh.extWaitSince < 0)
-        w.fresh.extWaitSince = now;
-    if (now - w.fresh.extWaitSince <= kFreshFrameWaitMs)
+    if (m_opening.pictures.extWaitSince < 0)
+        m_opening.pictures.extWaitSince = now;
+    if (now - m_opening.pictures.extWaitSince <= Opening::kPictureWaitMs)
         return;
     // The cameras that delivered keep their frames for this cycle: only the silent ones are named,
     // and the cycle starts once they deliver.
-    w.fresh.extWaitSince = -1;
+    m_opening.pictures.extWaitSince = -1;
     camerasWithoutPictures(all & ~delivered);
 }
 
-// Trigger dispatch in input order, until detection stops inside a dispatch.
+// Trigger dispatch, the inputs that start a cycle first, then the others, each in input order,
+// until detection stops inside a dispatch: a stage's edge that came with the edge of its cycle
+// start (both kept through a camera hold) enters the stage of that cycle.
 void MouldCycle::dispatchTriggers()
 {
     bool startsTheStart = false;  // the cycle of a start into the open mould starts in this pass
-    for (int k = 0; k < 8; ++k) {
+    const int picturesEdge = std::exchange(m_picturesEdge, -1);
+    for (int k : dispatchOrder()) {
         if (!(w.latchedInputs[k] || k == w.forcedTrigger))
             continue;
-        // Under the external trigger the cameras' pictures stand for input 0's edge.
-        const bool pictures = !w.latchedInputs[k] && k == 0 && gpWPara->extTrigger != 0;
+        // Under the external trigger the cameras' pictures stand for the edge of a start input.
+        const bool pictures = !w.latchedInputs[k] && k == picturesEdge;
         w.latchedInputs[k] = false;
         w.forcedTrigger = -1;
         if (edgeCollides(k))
@@ -510,25 +513,25 @@ void MouldCycle::judge(int v)
     const WizardPara& p = *gpWPara;
     // The point is due until its verdict is decided: the event's word carries both.
     const int bit = 1 << v;
-    const bool door = w.fresh.doorSlots & bit;
-    const bool manual = w.fresh.manualSlots & bit;
-    const bool again = w.fresh.rejudgeSlots & bit;
-    w.fresh.doorSlots &= ~bit;
-    w.fresh.manualSlots &= ~bit;
-    w.fresh.rejudgeSlots &= ~bit;
+    const bool door = m_opening.doorSlots & bit;
+    const bool manual = m_opening.manualSlots & bit;
+    const bool again = m_opening.rejudgeSlots & bit;
+    m_opening.doorSlots &= ~bit;
+    m_opening.manualSlots &= ~bit;
+    m_opening.rejudgeSlots &= ~bit;
     // A safety-door check that had to wait for its pictures keeps its label.
     if (door)
         w.doorTriggerFlag = 1;
 
     // The slot judges the point it was started with, whatever stage an edge set meanwhile.
-    const int point = w.fresh.slotPoint[v];
+    const int point = m_opening.slotPoint[v];
     const bool noReDetection = noReDetectionAfterClosing(point);
     detectPoint(point);
     picturesJudged();
     const bool allOk = allViewsOk();
     if (role(point) == 1) {
-        w.gate.mouldJudged = true;
-        w.gate.mouldSlot = v;
+        m_opening.mouldJudged = true;
+        m_opening.mouldSlot = v;
     }
 
     // Each judgement of a point goes to the log: what a release followed, and what it did not.
@@ -541,14 +544,14 @@ void MouldCycle::judge(int v)
     CheckNG(false);
     w.gate.rejudging = false;
     // The budget is kept per role (product, mould), as the pass and the verdict keep it.
-    if (w.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
+    if (m_opening.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
         w.cyclePhase = 2;
     } else {
         h.sendDetectOnce(allOk);
         h.httpDetectOnce(w.currentDetect, allOk);
         w.cyclePhase = 2;
 
-        if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !w.reCheckActive
+        if (w.resultState != ResultState::NgAlarmStop && v == 1 && allOk && !m_opening.reCheckActive
             && p.tempAutoUpdate != 0) {
             gisReShape = true;
             forEachChannel([](CameraChannel& ch) { ch.SaveReTrainImage(1); });
@@ -563,8 +566,8 @@ void MouldCycle::judge(int v)
 void MouldCycle::picturesJudged()
 {
     if (gpWPara->extTrigger != 0) {
-        w.cTrigImage = 0;
-        w.fresh.extWaitSince = -1;
+        m_opening.pictures.cTrigImage = 0;
+        m_opening.pictures.extWaitSince = -1;
     }
 }
 
@@ -581,8 +584,8 @@ void MouldCycle::TimerFreshFrames()
 
 bool MouldCycle::slotsWaitStep()
 {
-    while (w.fresh.waitingCount > 0) {
-        const int v = w.fresh.waiting[0];
+    while (m_opening.waitingCount > 0) {
+        const int v = m_opening.waiting[0];
         if (camerasAway()) {
             holdCycle();
             return false;
@@ -591,20 +594,18 @@ bool MouldCycle::slotsWaitStep()
             // The slots behind it keep waiting, in order; an alarm stop of this one drops them as
             // it drops running delays, and a mould edge among them is forced as the alarm's pass
             // forces one that comes during the stop.
+            m_opening.dequeue();
             bool input2 = false;
-            for (int i = 1; i < w.fresh.waitingCount; ++i) {
-                w.fresh.waiting[i - 1] = w.fresh.waiting[i];
-                input2 = input2 || w.fresh.slotEdge[w.fresh.waiting[i]] == 2;
-            }
-            --w.fresh.waitingCount;
+            for (int i = 0; i < m_opening.waitingCount; ++i)
+                input2 = input2 || m_opening.slotEdge[m_opening.waiting[i]] == 2;
             judge(v);
             if (w.resultState == ResultState::NgAlarmStop && input2 && w.currentDetect == 0)
                 w.forcedTrigger = 2;
             continue;
         }
-        if (nowMs() - w.fresh.waitSince[v] < kFreshFrameWaitMs) {
+        if (nowMs() - m_opening.waitSince[v] < Opening::kPictureWaitMs) {
             if (!w.freshFramesTimer->isActive())
-                w.freshFramesTimer->start(kFreshFrameRecheckMs);
+                w.freshFramesTimer->start(Opening::kPictureRecheckMs);
             return true;
         }
         camerasWithoutPictures(staleCameras(v));
@@ -754,7 +755,7 @@ void MouldCycle::beginRun(int camera, int point)
 {
     // The point runs; the camera is done with its stage role.
     w.currentDetect = point;
-    w.stageCameraMask[point % 2] &= ~(1 << camera);
+    m_opening.stageCameraMask[point % 2] &= ~(1 << camera);
 
     // Raw frames kept as test images.
     const CameraChannel* ch = channel(camera);
@@ -813,24 +814,8 @@ void MouldCycle::endRun(int camera, int point)
     if (live)
         h.showEvaluatedImage(camera, keepEvaluated);
 
-    // Interlocks of an NG camera (level style).
-    if (ng && p.okNgPulse == 0) {
-        if (r == 0) {
-            if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
-                out(1, 1);
-                if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
-                    hold(Hold::HoldCycle,
-                         QString("product NG, camera %1 point %2").arg(camera + 1).arg(pointName(point)));
-            }
-            if (p.ngEjectorPulse == 0 && w.reCheckBudget[0] == 0)
-                out(2, 1);
-        } else {
-            if (p.ngMoldClose == 0 && w.reCheckBudget[1] == 0) {
-                hold(Hold::HoldCycle, QString("mould NG, camera %1 point %2").arg(camera + 1).arg(pointName(point)));
-                out(2, 1);
-            }
-        }
-    }
+    if (ng)
+        ngInterlocks(camera, point);
 
     // Failed product ROIs ask for their extra NG outputs.
     CameraChannel* ch = channel(camera);
@@ -846,12 +831,31 @@ void MouldCycle::endRun(int camera, int point)
     }
 
     // Recent NG pictures of the point.
-    if (ng && w.pictureState[camera][point] == 1 && w.reCheckBudget[r] == 0 && ch)
+    if (ng && w.pictureState[camera][point] == 1 && m_opening.reCheckBudget[r] == 0 && ch)
         ch->storeRecentNg(point);
 
     // The view shows the result; the outputs go with the event's word.
     if (liveSource())
         h.repaintView(camera);
+}
+
+void MouldCycle::ngInterlocks(int camera, int point)
+{
+    const WizardPara& p = *gpWPara;
+    if (p.okNgPulse != 0)
+        return;
+    if (point % 2 == 0) {
+        if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
+            out(1, 1);
+            if (p.preCut == 0 && p.cutClampOnAlarm == 0 && p.separateSignal == 0 && p.ngMoldClose == 0)
+                hold(Hold::HoldCycle, QString("product NG, camera %1 point %2").arg(camera + 1).arg(pointName(point)));
+        }
+        if (p.ngEjectorPulse == 0 && m_opening.reCheckBudget[0] == 0)
+            out(2, 1);
+    } else if (p.ngMoldClose == 0 && m_opening.reCheckBudget[1] == 0) {
+        hold(Hold::HoldCycle, QString("mould NG, camera %1 point %2").arg(camera + 1).arg(pointName(point)));
+        out(2, 1);
+    }
 }
 
 // ---- run state and camera supervision ----
@@ -873,17 +877,19 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // read the inputs; an input that starts a cycle and is on already (the mould left open) is
         // that cycle's edge, and then the start holds until that cycle's mould verdict. A camera
         // alive is asked for its pictures again: no mark of a camera without pictures is kept.
+        // Nothing of an opening's cycle runs on through it; the pictures the cameras delivered of
+        // the opening under way stay for the start's cycle.
         w.gate = CycleState::ClampGate();
         w.gate.startPending = true;
         w.gate.holds = Hold::HoldStart;
         w.fresh.stalled &= ~aliveCameras();
-        w.fresh.lostWithFrame = 0;
+        m_opening.end();
+        m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
         // and the start's timed cut ends with the start's hold.
         if (unchecked != 0) {
-            w.cTrigImage = 0;
-            w.fresh.extWaitSince = -1;
+            m_opening.forgetPictures();
             w.gate.startCut = holdClamp;
         }
         const bool open = gpControlIO && openCycleInputs() != 0;
@@ -915,8 +921,8 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
     if (w.clearAlarmTimer)  // the constructor starts detection before it makes this timer
         w.clearAlarmTimer->stop();
     w.resultState = ResultState::None;
-    w.reCheckActive = 0;
-    for (int& budget : w.reCheckBudget)
+    m_opening.reCheckActive = 0;
+    for (int& budget : m_opening.reCheckBudget)
         budget = 0;
     ResetRun();
     w.runState = RunState::Detecting;
@@ -932,9 +938,11 @@ void MouldCycle::StopDetect()
     Event event(*this);
     // Stopped first: the idle word follows the stopped detection's rule (only a camera that is not
     // alive holds the clamp), so a lost camera gets no releasing word. No pulse of the cycle
-    // outlives the stop.
+    // outlives the stop. The opening under way ends whole, every stage of it: nothing of it is
+    // judged after a start (its pictures stay for a start into the open mould).
     SetStopDetect();
     w.gate = CycleState::ClampGate();
+    m_opening.end();
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();
@@ -952,7 +960,7 @@ void MouldCycle::SetStopDetect()
 {
     Event event(*this);
     const int r = (type() == 0) ? (w.currentDetect != 0 ? 1 : 0) : (w.currentDetect % 2);
-    w.stageCameraMask[r] = 0;
+    m_opening.stageCameraMask[r] = 0;
     for (int v = 0; v < points(); ++v) {
         if (w.delayTimers[v]->isActive()) {
             w.delayTimers[v]->stop();
@@ -990,7 +998,7 @@ void MouldCycle::SlotStartStop()
         const int missing = camerasWithoutThisOpening();
         const int opening = w.fresh.closings;
         bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
-        if (unchecked && (w.fresh.closings != opening || (w.cTrigImage & missing) != 0)) {
+        if (unchecked && (w.fresh.closings != opening || (m_opening.pictures.cTrigImage & missing) != 0)) {
             unchecked = false;
             h.showWarning(mouldcycle::text(762));
         }
@@ -1305,7 +1313,7 @@ void MouldCycle::productionAlarmPass()
 bool MouldCycle::dispatch(int k, bool pictures)
 {
     const WizardPara& p = *gpWPara;
-    auto mouldMask = [this] { return w.stageCameraMask[1]; };
+    auto mouldMask = [this] { return m_opening.stageCameraMask[1]; };
     switch (type()) {
     case 0:
         if (k == 0) {
@@ -1370,25 +1378,17 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // mould verdict, whatever the mode.
     if (w.gate.startPending)
         w.gate.startCycle = true;
-    w.gate.cycleInput = k;
-    w.gate.cycleByPictures = pictures;
-    w.gate.openingEnded = false;
-    w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
-    // The pictures of this opening: those the cycle starts from, or later ones of the same opening.
-    for (int c = 0; c < 8; ++c)
-        w.fresh.cycleBase[c] = w.fresh.edgeBase[c];
-    w.fresh.rejudgeSlots = 0;
-    // Stage masks, re-detection budgets and NG outputs of the new cycle.
-    w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
-    w.reCheckBudget[0] = 0;
+    // The opening's cycle begins: its pictures are those it starts from, or later ones of the same
+    // opening; its stages, re-detections and verdicts start again.
+    m_opening.begin(k, pictures, gpControlIO->IOState(0, k) != 0, w.fresh.edgeBase,
+                    (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
-    w.reCheckBudget[1] = (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0;
     // Every enabled point of every camera is to be detected and pictured.
     for (int c = 0; c < cameras(); ++c) {
         for (int v = 0; v < points(); ++v) {
             if (pointEnabled(v))
-                w.stageCameraMask[v % 2] |= 1 << c;
+                m_opening.stageCameraMask[v % 2] |= 1 << c;
             setSkipPoint(c, v, false);
             w.pictureState[c][v] = 1;
         }
@@ -1401,7 +1401,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
         if (clamp)
             hold(Hold::HoldCycle, pictures ? QString("cycle start, every camera's picture under the external trigger")
                                            : QString("cycle start, input %1").arg(k));
-        if (w.stageCameraMask[0] != 0) {
+        if (m_opening.stageCameraMask[0] != 0) {
             if (p.ngEjectorPulse != 0 || p.cutEjectorOnAlarm != 0) {
                 out(1, 0);
                 for (int i = 4; i < 8; ++i)
@@ -1417,13 +1417,13 @@ bool MouldCycle::mouldStageEntry(int k)
 {
     const WizardPara& p = *gpWPara;
     const bool enabled = pointEnabled(1) || (twoStage() && pointEnabled(3));
-    w.stageCameraMask[1] = enabled ? allCameras() : 0;
+    m_opening.stageCameraMask[1] = enabled ? allCameras() : 0;
     clearSkipFlags();
     // The stage's mould point is still to be judged.
-    w.gate.mouldJudged = w.gate.mouldOk = w.gate.rejudge = false;
+    m_opening.mouldJudged = m_opening.mouldOk = m_opening.rejudge = false;
     if (p.okNgPulse == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0 && p.preCut == 0)
         hold(Hold::HoldCycle, QString("mould stage, input %1").arg(k));
-    return w.stageCameraMask[1] != 0 ? select(k) : false;
+    return m_opening.stageCameraMask[1] != 0 ? select(k) : false;
 }
 
 // Starts the delay of every slot that input k starts; true when detection stopped inside.
@@ -1433,26 +1433,27 @@ bool MouldCycle::select(int k)
     const int slotCount = (type() == 0) ? points() : 2;
     for (int v = 0; v < slotCount; ++v) {
         const int point = (twoStage() && w.stageFlag == 0) ? v + 2 : v;
-        if (!pointEnabled(point) || w.delayTimers[v]->isActive() || slotWaiting(v))
+        if (!pointEnabled(point) || w.delayTimers[v]->isActive() || m_opening.isWaiting(v))
             continue;
         if (!slotTriggeredBy(v, k))
             continue;
-        if (type() == 0 && v == w.resetDelayPoint) {
+        // With the external trigger no camera takes a picture for a stage's input (nor for the
+        // mould slot a resolved alarm leaves to input 1): the point judges the pictures of its
+        // opening, and waits only for a camera that delivered none of it.
+        const bool ofTheOpening = picturesOfTheOpening(k);
+        if (type() == 0 && v == m_opening.resetDelayPoint) {
             w.lastDelay = 0;
-            w.resetDelayPoint = -1;
+            m_opening.resetDelayPoint = -1;
         }
         int x = p.trigInDelay[v];
         if (type() == 0 && v >= 1 && p.semiAuto == 0 && p.prodDetectOn != 0)
             x += w.lastDelay;  // the mould delay counts on from the product delay
         w.lastDelay = x;
-        w.fresh.doorSlots &= ~(1 << v);
-        w.fresh.manualSlots &= ~(1 << v);
-        // With the external trigger no camera takes a picture for a stage's input: the point judges
-        // the pictures of its opening, and waits only for a camera that delivered none of it.
-        const bool ofTheOpening = picturesOfTheOpening(k);
+        m_opening.doorSlots &= ~(1 << v);
+        m_opening.manualSlots &= ~(1 << v);
         if (ofTheOpening)
             for (int c = 0; c < 8; ++c)
-                w.fresh.slotBase[v][c] = w.fresh.cycleBase[c];
+                m_opening.slotBase[v][c] = m_opening.cycleBase[c];
         if (startSlot(v, x, k, -1, ofTheOpening))
             return true;
     }
@@ -1467,9 +1468,9 @@ void MouldCycle::frameDelivered(int camera)
     // Only a camera alive delivers: its pictures are back.
     w.fresh.stalled &= ~(1 << camera);
     if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop) {
-        if (!(w.cTrigImage & (1 << camera)))
-            w.fresh.trigBase[camera] = frames(camera) - 1;
-        w.cTrigImage |= 1 << camera;
+        if (!(m_opening.pictures.cTrigImage & (1 << camera)))
+            m_opening.pictures.trigBase[camera] = frames(camera) - 1;
+        m_opening.pictures.cTrigImage |= 1 << camera;
     }
 }
 
@@ -1478,7 +1479,7 @@ void MouldCycle::takeFrameBase(int v)
     if (v < 0 || v >= 8)
         return;
     for (int c = 0; c < 8; ++c)
-        w.fresh.slotBase[v][c] = w.fresh.edgeBase[c];
+        m_opening.slotBase[v][c] = w.fresh.edgeBase[c];
 }
 
 void MouldCycle::followFrameBase(int v)
@@ -1488,14 +1489,14 @@ void MouldCycle::followFrameBase(int v)
     if (gpWPara->extTrigger != 0)
         return;
     for (int c = 0; c < cameras(); ++c)
-        w.fresh.slotBase[v][c] = frames(c);
+        m_opening.slotBase[v][c] = frames(c);
 }
 
 int MouldCycle::staleCameras(int v) const
 {
     int stale = 0;
     for (int c = 0; c < cameras(); ++c)
-        if (frames(c) == w.fresh.slotBase[v][c])
+        if (frames(c) == m_opening.slotBase[v][c])
             stale |= 1 << c;
     return stale;
 }
@@ -1509,18 +1510,11 @@ bool MouldCycle::framesFresh(int v)
     return staleCameras(v) == 0;
 }
 
-void MouldCycle::noteSlot(int v, int x, int edge, int point)
-{
-    w.fresh.slotDelay[v] = x;
-    w.fresh.slotEdge[v] = edge;
-    w.fresh.slotPoint[v] = point;
-}
-
 bool MouldCycle::startSlot(int v, int x, int edge, int point, bool keepBase)
 {
     if (!keepBase)
         takeFrameBase(v);
-    noteSlot(v, x, edge, point >= 0 ? point : pointOfSlot(v));
+    m_opening.noteSlot(v, x, edge, point >= 0 ? point : pointOfSlot(v));
     if (x > 0) {
         w.delayCountdown[v] = x / 10.0f;
         w.delayTimers[v]->start(100);
@@ -1539,7 +1533,7 @@ void MouldCycle::pointDue(int v)
         return;
     }
     // Behind a slot that waits: no verdict releases clamping before the earlier point's.
-    if (w.fresh.waitingCount > 0 || !framesFresh(v)) {
+    if (m_opening.waitingCount > 0 || !framesFresh(v)) {
         enqueueWaiting(v);
         return;
     }
@@ -1548,27 +1542,18 @@ void MouldCycle::pointDue(int v)
 
 void MouldCycle::enqueueWaiting(int v)
 {
-    if (slotWaiting(v) || w.fresh.waitingCount >= 8)
+    if (m_opening.isWaiting(v) || m_opening.waitingCount >= Opening::kSlots)
         return;
-    w.fresh.waiting[w.fresh.waitingCount++] = v;
-    w.fresh.waitSince[v] = nowMs();
+    m_opening.enqueue(v, nowMs());
     qInfo("slot %d, point %s: due, waits for the pictures of its moment", v,
-          qPrintable(pointName(w.fresh.slotPoint[v])));
+          qPrintable(pointName(m_opening.slotPoint[v])));
     if (!w.freshFramesTimer->isActive())
-        w.freshFramesTimer->start(kFreshFrameRecheckMs);
-}
-
-bool MouldCycle::slotWaiting(int v) const
-{
-    for (int i = 0; i < w.fresh.waitingCount; ++i)
-        if (w.fresh.waiting[i] == v)
-            return true;
-    return false;
+        w.freshFramesTimer->start(Opening::kPictureRecheckMs);
 }
 
 void MouldCycle::holdCycle(int due)
 {
-    int held = w.fresh.held;
+    int held = m_opening.held;
     if (due >= 0 && due < 8)
         held |= 1 << due;
     for (int v = 0; v < 8; ++v) {
@@ -1578,20 +1563,20 @@ void MouldCycle::holdCycle(int due)
             held |= 1 << v;
         }
     }
-    for (int i = 0; i < w.fresh.waitingCount; ++i)
-        held |= 1 << w.fresh.waiting[i];
-    w.fresh.waitingCount = 0;
+    for (int i = 0; i < m_opening.waitingCount; ++i)
+        held |= 1 << m_opening.waiting[i];
+    m_opening.waitingCount = 0;
     dropReDetection();
     w.freshFramesTimer->stop();
     // A point taken off its time goes to the log once: it comes again when the cameras deliver.
     for (int v = 0; v < 8; ++v)
-        if (held & ~w.fresh.held & (1 << v))
-            qInfo("slot %d, point %s: held until the cameras deliver", v, qPrintable(pointName(w.fresh.slotPoint[v])));
-    w.fresh.held = held;
+        if (held & ~m_opening.held & (1 << v))
+            qInfo("slot %d, point %s: held until the cameras deliver", v, qPrintable(pointName(m_opening.slotPoint[v])));
+    m_opening.held = held;
     holdClampForCameras();
     // The mould closed on the cycle before (its pictures had all come, so it ran on): a point held
     // now would be judged on another opening's pictures once the cameras deliver. It ends here.
-    if (w.gate.openingEnded && w.fresh.held != 0)
+    if (m_opening.closed && m_opening.held != 0)
         endOpening();
 }
 
@@ -1603,7 +1588,7 @@ void MouldCycle::noteLostCameras()
         // A camera takes pictures only on its trigger: one that delivered the frame of the cycle
         // (or of the opening under way) before its loss keeps it, and counts as having delivered
         // it once back. One that had not is without pictures until its next trigger.
-        const int opening = w.cTrigImage & allCameras();
+        const int opening = m_opening.pictures.cTrigImage & allCameras();
         int stale = 0;  // cameras without a frame for a point of the running cycle
         for (int v = 0; v < 8; ++v)
             if (slotBusy(v))
@@ -1616,47 +1601,47 @@ void MouldCycle::noteLostCameras()
             if (cycleBusy())
                 delivered = !(stale & bit);
             else
-                delivered = opening != 0 ? (opening & bit) != 0 : frames(c) > w.fresh.trigBase[c];
+                delivered = opening != 0 ? (opening & bit) != 0 : frames(c) > m_opening.pictures.trigBase[c];
             if (delivered)
-                w.fresh.lostWithFrame |= bit;
+                m_opening.pictures.lostWithFrame |= bit;
         }
-        const int back = w.fresh.lostWithFrame & alive;
+        const int back = m_opening.pictures.lostWithFrame & alive;
         w.fresh.stalled &= ~back;
-        w.fresh.lostWithFrame &= ~back;
+        m_opening.pictures.lostWithFrame &= ~back;
     }
     w.fresh.stalled |= lost;
 }
 
 void MouldCycle::resumeHeld()
 {
-    const int held = w.fresh.held;
-    w.fresh.held = 0;
+    const int held = m_opening.held;
+    m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
-    // second cycle beside it.
+    // second cycle beside it. An edge that starts a point of it (a stage's input) is its own: it
+    // is dispatched in this pass, once the held points run again.
     for (int i = 0; i < 8; ++i) {
+        if (startsStagePoint(i))
+            continue;
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
-    w.forcedTrigger = -1;
-    w.cTrigImage = 0;
+    if (!startsStagePoint(w.forcedTrigger))
+        w.forcedTrigger = -1;
+    m_opening.pictures.cTrigImage = 0;
     // Each held point with what it was started with; with the external trigger the frames that
     // started the cycle stay its pictures (no picture comes without the machine's next cycle).
     const bool external = gpWPara->extTrigger != 0;
     for (int v = 0; v < 8; ++v)
         if ((held & (1 << v))
-            && startSlot(v, w.fresh.slotDelay[v], w.fresh.slotEdge[v], w.fresh.slotPoint[v], external))
+            && startSlot(v, m_opening.slotDelay[v], m_opening.slotEdge[v], m_opening.slotPoint[v], external))
             break;
     h.repaintWindow();
 }
 
 void MouldCycle::dropWaiting()
 {
-    w.fresh.waitingCount = 0;
-    w.fresh.held = 0;
-    w.fresh.doorSlots = 0;
-    w.fresh.manualSlots = 0;
-    w.fresh.rejudgeSlots = 0;
-    w.fresh.reDetect.point = -1;
+    m_opening.dropPoints();
+    m_opening.reDetect.point = -1;
     if (w.freshFramesTimer)
         w.freshFramesTimer->stop();
 }
@@ -1702,6 +1687,17 @@ void MouldCycle::camerasWithoutPictures(int silent)
 
 // ---- triggers that collide with points still due ----
 
+std::array<int, 8> MouldCycle::dispatchOrder() const
+{
+    std::array<int, 8> order{};
+    size_t n = 0;
+    for (const bool starts : {true, false})
+        for (int k = 0; k < 8; ++k)
+            if (startsCycle(k) == starts)
+                order[n++] = k;
+    return order;
+}
+
 bool MouldCycle::startsCycle(int k) const
 {
     if (!gpWPara)
@@ -1724,13 +1720,13 @@ bool MouldCycle::slotTriggeredBy(int v, int k) const
     const WizardPara& p = *gpWPara;
     const int t = p.trigInput[v];
     if (type() == 0)
-        return v == w.resetDelayPoint || t == k;
+        return v == m_opening.resetDelayPoint || t == k;
     return t == k || (t == 255 && ((type() == 1 && (k == 2 || k == 3)) || (type() == 2 && (k == 0 || k == 3))));
 }
 
 bool MouldCycle::edgeCollides(int k) const
 {
-    const int due = w.fresh.held | waitingSlots();
+    const int due = m_opening.held | m_opening.waitingSlots();
     if (due == 0)
         return false;
     if (startsCycle(k))
@@ -1741,18 +1737,10 @@ bool MouldCycle::edgeCollides(int k) const
     return false;
 }
 
-int MouldCycle::waitingSlots() const
-{
-    int waiting = 0;
-    for (int i = 0; i < w.fresh.waitingCount; ++i)
-        waiting |= 1 << w.fresh.waiting[i];
-    return waiting;
-}
-
 bool MouldCycle::slotBusy(int v) const
 {
     return v >= 0 && v < 8
-        && (w.delayTimers[v]->isActive() || slotWaiting(v) || (w.fresh.held & (1 << v)));
+        && (w.delayTimers[v]->isActive() || m_opening.isWaiting(v) || (m_opening.held & (1 << v)));
 }
 
 // ---- the clamp's holds ----
@@ -1769,7 +1757,7 @@ bool MouldCycle::camerasHoldClamp() const
 
 bool MouldCycle::pointsPending() const
 {
-    return w.fresh.waitingCount > 0 || w.fresh.held != 0 || w.fresh.reDetect.point >= 0;
+    return m_opening.waitingCount > 0 || m_opening.held != 0 || m_opening.reDetect.point >= 0;
 }
 
 int MouldCycle::holdsInForce() const
@@ -1838,10 +1826,10 @@ QString MouldCycle::holdsText(int inForce) const
     if (inForce == 0 && w.gate.prohibiting) {
         QStringList due;
         for (int v = 0; v < 8; ++v)
-            if ((waitingSlots() | w.fresh.held) & (1 << v))
-                due << QString("slot %1, point %2").arg(v).arg(pointName(w.fresh.slotPoint[v]));
-        if (w.fresh.reDetect.point >= 0)
-            due << QString("the re-detection of point %1").arg(pointName(w.fresh.reDetect.point));
+            if ((m_opening.waitingSlots() | m_opening.held) & (1 << v))
+                due << QString("slot %1, point %2").arg(v).arg(pointName(m_opening.slotPoint[v]));
+        if (m_opening.reDetect.point >= 0)
+            due << QString("the re-detection of point %1").arg(pointName(m_opening.reDetect.point));
         text += QString(" (the release waits for %1)").arg(due.join(QStringLiteral(", ")));
     }
     return text;
@@ -1854,7 +1842,7 @@ void MouldCycle::hold(Hold which, const QString& cause)
         if (which == (1 << i))
             w.gate.causes[i] = cause;
     if (which == Hold::HoldCycle || which == Hold::HoldCut)
-        w.gate.mouldOk = false;
+        m_opening.mouldOk = false;
 }
 
 void MouldCycle::lift(int which)
@@ -1869,15 +1857,15 @@ void MouldCycle::holdClampForCameras()
         // point whose OK released clamping (judged again once the camera is back, or in the next
         // cycle). With the external trigger the pictures that OK was judged on stay the cycle's.
         for (int v = 0; v < 8; ++v) {
-            if (w.fresh.held & (1 << v)) {
-                w.gate.camerasOwe |= 1 << role(w.fresh.slotPoint[v]);
+            if (m_opening.held & (1 << v)) {
+                w.gate.camerasOwe |= 1 << role(m_opening.slotPoint[v]);
                 w.gate.oweNextOpening = false;
             }
         }
-        if (w.gate.mouldOk) {
-            w.gate.mouldOk = false;
+        if (m_opening.mouldOk) {
+            m_opening.mouldOk = false;
             if (gpWPara->extTrigger == 0) {
-                w.gate.rejudge = true;
+                m_opening.rejudge = true;
                 w.gate.camerasOwe |= 1 << 1;
             }
         }
@@ -1895,15 +1883,15 @@ void MouldCycle::clampVerdictOk()
 {
     // A verdict on results this cycle's mould point did not produce (the editor's End Set before
     // the point ran) lifts nothing.
-    if (!w.gate.mouldJudged)
+    if (!m_opening.mouldJudged)
         return;
     lift(Hold::HoldCycle | Hold::HoldCut);
-    w.gate.mouldOk = true;
+    m_opening.mouldOk = true;
 }
 
 void MouldCycle::verdictSettled(int r)
 {
-    if (r == 1 && w.gate.mouldJudged && w.gate.startCycle) {
+    if (r == 1 && m_opening.mouldJudged && w.gate.startCycle) {
         w.gate.startCycle = false;
         lift(Hold::HoldStart);
     }
@@ -1938,208 +1926,18 @@ void MouldCycle::settleStart()
 
 void MouldCycle::rejudgeMould()
 {
-    w.gate.rejudge = false;
+    m_opening.rejudge = false;
     // With the external trigger no picture comes without the machine's next cycle; a new edge, or
     // the mould closed meanwhile, leaves it to the next cycle; an alarm or a stop to the operator.
-    const int k = w.gate.cycleInput;
-    const int v = w.gate.mouldSlot;
+    const int k = m_opening.input;
+    const int v = m_opening.mouldSlot;
     if (gpWPara->extTrigger != 0 || w.runState != RunState::Detecting
         || w.resultState == ResultState::NgAlarmStop || k < 0 || k >= 8 || v < 0 || v >= 8)
         return;
     if (w.latchedInputs[k] || w.debounceTimers[k]->isActive() || !gpControlIO->IOState(0, k) || slotBusy(v))
         return;
-    w.fresh.rejudgeSlots |= 1 << v;
-    startSlot(v, 0, -1, w.fresh.slotPoint[v]);
-}
-
-int MouldCycle::camerasWithoutThisOpening() const
-{
-    if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
-        return 0;
-    return openCycleInputs() != 0 ? allCameras() & ~w.cTrigImage : 0;
-}
-
-int MouldCycle::openCycleInputs() const
-{
-    int open = 0;
-    for (int k = 0; k < 8; ++k)
-        if (startsCycle(k) && gpControlIO->IOState(0, k))
-            open |= 1 << k;
-    return open;
-}
-
-void MouldCycle::forgetClosedOpening()
-{
-    if (!gpControlIO)
-        return;
-    const int open = openCycleInputs();
-    const qint64 now = nowMs();
-    if (const int wentOff = w.fresh.openInputs & ~open) {
-        // An input that starts a cycle went off: a closing once it stays off long enough.
-        if (w.fresh.offSince < 0) {
-            w.fresh.offSince = now;
-            w.fresh.offClosed = false;
-            w.fresh.offInputs = 0;
-        }
-        w.fresh.offInputs |= wentOff;
-    } else if (open & ~w.fresh.openInputs) {
-        w.fresh.offSince = -1;
-    }
-    // The mould closed: its opening is over.
-    if (w.fresh.offSince >= 0 && !w.fresh.offClosed && now - w.fresh.offSince >= closingMs()) {
-        w.fresh.offClosed = true;
-        mouldClosed(w.fresh.offInputs);
-    }
-    w.fresh.openInputs = open;
-}
-
-qint64 MouldCycle::closingMs() const
-{
-    // No mould closes and opens again faster than this; the input's debounce time is the least.
-    constexpr qint64 kShortestClosingMs = 100;
-    return std::max<qint64>(kShortestClosingMs, qint64(gpWPara->debounceTime) * 100);
-}
-
-void MouldCycle::mouldClosed(int inputs)
-{
-    ++w.fresh.closings;
-    // A camera lost after it delivered the picture of that opening has nothing to count once back.
-    w.fresh.lostWithFrame = 0;
-    if (gpWPara->extTrigger != 0) {
-        if (const int forgotten = w.cTrigImage & allCameras())
-            qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
-                  qPrintable(cameraList(forgotten)));
-        w.cTrigImage = 0;
-        w.fresh.extWaitSince = -1;
-    }
-    const int k = w.gate.cycleInput;
-    if (k >= 0 && k < 8 && (inputs & (1 << k)))
-        endOpening();
-}
-
-void MouldCycle::endOpening()
-{
-    // A mould point that was OK before a camera went away is not judged again on pictures of
-    // another opening: the next opening's verdicts end the camera hold.
-    w.gate.rejudge = false;
-    w.gate.oweNextOpening = w.gate.camerasOwe != 0;
-    w.gate.openingEnded = true;
-    // Its Re-Mold re-detection ends with it in every mode: the pictures it waits for would be of
-    // the closed mould or of the next opening.
-    const bool reDetectionEnded = endReDetection();
-    // Started by its input, a cycle takes its pictures at the end of each delay: only a cycle
-    // whose pictures did not all come (a point waits for them or is held) ends with its opening.
-    // With the external trigger everything of the cycle ends with it, its stages not yet entered
-    // too: no camera takes a picture for them before the next opening.
-    const bool external = gpWPara->extTrigger != 0;
-    const bool picturesCame = !external && w.fresh.waitingCount == 0 && w.fresh.held == 0;
-    int ended = 0;
-    for (int v = 0; v < 8; ++v)
-        if (!picturesCame && slotBusy(v))
-            ended |= 1 << v;
-    if (ended == 0 && !reDetectionEnded && !external)
-        return;
-    for (int v = 0; v < 8; ++v) {
-        if (!(ended & (1 << v)))
-            continue;
-        w.delayTimers[v]->stop();
-        w.delayCountdown[v] = 0;
-        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
-              "nothing",
-              v, qPrintable(pointName(w.fresh.slotPoint[v])));
-    }
-    w.fresh.waitingCount = 0;
-    w.fresh.held = 0;
-    w.fresh.doorSlots &= ~ended;
-    w.fresh.manualSlots &= ~ended;
-    w.fresh.rejudgeSlots &= ~ended;
-    if (w.fresh.reDetect.point < 0)
-        w.freshFramesTimer->stop();
-    // No stage input judges a point of it any more; the next opening's cycle start sets them again.
-    if (!picturesCame)
-        w.stageCameraMask[0] = w.stageCameraMask[1] = 0;
-    w.cyclePhase = 3;
-    h.repaintWindow();
-}
-
-bool MouldCycle::endReDetection()
-{
-    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
-    // An NG alarm's re-detection (the operator's, the safety door's) stays the operator's.
-    const bool asked = r.point >= 0 && !r.editor;
-    if (!asked && w.reCheckActive == 0)
-        return false;
-    qInfo("the re-detection of point %s: the mould closed before it was judged; its opening counts nothing and "
-          "releases nothing",
-          qPrintable(pointName(asked ? r.point : w.currentDetect)));
-    if (asked)
-        r.point = -1;
-    // What is left of its budget is not asked for: the next cycle start sets it again, and a point
-    // of this cycle judged from now on has none (openingGone).
-    w.reCheckActive = 0;
-    return true;
-}
-
-bool MouldCycle::noReDetectionAfterClosing(int point)
-{
-    if (role(point) != 1 || w.reCheckBudget[1] == 0 || !openingGone())
-        return false;
-    w.reCheckBudget[1] = 0;
-    return true;
-}
-
-bool MouldCycle::openingGone() const
-{
-    if (w.gate.openingEnded)
-        return true;
-    const int k = w.gate.cycleInput;
-    return !w.gate.cycleByPictures && k >= 0 && k < 8 && gpControlIO && !gpControlIO->IOState(0, k);
-}
-
-bool MouldCycle::offWasNoClosing(int k)
-{
-    if (!startsCycle(k) || w.fresh.offSince < 0)
-        return false;
-    const qint64 off = nowMs() - w.fresh.offSince;
-    const bool closed = w.fresh.offClosed;
-    const int inputs = w.fresh.offInputs | (1 << k);
-    w.fresh.offSince = -1;
-    w.fresh.offClosed = false;
-    w.fresh.offInputs = 0;
-    if (closed)
-        return false;
-    if (off >= closingMs()) {
-        // Off long enough, back on before a pass saw it: the closing ends here, before this pass
-        // grabs the pictures of the new opening.
-        mouldClosed(inputs);
-        return false;
-    }
-    // Started by its input, a cycle takes the edge as it comes.
-    if (gpWPara->extTrigger == 0)
-        return false;
-    qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
-    return true;
-}
-
-bool MouldCycle::picturesOfTheOpening(int k) const
-{
-    // Without a cycle since the start there are no pictures of its opening to take. (Once the mould
-    // closed on the cycle its stages start nothing: endOpening.)
-    return gpWPara->extTrigger != 0 && startsStagePoint(k) && w.gate.cycleInput >= 0;
-}
-
-bool MouldCycle::startsStagePoint(int k) const
-{
-    if (!gpWPara || startsCycle(k))
-        return false;
-    const WizardPara& p = *gpWPara;
-    if ((type() == 0 && p.semiAuto != 0 && k == 2) || (type() == 1 && (k == 2 || k == 3)) || (type() == 2 && k == 2))
-        return true;  // a mould-stage entry
-    const int slotCount = (type() == 0) ? points() : 2;
-    for (int v = 0; v < slotCount; ++v)
-        if (slotTriggeredBy(v, k))
-            return true;
-    return false;
+    m_opening.rejudgeSlots |= 1 << v;
+    startSlot(v, 0, -1, m_opening.slotPoint[v]);
 }
 
 void MouldCycle::dropPendingPoint(int why)
@@ -2155,7 +1953,7 @@ bool MouldCycle::cycleBusy() const
     for (int v = 0; v < 8; ++v)
         if (slotBusy(v))
             return true;
-    return w.fresh.reDetect.point >= 0;
+    return m_opening.reDetect.point >= 0;
 }
 
 QString MouldCycle::cameraList(int mask)
@@ -2165,69 +1963,6 @@ QString MouldCycle::cameraList(int mask)
         if (mask & (1 << c))
             numbers << QString::number(c + 1);
     return numbers.join(QStringLiteral(", "));
-}
-
-// ---- re-detections on pictures asked for ----
-
-void MouldCycle::askReDetection(int point, int cameras, bool editor)
-{
-    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
-    r.point = point;
-    r.editor = editor;
-    r.cameras = cameras;
-    r.since = nowMs();
-    for (int c = 0; c < 8; ++c)
-        r.base[c] = frames(c);
-    if (reDetectionStep() && !w.freshFramesTimer->isActive())
-        w.freshFramesTimer->start(kFreshFrameRecheckMs);
-}
-
-bool MouldCycle::reDetectionStep()
-{
-    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
-    if (r.point < 0)
-        return false;
-    if (camerasAway()) {
-        holdCycle();
-        return false;
-    }
-    int stale = 0;
-    for (int c = 0; c < cameras(); ++c) {
-        const int bit = 1 << c;
-        if (!(r.cameras & bit) || frames(c) != r.base[c])
-            continue;
-        if (grab(c))
-            frameDelivered(c);
-        if (frames(c) == r.base[c])
-            stale |= bit;
-    }
-    if (stale == 0) {
-        const int point = r.point;
-        const bool editor = r.editor;
-        r.point = -1;
-        picturesJudged();
-        if (editor)
-            reDetected(point);
-        else
-            reChecked(point);
-        return false;
-    }
-    if (nowMs() - r.since < kFreshFrameWaitMs)
-        return true;
-    // A camera without pictures: nothing is judged on what it held (an alarm stays), it is named.
-    dropReDetection();
-    camerasWithoutPictures(stale);
-    return false;
-}
-
-void MouldCycle::dropReDetection()
-{
-    CycleState::FreshFrames::ReDetection& r = w.fresh.reDetect;
-    if (r.point < 0)
-        return;
-    if (!r.editor)
-        ++w.reCheckBudget[role(r.point)];
-    r.point = -1;
 }
 
 // ---- the cameras' channels ----

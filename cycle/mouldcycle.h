@@ -9,8 +9,10 @@
 // (grab, detection, learning, re-training, results) and reaches the screen, the records and the
 // reports through CycleHooks, so every decision of the cycle is checked without a screen. All of
 // it runs in the GUI thread; the detections of a step's cameras run side by side on the detection
-// pool. The pass, the delays, the detection run and the run state are in
-// mouldcycle.cpp; the verdict, the re-detection and the output timers in mouldcycle_verdict.cpp.
+// pool. The pass, the delays, the detection run and the run state are in mouldcycle.cpp; the
+// verdict, the Re-Mold re-detection's run and the output timers in mouldcycle_verdict.cpp; the
+// opening under way (Opening), its closing and the re-detections' wait for their pictures in
+// mouldcycle_opening.cpp; what the screen asks in mouldcycle_requests.cpp.
 //
 // One word per event: every event the cycle handles (a pass, a timer, a request of the screen, an
 // answer) opens an Event. Its steps only decide: they set holds and outputs in the cycle's state.
@@ -25,12 +27,14 @@
 #include "app/cyclestate.h"
 #include "channel/camerachannels.h"
 #include "cycle/cyclehooks.h"
+#include "cycle/opening.h"
 
 #include <QObject>
 #include <QRgb>
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -165,6 +169,8 @@ public:
     // An event of the cycle is open: what its steps decided has not gone to the board yet. What
     // may wait for the operator is never called while one is.
     bool eventOpen() const { return m_events > 0; }
+    // The opening under way, as the cycle keeps it.
+    const Opening& opening() const { return m_opening; }
 
 private:
     int type() const;
@@ -179,6 +185,9 @@ private:
     // frame), a pending learning instead of it, and everything after it (shown image, outputs,
     // extra NG outputs, recent NG pictures).
     void beginRun(int camera, int point);
+    // The level-style interlocks of a camera's NG of point: the ejector, the clamp and the alarm
+    // output as the role and the settings have them.
+    void ngInterlocks(int camera, int point);
     void learn(int camera, int point);
     void endRun(int camera, int point);
     // Role of a point: 0 product, 1 mould.
@@ -312,21 +321,28 @@ private:
     void forgetClosedOpening();
     qint64 closingMs() const;
     // The mould closed, inputs being the inputs that start a cycle that went off: the opening's
-    // number moves on and, with the external trigger, its trigger frames are forgotten. When the
-    // running cycle's own input went off, that cycle's opening is over (endOpening).
+    // number moves on and its pictures are forgotten. When the running cycle's own input went off,
+    // that cycle's opening is over (endOpening).
     void mouldClosed(int inputs);
-    // The opening of the running cycle is over: no point of it is judged on pictures of another
-    // opening. Its Re-Mold re-detection and its points still due (in their delays, waiting for
-    // their pictures, held; started by an input, only when one waits or is held) end unjudged and
-    // are logged; with the external trigger its stages not yet entered end too. It counts nothing
-    // and releases nothing: the holds the cycle and its re-detection set, and a camera hold with
-    // what it waited to see judged again, end with the next opening's verdicts.
+    // The mould closed on the opening under way: no point of it is judged on pictures of another
+    // opening. Its Re-Mold re-detection ends and its NG stands (reDetectionEnds). Its points still
+    // due (in their delays, waiting for their pictures, held) end unjudged and are logged, and the
+    // opening ends whole, when one of them waits or is held, and always with the external trigger;
+    // otherwise its points run on. The points that end count nothing and release nothing: the
+    // holds the cycle set, and a camera hold with what it waited to see judged again, end with the
+    // next opening's verdicts.
     void endOpening();
-    // The Re-Mold re-detection of the running cycle (waiting for its pictures, or to be asked again
-    // once a camera delivers) ends unjudged and is not asked again; true when there was one.
-    bool endReDetection();
-    // The running cycle's opening is over, or the input that started it is off: pictures taken
-    // now are not of its opening.
+    // A Re-Mold re-detection lasts while its opening does: once the opening's input fell it ends.
+    void reDetectionLasts();
+    // The Re-Mold re-detection of the opening's NG (waiting for its pictures, or to be asked, again
+    // once a camera delivers) ends without them, why says why: no further re-detection is asked and
+    // the NG stands as when the budget is spent (ngStands).
+    void reDetectionEnds(const char* why);
+    // The NG of point, whose re-detection ended unjudged, is final: its interlocks, the alarm, its
+    // record entry and its count, as when the budget is spent.
+    void ngStands(int point);
+    // The running cycle's opening is over, or its input, on in it, is off: pictures taken now are
+    // not of its opening.
     bool openingGone() const;
     // Judged once the input of its opening fell, the mould point is not detected again: the
     // pictures a re-detection waits for would be of the closed mould. Its budget is spent, so its
@@ -345,6 +361,14 @@ private:
     // opening (those its cycle start started from, or later ones of the same opening), not on
     // pictures taken after the edge: no camera takes one for a stage's input.
     bool picturesOfTheOpening(int k) const;
+    // The start input whose edge the external trigger's pictures stand for: input 0 (the mould in
+    // use's on the standard and two-colour machines and the turntable's left mould); on the
+    // turntable's right mould, or with both moulds, the start input that is on, else -1: the
+    // pictures are kept for the start input that comes (with both moulds and neither input ever
+    // seen on, input 0).
+    int picturesInput() const;
+    // The inputs in dispatch order: those that start a cycle first, then the others.
+    std::array<int, 8> dispatchOrder() const;
     // A pending manual check that cannot run (the production-count stop, detection stopped) is
     // dropped, and the operator told why.
     void dropPendingPoint(int why);
@@ -358,7 +382,6 @@ private:
     void rejudgeMould();
     // Slot v is running its delay, waiting for pictures or held.
     bool slotBusy(int v) const;
-    int waitingSlots() const;
 
     // The steps of the verdict of a point (CheckNG), in order.
     struct Decision
@@ -425,8 +448,6 @@ private:
     // keepBase), then its delay of x tenths, or at once when x is 0 (true when detection stopped
     // inside). edge: the input that started it, -1 none.
     bool startSlot(int v, int x, int edge, int point = -1, bool keepBase = false);
-    // What slot v was started with.
-    void noteSlot(int v, int x, int edge, int point);
     // Slot v is due: judged when every camera delivered a picture of its moment; otherwise it
     // waits a short while for them, behind any slot that waits already.
     void pointDue(int v);
@@ -436,7 +457,6 @@ private:
     // their own.
     void picturesJudged();
     void enqueueWaiting(int v);
-    bool slotWaiting(int v) const;
     // The slots of the cycle not yet judged (delays running, waiting for pictures, and due) are
     // held until every camera delivers again; clamping is prohibited.
     void holdCycle(int due = -1);
@@ -484,6 +504,8 @@ private:
     CycleState& w;
     CameraChannels cams;
     CycleHooks& h;
+    Opening m_opening;                              // the opening under way
+    int m_picturesEdge = -1;                        // the start input the pass's pictures stand for
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
     std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes

@@ -41,13 +41,13 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
         return false;
     Event event(*this);
     // One re-detection at a time: a second press while it waits for its pictures adds nothing.
-    if (w.fresh.reDetect.point >= 0)
+    if (m_opening.reDetect.point >= 0)
         return true;
     const WizardPara& p = *gpWPara;
 
     // The interlock of the re-detected role holds while it runs.
     const int r = role(point);
-    w.stageCameraMask[r] = 0;
+    m_opening.stageCameraMask[r] = 0;
     if (r == 1) {
         if (p.cutClampOnAlarm == 0 && p.ngMoldClose == 0)
             hold(Hold::HoldCycle, QString("re-detection asked, point %1").arg(pointName(point)));
@@ -72,7 +72,7 @@ void MouldCycle::reDetected(int point)
     for (int c = 0; c < cameras(); ++c) {
         if (!(again & (1 << c)))
             continue;
-        w.stageCameraMask[r] |= 1 << c;
+        m_opening.stageCameraMask[r] |= 1 << c;
         if (w.pictureState[c][point] == 3)
             w.pictureState[c][point] = 7;
     }

@@ -24,17 +24,25 @@ void MouldCycle::CheckNG(bool fromEditor)
     Event event(*this);
     const int r = role(w.currentDetect);
     const bool ng = blinkNgViews();
-    const bool reCheckPending = ng && w.reCheckBudget[r] != 0;
+    const bool reCheckPending = ng && m_opening.reCheckBudget[r] != 0;
     // A point judged again after the cameras came back was counted the first time.
     if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !w.gate.rejudging)
         h.addStatistics();
     noteResult(r, ng);
     const bool applied = ng || !camerasAway();
-    const bool reChecking = w.reCheckActive;
+    const bool reChecking = m_opening.reCheckActive;
     const Decision decision = verdictOutputs(r, ng);
-    if (decision.reCheckRequested && !reChecking)
-        qInfo("point %s: NG, detected again on new pictures, %d times at most", qPrintable(pointName(w.currentDetect)),
-              w.reCheckBudget[r]);
+    if (decision.reCheckRequested) {
+        // What the re-detection is for, should it end without its pictures: this point's NG.
+        m_opening.reCheckPoint = w.currentDetect;
+        m_opening.reCheckCameras = 0;
+        for (int c = 0; c < cameras(); ++c)
+            if (!viewOk(c))
+                m_opening.reCheckCameras |= 1 << c;
+        if (!reChecking)
+            qInfo("point %s: NG, detected again on new pictures, %d times at most",
+                  qPrintable(pointName(w.currentDetect)), m_opening.reCheckBudget[r]);
+    }
     if (decision.alarm)
         startAlarm(r);
     if (!decision.alarm && !decision.reCheckRequested)
@@ -89,7 +97,7 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
     if (!ng && camerasAway()) {
         // A camera was lost or stopped delivering since the pictures were taken: an OK releases
         // nothing and resolves nothing until its pictures are back.
-        w.reCheckActive = 0;
+        m_opening.reCheckActive = 0;
         return d;
     }
     if (p.okNgPulse != 0) {
@@ -111,16 +119,16 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
         okReleasesOutputs(r);
     } else if (r == 0 && p.ngEjectorPulse == 0) {
         if (w.resultState == ResultState::NgAlarmStop) {
-        } else if (w.reCheckBudget[0] > 0) {
-            w.reCheckActive = 1;
+        } else if (m_opening.reCheckBudget[0] > 0) {
+            m_opening.reCheckActive = 1;
             d.reCheckRequested = true;
         } else {
             d.alarm = true;
         }
     } else if (r == 1) {
         if (p.ngMoldClose != 0 || w.resultState == ResultState::NgAlarmStop) {
-        } else if (w.reCheckBudget[1] > 0) {
-            w.reCheckActive = 1;
+        } else if (m_opening.reCheckBudget[1] > 0) {
+            m_opening.reCheckActive = 1;
             d.reCheckRequested = true;
         } else {
             d.alarm = true;
@@ -143,7 +151,7 @@ void MouldCycle::okReleasesOutputs(int r)
         // With the mould NG pulses an NG pulse runs out by its own time.
         clampVerdictOk();
     }
-    w.reCheckActive = 0;
+    m_opening.reCheckActive = 0;
     if (w.resultState != ResultState::NgAlarmStop)
         return;
     if (p.ngEjectorPulse == 0) {
@@ -156,7 +164,7 @@ void MouldCycle::okReleasesOutputs(int r)
             w.runState = RunState::Detecting;
             if (type() == 0 && p.semiAuto == 0) {
                 w.forcedTrigger = 1;
-                w.resetDelayPoint = 1;
+                m_opening.resetDelayPoint = 1;
             }
         } else {
             startDetect(Start::Continued, false);
@@ -193,7 +201,7 @@ void MouldCycle::startAlarm(int r)
         if (w.alarmStanding(alarm))
             h.editorReset(alarm);
     });
-    w.reCheckActive = 0;
+    m_opening.reCheckActive = 0;
     h.led(6, 0);
     h.led(7, 1);
     if (r == 1 && p.ngReleaseOut != 0) {
@@ -386,9 +394,9 @@ void MouldCycle::ReCheck()
     Event event(*this);
     const int point = w.currentDetect;
     const int idx = role(point);
-    w.stageCameraMask[idx] = 0;
+    m_opening.stageCameraMask[idx] = 0;
     if (idx == 1) {
-        if (!(p.preCut != 0 && w.reCheckBudget[1] != 0))
+        if (!(p.preCut != 0 && m_opening.reCheckBudget[1] != 0))
             hold(Hold::HoldCycle, QString("re-detection of point %1").arg(pointName(point)));
     } else if (p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0) {
         out(1, 1);
@@ -405,11 +413,11 @@ void MouldCycle::reChecked(int point)
     // Once the input of the opening fell, an NG stands: no further re-detection.
     noReDetectionAfterClosing(point);
     if (pointEnabled(point)) {
-        w.stageCameraMask[role(point)] = allCameras();
+        m_opening.stageCameraMask[role(point)] = allCameras();
         RunAlgorithms(point);
     }
     CheckNG(false);
-    if (w.reCheckBudget[role(w.currentDetect)] == 0)
+    if (m_opening.reCheckBudget[role(w.currentDetect)] == 0)
         h.sendDetectOnce(allViewsOk());
 }
 
@@ -422,7 +430,7 @@ void MouldCycle::TimerShow()
     } else {
         h.led(6, 1);
         h.led(7, 1);
-        if (!w.reCheckActive && w.lastJudgedPoint == w.currentDetect && gDNum > 0 && gpWPara) {
+        if (!m_opening.reCheckActive && w.lastJudgedPoint == w.currentDetect && gDNum > 0 && gpWPara) {
             int next = (w.currentDetect + 1) % gDNum;
             if (next % 2 == 0 && gpWPara->prodDetectOn == 0)
                 next = (next + 1) % gDNum;

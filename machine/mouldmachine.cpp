@@ -15,7 +15,6 @@ MachineFace::~MachineFace() = default;
 MouldMachine::MouldMachine(QObject* parent) : QObject(parent)
 {
     m_state.createTimers(this);
-    m_state.stageCameraMask[0] = m_state.stageCameraMask[1] = 0;
     // The colour table of grey frames written as pictures.
     m_greyTable = CammerFrames::GreyTable();
     m_state.greyTable = &m_greyTable;

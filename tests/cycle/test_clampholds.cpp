@@ -915,7 +915,8 @@ INSTANTIATE_TEST_SUITE_P(
 // them and the clamp released, no camera named, each opening its own cycle. A stage input that
 // comes once the mould closed judges nothing of the closed opening and names no camera: the
 // cycle's hold stays until the next opening's verdicts. Nor does one that comes after a stop and
-// a start with the mould closed in between.
+// a start with the mould closed in between: the stop ended the opening, every stage of it; the
+// next opening is judged whole on its own pictures.
 enum StageMoment { kAfterThePictures, kBeforeThePictures, kAfterTheClosing, kAfterAStop };
 struct ExternalStageCase
 {
@@ -998,12 +999,13 @@ TEST_P(ExternalStageTest, AStagePointJudgesThePicturesOfItsOpening)
         passes(10);
         run();
         EXPECT_EQ(cams.detections.size(), 2) << "a point was judged on pictures of the closed opening";
-        EXPECT_EQ(logical() & Clamp, Clamp) << "released without a verdict of this opening's mould point";
-        EXPECT_EQ(gAllCycleNum[0], 0);
-        // Started without a cycle since the start, the stage's point waits for pictures that do
-        // not come before the next opening.
+        // The closing keeps the cycle's hold until the next opening's verdicts. The stop ended the
+        // opening, every stage of it, and its holds: the start into the closed mould released.
         if (xc.moment == kAfterAStop)
-            return;
+            EXPECT_EQ(logical() & Clamp, 0) << "the stopped opening's stage held the clamp";
+        else
+            EXPECT_EQ(logical() & Clamp, Clamp) << "released without a verdict of this opening's mould point";
+        EXPECT_EQ(gAllCycleNum[0], 0);
     } else {
         EXPECT_EQ(cams.detections.size(), 4);
         EXPECT_EQ(logical() & (Clamp | Alarm), 0) << ::testing::PrintToString(words);
@@ -1096,7 +1098,7 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         ASSERT_EQ(cams.detections.size(), 4);  // the mould point NG: its re-detection follows
         ASSERT_TRUE(cams.deliver(1, false));
         passes(1);
-        ASSERT_EQ(host.fresh.reDetect.point, 1) << "the re-detection waits for its pictures";
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for its pictures";
     }
     if (rc.falls == kDuringTheReDetection) {
         setInputs(0);

@@ -246,7 +246,7 @@ TEST_F(CycleTest, MouldNgWithReMold2RunsThreeTimesAndCountsOnce)
     setInputs(1);
     cycle.Run();  // product OK, mould NG with budget left: one word
     EXPECT_EQ(words, QVector<int>{Clamp});
-    EXPECT_EQ(host.reCheckActive, 1);
+    EXPECT_EQ(cycle.opening().reCheckActive, 1);
     EXPECT_TRUE(hooks.alarmStarts.isEmpty());
     passes(3);  // the mould stays open: a re-detection ends with its opening
     EXPECT_EQ(mouldRuns(), 6);  // three runs of two cameras
@@ -266,10 +266,11 @@ TEST_F(CycleTest, ReDetectionThatTurnsOkReleasesTheClamp)
     mouldOkFromSecondRun(mouldRuns);
     setInputs(1);
     cycle.Run();
+    passes(3);  // the mould stays open: the re-detection is asked while its opening lasts
     setInputs(0);
     passes(3);
     EXPECT_EQ(words, (QVector<int>{Clamp, 0}));
-    EXPECT_EQ(host.reCheckActive, 0);
+    EXPECT_EQ(cycle.opening().reCheckActive, 0);
     EXPECT_EQ(host.runState, RunState::Detecting);
     EXPECT_EQ(gFailNum[0], 0);
 }
@@ -1024,7 +1025,7 @@ TEST_P(ReDetectionTest, JudgesOnlyPicturesAskedFor)
     cycle.Run();
     ASSERT_EQ(mouldRuns, 1);
     ASSERT_EQ(host.resultState == ResultState::NgAlarmStop, rc.alarm);
-    ASSERT_EQ(host.reCheckActive, rc.alarm ? 0 : 1);
+    ASSERT_EQ(cycle.opening().reCheckActive, rc.alarm ? 0 : 1);
     ASSERT_TRUE(cams.deliver(1, false));
     words.clear();  // the mould stays open: a re-detection ends with its opening
     auto reDetect = [&] {
@@ -1078,7 +1079,7 @@ TEST_F(CycleTest, ExternalTriggerWithoutTheMouldInputReDetectsOnTheNextPictures)
     passes(1);  // every camera's picture: the cycle, its points at once
     ASSERT_NO_FATAL_FAILURE(pictures(false));
     ASSERT_EQ(mouldRuns, 1);
-    ASSERT_EQ(host.reCheckActive, 1) << "the mould NG is detected again";
+    ASSERT_EQ(cycle.opening().reCheckActive, 1) << "the mould NG is detected again";
     passes(2);
     ASSERT_NO_FATAL_FAILURE(pictures(true));  // the next pictures
     settle();
@@ -1339,8 +1340,8 @@ TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
     EXPECT_FALSE(host.delayTimers[0]->isActive());
     EXPECT_FALSE(host.delayTimers[1]->isActive());
     EXPECT_EQ(host.delayCountdown[0], 0.0f);
-    EXPECT_EQ(host.stageCameraMask[0], 0);
-    EXPECT_EQ(host.stageCameraMask[1], 3);
+    EXPECT_EQ(cycle.opening().stageCameraMask[0], 0);
+    EXPECT_EQ(cycle.opening().stageCameraMask[1], 3);
 }
 
 TEST_F(CycleTest, ProductAlarmResolvedByOkStartsTheMouldSlot)

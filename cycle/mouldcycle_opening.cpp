@@ -1,0 +1,306 @@
+// The opening under way: the pictures and inputs that belong to it, its closing and what the
+// closing ends, the re-detections of its points on pictures asked for, and the end of a Re-Mold
+// re-detection that its pictures do not reach (its NG stands).
+
+#include "cycle/mouldcycle.h"
+
+#include "app/globals.h"
+#include "app/wizardpara.h"
+#include "channel/camerachannel.h"
+#include "cycle/controlport.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+// ---- the opening's pictures, inputs and closing ----
+
+int MouldCycle::camerasWithoutThisOpening() const
+{
+    if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
+        return 0;
+    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.cTrigImage : 0;
+}
+
+int MouldCycle::openCycleInputs() const
+{
+    int open = 0;
+    for (int k = 0; k < 8; ++k)
+        if (startsCycle(k) && gpControlIO->IOState(0, k))
+            open |= 1 << k;
+    return open;
+}
+
+void MouldCycle::forgetClosedOpening()
+{
+    if (!gpControlIO)
+        return;
+    const int open = openCycleInputs();
+    const qint64 now = nowMs();
+    if (const int wentOff = w.fresh.openInputs & ~open) {
+        // An input that starts a cycle went off: a closing once it stays off long enough.
+        if (w.fresh.offSince < 0) {
+            w.fresh.offSince = now;
+            w.fresh.offClosed = false;
+            w.fresh.offInputs = 0;
+        }
+        w.fresh.offInputs |= wentOff;
+    } else if (open & ~w.fresh.openInputs) {
+        w.fresh.offSince = -1;
+    }
+    // Its input on: an opening started by its pictures has it as its own.
+    w.fresh.wiredInputs |= open;
+    if (const int k = m_opening.input; k >= 0 && k < 8 && (open & (1 << k)) && m_opening.lasts())
+        m_opening.inputOn = true;
+    // The mould closed: its opening is over.
+    if (w.fresh.offSince >= 0 && !w.fresh.offClosed && now - w.fresh.offSince >= closingMs()) {
+        w.fresh.offClosed = true;
+        mouldClosed(w.fresh.offInputs);
+    }
+    w.fresh.openInputs = open;
+}
+
+qint64 MouldCycle::closingMs() const
+{
+    // No mould closes and opens again faster than this; the input's debounce time is the least.
+    constexpr qint64 kShortestClosingMs = 100;
+    return std::max<qint64>(kShortestClosingMs, qint64(gpWPara->debounceTime) * 100);
+}
+
+void MouldCycle::mouldClosed(int inputs)
+{
+    ++w.fresh.closings;
+    // With the external trigger its pictures are forgotten; a camera lost after it delivered the
+    // picture of that opening has nothing to count once back.
+    if (const int forgotten = m_opening.pictures.cTrigImage & allCameras(); forgotten && gpWPara->extTrigger != 0)
+        qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
+              qPrintable(cameraList(forgotten)));
+    m_opening.forgetPictures();
+    const int k = m_opening.input;
+    if (k >= 0 && k < 8 && (inputs & (1 << k)))
+        endOpening();
+}
+
+void MouldCycle::endOpening()
+{
+    // A mould point that was OK before a camera went away is not judged again on pictures of
+    // another opening: the next opening's verdicts end the camera hold.
+    w.gate.oweNextOpening = w.gate.camerasOwe != 0;
+    m_opening.rejudge = false;
+    m_opening.closed = true;
+    // Started by its input, a cycle takes its pictures at the end of each delay: a cycle whose
+    // pictures all came runs on as the machine's timing has it, and only its re-detection ends.
+    // One whose point waits for its pictures or is held ends whole, and with the external trigger
+    // every cycle does, its stages not yet entered too: no camera takes a picture for them before
+    // the next opening.
+    const bool ends = gpWPara->extTrigger != 0 || m_opening.waitingCount > 0 || m_opening.held != 0;
+    for (int v = 0; v < 8; ++v) {
+        if (!ends || !slotBusy(v))
+            continue;
+        w.delayTimers[v]->stop();
+        w.delayCountdown[v] = 0;
+        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
+              "nothing",
+              v, qPrintable(pointName(m_opening.slotPoint[v])));
+    }
+    // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
+    // or of the next opening. Its NG stands.
+    reDetectionEnds("the mould closed before it was judged");
+    if (!ends)
+        return;
+    m_opening.end();
+    if (m_opening.reDetect.point < 0)
+        w.freshFramesTimer->stop();
+    w.cyclePhase = 3;
+    h.repaintWindow();
+}
+
+void MouldCycle::reDetectionLasts()
+{
+    if (m_opening.reMoldPending() && openingGone())
+        reDetectionEnds("the input of its opening is off");
+}
+
+void MouldCycle::reDetectionEnds(const char* why)
+{
+    Opening::ReDetection& r = m_opening.reDetect;
+    // An NG alarm's re-detection (the operator's, the safety door's) stays the operator's.
+    const bool asked = r.point >= 0 && !r.editor;
+    if (!asked && m_opening.reCheckActive == 0)
+        return;
+    const int point = asked ? r.point : m_opening.reCheckPoint;
+    if (asked)
+        r.point = -1;
+    m_opening.reCheckActive = 0;
+    if (point < 0 || point >= 8)
+        return;
+    m_opening.reCheckBudget[role(point)] = 0;
+    qInfo("the re-detection of point %s: %s; no further re-detection, its NG stands", qPrintable(pointName(point)),
+          why);
+    ngStands(point);
+}
+
+void MouldCycle::ngStands(int point)
+{
+    Event event(*this);
+    w.currentDetect = point;
+    // The cameras whose NG asked for the re-detection keep it.
+    for (int c = 0; c < cameras(); ++c)
+        if (CameraChannel* ch = channel(c); ch && (m_opening.reCheckCameras & (1 << c)))
+            ch->cameraOk = false;
+    for (int c = 0; c < cameras(); ++c) {
+        if (viewOk(c))
+            continue;
+        ngInterlocks(c, point);
+        if (CameraChannel* ch = channel(c); ch && w.pictureState[c][point] == 1)
+            ch->storeRecentNg(point);
+    }
+    CheckNG(false);
+    h.sendDetectOnce(false);
+    h.httpDetectOnce(point, false);
+}
+
+bool MouldCycle::noReDetectionAfterClosing(int point)
+{
+    if (role(point) != 1 || m_opening.reCheckBudget[1] == 0 || !openingGone())
+        return false;
+    m_opening.reCheckBudget[1] = 0;
+    return true;
+}
+
+bool MouldCycle::openingGone() const
+{
+    const int k = m_opening.input;
+    return m_opening.gone(k >= 0 && k < 8 && gpControlIO && !gpControlIO->IOState(0, k));
+}
+
+bool MouldCycle::offWasNoClosing(int k)
+{
+    if (!startsCycle(k) || w.fresh.offSince < 0)
+        return false;
+    const qint64 off = nowMs() - w.fresh.offSince;
+    const bool closed = w.fresh.offClosed;
+    const int inputs = w.fresh.offInputs | (1 << k);
+    w.fresh.offSince = -1;
+    w.fresh.offClosed = false;
+    w.fresh.offInputs = 0;
+    if (closed)
+        return false;
+    if (off >= closingMs()) {
+        // Off long enough, back on before a pass saw it: the closing ends here, before this pass
+        // grabs the pictures of the new opening.
+        mouldClosed(inputs);
+        return false;
+    }
+    // Started by its input, a cycle takes the edge as it comes.
+    if (gpWPara->extTrigger == 0)
+        return false;
+    qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
+    return true;
+}
+
+bool MouldCycle::picturesOfTheOpening(int k) const
+{
+    // Without a cycle since the start, or since the stop, there are no pictures of its opening to
+    // take. (Once the mould closed on the cycle its stages start nothing: endOpening.)
+    return gpWPara->extTrigger != 0 && startsStagePoint(k) && m_opening.lasts();
+}
+
+int MouldCycle::picturesInput() const
+{
+    if (type() != 2 || gpWPara->moldSelect == 0)
+        return 0;
+    // The turntable's right mould, or both: a start input on, its edge taken (not in its debounce).
+    for (const int k : {0, 3})
+        if (startsCycle(k) && gpControlIO->IOState(0, k) && !w.debounceTimers[k]->isActive())
+            return k;
+    // None: the pictures wait for the start input that comes; with both moulds and neither input
+    // ever seen on (not wired), they stand for input 0's edge.
+    const int both = (1 << 0) | (1 << 3);
+    return gpWPara->moldSelect == 2 && (w.fresh.wiredInputs & both) == 0 ? 0 : -1;
+}
+
+
+bool MouldCycle::startsStagePoint(int k) const
+{
+    if (!gpWPara || k < 0 || k >= 8 || startsCycle(k))
+        return false;
+    const WizardPara& p = *gpWPara;
+    if ((type() == 0 && p.semiAuto != 0 && k == 2) || (type() == 1 && (k == 2 || k == 3)) || (type() == 2 && k == 2))
+        return true;  // a mould-stage entry
+    const int slotCount = (type() == 0) ? points() : 2;
+    for (int v = 0; v < slotCount; ++v)
+        if (slotTriggeredBy(v, k))
+            return true;
+    return false;
+}
+
+// ---- re-detections on pictures asked for ----
+
+void MouldCycle::askReDetection(int point, int cameras, bool editor)
+{
+    Opening::ReDetection& r = m_opening.reDetect;
+    r.point = point;
+    r.editor = editor;
+    r.cameras = cameras;
+    r.since = nowMs();
+    for (int c = 0; c < 8; ++c)
+        r.base[c] = frames(c);
+    if (reDetectionStep() && !w.freshFramesTimer->isActive())
+        w.freshFramesTimer->start(Opening::kPictureRecheckMs);
+}
+
+bool MouldCycle::reDetectionStep()
+{
+    Opening::ReDetection& r = m_opening.reDetect;
+    if (r.point < 0)
+        return false;
+    if (camerasAway()) {
+        holdCycle();
+        return false;
+    }
+    int stale = 0;
+    for (int c = 0; c < cameras(); ++c) {
+        const int bit = 1 << c;
+        if (!(r.cameras & bit) || frames(c) != r.base[c])
+            continue;
+        if (grab(c))
+            frameDelivered(c);
+        if (frames(c) == r.base[c])
+            stale |= bit;
+    }
+    if (stale == 0) {
+        const int point = r.point;
+        const bool editor = r.editor;
+        r.point = -1;
+        picturesJudged();
+        if (editor)
+            reDetected(point);
+        else
+            reChecked(point);
+        return false;
+    }
+    if (nowMs() - r.since < Opening::kPictureWaitMs)
+        return true;
+    // With the external trigger no camera takes a picture without its trigger, so none is owed one
+    // for the Re-Mold re-detection: it ends, and its NG stands.
+    if (!r.editor && gpWPara->extTrigger != 0) {
+        reDetectionEnds("no picture came within the wait");
+        return false;
+    }
+    // A camera without pictures: nothing is judged on what it held (an alarm stays), it is named.
+    dropReDetection();
+    camerasWithoutPictures(stale);
+    return false;
+}
+
+void MouldCycle::dropReDetection()
+{
+    Opening::ReDetection& r = m_opening.reDetect;
+    if (r.point < 0)
+        return;
+    if (!r.editor)
+        ++m_opening.reCheckBudget[role(r.point)];
+    r.point = -1;
+}
+

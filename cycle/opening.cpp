@@ -1,0 +1,82 @@
+#include "cycle/opening.h"
+
+void Opening::begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget)
+{
+    input = k;
+    byPictures = pictures;
+    inputOn = on;
+    closed = false;
+    for (int c = 0; c < 8; ++c)
+        cycleBase[c] = base[c];
+    stageCameraMask[0] = stageCameraMask[1] = 0;
+    rejudgeSlots = 0;
+    for (int& budget : reCheckBudget)
+        budget = 0;
+    reCheckBudget[1] = mouldBudget;
+    mouldJudged = mouldOk = rejudge = false;
+}
+
+void Opening::end()
+{
+    // Everything but the pictures.
+    const Pictures kept = pictures;
+    *this = Opening();
+    pictures = kept;
+}
+
+void Opening::noteSlot(int v, int delay, int edge, int point)
+{
+    if (v < 0 || v >= kSlots)
+        return;
+    slotDelay[v] = delay;
+    slotEdge[v] = edge;
+    slotPoint[v] = point;
+}
+
+void Opening::enqueue(int v, qint64 now)
+{
+    if (v < 0 || v >= kSlots || isWaiting(v) || waitingCount >= kSlots)
+        return;
+    waiting[waitingCount++] = v;
+    waitSince[v] = now;
+}
+
+bool Opening::isWaiting(int v) const
+{
+    for (int i = 0; i < waitingCount; ++i)
+        if (waiting[i] == v)
+            return true;
+    return false;
+}
+
+int Opening::waitingSlots() const
+{
+    int slots = 0;
+    for (int i = 0; i < waitingCount; ++i)
+        slots |= 1 << waiting[i];
+    return slots;
+}
+
+int Opening::dequeue()
+{
+    if (waitingCount == 0)
+        return -1;
+    const int v = waiting[0];
+    for (int i = 1; i < waitingCount; ++i)
+        waiting[i - 1] = waiting[i];
+    --waitingCount;
+    return v;
+}
+
+void Opening::dropPoints(int slots)
+{
+    int kept = 0;
+    for (int i = 0; i < waitingCount; ++i)
+        if (!(slots & (1 << waiting[i])))
+            waiting[kept++] = waiting[i];
+    waitingCount = kept;
+    held &= ~slots;
+    doorSlots &= ~slots;
+    manualSlots &= ~slots;
+    rejudgeSlots &= ~slots;
+}

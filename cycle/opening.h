@@ -1,0 +1,113 @@
+#ifndef OPENING_H
+#define OPENING_H
+
+// The opening under way: everything that belongs to one opening of the mould, in one record, so
+// that whatever ends an opening ends all of it. Its pictures (with the external trigger, per
+// camera, the picture it delivered of this opening, before or after the edge that started its
+// cycle) and its cycle: what started it (an input's edge, or the external trigger's pictures
+// standing for it), its stages still to enter, the mould slot a resolved product alarm leaves to
+// input 1, its points (in their delays, waiting for their pictures, held), its Re-Mold
+// re-detection with what is left of the budget, and its mould point's verdict.
+//
+// Begun by the edge (or the pictures) that starts a cycle (begin). Ended whole (end) by the
+// mould's closing, the operator's stop, a start of its own and the operator's "close unchecked".
+// Its pictures outlast every end but the closing's and "close unchecked"'s (forgetPictures): a
+// start into the open mould keeps what the cameras delivered of it. An NG alarm, a continued
+// start and a camera hold keep the opening. The record decides nothing about cameras, the board
+// or timers: the cycle tells it what happened and asks it.
+
+#include <QtGlobal>
+
+class Opening
+{
+public:
+    static constexpr int kSlots = 8;
+    // How long a due point (or a re-detection) waits for a camera to deliver a picture of its
+    // moment, re-checked at the short period below; the external trigger waits as long for a
+    // camera that stays silent while the others delivered.
+    static constexpr qint64 kPictureWaitMs = 500;
+    static constexpr int kPictureRecheckMs = 20;
+
+    // ---- its pictures (external trigger) ----
+    struct Pictures
+    {
+        int cTrigImage = 0;       // cameras that delivered a picture of it not judged yet, bit per camera
+        int trigBase[8] = {};     // ... their frame numbers before that picture
+        int lostWithFrame = 0;    // cameras lost after they delivered it: once back they count as having delivered it
+        qint64 extWaitSince = -1; // since when some cameras delivered and not all (ms), -1: no wait
+    };
+    Pictures pictures;
+    void forgetPictures() { pictures = Pictures(); }
+
+    // ---- its cycle ----
+    // The cycle starts: input k's edge, or with pictures the external trigger's pictures standing
+    // for it; on: the input is on now; base: the cameras' frame numbers its pictures start from;
+    // mouldBudget: the Re-Mold re-detections of its mould point.
+    void begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget);
+    // Ends whole: its points, stages, re-detection and verdicts go; nothing of it runs on or is
+    // judged again. Its pictures stay (forgetPictures).
+    void end();
+    // Begun, and the mould has not closed on it.
+    bool lasts() const { return input >= 0 && !closed; }
+    // Pictures taken now are not of it: the mould closed on it, or its input, on in it, is off
+    // (inputOff: that input is off now).
+    bool gone(bool inputOff) const { return closed || (inputOn && inputOff); }
+
+    int input = -1;           // the input whose edge started it (or its pictures stood for), -1: none begun
+    bool byPictures = false;  // ... the external trigger's pictures stood for that edge
+    bool inputOn = false;     // that input was on in it
+    bool closed = false;      // the mould closed on it
+    int cycleBase[8] = {};    // the cameras' frame numbers its pictures start from
+    int stageCameraMask[2] = {}; // cameras still to run the product [0] / mould [1] role
+    int resetDelayPoint = -1; // the mould slot a resolved product alarm leaves to input 1, -1 none
+
+    // ---- its points, by slot (the slots of the delay timers) ----
+    int slotBase[kSlots][8] = {}; // [slot][camera]: follows the slot's countdown, tick by tick
+    int slotDelay[kSlots] = {};   // tenths the slot was started with
+    int slotEdge[kSlots] = {};    // input whose edge started the slot, -1 none
+    int slotPoint[kSlots] = {};   // point the slot was started with; it keeps it until it is judged
+    void noteSlot(int v, int delay, int edge, int point);
+    // Due slots whose cameras have not delivered yet, in the order they fell due; each waits from
+    // waitSince (ms) at most a short while.
+    int waiting[kSlots] = {};
+    int waitingCount = 0;
+    qint64 waitSince[kSlots] = {};
+    void enqueue(int v, qint64 now);
+    bool isWaiting(int v) const;
+    int waitingSlots() const;
+    // The first waiting slot leaves the queue; those behind it move up. -1: none waits.
+    int dequeue();
+    int held = 0;             // slots held while a camera is lost or without pictures
+    int doorSlots = 0;        // slots started by the safety door
+    int manualSlots = 0;      // slots started by a manual snapshot
+    int rejudgeSlots = 0;     // slots judging the mould point again after the cameras came back
+    // The slots leave the wait, the holds and their labels (all slots by default).
+    void dropPoints(int slots = ~0);
+
+    // ---- its re-detection ----
+    // A re-detection (the Re-Mold budget's, or the operator's during an alarm) judges only
+    // pictures its cameras delivered after it was asked. point -1: none waits.
+    struct ReDetection
+    {
+        int point = -1;
+        bool editor = false; // the operator's (the editor's, the door's during an alarm), else the budget's
+        int cameras = 0;     // cameras that judge it
+        int base[8] = {};    // their frame numbers when it was asked
+        qint64 since = 0;
+    };
+    ReDetection reDetect;
+    int reCheckBudget[8] = {};  // re-detections left, by role (product, mould)
+    int reCheckActive = 0;      // an NG with budget left: the next pass asks its re-detection
+    int reCheckPoint = -1;      // the NG the re-detection is for: its point
+    int reCheckCameras = 0;     // ... and its NG cameras
+    // A Re-Mold re-detection is asked, or to be asked (the operator's in an alarm is not one).
+    bool reMoldPending() const { return reCheckActive != 0 || (reDetect.point >= 0 && !reDetect.editor); }
+
+    // ---- its mould point ----
+    bool mouldJudged = false; // the mould point of this cycle (or stage) was judged
+    bool mouldOk = false;     // ... OK, and that lifted the cycle's holds
+    bool rejudge = false;     // a camera went away after that OK: the point is judged again once it is back
+    int mouldSlot = 1;        // the slot that judged it
+};
+
+#endif // OPENING_H
