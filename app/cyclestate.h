@@ -2,11 +2,13 @@
 #define CYCLESTATE_H
 
 // The state of the moulding cycle as one record: run and result state, trigger latches, delay
-// timers and countdowns, stage masks, picture states, re-detect budgets, output timers and the
-// production count. The main window derives from it (through the faces it implements for the
-// camera views and the settings pages, CameraHost and SettingsHost), so those parts read and
-// write these members under their own names; MouldCycle works on it, the outward services read
-// it (ProductionStatus::setCycleState), and the tests build it without a window.
+// timers and countdowns, picture states, output timers, the clamp's holds and the production
+// count. The main window derives from it (through the faces it implements for the camera views
+// and the settings pages, CameraHost and SettingsHost), so those parts read and write these
+// members under their own names; MouldCycle works on it, the outward services read it
+// (ProductionStatus::setCycleState), and the tests build it without a window. What belongs to
+// the opening under way (its stages, points, pictures, re-detection and mould verdict) is the
+// cycle's own record of that opening, begun and ended as a whole.
 
 #include <QRgb>
 #include <QString>
