@@ -145,6 +145,23 @@ protected:
         }
     }
 
+    // The cameras of mask (bit per camera) deliver one picture each: their pictures are there for
+    // one pass.
+    void deliverOnce(int mask)
+    {
+        for (int c = 0; c < cameraCount; ++c) {
+            if (mask & (1 << c)) {
+                ASSERT_TRUE(cams.deliver(c, true));
+            }
+        }
+        passes(1);
+        for (int c = 0; c < cameraCount; ++c) {
+            if (mask & (1 << c)) {
+                ASSERT_TRUE(cams.deliver(c, false));
+            }
+        }
+    }
+
     // Some word published since words was cleared released the clamp.
     bool releases() const
     {

@@ -485,22 +485,6 @@ CASE_PRINTS_ITS_NAME(ExternalStartCase);
 
 class ExternalStartTest : public HoldTest, public ::testing::WithParamInterface<ExternalStartCase>
 {
-protected:
-    void pictures(int mask)
-    {
-        for (int c = 0; c < 2; ++c) {
-            if (mask & (1 << c)) {
-                ASSERT_TRUE(cams.deliver(c, true));
-            }
-        }
-        passes(1);
-        for (int c = 0; c < 2; ++c) {
-            if (mask & (1 << c)) {
-                ASSERT_TRUE(cams.deliver(c, false));
-            }
-        }
-    }
-    void bothPictures() { pictures(3); }
 };
 
 TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
@@ -521,7 +505,7 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
     ASSERT_EQ(host.runState, RunState::Stopped);
     setInputs(1);
     passes(1);
-    pictures(ec.before == kCamera1OfThisOpening ? 1 : 3);
+    deliverOnce(ec.before == kCamera1OfThisOpening ? 1 : 3);
     passes(2);
     if (ec.before == kEarlierOpening) {
         setInputs(0);  // the mould closes
@@ -537,9 +521,9 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
             passes(1);
         }
         if (ec.whileAsked == kCamera1Delivers)
-            pictures(1);
+            deliverOnce(1);
         else if (ec.whileAsked == kClosesAndOpensNg || ec.whileAsked == kDelivers)
-            bothPictures();
+            deliverOnce(3);
         passes(2);
     };
     hooks.answer = ec.yes;
@@ -551,7 +535,7 @@ TEST_P(ExternalStartTest, OnlyPicturesOfThisOpeningAreJudged)
     settle();
     if (ec.camera2Later) {
         ASSERT_EQ(logical() & Clamp, Clamp);
-        pictures(2);
+        deliverOnce(2);
         passes(3);
         settle();
         passes(3);
@@ -1045,11 +1029,12 @@ INSTANTIATE_TEST_SUITE_P(
 // waits for new pictures: camera 2 delivers none (past the wait, so it is named and holds the
 // clamp, or not yet when the mould closes). The mould closes; camera 2 delivers again, with the
 // mould still closed or once it opened again (B). Nothing is judged on those pictures for A: the
-// closing ends the re-detection (logged), A counts nothing and releases nothing. B's edge starts
-// B's cycle, every point of it judged on its own pictures (its mould OK releases). A mould point
-// judged NG once its input fell (at the end of its delay, also when the mould opened again
-// meanwhile, or by its re-detection with Re-Mold 2) starts no re-detection on pictures of the closed
-// mould or of another opening: its NG stands (the alarm) and the cycle counts.
+// closing ends the re-detection without its pictures (logged), and A's NG stands as when the
+// re-detections are spent: its alarm, its record entry, its NG count. While that alarm stands,
+// B's edge starts no cycle: nothing of B is judged and nothing released. A mould point judged NG
+// once its input fell (at the end of its delay, also when the mould opened again meanwhile, or by
+// its re-detection with Re-Mold 2) starts no re-detection on pictures of the closed mould or of
+// another opening: its NG stands (the alarm) and the cycle counts.
 enum InputFalls { kStaysOn, kDuringTheDelay, kClosesAndOpensDuringTheDelay, kDuringTheReDetection };
 struct ReMoldClosingCase
 {
@@ -1060,7 +1045,7 @@ struct ReMoldClosingCase
     InputFalls falls;   // the input falls before the mould point's NG: during its delay, its re-detection
     int judged;         // detections in all
     int word;           // clamp and alarm
-    int cycles;         // counted
+    int cycles;         // counted, each of them A's NG
 };
 CASE_PRINTS_ITS_NAME(ReMoldClosingCase);
 
@@ -1114,7 +1099,9 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         EXPECT_EQ(cams.detections.size(), rc.judged);
         EXPECT_EQ(logical() & (Clamp | Alarm), rc.word) << ::testing::PrintToString(words);
         EXPECT_EQ(hooks.alarmStarts.size(), 1);
+        EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), 1);
         EXPECT_EQ(gAllCycleNum[0], rc.cycles);
+        EXPECT_EQ(gFailCycleNum[0], rc.cycles);
         EXPECT_EQ(logged(ended), 0);
         if (rc.falls != kDuringTheReDetection) {
             EXPECT_EQ(logged("no re-detection on pictures of the closed mould"), 1);
@@ -1129,6 +1116,7 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
     setInputs(0);  // the mould closes
     passes(3);
     EXPECT_EQ(logged(ended), 1);
+    words.clear();
     if (rc.opensAgain) {
         setInputs(1);  // opening B, its edge taken while camera 2 is away
         passes(2);
@@ -1140,25 +1128,25 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
     settle();
     passes(2);
     EXPECT_EQ(cams.detections.size(), rc.judged);
-    if (rc.opensAgain) {
-        EXPECT_EQ(cams.detections.mid(4), (QVector<QPair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
-    }
     EXPECT_EQ(logical() & (Clamp | Alarm), rc.word) << ::testing::PrintToString(words);
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    EXPECT_EQ(hooks.alarmStarts.size(), 1);
+    EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), 1);
     EXPECT_EQ(gAllCycleNum[0], rc.cycles);
-    EXPECT_TRUE(hooks.alarmStarts.isEmpty());
+    EXPECT_EQ(gFailCycleNum[0], rc.cycles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Closings, ReMoldClosingTest,
     ::testing::Values(
-        ReMoldClosingCase{"levelSilent", kStandard, true, false, kStaysOn, 4, Clamp, 0},
-        ReMoldClosingCase{"levelWaiting", kStandard, false, false, kStaysOn, 4, Clamp, 0},
-        ReMoldClosingCase{"cutOnAlarmSilent", kCutOnAlarm, true, false, kStaysOn, 4, Clamp, 0},
-        ReMoldClosingCase{"preCutSilent", kPreCut, true, false, kStaysOn, 4, Clamp, 0},
-        ReMoldClosingCase{"levelSilentOpensAgain", kStandard, true, true, kStaysOn, 8, 0, 1},
-        ReMoldClosingCase{"cutOnAlarmOpensAgain", kCutOnAlarm, true, true, kStaysOn, 8, 0, 1},
-        ReMoldClosingCase{"preCutOpensAgain", kPreCut, true, true, kStaysOn, 8, 0, 1},
-        ReMoldClosingCase{"levelWaitingOpensAgain", kStandard, false, true, kStaysOn, 8, 0, 1},
+        ReMoldClosingCase{"levelSilent", kStandard, true, false, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"levelWaiting", kStandard, false, false, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"cutOnAlarmSilent", kCutOnAlarm, true, false, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"preCutSilent", kPreCut, true, false, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"levelSilentOpensAgain", kStandard, true, true, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"cutOnAlarmOpensAgain", kCutOnAlarm, true, true, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"preCutOpensAgain", kPreCut, true, true, kStaysOn, 4, Clamp | Alarm, 1},
+        ReMoldClosingCase{"levelWaitingOpensAgain", kStandard, false, true, kStaysOn, 4, Clamp | Alarm, 1},
         ReMoldClosingCase{"levelJudgedOnceTheInputFell", kStandard, false, false, kDuringTheDelay, 4, Clamp | Alarm, 1},
         ReMoldClosingCase{"cutOnAlarmJudgedOnceTheInputFell", kCutOnAlarm, false, false, kDuringTheDelay, 4,
                           Clamp | Alarm, 1},

@@ -1061,10 +1061,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReDetectionTest,
                          CaseName());
 
 // Under the external trigger without a mould-open input (input 0 never on) the cameras' pictures
-// start the cycle: a mould NG with Re-Mold 1 is detected again on the next pictures, which are OK
-// and release the clamp, the one cycle counted.
-TEST_F(CycleTest, ExternalTriggerWithoutTheMouldInputReDetectsOnTheNextPictures)
+// start the cycle: a mould NG with Re-Mold 1 is detected again on the next pictures when they come
+// within the wait a point gets (0.5 s): they are OK and release the clamp, the one cycle counted.
+// When none came within that wait, the re-detection ends without its pictures: no camera is named
+// (none owed a picture for it), the NG stands with its alarm, its record entry and its NG count,
+// and the pictures that come later judge nothing while the alarm stands.
+struct NextPicturesCase
 {
+    const char* name;
+    bool pastTheWait;  // the next pictures come once the re-detection's wait is over
+};
+CASE_PRINTS_ITS_NAME(NextPicturesCase);
+
+class ExternalReDetectionTest : public CycleTest, public ::testing::WithParamInterface<NextPicturesCase>
+{
+};
+
+TEST_P(ExternalReDetectionTest, WithoutTheMouldInputReDetectsOnlyOnPicturesWithinTheWait)
+{
+    const bool late = GetParam().pastTheWait;
     para.extTrigger = 1;
     para.reMoldTimes = 1;
     int mouldRuns = 0;
@@ -1080,16 +1095,31 @@ TEST_F(CycleTest, ExternalTriggerWithoutTheMouldInputReDetectsOnTheNextPictures)
     ASSERT_NO_FATAL_FAILURE(pictures(false));
     ASSERT_EQ(mouldRuns, 1);
     ASSERT_EQ(cycle.opening().reCheckActive, 1) << "the mould NG is detected again";
-    passes(2);
+    passes(1);
+    ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the next pictures";
+    if (late)
+        settle();  // its wait runs out
+    else
+        passes(1);
     ASSERT_NO_FATAL_FAILURE(pictures(true));  // the next pictures
+    if (late)
+        passes(1);
     settle();
     ASSERT_NO_FATAL_FAILURE(pictures(false));
     passes(2);
-    EXPECT_EQ(mouldRuns, 2);
-    EXPECT_TRUE(hooks.alarmStarts.isEmpty());
-    EXPECT_EQ(logical() & Clamp, 0) << ::testing::PrintToString(words);
+    EXPECT_EQ(mouldRuns, late ? 1 : 2);
+    EXPECT_EQ(hooks.alarmStarts.size(), late ? 1 : 0);
+    EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), late ? 1 : 0);
+    EXPECT_TRUE(hooks.records.filter("delivers no new pictures").isEmpty()) << qPrintable(hooks.records.join(" | "));
+    EXPECT_EQ(logical() & (Clamp | Alarm), late ? Clamp | Alarm : 0) << ::testing::PrintToString(words);
     EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_EQ(gFailCycleNum[0], late ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NextPictures, ExternalReDetectionTest,
+                         ::testing::Values(NextPicturesCase{"withinTheWait", false},
+                                           NextPicturesCase{"pastTheWait", true}),
+                         CaseName());
 
 TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 {

@@ -1,0 +1,632 @@
+// An opening is judged on its own pictures through every transition: the mould's closing, the
+// operator's Stop Detection, a start into the open mould, the operator's "close unchecked" answer,
+// the end of a camera hold and a re-detection's ask; on the machines with a mould stage's input
+// (two-colour left and right mould, turntable left and right mould in semi-auto, standard machine in
+// semi-auto), on the turntable's right mould (start input 3), started by the input and under the
+// external trigger; and the guards that keep it so: the frame base of a second opening, the
+// operator's re-detection through the closing, a product judged while the input is briefly off.
+// Every row is held to the same four rules: the clamp is released only on an OK verdict of the
+// mould point of the opening under way, judged on pictures of that opening (or by the operator's
+// stop, with the mould closed, or for an opening the operator let close unchecked); each opening
+// has every point judged on its own pictures and nothing judged on another's; every NG stands with
+// its alarm, its record entry and its count; no camera is named as without pictures that owed none.
+
+#include "cycle/cycletest.h"
+#include "cycle/loglines.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QMap>
+
+#include <functional>
+
+namespace {
+
+// A machine as the parameters choose it.
+struct Machine
+{
+    int type;
+    int moldSelect;
+    bool semiAuto;
+};
+const Machine kStandard{0, 0, false};
+const Machine kStandardSemiAuto{0, 0, true};
+const Machine kTwoColourLeft{1, 0, false};
+const Machine kTwoColourRight{1, 1, false};
+const Machine kTurntableLeftSemiAuto{2, 0, true};
+const Machine kTurntableRightSemiAuto{2, 1, true};
+const Machine kTurntableRight{2, 1, false};
+
+enum Trigger { kByInput, kExternal };
+
+// What happens to the opening: the transition a row goes through.
+enum Script {
+    // Stop Detection while opening A's product delay runs, the mould closes while stopped, Start
+    // Detection, the stage's input with the mould closed; then opening B with its own stage input.
+    kStopInTheDelay,
+    // The same, stopped once A's product was judged and its result display ended.
+    kStopAfterTheDisplay,
+    // Stop Detection in A's product delay, Start Detection with A open answered yes (A may close
+    // unchecked), the stage's input in A; A closes; then opening B.
+    kStopThenCloseUnchecked,
+    // Stop Detection in A's product delay, Start Detection with A still open; then A's stage input.
+    kStopThenStartIntoTheOpening,
+    // A's product NG; the operator's "Don't Detect" for every camera resolves its alarm and leaves
+    // the mould slot to input 1.
+    kResolvedProductAlarm,
+    // Camera 2 lost in A's product delay; the stage's input comes while it is away; camera 2 back
+    // with the mould open.
+    kStageInputDuringACameraHold,
+    // A: camera 2 delivers nothing (named), the mould closes. B: the start input and, 0.8 s later,
+    // the stage's input come while camera 2 is held; then B's pictures.
+    kHeldStartAndStageEdges,
+    // Two openings whose pictures come 0.3 s before the start input.
+    kPicturesBeforeTheStartInput,
+    // Re-Mold 2, cameras delivering: the mould NG, its re-detection 1 NG with input 0 on; input 0
+    // falls before re-detection 2 is asked.
+    kReMoldAskedAfterTheFall,
+    // A cycle started by the pictures; input 0 on and off; the mould point judged NG (Re-Mold 1)
+    // after the fall, before a closing's time; then the closing.
+    kNgAfterTheFallByPictures,
+    // Re-Mold 1 under the external trigger: the mould NG, its re-detection asked, and no picture
+    // comes; then the closing.
+    kReDetectionWithoutPictures,
+    // Product detection off, a second opening: camera 1's picture, the stage's input, camera 2's
+    // picture late, while the mould point waits for it.
+    kSecondOpeningsFrameBase,
+    // The mould NG alarm; the operator's re-detection waits for camera 2's picture when the mould
+    // closes; camera 2 delivers.
+    kOperatorsReDetectionAtTheClosing,
+    // Re-Mold 1: the product judged while input 0 is off for less than a closing, the mould NG
+    // once it is back on.
+    kProductJudgedInABlip,
+};
+
+struct OpeningCase
+{
+    const char* name;
+    Machine machine;
+    Trigger trigger;
+    Script script;
+    // The detections, by the opening their pictures are of (A, B, ...; "-" before any), product and
+    // mould: "A:P2M2 B:P2M2".
+    const char* judged;
+    int word;             // clamp and alarm at the end
+    int alarms;           // NG alarms, each with its record entry
+    int cycles;           // cycles counted
+    int ngCycles;         // NG cycles counted
+    int silent = 0;       // cameras named as delivering no pictures, bit per camera
+    int mouldNgRuns = 0;  // the mould point NG on its first runs, OK from then on
+    bool productNg = false;
+    std::function<void(WizardPara&)> mode = [](WizardPara&) {};
+};
+CASE_PRINTS_ITS_NAME(OpeningCase);
+
+const auto kCutOnAlarm = [](WizardPara& p) { p.cutClampOnAlarm = 1; };
+const auto kPreCut = [](WizardPara& p) { p.preCut = 5; };
+
+class OpeningTest : public CycleTest, public ::testing::WithParamInterface<OpeningCase>
+{
+protected:
+    // The machine, its trigger and what is watched: the opening of each picture, of each detection
+    // and each word that releases the clamp.
+    void prepare(const OpeningCase& oc)
+    {
+        external = oc.trigger == kExternal;
+        para.extTrigger = external ? 1 : 0;
+        para.semiAuto = oc.machine.semiAuto ? 1 : 0;
+        if (oc.script == kSecondOpeningsFrameBase) {
+            prodOffWanted = true;
+            para.prodDetectOn = 0;
+        }
+        oc.mode(para);
+        machine(oc.machine.type, oc.machine.moldSelect);
+        para.trigInDelay[0] = 3;
+        para.trigInDelay[1] = 5;
+        const Machine& m = oc.machine;
+        startInput = (m.type == 2 && m.moldSelect == 1) ? 3 : 0;
+        stageInput = m.type == 1 ? (m.moldSelect == 1 ? 3 : 2) : (m.semiAuto ? 2 : -1);
+
+        for (int c = 0; c < 2; ++c) {
+            QObject::connect(&cams[c], &CameraChannel::grabbed, [this, c] {
+                const int frame = cams[c].frameCount;
+                if (!pictureOf[c].contains(frame))
+                    pictureOf[c][frame] = opening;
+            });
+        }
+        cams.verdict = [this, oc](int camera, int point) { return judge(oc, camera, point); };
+        held = (logical() & Clamp) != 0;
+        QObject::connect(port.get(), &ControlPort::sigIOChange, [this] { wordOut(); });
+        if (external) {
+            for (int c = 0; c < 2; ++c)
+                ASSERT_TRUE(cams.deliver(c, false));
+            passes(1);
+        }
+    }
+
+    bool judge(const OpeningCase& oc, int camera, int point)
+    {
+        const bool mould = point % 2 == 1;
+        if (mould && camera == 0)
+            ++mouldRuns;
+        const bool ok = mould ? mouldRuns > oc.mouldNgRuns : !oc.productNg;
+        const int of = pictureOf[camera].value(cams[camera].frameCount, 0);
+        ++(mould ? judgedMould : judgedProduct)[of];
+        if (mould) {
+            // The cameras of one mould verdict come in camera order.
+            if (lastMouldCamera < 0 || camera <= lastMouldCamera) {
+                mouldVerdictOk = ok;
+                mouldVerdictOf = of;
+            } else {
+                mouldVerdictOk = mouldVerdictOk && ok;
+                mouldVerdictOf = mouldVerdictOf == of ? of : -1;
+            }
+            lastMouldCamera = camera;
+        }
+        return ok;
+    }
+
+    // A word that releases the clamp: the operator's stop, an opening let close unchecked, the
+    // mould closed with nothing of it to judge, or an OK verdict of the mould point of the opening
+    // under way, on its pictures.
+    void wordOut()
+    {
+        const bool released = (logical() & Clamp) == 0;
+        if (released && held) {
+            const bool ownVerdict = opening > 0 && mouldVerdictOk && mouldVerdictOf == opening;
+            if (!(host.operatorStopped() || !open || unchecked == opening || ownVerdict))
+                wrongReleases << QString("released in opening %1 on %2")
+                                     .arg(name(opening))
+                                     .arg(lastMouldCamera < 0 ? QString("no mould verdict")
+                                                              : QString("a mould %1 on pictures of %2")
+                                                                    .arg(mouldVerdictOk ? "OK" : "NG")
+                                                                    .arg(name(mouldVerdictOf)));
+        }
+        held = !released;
+    }
+
+    // An opening as the rows name it: A, B, ...; "-" before the first, "several" for a verdict on
+    // pictures of more than one.
+    static QString name(int of)
+    {
+        return of < 0 ? QStringLiteral("several") : of == 0 ? QStringLiteral("-") : QString(QChar('A' + of - 1));
+    }
+
+    // The log lines so far that contain text.
+    int logged(const QString& text) const { return log.lines().filter(text).size(); }
+    static QString inputsRead(int word) { return QString("inputs read: 0x%1").arg(word, 3, 16, QChar('0')); }
+
+    QString judged() const
+    {
+        QStringList parts;
+        for (int of = 0; of < 8; ++of) {
+            const int p = judgedProduct.value(of);
+            const int m = judgedMould.value(of);
+            if (p + m == 0)
+                continue;
+            QString part = name(of) + ':';
+            if (p > 0)
+                part += QString("P%1").arg(p);
+            if (m > 0)
+                part += QString("M%1").arg(m);
+            parts << part;
+        }
+        return parts.join(' ');
+    }
+
+    int bit(int input) const { return input < 0 ? 0 : 1 << input; }
+
+    // The mould opens (its pictures may come before the start input).
+    void newOpening()
+    {
+        ++opening;
+        open = true;
+    }
+    // The mould opens: the start input on.
+    void openMould()
+    {
+        newOpening();
+        setInputs(bit(startInput));
+        passes(1);
+    }
+    void closeMould()
+    {
+        const int closings = host.fresh.closings;
+        open = false;
+        setInputs(0);
+        passes(3);
+        ASSERT_GT(host.fresh.closings, closings) << "the mould closed";
+    }
+    // The stage's input comes (the start input as it is).
+    void stage()
+    {
+        setInputs((open ? bit(startInput) : 0) | bit(stageInput));
+        passes(1);
+    }
+    void run()
+    {
+        settle();
+        passes(2);
+        settle();
+    }
+    // A whole opening: the start input, the pictures, the product's delay, the stage's input 0.8 s
+    // later, the mould's delay.
+    void wholeOpening()
+    {
+        openMould();
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        run();
+        if (stageInput >= 0) {
+            passes(8);
+            stage();
+            run();
+        }
+    }
+    void stop()
+    {
+        hooks.answer = true;
+        cycle.SlotStartStop();
+        ASSERT_EQ(host.runState, RunState::Stopped);
+    }
+    void start(bool answer)
+    {
+        hooks.questions.clear();
+        hooks.answer = answer;
+        cycle.SlotStartStop();
+        ASSERT_EQ(host.runState, RunState::Detecting);
+        passes(2);
+    }
+    // Opening A under way with its product's delay running.
+    void openingInItsDelay()
+    {
+        openMould();
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        ASSERT_TRUE(host.delayTimers[0]->isActive()) << "A's product delay runs";
+    }
+
+    void script(const OpeningCase& oc);
+
+    bool external = false;
+    int startInput = 0;
+    int stageInput = -1;
+    int opening = 0;          // the openings so far; the pictures are of the last one
+    bool open = false;        // the mould is open
+    int unchecked = -1;       // the opening the operator let close unchecked
+    QMap<int, int> pictureOf[2];  // [camera] frame -> its opening
+    QMap<int, int> judgedProduct; // opening -> detections
+    QMap<int, int> judgedMould;
+    int mouldRuns = 0;        // camera 1's detections of the mould point
+    bool mouldVerdictOk = false;  // the last mould verdict: OK on every camera
+    int mouldVerdictOf = 0;       // ... on pictures of this opening (-1: of several)
+    int lastMouldCamera = -1;
+    bool held = false;        // the clamp prohibited in the last word
+    QStringList wrongReleases;
+    const LogLines log{QString()};
+};
+
+void OpeningTest::script(const OpeningCase& oc)
+{
+    switch (oc.script) {
+    case kStopInTheDelay:
+    case kStopAfterTheDisplay:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        if (oc.script == kStopAfterTheDisplay) {
+            run();
+            ASSERT_EQ(judged(), "A:P2") << "A's product judged";
+            cycle.TimerShow();  // its result display ends
+        }
+        ASSERT_NO_FATAL_FAILURE(stop());
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_TRUE(hooks.questions.isEmpty()) << "started with the mould closed";
+        stage();  // the stage's input, the mould closed
+        run();
+        setInputs(0);
+        passes(2);
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        break;
+    case kStopThenCloseUnchecked:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ASSERT_NO_FATAL_FAILURE(stop());
+        unchecked = opening;
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_EQ(hooks.questions.size(), 1) << "asked whether A may close unchecked";
+        passes(8);
+        stage();  // A's stage input
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        break;
+    case kStopThenStartIntoTheOpening:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ASSERT_NO_FATAL_FAILURE(stop());
+        ASSERT_NO_FATAL_FAILURE(start(false));
+        run();
+        passes(8);
+        stage();  // A's stage input
+        run();
+        break;
+    case kResolvedProductAlarm:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        run();
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
+        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
+        ASSERT_NE(host.resultState, ResultState::NgAlarmStop) << "the alarm resolved";
+        passes(2);
+        run();
+        passes(2);
+        run();
+        break;
+    case kStageInputDuringACameraHold:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        cams[1].cameraAlive = false;
+        cycle.LostCameraInterlock();
+        passes(1);
+        ASSERT_EQ(logged("held until the cameras deliver"), 1) << "A's product point held";
+        stage();
+        passes(1);
+        ASSERT_EQ(logged(inputsRead(bit(startInput) | bit(stageInput))), 1) << "the stage's input read, camera 2 away";
+        ASSERT_TRUE(cams.detections.isEmpty());
+        cams[1].cameraAlive = true;
+        passes(1);
+        run();
+        passes(2);
+        run();
+        break;
+    case kHeldStartAndStageEdges:
+        openMould();  // A
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(1));
+        run();
+        passes(8);
+        run();
+        ASSERT_EQ(hooks.records.filter("delivers no new pictures"), QStringList{kSilent2});
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        newOpening();  // B
+        setInputs(bit(startInput));
+        passes(9);
+        stage();  // 0.8 s after the start input
+        ASSERT_EQ(logged(inputsRead(bit(startInput) | bit(stageInput))), 1) << "B's inputs read";
+        ASSERT_TRUE(hooks.warningVisible);
+        ASSERT_EQ(hooks.warnings.last(), kSilent2) << "while camera 2 is held";
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        run();
+        passes(2);
+        run();
+        break;
+    case kPicturesBeforeTheStartInput:
+        for (int i = 0; i < 2; ++i) {
+            newOpening();
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+            passes(3);
+            setInputs(bit(startInput));  // 0.3 s after the pictures
+            passes(1);
+            if (stageInput >= 0) {
+                run();
+                passes(8);
+                stage();
+            }
+            run();
+            passes(2);
+            run();
+            ASSERT_NO_FATAL_FAILURE(closeMould());
+        }
+        break;
+    case kReMoldAskedAfterTheFall:
+        para.reMoldTimes = 2;
+        openMould();
+        ticks(8);
+        ASSERT_EQ(mouldRuns, 1);
+        ASSERT_EQ(logged("NG, detected again on new pictures"), 1);
+        passes(1);
+        ASSERT_EQ(mouldRuns, 2) << "re-detection 1 judged NG, input 0 on; re-detection 2 to come";
+        open = false;
+        setInputs(0);  // input 0 falls
+        passes(1);
+        passes(3);
+        run();
+        passes(2);
+        break;
+    case kNgAfterTheFallByPictures:
+        para.reMoldTimes = 1;
+        newOpening();
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        ASSERT_TRUE(host.delayTimers[0]->isActive()) << "the cycle started from the pictures, input 0 off";
+        setInputs(1);  // input 0 on while the delays run
+        passes(1);
+        ticks(7);
+        ASSERT_EQ(judged(), "A:P2");
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "the mould point due at its next tick";
+        setInputs(0);  // input 0 falls: a closing takes 100 ms
+        passes(1, 60);
+        ASSERT_EQ(port->IOState(0, 0), 0) << "input 0 read off";
+        cycle.TimerUp(1);
+        ASSERT_EQ(mouldRuns, 1) << "the mould point judged NG 60 ms after the fall";
+        open = false;
+        clockMs += 40;
+        passes(3);  // the mould closed before the re-detection is asked
+        run();
+        passes(2);
+        break;
+    case kReDetectionWithoutPictures:
+        para.reMoldTimes = 1;
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        settle();
+        ASSERT_EQ(mouldRuns, 1);
+        ASSERT_EQ(logged("NG, detected again on new pictures"), 1);
+        passes(1);
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for its pictures";
+        run();  // none comes within the wait
+        passes(3);
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        passes(2);
+        break;
+    case kSecondOpeningsFrameBase:
+        ASSERT_EQ(para.detectOn[0], 0) << "product detection off";
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // A
+        ASSERT_EQ(judged(), "A:M2");
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        openMould();  // B
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(1));
+        passes(2);
+        stage();
+        ticks(5);
+        EXPECT_EQ(logged("waits for the pictures of its moment"), 1) << "B's mould point waits for camera 2's picture";
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(2));
+        run();
+        break;
+    case kOperatorsReDetectionAtTheClosing: {
+        openMould();
+        ticks(8);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_TRUE(cams.deliver(1, false));
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the operator's re-detection waits for camera 2";
+        const int closings = host.fresh.closings;
+        open = false;
+        setInputs(0);
+        passes(2);
+        ASSERT_GT(host.fresh.closings, closings) << "the mould closed";
+        ASSERT_TRUE(cams.deliver(1, true));
+        ticks(1);
+        passes(2);
+        break;
+    }
+    case kProductJudgedInABlip: {
+        para.reMoldTimes = 1;
+        openMould();
+        ticks(2);
+        ASSERT_TRUE(cams.detections.isEmpty());
+        ASSERT_TRUE(host.delayTimers[0]->isActive()) << "the product due at its next tick";
+        const int closings = host.fresh.closings;
+        setInputs(0);  // input 0 off for 20 ms
+        passes(1, 20);
+        ASSERT_EQ(port->IOState(0, 0), 0) << "input 0 read off";
+        cycle.TimerUp(0);
+        ASSERT_EQ(judged(), "A:P2") << "the product judged while input 0 is off";
+        setInputs(bit(startInput));
+        passes(1, 20);
+        ASSERT_EQ(host.fresh.closings, closings) << "no closing";
+        run();
+        passes(2);
+        run();
+        break;
+    }
+    }
+}
+
+TEST_P(OpeningTest, IsJudgedOnItsOwnPicturesThroughEveryTransition)
+{
+    const OpeningCase oc = GetParam();
+    ASSERT_NO_FATAL_FAILURE(prepare(oc));
+    ASSERT_NO_FATAL_FAILURE(script(oc));
+
+    EXPECT_EQ(wrongReleases, QStringList());
+    EXPECT_EQ(judged(), QString(oc.judged));
+    EXPECT_EQ(hooks.alarmStarts.size(), oc.alarms);
+    EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), oc.alarms) << qPrintable(hooks.records.join(" | "));
+    EXPECT_EQ(gAllCycleNum[0], oc.cycles);
+    EXPECT_EQ(gFailCycleNum[0], oc.ngCycles);
+    QStringList silent;
+    if (oc.silent & 1)
+        silent << kSilent1;
+    if (oc.silent & 2)
+        silent << kSilent2;
+    EXPECT_EQ(hooks.records.filter("delivers no new pictures"), silent);
+    EXPECT_EQ(logical() & (Clamp | Alarm), oc.word) << ::testing::PrintToString(words);
+}
+
+constexpr int kNg = 99;  // the mould point NG on every run
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, OpeningTest,
+    ::testing::Values(
+        // Stop Detection in A's product delay ends A: the stage's input with the mould closed
+        // starts nothing, and B is judged whole on its own pictures.
+        OpeningCase{"stopInTheDelayTwoColourLeft", kTwoColourLeft, kExternal, kStopInTheDelay, "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stopInTheDelayTwoColourRight", kTwoColourRight, kExternal, kStopInTheDelay, "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stopInTheDelayTurntableLeftSemiAuto", kTurntableLeftSemiAuto, kExternal, kStopInTheDelay,
+                    "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stopInTheDelayTurntableRightSemiAuto", kTurntableRightSemiAuto, kExternal, kStopInTheDelay,
+                    "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stopInTheDelayStandardSemiAuto", kStandardSemiAuto, kExternal, kStopInTheDelay, "B:P2M2", 0, 0,
+                    1, 0},
+        OpeningCase{"stopInTheDelayTwoColourLeftByInput", kTwoColourLeft, kByInput, kStopInTheDelay, "B:P2M2", 0, 0,
+                    1, 0},
+        OpeningCase{"stopInTheDelayTurntableRightSemiAutoByInput", kTurntableRightSemiAuto, kByInput, kStopInTheDelay,
+                    "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stopAfterTheDisplayTwoColourLeft", kTwoColourLeft, kExternal, kStopAfterTheDisplay,
+                    "A:P2 B:P2M2", 0, 0, 1, 0},
+        // The operator lets A close unchecked: A's stage input starts nothing, B is judged whole.
+        OpeningCase{"closeUncheckedTwoColourLeft", kTwoColourLeft, kExternal, kStopThenCloseUnchecked, "B:P2M2", 0,
+                    0, 1, 0},
+        OpeningCase{"closeUncheckedTurntableRightSemiAuto", kTurntableRightSemiAuto, kExternal,
+                    kStopThenCloseUnchecked, "B:P2M2", 0, 0, 1, 0},
+        // A start into the open mould: the input on counts as its edge once, the opening is judged.
+        OpeningCase{"startIntoTheOpeningTwoColourLeftByInput", kTwoColourLeft, kByInput,
+                    kStopThenStartIntoTheOpening, "A:P2M2", 0, 0, 1, 0},
+        // The mould slot a resolved product alarm leaves to input 1 judges the opening's pictures.
+        OpeningCase{"resolvedProductAlarmStandard", kStandard, kExternal, kResolvedProductAlarm, "A:P2M2", 0, 1, 1, 1,
+                    0, 0, true},
+        OpeningCase{"resolvedProductAlarmStandardByInput", kStandard, kByInput, kResolvedProductAlarm, "A:P2M2", 0, 1,
+                    1, 1, 0, 0, true},
+        // A camera hold's end keeps the stage edge that came for the opening.
+        OpeningCase{"stageInputDuringACameraHoldTwoColourLeft", kTwoColourLeft, kExternal,
+                    kStageInputDuringACameraHold, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stageInputDuringACameraHoldTwoColourLeftByInput", kTwoColourLeft, kByInput,
+                    kStageInputDuringACameraHold, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stageInputDuringACameraHoldTwoColourRight", kTwoColourRight, kExternal,
+                    kStageInputDuringACameraHold, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stageInputDuringACameraHoldTurntableRightSemiAutoByInput", kTurntableRightSemiAuto, kByInput,
+                    kStageInputDuringACameraHold, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stageInputDuringACameraHoldStandardSemiAutoByInput", kStandardSemiAuto, kByInput,
+                    kStageInputDuringACameraHold, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"heldStartAndStageEdgesTurntableRight", kTurntableRightSemiAuto, kExternal,
+                    kHeldStartAndStageEdges, "B:P2M2", 0, 0, 1, 0, 2},
+        OpeningCase{"heldStartAndStageEdgesTurntableRightNg", kTurntableRightSemiAuto, kExternal,
+                    kHeldStartAndStageEdges, "B:P2M2", Clamp | Alarm, 1, 1, 1, 2, kNg},
+        // Pictures that came before the start input are the opening's, every opening.
+        OpeningCase{"picturesBeforeInput3Turntable", kTurntableRight, kExternal, kPicturesBeforeTheStartInput,
+                    "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        OpeningCase{"picturesBeforeInput3TurntableSemiAuto", kTurntableRightSemiAuto, kExternal,
+                    kPicturesBeforeTheStartInput, "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        OpeningCase{"picturesBeforeInput0TwoColourLeft", kTwoColourLeft, kExternal, kPicturesBeforeTheStartInput,
+                    "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        OpeningCase{"picturesBeforeInput0Standard", kStandard, kExternal, kPicturesBeforeTheStartInput,
+                    "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        // A Re-Mold re-detection is asked only while its opening lasts: the NG stands.
+        OpeningCase{"reMoldAskedAfterTheFallLevel", kStandard, kByInput, kReMoldAskedAfterTheFall, "A:P2M4",
+                    Clamp | Alarm, 1, 1, 1, 0, 2},
+        OpeningCase{"reMoldAskedAfterTheFallCutOnAlarm", kStandard, kByInput, kReMoldAskedAfterTheFall, "A:P2M4",
+                    Clamp | Alarm, 1, 1, 1, 0, 2, false, kCutOnAlarm},
+        OpeningCase{"reMoldAskedAfterTheFallPreCut", kStandard, kByInput, kReMoldAskedAfterTheFall, "A:P2M4",
+                    Clamp | Alarm, 1, 1, 1, 0, 2, false, kPreCut},
+        // An NG is never dropped: judged after the fall of a cycle the pictures started, or its
+        // re-detection without pictures under the external trigger.
+        OpeningCase{"ngAfterTheFallByPicturesLevel", kStandard, kExternal, kNgAfterTheFallByPictures, "A:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 1},
+        OpeningCase{"ngAfterTheFallByPicturesCutOnAlarm", kStandard, kExternal, kNgAfterTheFallByPictures, "A:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 1, false, kCutOnAlarm},
+        OpeningCase{"reDetectionWithoutPictures", kStandard, kExternal, kReDetectionWithoutPictures, "A:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 1},
+        OpeningCase{"reDetectionWithoutPicturesCutOnAlarm", kStandard, kExternal, kReDetectionWithoutPictures,
+                    "A:P2M2", Clamp | Alarm, 1, 1, 1, 0, 1, false, kCutOnAlarm},
+        // Guards: the second opening's frame base; the operator's re-detection through the closing;
+        // a product judged in a blip spends no re-detection of the mould.
+        OpeningCase{"secondOpeningsFrameBaseTwoColourLeft", kTwoColourLeft, kExternal, kSecondOpeningsFrameBase,
+                    "A:M2 B:M2", 0, 0, 2, 0},
+        OpeningCase{"operatorsReDetectionAtTheClosing", kStandard, kByInput, kOperatorsReDetectionAtTheClosing,
+                    "A:P2M4", 0, 1, 1, 1, 0, 1},
+        OpeningCase{"productJudgedInABlip", kStandard, kByInput, kProductJudgedInABlip, "A:P2M4", 0, 0, 1, 0, 0, 1}),
+    CaseName());
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runProgramTests<QCoreApplication>(argc, argv);
+}
