@@ -1029,12 +1029,13 @@ INSTANTIATE_TEST_SUITE_P(
 // waits for new pictures: camera 2 delivers none (past the wait, so it is named and holds the
 // clamp, or not yet when the mould closes). The mould closes; camera 2 delivers again, with the
 // mould still closed or once it opened again (B). Nothing is judged on those pictures for A: the
-// closing ends the re-detection without its pictures (logged), and A's NG stands as when the
-// re-detections are spent: its alarm, its record entry, its NG count. While that alarm stands,
+// fall of A's input ends the re-detection without its pictures (logged), and A's NG stands as when
+// the re-detections are spent: its alarm, its record entry, its NG count. While that alarm stands,
 // B's edge starts no cycle: nothing of B is judged and nothing released. A mould point judged NG
-// once its input fell (at the end of its delay, also when the mould opened again meanwhile, or by
-// its re-detection with Re-Mold 2) starts no re-detection on pictures of the closed mould or of
-// another opening: its NG stands (the alarm) and the cycle counts.
+// once its input fell (at the end of its delay, also when the mould opened again meanwhile) starts
+// no re-detection on pictures of the closed mould or of another opening, and a re-detection (Re-Mold
+// 2) whose input falls while it waits for camera 2 judges nothing of camera 2's later picture: its
+// NG stands (the alarm) and the cycle counts.
 enum InputFalls { kStaysOn, kDuringTheDelay, kClosesAndOpensDuringTheDelay, kDuringTheReDetection };
 struct ReMoldClosingCase
 {
@@ -1066,7 +1067,8 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         verdicts(true, false);
     const LogLines log(QStringLiteral("re-detection"));
     const auto logged = [&log](const char* line) { return log.lines().filter(QLatin1String(line)).size(); };
-    const char* const ended = "the re-detection of point Mold: the mould closed before it was judged";
+    const char* const ended = "the re-detection of point Mold: the input of its opening is off; no further "
+                              "re-detection, its NG stands";
 
     setInputs(1);  // opening A
     passes(1);
@@ -1086,10 +1088,11 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for its pictures";
     }
     if (rc.falls == kDuringTheReDetection) {
+        ASSERT_EQ(logged(ended), 0);
         setInputs(0);
-        passes(1);  // the input read off, the mould not closed yet
+        passes(1);  // the input read off, the mould not closed yet: the re-detection ends
         ASSERT_TRUE(cams.deliver(1, true));
-        ticks(1);  // camera 2's picture: the re-detection is judged, NG again
+        ticks(1);  // camera 2's picture, of the closing mould: nothing judged on it
     }
     if (rc.falls != kStaysOn) {
         passes(3);
@@ -1102,7 +1105,7 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), 1);
         EXPECT_EQ(gAllCycleNum[0], rc.cycles);
         EXPECT_EQ(gFailCycleNum[0], rc.cycles);
-        EXPECT_EQ(logged(ended), 0);
+        EXPECT_EQ(logged(ended), rc.falls == kDuringTheReDetection ? 1 : 0);
         if (rc.falls != kDuringTheReDetection) {
             EXPECT_EQ(logged("no re-detection on pictures of the closed mould"), 1);
         }
@@ -1152,7 +1155,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Clamp | Alarm, 1},
         ReMoldClosingCase{"levelJudgedOnceTheMouldClosedAndOpened", kStandard, false, false,
                           kClosesAndOpensDuringTheDelay, 4, Clamp | Alarm, 1},
-        ReMoldClosingCase{"levelReDetectedOnceTheInputFell", kStandard, false, false, kDuringTheReDetection, 6,
+        ReMoldClosingCase{"levelReDetectedOnceTheInputFell", kStandard, false, false, kDuringTheReDetection, 4,
                           Clamp | Alarm, 1}),
     CaseName());
 
