@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
@@ -58,6 +59,38 @@ inline QString programLog(const ScratchAppDir& app)
     for (const QString& f : folder.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
         text += QString::fromUtf8(readFile(folder.filePath(f)));
     return text;
+}
+
+// A line of the program's log: the time its clock gave the line (milliseconds since midnight, going
+// on past midnight) and its message.
+struct LoggedLine
+{
+    qint64 ms = -1;
+    QString text;
+};
+
+// The lines of the program's log of every level, in the order it logged them.
+inline QVector<LoggedLine> programLines(const ScratchAppDir& app)
+{
+    // glog's head: the level, the date, "hh:mm:ss.uuuuuu", the thread, "file:line] ".
+    static const QRegularExpression head(
+        QStringLiteral("^[IWEF]\\d+ (\\d\\d):(\\d\\d):(\\d\\d)\\.(\\d{6})[^\\]]*\\] ?(.*)$"));
+    QVector<LoggedLine> lines;
+    const QDir folder(app.file("vez_net/workspace/log"));
+    for (const QString& f : folder.entryList({"LOG_*"}, QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+        for (const QString& line : QString::fromUtf8(readFile(folder.filePath(f))).split('\n')) {
+            const QRegularExpressionMatch m = head.match(line);
+            if (!m.hasMatch())
+                continue;
+            qint64 ms = ((m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong()) * 60 + m.captured(3).toLongLong())
+                            * 1000
+                        + m.captured(4).toLongLong() / 1000;
+            if (!lines.isEmpty() && ms + 12 * 3600 * 1000 < lines.last().ms)
+                ms += 24 * 3600 * 1000;
+            lines.append({ms, m.captured(5).trimmed()});
+        }
+    }
+    return lines;
 }
 
 // What the lines of log that match line captured, in order.
@@ -106,14 +139,18 @@ protected:
     bool triggerOff(int c) { return writeFile(camFolder(c) + "/fps", "0.001"); }
     bool triggerOn(int c) { return QFile::remove(camFolder(c) + "/fps"); }
     // One trigger of camera c, its trigger off: true once the camera took its one picture.
-    ::testing::AssertionResult triggerOnce(int c)
+    ::testing::AssertionResult triggerOnce(int c) { return triggerOnce({c}); }
+    // One trigger of each of the cameras together, their triggers off: true once each took its one
+    // picture (the program grabbed it).
+    ::testing::AssertionResult triggerOnce(std::initializer_list<int> cams)
     {
-        const QString trigger = camFolder(c) + "/trigger";
-        if (!writeFile(trigger, ""))
-            return ::testing::AssertionFailure() << "no trigger file for camera " << c + 1;
-        if (SimBoard::waitFor([&] { return !QFile::exists(trigger); }, kMomentMs))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "camera " << c + 1 << " took no picture of its trigger";
+        for (int c : cams)
+            if (!writeFile(camFolder(c) + "/trigger", ""))
+                return ::testing::AssertionFailure() << "no trigger file for camera " << c + 1;
+        for (int c : cams)
+            if (!SimBoard::waitFor([&] { return !QFile::exists(camFolder(c) + "/trigger"); }, kMomentMs))
+                return ::testing::AssertionFailure() << "camera " << c + 1 << " took no picture of its trigger";
+        return ::testing::AssertionSuccess();
     }
 
     // Templates (the good frame) and one spot ROI on the left part of points 0 and 1 of the

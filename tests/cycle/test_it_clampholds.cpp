@@ -1,8 +1,10 @@
 // The clamp's holds on the installed program, as the board simulator sees its words: the
 // production-count stop through a camera lost and back, a start into an open mould in the cut
 // modes, the external trigger's camera that reconnects after it delivered the cycle's picture, the
-// external trigger's mould stage started by its input after the pictures, and the mould-NG pulse
-// mode after a camera hold. Each waits for the program's own word: its output word, its record, its log of what holds
+// external trigger's mould stage started by its input after the pictures, the external trigger's
+// pictures that come before the turntable's right mould input, the external trigger's mould NG judged
+// once the input fell or re-detected without pictures, and the mould-NG pulse mode after a camera
+// hold. Each waits for the program's own word: its output word, its record, its log of what holds
 // the clamp.
 
 #include "installedcycle.h"
@@ -58,6 +60,18 @@ protected:
         EXPECT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
             << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
         return true;
+    }
+
+    // The program named a camera as without pictures: in what holds the clamp, or in the record.
+    bool namedWithoutPictures() const
+    {
+        if (clampHoldsLogged(app).contains(QStringLiteral("without pictures")))
+            return true;
+        const QStringList entries = records();
+        for (int c = 0; c < 2; ++c)
+            if (entries.contains(gaLanStr[740][language].arg(c + 1)))
+                return true;
+        return false;
     }
 
     int language = 0;
@@ -284,6 +298,173 @@ TEST_P(InstalledExternalStage, AStagePointJudgesThePicturesOfItsOpening)
 INSTANTIATE_TEST_SUITE_P(Machines, InstalledExternalStage,
                          ::testing::Values(ExternalStageCase{"twoColourLeft", 1, false},
                                            ExternalStageCase{"turntableSemiAuto", 2, true}),
+                         CaseName());
+
+// External trigger, the turntable's right mould (its cycle started by input 3), plain and in
+// semi-auto: both cameras deliver their pictures of the opening, and its start input comes only once
+// the program took them, as when the board's input is a little later than the cameras' trigger.
+// Those pictures are the opening's: its points are judged on them (in semi-auto the mould point once
+// the stage input 2 came after the product point's verdict), the clamp is released, the opening
+// counted, and no camera is named as without pictures.
+struct EarlyPicturesCase
+{
+    const char* name;
+    bool semiAuto;
+};
+CASE_PRINTS_ITS_NAME(EarlyPicturesCase);
+
+class InstalledEarlyPictures : public InstalledHolds, public ::testing::WithParamInterface<EarlyPicturesCase>
+{
+};
+
+TEST_P(InstalledEarlyPictures, PicturesBeforeTheStartInputAreTheOpenings)
+{
+    const EarlyPicturesCase ec = GetParam();
+    configure([&](WizardPara& p) {
+        p.extTrigger = 1;
+        p.machineType = p.machineTypeSet = 2;
+        p.moldSelect = 1;
+        p.semiAuto = ec.semiAuto ? 1 : 0;
+    });
+    language = storedLanguage();
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+
+    ASSERT_TRUE(triggerOnce({0, 1}));  // the pictures, grabbed in a pass that read input 3 off
+    ASSERT_TRUE(setInput(3, true));
+    if (ec.semiAuto) {
+        const QString productJudged = QStringLiteral("slot 0, point Right prod: judged");
+        SimBoard::waitFor([&] { return programLog().contains(productJudged) || namedWithoutPictures(); }, kMomentMs);
+        ASSERT_TRUE(programLog().contains(productJudged))
+            << "the product point was not judged; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+        ASSERT_TRUE(setInput(2, true));
+    }
+    const AllOf<> released = countedAndReleased(1);
+    SimBoard::waitFor([&] { return released() || namedWithoutPictures(); }, kMomentMs);
+    EXPECT_TRUE(released()) << released << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+    const QString mouldJudged = QStringLiteral("slot 1, point Right mold: judged OK");
+    EXPECT_TRUE(programLog().contains(mouldJudged)) << "not logged: " << qPrintable(mouldJudged);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(c + 1))) << "camera " << c + 1 << " named";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, InstalledEarlyPictures,
+                         ::testing::Values(EarlyPicturesCase{"plain", false}, EarlyPicturesCase{"semiAuto", true}),
+                         CaseName());
+
+// External trigger, standard machine, Re-Mold 2, no product point: the cameras' pictures start the
+// cycle, and its mould point, 5 s after them, is NG on camera 1. A closing takes 30 s (the debounce
+// time), far longer than the cycle. The NG is never dropped:
+// - fell: the mould input 0 came on after the pictures and fell before the mould point, which is
+//   judged within a closing's time of the fall: no re-detection is asked on pictures of the closing
+//   mould;
+// - on, notWired: input 0 on all along, or never: the re-detection is asked and no camera delivers
+//   (none takes a picture without the machine's trigger), so it ends after a point's wait, with no
+//   camera named as without pictures.
+// Either way the NG stands as when the re-detections are spent: the alarm with clamping prohibited
+// (with "Cut clamp signal when mold detect alarm" too), its record entry, the NG count.
+struct StandingNgCase
+{
+    const char* name;
+    enum Input { NotWired, On, Fell } input;
+    bool cutOnAlarm;
+};
+CASE_PRINTS_ITS_NAME(StandingNgCase);
+
+class InstalledStandingNg : public InstalledHolds, public ::testing::WithParamInterface<StandingNgCase>
+{
+};
+
+TEST_P(InstalledStandingNg, AMouldNgOfTheOpeningAlarms)
+{
+    const StandingNgCase nc = GetParam();
+    constexpr int kClosingTenths = 300;
+    configure([&](WizardPara& p) {
+        p.extTrigger = 1;
+        p.prodDetectOn = 0;
+        p.trigInDelay[1] = 50;
+        p.reMoldTimes = 2;
+        p.debounceTime = kClosingTenths;
+        p.cutClampOnAlarm = nc.cutOnAlarm ? 1 : 0;
+    });
+    addRois(1);
+    if (!launchTriggered())
+        GTEST_SKIP() << "the program has no camera views";
+    ASSERT_FALSE(HasFailure());
+    const int startLines = programLines(app).size();
+
+    frame(0, true);
+    ASSERT_TRUE(triggerOnce({0, 1}));  // the pictures start the cycle
+    if (nc.input != StandingNgCase::NotWired) {
+        ASSERT_TRUE(setInput(0, true));
+    }
+    if (nc.input == StandingNgCase::Fell) {
+        ASSERT_TRUE(setInput(0, false));
+    }
+    const auto alarmed = [this] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); };
+    SimBoard::waitFor([&] { return alarmed() || namedWithoutPictures(); }, kMomentMs);
+
+    // The moments the row needs, in the program's log: the mould point judged NG, and the input as
+    // the cycle last read it before: on, or off within a closing's time after it was on.
+    const QVector<LoggedLine> lines = programLines(app).mid(startLines);
+    int judged = -1;
+    for (int i = 0; i < lines.size() && judged < 0; ++i)
+        if (lines[i].text.startsWith(QStringLiteral("slot 1, point Mold: judged NG")))
+            judged = i;
+    ASSERT_GE(judged, 0) << "the mould point was not judged NG";
+    static const QRegularExpression read(QStringLiteral("^inputs read: 0x([0-9a-f]+)"));
+    int on = -1, off = -1;  // the last reads before the verdict with input 0 on, and off after it was on
+    for (int i = 0; i < judged; ++i) {
+        const QRegularExpressionMatch m = read.match(lines[i].text);
+        if (!m.hasMatch())
+            continue;
+        if (m.captured(1).toInt(nullptr, 16) & 1) {
+            on = i;
+            off = -1;
+        } else if (on >= 0 && off < 0) {
+            off = i;
+        }
+    }
+    switch (nc.input) {
+    case StandingNgCase::NotWired:
+        ASSERT_LT(on, 0) << "input 0 was read on";
+        break;
+    case StandingNgCase::On:
+        ASSERT_GE(on, 0) << "input 0 was not read on before the verdict";
+        ASSERT_LT(off, 0) << "input 0 was read off before the verdict";
+        break;
+    case StandingNgCase::Fell:
+        ASSERT_GE(off, 0) << "input 0 was not read on and then off before the verdict";
+        ASSERT_LT(lines[judged].ms - lines[off].ms, kClosingTenths * 100) << "judged after a closing's time";
+        break;
+    }
+
+    EXPECT_TRUE(alarmed()) << "the word " << word() << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+    const QString alarm = gaLanStr[151][language].arg(1).chopped(1) + gaLanStr[152][language];
+    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, alarmed() ? kMomentMs : 0))
+        << "no alarm entry in the record";
+    const auto ngCycles = [this] {
+        return QSettings(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat).value("gSyncNGcycleNum").toInt();
+    };
+    EXPECT_TRUE(SimBoard::waitFor([&] { return ngCycles() == 1; }, alarmed() ? kMomentMs : 0))
+        << "NG cycles counted: " << ngCycles();
+    for (int c = 0; c < 2; ++c)
+        EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(c + 1))) << "camera " << c + 1 << " named";
+    const bool reDetected = programLog().contains(QStringLiteral("point Mold: NG, detected again"));
+    if (nc.input == StandingNgCase::Fell)
+        EXPECT_FALSE(reDetected) << "a re-detection was asked once the input of the opening fell";
+    else
+        EXPECT_TRUE(reDetected) << "no re-detection was asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InstalledStandingNg,
+                         ::testing::Values(StandingNgCase{"fell", StandingNgCase::Fell, false},
+                                           StandingNgCase{"fellCutOnAlarm", StandingNgCase::Fell, true},
+                                           StandingNgCase{"on", StandingNgCase::On, false},
+                                           StandingNgCase{"notWired", StandingNgCase::NotWired, false}),
                          CaseName());
 
 // Mould NG pulses the clamp (int 122): a camera that holds the cycle, silent from before the edge
