@@ -128,7 +128,8 @@ void MouldCycle::reDetectionEnds(const char* why)
     const bool asked = r.point >= 0 && !r.editor;
     if (!asked && m_opening.reCheckActive == 0)
         return;
-    const int point = asked ? r.point : m_opening.reCheckPoint;
+    // Asked, or to be asked for the point judged last (nothing is detected while it waits).
+    const int point = asked ? r.point : w.currentDetect;
     if (asked)
         r.point = -1;
     m_opening.reCheckActive = 0;
@@ -143,11 +144,9 @@ void MouldCycle::reDetectionEnds(const char* why)
 void MouldCycle::ngStands(int point)
 {
     Event event(*this);
+    // The views still show the NG the re-detection was asked for: nothing is detected while it
+    // waits.
     w.currentDetect = point;
-    // The cameras whose NG asked for the re-detection keep it.
-    for (int c = 0; c < cameras(); ++c)
-        if (CameraChannel* ch = channel(c); ch && (m_opening.reCheckCameras & (1 << c)))
-            ch->cameraOk = false;
     for (int c = 0; c < cameras(); ++c) {
         if (viewOk(c))
             continue;

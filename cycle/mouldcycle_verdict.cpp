@@ -32,17 +32,9 @@ void MouldCycle::CheckNG(bool fromEditor)
     const bool applied = ng || !camerasAway();
     const bool reChecking = m_opening.reCheckActive;
     const Decision decision = verdictOutputs(r, ng);
-    if (decision.reCheckRequested) {
-        // What the re-detection is for, should it end without its pictures: this point's NG.
-        m_opening.reCheckPoint = w.currentDetect;
-        m_opening.reCheckCameras = 0;
-        for (int c = 0; c < cameras(); ++c)
-            if (!viewOk(c))
-                m_opening.reCheckCameras |= 1 << c;
-        if (!reChecking)
-            qInfo("point %s: NG, detected again on new pictures, %d times at most",
-                  qPrintable(pointName(w.currentDetect)), m_opening.reCheckBudget[r]);
-    }
+    if (decision.reCheckRequested && !reChecking)
+        qInfo("point %s: NG, detected again on new pictures, %d times at most", qPrintable(pointName(w.currentDetect)),
+              m_opening.reCheckBudget[r]);
     if (decision.alarm)
         startAlarm(r);
     if (!decision.alarm && !decision.reCheckRequested)

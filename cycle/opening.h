@@ -98,8 +98,6 @@ public:
     ReDetection reDetect;
     int reCheckBudget[8] = {};  // re-detections left, by role (product, mould)
     int reCheckActive = 0;      // an NG with budget left: the next pass asks its re-detection
-    int reCheckPoint = -1;      // the NG the re-detection is for: its point
-    int reCheckCameras = 0;     // ... and its NG cameras
     // A Re-Mold re-detection is asked, or to be asked (the operator's in an alarm is not one).
     bool reMoldPending() const { return reCheckActive != 0 || (reDetect.point >= 0 && !reDetect.editor); }
 

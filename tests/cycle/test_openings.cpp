@@ -29,6 +29,7 @@ struct Machine
     int type;
     int moldSelect;
     bool semiAuto;
+    int start = -1;  // the start input the mould opens with, -1: the mould in use's
 };
 const Machine kStandard{0, 0, false};
 const Machine kStandardSemiAuto{0, 0, true};
@@ -37,6 +38,7 @@ const Machine kTwoColourRight{1, 1, false};
 const Machine kTurntableLeftSemiAuto{2, 0, true};
 const Machine kTurntableRightSemiAuto{2, 1, true};
 const Machine kTurntableRight{2, 1, false};
+const Machine kTurntableBothMouldsRight{2, 2, false, 3};
 
 enum Trigger { kByInput, kExternal };
 
@@ -63,6 +65,12 @@ enum Script {
     kHeldStartAndStageEdges,
     // Two openings whose pictures come 0.3 s before the start input.
     kPicturesBeforeTheStartInput,
+    // Delays 0, the input's debounce 0.2 s: the pictures come, then the start input, judged once
+    // its debounce ends.
+    kPicturesBeforeADebouncedStartInput,
+    // A's product NG alarm; Start Detection with A open, answered yes (A may close unchecked); A's
+    // stage input; A closes; then opening B.
+    kStartFromAProductAlarm,
     // Re-Mold 2, cameras delivering: the mould NG, its re-detection 1 NG with input 0 on; input 0
     // falls before re-detection 2 is asked.
     kReMoldAskedAfterTheFall,
@@ -98,7 +106,7 @@ struct OpeningCase
     int ngCycles;         // NG cycles counted
     int silent = 0;       // cameras named as delivering no pictures, bit per camera
     int mouldNgRuns = 0;  // the mould point NG on its first runs, OK from then on
-    bool productNg = false;
+    bool productNg = false;  // opening A's product NG
     std::function<void(WizardPara&)> mode = [](WizardPara&) {};
 };
 CASE_PRINTS_ITS_NAME(OpeningCase);
@@ -125,7 +133,7 @@ protected:
         para.trigInDelay[0] = 3;
         para.trigInDelay[1] = 5;
         const Machine& m = oc.machine;
-        startInput = (m.type == 2 && m.moldSelect == 1) ? 3 : 0;
+        startInput = m.start >= 0 ? m.start : (m.type == 2 && m.moldSelect == 1) ? 3 : 0;
         stageInput = m.type == 1 ? (m.moldSelect == 1 ? 3 : 2) : (m.semiAuto ? 2 : -1);
 
         for (int c = 0; c < 2; ++c) {
@@ -150,8 +158,8 @@ protected:
         const bool mould = point % 2 == 1;
         if (mould && camera == 0)
             ++mouldRuns;
-        const bool ok = mould ? mouldRuns > oc.mouldNgRuns : !oc.productNg;
         const int of = pictureOf[camera].value(cams[camera].frameCount, 0);
+        const bool ok = mould ? mouldRuns > oc.mouldNgRuns : !(oc.productNg && of == 1);
         ++(mould ? judgedMould : judgedProduct)[of];
         if (mould) {
             // The cameras of one mould verdict come in camera order.
@@ -415,6 +423,40 @@ void OpeningTest::script(const OpeningCase& oc)
             run();
             ASSERT_NO_FATAL_FAILURE(closeMould());
         }
+        // The mould the start input opened was judged.
+        if (oc.machine.start == 3) {
+            ASSERT_EQ(logged("point Right mold: judged OK"), 1) << "B judged on the right mould";
+        }
+        break;
+    case kPicturesBeforeADebouncedStartInput:
+        para.debounceTime = 2;
+        para.trigInDelay[0] = para.trigInDelay[1] = 0;
+        newOpening();
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        passes(3);
+        setInputs(bit(startInput));  // 0.3 s after the pictures
+        passes(1);
+        ASSERT_TRUE(host.debounceTimers[startInput]->isActive()) << "the start input in its debounce";
+        passes(1);
+        cycle.TimerCheckInput(startInput);  // its debounce ends
+        passes(1);
+        run();
+        passes(6);
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kStartFromAProductAlarm:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        run();
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
+        unchecked = opening;
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_EQ(hooks.questions.size(), 1) << "asked whether A may close unchecked";
+        passes(8);
+        stage();  // A's stage input
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
         break;
     case kReMoldAskedAfterTheFall:
         para.reMoldTimes = 2;
@@ -566,6 +608,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 1, 0},
         OpeningCase{"closeUncheckedTurntableRightSemiAuto", kTurntableRightSemiAuto, kExternal,
                     kStopThenCloseUnchecked, "B:P2M2", 0, 0, 1, 0},
+        // A start of its own ends the opening an alarm kept: A's stage input starts nothing.
+        OpeningCase{"startFromAProductAlarmTwoColourLeft", kTwoColourLeft, kExternal, kStartFromAProductAlarm,
+                    "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
         // A start into the open mould: the input on counts as its edge once, the opening is judged.
         OpeningCase{"startIntoTheOpeningTwoColourLeftByInput", kTwoColourLeft, kByInput,
                     kStopThenStartIntoTheOpening, "A:P2M2", 0, 0, 1, 0},
@@ -594,6 +639,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "A:P2M2 B:P2M2", 0, 0, 2, 0},
         OpeningCase{"picturesBeforeInput3TurntableSemiAuto", kTurntableRightSemiAuto, kExternal,
                     kPicturesBeforeTheStartInput, "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        // With both moulds, once their inputs were seen on, the pictures wait for the start input
+        // that comes: the first opening, inputs not yet seen, is judged as the left mould's.
+        OpeningCase{"picturesBeforeInput3TurntableBothMoulds", kTurntableBothMouldsRight, kExternal,
+                    kPicturesBeforeTheStartInput, "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        // A start input in its debounce when the pictures come: its edge starts the one cycle.
+        OpeningCase{"picturesBeforeADebouncedInput3Turntable", kTurntableRight, kExternal,
+                    kPicturesBeforeADebouncedStartInput, "A:P2M2", 0, 0, 1, 0},
         OpeningCase{"picturesBeforeInput0TwoColourLeft", kTwoColourLeft, kExternal, kPicturesBeforeTheStartInput,
                     "A:P2M2 B:P2M2", 0, 0, 2, 0},
         OpeningCase{"picturesBeforeInput0Standard", kStandard, kExternal, kPicturesBeforeTheStartInput,
