@@ -287,6 +287,19 @@ protected:
         ASSERT_EQ(host.runState, RunState::Detecting);
         passes(2);
     }
+    // Start Detection with A open, answered yes (A may close unchecked); A's stage input; A closes;
+    // then opening B.
+    void startUncheckedThenB()
+    {
+        unchecked = opening;
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_EQ(hooks.questions.size(), 1) << "asked whether A may close unchecked";
+        passes(8);
+        stage();  // A's stage input
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+    }
     // Opening A under way with its product's delay running.
     void openingInItsDelay()
     {
@@ -341,14 +354,7 @@ void OpeningTest::script(const OpeningCase& oc)
     case kStopThenCloseUnchecked:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
         ASSERT_NO_FATAL_FAILURE(stop());
-        unchecked = opening;
-        ASSERT_NO_FATAL_FAILURE(start(true));
-        ASSERT_EQ(hooks.questions.size(), 1) << "asked whether A may close unchecked";
-        passes(8);
-        stage();  // A's stage input
-        run();
-        ASSERT_NO_FATAL_FAILURE(closeMould());
-        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        ASSERT_NO_FATAL_FAILURE(startUncheckedThenB());
         break;
     case kStopThenStartIntoTheOpening:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
@@ -449,14 +455,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
         run();
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
-        unchecked = opening;
-        ASSERT_NO_FATAL_FAILURE(start(true));
-        ASSERT_EQ(hooks.questions.size(), 1) << "asked whether A may close unchecked";
-        passes(8);
-        stage();  // A's stage input
-        run();
-        ASSERT_NO_FATAL_FAILURE(closeMould());
-        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        ASSERT_NO_FATAL_FAILURE(startUncheckedThenB());
         break;
     case kReMoldAskedAfterTheFall:
         para.reMoldTimes = 2;
