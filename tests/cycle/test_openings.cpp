@@ -49,6 +49,9 @@ enum Script {
     kStopInTheDelay,
     // The same, stopped once A's product was judged and its result display ended.
     kStopAfterTheDisplay,
+    // Re-Mold 1: A's mould NG, its re-detection waits for camera 2; Stop Detection, the mould
+    // closes while stopped, Start Detection; then opening B.
+    kStopInTheReDetection,
     // Stop Detection in A's product delay, Start Detection with A open answered yes (A may close
     // unchecked), the stage's input in A; A closes; then opening B.
     kStopThenCloseUnchecked,
@@ -351,6 +354,20 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(2);
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
         break;
+    case kStopInTheReDetection:
+        para.reMoldTimes = 1;
+        openMould();
+        ticks(8);
+        ASSERT_EQ(mouldRuns, 1);
+        ASSERT_TRUE(cams.deliver(1, false));
+        passes(1);
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for camera 2";
+        ASSERT_NO_FATAL_FAILURE(stop());
+        ASSERT_TRUE(cams.deliver(1, true));
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        break;
     case kStopThenCloseUnchecked:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
         ASSERT_NO_FATAL_FAILURE(stop());
@@ -487,6 +504,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_EQ(port->IOState(0, 0), 0) << "input 0 read off";
         cycle.TimerUp(1);
         ASSERT_EQ(mouldRuns, 1) << "the mould point judged NG 60 ms after the fall";
+        EXPECT_EQ(logged("no re-detection on pictures of the closed mould"), 1) << "its input was on in the opening";
         open = false;
         clockMs += 40;
         passes(3);  // the mould closed before the re-detection is asked
@@ -600,6 +618,9 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 0},
         OpeningCase{"stopInTheDelayTurntableRightSemiAutoByInput", kTurntableRightSemiAuto, kByInput, kStopInTheDelay,
                     "B:P2M2", 0, 0, 1, 0},
+        // ... and its re-detection: no alarm comes of it while stopped or after.
+        OpeningCase{"stopInTheReDetectionStandard", kStandard, kByInput, kStopInTheReDetection, "A:P2M2 B:P2M2", 0, 0,
+                    1, 0, 0, 1},
         OpeningCase{"stopAfterTheDisplayTwoColourLeft", kTwoColourLeft, kExternal, kStopAfterTheDisplay,
                     "A:P2 B:P2M2", 0, 0, 1, 0},
         // The operator lets A close unchecked: A's stage input starts nothing, B is judged whole.
