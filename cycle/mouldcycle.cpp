@@ -920,6 +920,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         budget = 0;
     ResetRun();
     w.runState = RunState::Detecting;
+    w.stoppedByOperator = false;
     // A start does not end the production-count stop: its alarm output stays on.
     if (w.productionAlarm)
         out(2, 1);
@@ -934,6 +935,7 @@ void MouldCycle::StopDetect()
     // alive holds the clamp), so a lost camera gets no releasing word. No pulse of the cycle
     // outlives the stop.
     SetStopDetect();
+    w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
@@ -961,6 +963,7 @@ void MouldCycle::SetStopDetect()
     }
     dropWaiting();
     w.runState = RunState::Stopped;
+    w.stoppedByOperator = false;
 }
 
 void MouldCycle::ResetRun()
