@@ -1,8 +1,9 @@
 // What an operator's action does once its last box is answered, on a main window with its ROI
 // editor driving the board simulator (the mould check on two cameras of the defect scene). While
 // the action's box is up something comes up: an NG alarm (the mould opens on a defect), a page, or
-// during an alarm's own answer that alarm ends (the safety door) and the next mould's alarm comes;
-// or the alarm's automatic clearing comes due while the editor's save question is up. Answered,
+// during an alarm's own answer that alarm ends (the safety door), maybe with the next mould's alarm
+// after it; or the alarm's automatic clearing comes due while the editor's save question is up
+// (pending edits: camera 2's regions of the mould point deleted on the template). Answered,
 // the action acts only on what still stands: an alarm that came up keeps its clamp, its alarm
 // output and its stop (no login or question answered meanwhile writes over it), an answer meant
 // for an alarm that ended commits and records nothing, and the operator is told once. An answer
@@ -54,7 +55,8 @@ enum class Press {
 enum class Meanwhile {
     Alarm,      // the mould opens on the defect: an NG alarm
     Page,       // the settings window comes up
-    NextAlarm,  // the alarm answered ends (the safety door, a good picture) and the next mould's comes
+    AlarmEnds,  // the alarm answered ends: the safety door, the point judged again on a good picture
+    NextAlarm,  // that, and then the next mould's alarm
     Clearing,   // the alarm's automatic clearing comes due
 };
 
@@ -82,6 +84,7 @@ class AfterTheBox : public RoiEditorOnBoard, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
+        gFromTrain = 0;  // what a row before left of the region check
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "no X server (xvfb-run missing)";
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
@@ -173,8 +176,8 @@ protected:
     }
 
     // The alarm answered ends: the safety door opens and the cycle judges the point again on a good
-    // picture. Then the next mould opens on the defect: its own alarm.
-    void nextAlarm(int answered)
+    // picture. With next, the next mould opens on the defect: its own alarm.
+    void alarmEnds(int answered, bool next)
     {
         defect(0, false);
         int from = board->events().size();
@@ -185,6 +188,8 @@ protected:
         from = board->events().size();
         board->send("set 1 0");
         EXPECT_TRUE(board->inputRead(from, 1, false));
+        if (!next)
+            return;
         defect(0, true);
         mouldOpenUntil([&] { return state().resultState == ResultState::NgAlarmStop; });
         EXPECT_NE(state().alarmId, answered);
@@ -275,8 +280,9 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
                 case Meanwhile::Page:
                     ScreenPages::show(*w, ScreenPages::Settings, "a page while the operator is asked");
                     break;
+                case Meanwhile::AlarmEnds:
                 case Meanwhile::NextAlarm:
-                    nextAlarm(answered);
+                    alarmEnds(answered, tc.meanwhile == Meanwhile::NextAlarm);
                     break;
                 case Meanwhile::Clearing:
                     w->mouldMachine().cycle().SlotClearNGAlarm();
@@ -392,6 +398,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {102, 72, 759}, {kAlarmEntry}, Clamp | Alarm, true},
         AfterTheBoxCase{"addAsTempNextAlarm", Press::AddAsTemp, Meanwhile::NextAlarm, 72, true, {108, 72, 759},
                         {kAlarmEntry}, Clamp | Alarm, true},
+        AfterTheBoxCase{"reDetectedAlarmEnded", Press::ReDetected, Meanwhile::AlarmEnds, 72, true, {72, 759}, {}, 0,
+                        false},
+        AfterTheBoxCase{"dontDetectTheCameraAlarmEnded", Press::DontDetectTheCamera, Meanwhile::AlarmEnds, 72, true,
+                        {105, 72, 759}, {}, 0, false},
+        AfterTheBoxCase{"dontDetectAllAlarmEnded", Press::DontDetectAll, Meanwhile::AlarmEnds, 72, true,
+                        {102, 72, 759}, {}, 0, false},
+        AfterTheBoxCase{"addAsTempAlarmEnded", Press::AddAsTemp, Meanwhile::AlarmEnds, 72, true, {108, 72, 759}, {},
+                        0, false},
         AfterTheBoxCase{"addAsTempInAreaSettingsAlarm", Press::AddAsTempOutside, Meanwhile::Alarm, 108, true,
                         {108, 772}, {kAlarmEntry}, Clamp | Alarm, true},
         AfterTheBoxCase{"reDetectedClearingWaits", Press::ReDetected, Meanwhile::Clearing, 72, true, {72},
