@@ -313,7 +313,9 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
             ASSERT_TRUE(pressOnScreen(w->sideBar->reTrainButton));
             break;
         case Press::AreaCheck:
-            w->CheckArea(false);  // as the cycle asks it once templates were learnt
+            // The check as the cycle asks it once templates were learnt. (The cycle judges nothing
+            // while it asks its own check; asked here, the check must not lean on that.)
+            w->CheckArea(false);
             break;
         case Press::StopDetection:
         case Press::StartDetection:
