@@ -22,5 +22,5 @@ void CycleState::createTimers(QObject* owner)
 
 bool CycleState::operatorStopped() const
 {
-    return runState == RunState::Stopped && resultState != ResultState::NgAlarmStop;
+    return runState == RunState::Stopped && stoppedByOperator;
 }

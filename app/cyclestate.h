@@ -38,7 +38,8 @@ struct CycleState
     // Makes the cycle's timers as children of owner (not connected): cycleTimer and
     // clearAlarmTimer single-shot, the others repeating.
     void createTimers(QObject* owner);
-    // Detection stopped by the operator, not by an NG alarm: the clamp follows the stop's rule.
+    // Detection stopped by the operator's Stop Detection, not by an NG alarm or the held pass:
+    // the clamp follows the stop's rule. Known from the stop itself, whatever the screen shows.
     bool operatorStopped() const;
 
     // ---- timers ----
@@ -73,6 +74,7 @@ struct CycleState
 
     // ---- states ----
     RunState runState = RunState::Detecting;
+    bool stoppedByOperator = false;        // the last stop was the operator's Stop Detection
     ResultState resultState = ResultState::None;
     int cyclePhase = 3;                    // 1 detecting, 2 detected, 3 waiting
     int currentDetect = 1;

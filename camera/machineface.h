@@ -37,9 +37,11 @@ public:
     virtual void startDetection() = 0;
     // The side bar's snapshot of a point.
     virtual void manualCheck(int point) = 0;
-    // The regions are edited on the screen (on), or no longer (off: no result shown).
+    // The regions are edited on the screen (on), or no longer (off: no result shown). Nothing
+    // changes while an NG alarm stop stands: that state is the cycle's.
     virtual void areaSetting(bool on) = 0;
-    // The area check after a learning ends without the editor: detection goes on.
+    // The area check after a learning ends without the editor: detection goes on (not while an
+    // NG alarm stop stands).
     virtual void resumeDetection() = 0;
     // Every camera in use (one, or all for numCamera) learns its templates anew at its next
     // detection; detection starts if it was stopped.

@@ -926,6 +926,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         budget = 0;
     ResetRun();
     w.runState = RunState::Detecting;
+    w.stoppedByOperator = false;
     // A start does not end the production-count stop: its alarm output stays on.
     if (w.productionAlarm)
         out(2, 1);
@@ -941,6 +942,7 @@ void MouldCycle::StopDetect()
     // outlives the stop. The opening under way ends whole, every stage of it: nothing of it is
     // judged after a start (its pictures stay for a start into the open mould).
     SetStopDetect();
+    w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
     m_opening.end();
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
@@ -969,6 +971,7 @@ void MouldCycle::SetStopDetect()
     }
     dropWaiting();
     w.runState = RunState::Stopped;
+    w.stoppedByOperator = false;
 }
 
 void MouldCycle::ResetRun()

@@ -261,13 +261,19 @@ void MouldMachine::manualCheck(int point)
     m_cycle->SlotManualTrig(point);
 }
 
+// The screen changes only what is its own: an NG alarm stop belongs to the cycle, which alone ends
+// it by its own steps.
 void MouldMachine::areaSetting(bool on)
 {
+    if (m_state.resultState == ResultState::NgAlarmStop)
+        return;
     m_state.resultState = on ? ResultState::AreaSetting : ResultState::None;
 }
 
 void MouldMachine::resumeDetection()
 {
+    if (m_state.resultState == ResultState::NgAlarmStop)
+        return;
     m_state.runState = RunState::Detecting;
 }
 

@@ -332,6 +332,7 @@ void DrawROIWidget::Restart()
 
 void DrawROIWidget::SlotReturn()
 {
+    const Command command(*this);
     SettingsHost& w = *window;
     if (gpNumPad)
         gpNumPad->HideUpdate();
@@ -349,7 +350,7 @@ void DrawROIWidget::SlotReturn()
     // Regions the parameter database refused keep the editor open with the edits, as the
     // settings window stays open with its own. The status panel comes back once the question is
     // answered: while it is up, the template's legend at the bottom of the view stays in sight.
-    if (!commitEdits()) {
+    if (commitEdits() == Commit::Refused) {
         w.setStatusPanelVisible(gSource != 0);
         return;
     }

@@ -84,7 +84,8 @@ public:
     // ---- committing (drawroiwidget_commit.cpp) ----
     // The pending edits settled for the cycle (its automatic clearing): committed now, with the
     // commit's question, and true. While the editor's own save question is up nothing is asked
-    // again: false, and then runs once the operator's answer to it is carried out.
+    // again: false, and then runs once the operator's answer to it is carried out, with the whole
+    // command the question belongs to.
     bool settleEdits(std::function<void()> then);
 
     // The one-shot notice of "Two same parameters" (texts 119 and 371): armed at program start,
@@ -171,18 +172,47 @@ private:
     void showTemplate(CammerWidget* v, int detect, int slot);
     void copyEditModels();
     // The answers to the NG alarm numbered alarm, the one standing when they were asked: nothing
-    // is committed or done when another alarm, or none, stands now (text 759).
+    // is committed or done when another alarm, or none, stands once their last box is answered
+    // (text 759).
     void allCamerasNoCheck(int alarm);
+    // The edits committed (the save question asked), then the point judged again.
     void reCheck(int alarm);
+    // The point judged again for the answer to alarm; the view moves on to the next NG camera while
+    // the alarm goes on.
+    void judgeAgain(int alarm);
+    // The pending edits settled for an answer to alarm: false, and the operator told once, when
+    // that alarm ended while the save question was up (nothing committed).
+    bool editsSettledFor(int alarm);
     void armTool(DrawTool tool);
     void drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
     bool continuation() const;
     bool ask(const QString& question) const;
     void warn(const QString& text) const;
     void repaintCurrent();
-    // SlotSaveData: false when the parameter database refused the regions (nothing changed).
-    // What waited for its question (settleEdits) runs once the commit is over.
-    bool commitEdits();
+    // What a commit came to: settled (saved, nothing to save, or answered no), refused by the
+    // parameter database (nothing changed, the edits kept), or not made because the alarm it
+    // answers ended while its question was up (nothing changed, the edits kept).
+    enum class Commit { Settled, Refused, AlarmEnded };
+    // SlotSaveData; alarm: the NG alarm the commit answers (0 none). What waited for its question
+    // (settleEdits) runs once the commit is over, or, inside an operator's command, once the
+    // command is.
+    Commit commitEdits(int alarm = 0);
+    // Runs what waited for the save question, unless a question or a command is still under way.
+    void runAfterSaveQuestion();
+    // An operator's command of the editor from its press to its end (End Set, "Re-detected",
+    // "Don't Detect", "Add As Temp"): what waited for its save question runs once it is carried
+    // out whole.
+    class Command
+    {
+    public:
+        explicit Command(DrawROIWidget& editor);
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        DrawROIWidget& editor;
+    };
     // The move goes on after a box: it is no alarm's opening (Reset), or that alarm still stands.
     bool openingGoesOn() const;
     // Previous or next picture of the current source.
@@ -193,9 +223,10 @@ private:
     bool programMove = false;
     // The NG alarm whose opening moves the editor (Reset), 0 for any other move.
     int openingAlarm = 0;
-    // The save question of a commit is up, and what waits for its answer.
+    // The save question of a commit is up, and what waits for its answer; the commands under way.
     bool saveQuestionUp = false;
     std::vector<std::function<void()>> afterSaveQuestion;
+    int commandsUnderWay = 0;
 };
 
 #endif // DRAWROIWIDGET_H

@@ -350,7 +350,24 @@ void DrawROIWidget::SlotReCheck()
     reCheck(window->cycleState().alarmId);
 }
 
+bool DrawROIWidget::editsSettledFor(int alarm)
+{
+    if (commitEdits(alarm) != Commit::AlarmEnded)
+        return true;
+    warn(text(759));
+    return false;
+}
+
 void DrawROIWidget::reCheck(int alarm)
+{
+    const Command command(*this);
+    // The edits are committed first (asked); the point is judged again only while the alarm
+    // answered still stands once that question is answered.
+    if (editsSettledFor(alarm))
+        judgeAgain(alarm);
+}
+
+void DrawROIWidget::judgeAgain(int alarm)
 {
     SettingsHost& w = *window;
     if (!gpWPara)
@@ -360,9 +377,8 @@ void DrawROIWidget::reCheck(int alarm)
     if (d < 0 || d >= CammerSingleton::kPoints)
         return;
 
-    // The edits are committed and the machine judges the point again; an OK verdict ends the
-    // alarm and closes the editor view. An alarm other than the one answered is not judged.
-    SlotSaveData();
+    // The machine judges the point again; an OK verdict ends the alarm and closes the editor view.
+    // An alarm other than the one answered is not judged.
     if (!w.machine().reDetect(d, alarm)) {
         warn(text(759));
         return;
@@ -387,6 +403,7 @@ void DrawROIWidget::reCheck(int alarm)
 
 void DrawROIWidget::SlotNoCheckCur()
 {
+    const Command command(*this);
     SettingsHost& w = *window;
     if (!gpWPara)
         return;
@@ -415,10 +432,13 @@ void DrawROIWidget::SlotNoCheckCur()
     }
     if (!ask(text(105).arg(c + 1)))
         return;
-    // An alarm that ended while the operator was asked stays ended, and a later one is not the
-    // one answered.
+    // Every box first (the save question of the pending edits too): the camera is left out and the
+    // point judged again only while the alarm answered still stands. An alarm that ended while the
+    // operator was asked stays ended, and a later one is not the one answered.
+    if (!editsSettledFor(alarm))
+        return;
     if (w.machine().dontDetect(c, d, alarm))
-        reCheck(alarm);
+        judgeAgain(alarm);
     else
         warn(text(759));
 }
@@ -430,14 +450,17 @@ void DrawROIWidget::notCheckcur()
 
 void DrawROIWidget::allCamerasNoCheck(int alarm)
 {
+    const Command command(*this);
     SettingsHost& w = *window;
-    // An alarm that ended while the operator was asked stays ended: no edit is committed for it.
+    // An alarm that ended while the operator was asked stays ended: no edit is committed for it,
+    // neither when it ended before the save question nor while it was up.
     if (!w.cycleState().alarmStanding(alarm)) {
         warn(text(759));
         return;
     }
+    if (!editsSettledFor(alarm))
+        return;
     const int d = w.cycleState().currentDetect;
-    SlotSaveData();
     gSource = -1;
     if (!w.machine().dontDetectAll(d, alarm))
         warn(text(759));

@@ -5,7 +5,9 @@
 // rebuilt. A refused save changes nothing and keeps the edits for the next commit. Template
 // changes left pending retrain here too, whatever the answer. One question settles one set of
 // edits: while it is up nothing asks it again, and what waits for its answer (the automatic
-// clearing) comes once the commit is over.
+// clearing) comes once the commit is over, or once the operator's command that asked it (its
+// re-detection or its "Don't Detect" included) is carried out whole. A commit that answers an NG
+// alarm commits nothing once that alarm ended while its question was up.
 
 #include "settings/drawroiwidget.h"
 
@@ -44,6 +46,27 @@ void DrawROIWidget::SlotSaveData()
     commitEdits();
 }
 
+DrawROIWidget::Command::Command(DrawROIWidget& editor) : editor(editor)
+{
+    ++editor.commandsUnderWay;
+}
+
+DrawROIWidget::Command::~Command()
+{
+    --editor.commandsUnderWay;
+    editor.runAfterSaveQuestion();
+}
+
+void DrawROIWidget::runAfterSaveQuestion()
+{
+    if (saveQuestionUp || commandsUnderWay > 0)
+        return;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(afterSaveQuestion);
+    for (const std::function<void()>& job : waiting)
+        job();
+}
+
 bool DrawROIWidget::settleEdits(std::function<void()> then)
 {
     // The answer to the question that is up settles the edits: what is asked for waits for it.
@@ -55,13 +78,13 @@ bool DrawROIWidget::settleEdits(std::function<void()> then)
     return true;
 }
 
-bool DrawROIWidget::commitEdits()
+DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm)
 {
     // One question for one set of edits: a commit asked for while the save question is up (the
     // safety door's skip or re-detection) asks nothing again; the answer to that question
     // settles them.
     if (saveQuestionUp)
-        return true;
+        return Commit::Settled;
     SettingsHost& w = *window;
     const int type = gpWPara ? gpWPara->machineType : 0;
 
@@ -81,6 +104,13 @@ bool DrawROIWidget::commitEdits()
     if (!changed.isEmpty()) {
         const QScopedValueRollback<bool> asking(saveQuestionUp, true);
         yes = ask(gaLanStr[72][gLan]);
+    }
+    // The question ran an event loop: an answer to an alarm that ended meanwhile (the safety
+    // door), even with another one standing now, commits nothing; the edits wait for the next
+    // commit.
+    if (alarm != 0 && !w.cycleState().alarmStanding(alarm)) {
+        qInfo("ROI editor: alarm %d ended while its save question was up; nothing committed", alarm);
+        return Commit::AlarmEnded;
     }
     bool saved = true;
     if (yes) {
@@ -146,10 +176,7 @@ bool DrawROIWidget::commitEdits()
     }
 
     // What waited for the answer (the cycle's automatic clearing) comes now that the edits are
-    // settled.
-    std::vector<std::function<void()>> waiting;
-    waiting.swap(afterSaveQuestion);
-    for (const std::function<void()>& job : waiting)
-        job();
-    return saved;
+    // settled, unless the command that asked is still to be carried out.
+    runAfterSaveQuestion();
+    return saved ? Commit::Settled : Commit::Refused;
 }

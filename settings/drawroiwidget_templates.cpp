@@ -45,6 +45,7 @@ void DrawROIWidget::GetTempTIme(int camera, int detect, int index)
 
 void DrawROIWidget::SlotAddTemp()
 {
+    const Command command(*this);
     SettingsHost& w = *window;
     if (!gpWPara)
         return;
@@ -86,12 +87,23 @@ void DrawROIWidget::SlotAddTemp()
         warn(text(759));
         return;
     }
+    // Asked outside an alarm: an alarm that came up meanwhile is not the picture the operator chose.
+    if (!duringAlarm && w.cycleState().resultState == ResultState::NgAlarmStop) {
+        warn(text(772));
+        return;
+    }
     const int c = w.cycleState().currentCamera;
     if (c < 0 || c > numCamera)
         return;
     if (w.cycleState().resultState == ResultState::NgAlarmStop && gSource != 1 && gSource != 2)
         return;
     if (w.cycleState().resultState == ResultState::AreaSetting && gSource != 2)
+        return;
+    // From the live alarm picture the point is judged again, the cameras that took a template
+    // skipping this mould. The pending edits are committed before anything is added (their
+    // question the last box): nothing is added once the alarm answered ended meanwhile.
+    const bool judge = gSource != 2;
+    if (judge && !editsSettledFor(alarm))
         return;
     // The template of the shown camera, or of every camera on the grid.
     if (c == numCamera) {
@@ -100,9 +112,8 @@ void DrawROIWidget::SlotAddTemp()
     } else {
         AddTemp(c, d, alarm);
     }
-    // The point is judged again; the cameras that took a template skip this mould.
-    if (gSource != 2)
-        reCheck(alarm);
+    if (judge)
+        judgeAgain(alarm);
 }
 
 void DrawROIWidget::AddTemp(int camera, int detect, int alarm)

@@ -16,6 +16,7 @@
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
 #include <QTimer>
 
@@ -215,6 +216,36 @@ void coverScreen(RaVuZurovi& w, bool panel)
         w.ioStatusPanel->hide();
 }
 
+// What covered the main screen before a box: a page, and the NG alarm standing (its number, 0 none).
+struct ScreenBefore
+{
+    explicit ScreenBefore(const RaVuZurovi& w)
+        : page(ScreenPages::anyOpen(w)),
+          alarm(w.cycleState().resultState == ResultState::NgAlarmStop ? w.cycleState().alarmId : 0)
+    {
+    }
+    bool page;
+    int alarm;
+};
+
+// Past the box of an action that opens the ROI editor: an NG alarm or a page that came up while the
+// box was up keeps the screen as it is now (the alarm's own opening of the editor stands), and the
+// operator is told once. True when the action goes on.
+bool editorMayOpen(const RaVuZurovi& w, const ScreenBefore& before, const char* action)
+{
+    const CycleState& state = w.cycleState();
+    const bool alarmCame = state.resultState == ResultState::NgAlarmStop && state.alarmId != before.alarm;
+    if (!alarmCame && (before.page || !ScreenPages::anyOpen(w)))
+        return true;
+    const QString text = gaLanStr[771][gLan];
+    qInfo("%s: %s", action, qUtf8Printable(text));
+    if (gpWarnBox) {
+        gpWarnBox->setText(text);
+        gpWarnBox->exec();
+    }
+    return false;
+}
+
 } // namespace
 
 //
@@ -239,7 +270,8 @@ void RaVuZurovi::SlotAdjustArea()
 {
     if (ScreenPages::anyOpen(*this) || cycleState().resultState == ResultState::NgAlarmStop)
         return;
-    if (CheckPassword() == 0)
+    const ScreenBefore before(*this);
+    if (CheckPassword() == 0 || !editorMayOpen(*this, before, "area settings"))
         return;
     if (!ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
         ScreenPages::missing(ScreenPages::RoiEditor, "area settings");
@@ -254,7 +286,12 @@ void RaVuZurovi::CheckArea(bool)
 {
     if (ScreenPages::visible(*this, ScreenPages::Settings))
         ScreenPages::hide(*this, ScreenPages::Settings);
+    const ScreenBefore before(*this);
     if (CheckPassword() != 0) {
+        // Nothing of the check is done over an alarm or a page that came up meanwhile: an alarm's
+        // stop stands as the cycle left it.
+        if (!editorMayOpen(*this, before, "area check after learning"))
+            return;
         if (ScreenPages::exists(*this, ScreenPages::RoiEditor)) {
             machine().areaSetting(true);
             coverScreen(*this, false);

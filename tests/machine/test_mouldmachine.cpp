@@ -265,6 +265,44 @@ TEST_F(MachineTest, TheScreensRequestsChangeOnlyWhatTheyName)
     EXPECT_TRUE(wordsSince(from).isEmpty()) << ::testing::PrintToString(wordsSince(from));
 }
 
+// An NG alarm's stop is the cycle's: the screen's area setting (on or off) and the end of an area
+// check without the editor write nothing over it. The alarm keeps its result state and its stop,
+// the clamp and the alarm output stay on the wire through the passes that follow, and the stop is
+// not the operator's. Only the operator's Stop Detection is: the area setting opened after it
+// leaves it the operator's.
+TEST_F(MachineTest, TheScreensRequestsWriteNothingOverAnAlarmStop)
+{
+    cams.verdict = [](int camera, int point) { return !(point == 1 && camera == 1); };
+    openMould();
+    ASSERT_TRUE(SimBoard::waitFor([&] { return state().resultState == ResultState::NgAlarmStop; }, 10000));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return boardWord() == (Clamp | Alarm); }, 5000));
+    const int from = board->events().size();
+
+    face().areaSetting(true);
+    EXPECT_EQ(state().resultState, ResultState::NgAlarmStop) << "the area setting over the alarm";
+    face().resumeDetection();
+    EXPECT_EQ(state().runState, RunState::Stopped) << "the area check's end over the alarm's stop";
+    face().areaSetting(false);
+    EXPECT_EQ(state().resultState, ResultState::NgAlarmStop) << "the area setting's end over the alarm";
+    EXPECT_FALSE(state().operatorStopped());
+    ASSERT_TRUE(board->state(nullptr, nullptr));
+    ASSERT_TRUE(board->waitCommands(20, 5000));
+    EXPECT_EQ(boardWord(), Clamp | Alarm);
+    EXPECT_TRUE(wordsSince(from).isEmpty()) << ::testing::PrintToString(wordsSince(from));
+
+    // Handled; then the operator stops detection and opens the area setting: still the operator's stop.
+    face().dontDetectAll(1, state().alarmId);
+    ASSERT_NE(state().resultState, ResultState::NgAlarmStop);
+    hooks.answer = true;
+    face().startStop();
+    ASSERT_EQ(state().runState, RunState::Stopped);
+    EXPECT_TRUE(state().operatorStopped());
+    face().areaSetting(true);
+    EXPECT_EQ(state().resultState, ResultState::AreaSetting);
+    EXPECT_TRUE(state().operatorStopped());
+    EXPECT_TRUE(SimBoard::waitFor([&] { return boardWord() == 0; }, 5000)) << "the operator's stop releases";
+}
+
 // A camera that reports itself lost: the board has clamping prohibited before the camera object
 // hears of the loss (the file camera logs it), the lost-camera warning after.
 TEST_F(MachineTest, ALostCameraProhibitsClampingBeforeItsDeviceHearsOfIt)

@@ -12,7 +12,8 @@
 // - the statistics export, the data export and the language question, each answered over its page;
 // - the ROI editor: a rectangle drawn on the template, End Set, YES: the next cycle uses it;
 // - a level-style NG alarm cleared with "Don't Detect"; a "Don't Detect" answered once its alarm
-//   ended and another came;
+//   ended and another came; "Area Settings" logged in while the mould's alarm came: it opens
+//   nothing and the alarm keeps the clamp;
 // - Start Detection: its question about an opening without pictures, answered at once or after the
 //   mould opened again; a start during the production-count stop; a start with a mould-stage input
 //   on, on each machine type;
@@ -1101,6 +1102,52 @@ INSTANTIATE_TEST_SUITE_P(Answers, AlarmQuestion,
                          ::testing::Values(LateAnswerCase{"dontDetectAllCameras", 2, 3},
                                            LateAnswerCase{"dontDetectTheCamera", 1, 2}),
                          CaseName());
+
+// Password protection on, camera 1 checks the mould point alone and a defect makes it NG. "Area
+// Settings" on the side bar asks the login; while the login box is up the mould opens on the
+// defect: the mould's NG alarm (its word on the board) and the editor's alarm page behind the box.
+// The operator logs in: Area Settings opens nothing and the program says so; clamping stays
+// prohibited with the alarm output on (no word releases them, the log never says "clamp holds:
+// none"), the record does not write the alarm off, and the alarm's page is still there: its "Don't
+// Detect" clears the alarm and releases the clamp.
+TEST_F(Journeys, AreaSettingsLoggedInWhileAnAlarmCameLeavesTheAlarmStanding)
+{
+    ASSERT_TRUE(defectscene::addSpotRois(app.path(), 1, [](CammerSingleton& model) { model.count[0] = 0; }));
+    ASSERT_TRUE(launch([](WizardPara& p) {
+        p.isPswUsed = 1;
+        p.setPasswordText("2468");
+    }));
+    ASSERT_TRUE(sideBar(4, "area-alarm"));  // "Area Settings"
+    ASSERT_TRUE(Screen::waitFor("area-alarm-login", loginBox, kMomentMs, true));
+
+    frame(0, true);
+    const int from = board->events().size();
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
+        << "no alarm of the mould's NG: " << wordsFrom(from);
+    const int alarmAt = board->events().size();
+    const int logFrom = programLog().size();
+    const int entries = records().size();
+
+    ASSERT_TRUE(logIn([] { return QStringLiteral("2468"); }, "area-alarm"));
+    EXPECT_TRUE(confirmMessage("area-alarm-not-opened")) << "no message that Area Settings was not opened";
+    EXPECT_TRUE(programLog().mid(logFrom).contains(text(771))) << "the message is not that Area Settings was not opened";
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << wordsFrom(from);
+    EXPECT_FALSE(releases(wordsSince(alarmAt))) << "the alarm released: " << wordsFrom(from);
+    EXPECT_FALSE(programLog().mid(logFrom).contains(QStringLiteral("clamp holds: none")))
+        << qPrintable(programLog().mid(logFrom).right(3000));
+    EXPECT_EQ(records().size(), entries) << qPrintable(records().join(" | "));
+
+    // The alarm's page, with its "Don't Detect" (the camera's picture put right meanwhile).
+    frame(0, false);
+    ASSERT_TRUE(shown("area-alarm-editor", editorFaces({0, 2})));
+    ASSERT_TRUE(Screen::click(editorControl(2)));
+    ASSERT_TRUE(answerYes("area-alarm-dont-detect"));
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << wordsFrom(from);
+    EXPECT_TRUE(records().contains(text(106).arg(1))) << qPrintable(records().join(" | "));
+    board->send("set 0 0");
+}
 
 // Count limit 2, two good cycles: the production-count stop and its box. Stop Detection, answered
 // YES; while stopped the mould opens with a defect before camera 1; Start Detection with the mould
