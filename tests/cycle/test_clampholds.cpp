@@ -1287,6 +1287,29 @@ TEST_F(HoldTest, WhileTheAlarmEditorsBoxIsUpEveryHoldReachesTheBoard)
 
 // The safety door opens in the pass that reads the mould open: one word, with the alarm off and the
 // new cycle's interlocks.
+// Whether detection was stopped by the operator is known from the operator's Stop Detection, not
+// read from what the screen shows: a page that writes its own result state over an NG alarm's stop
+// does not turn the alarm's stop into the operator's, whose rule would release the clamp.
+TEST_F(HoldTest, AnAlarmsStopIsNeverTheOperators)
+{
+    verdicts(true, false);
+    pulseInput(0);
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    ASSERT_EQ(host.runState, RunState::Stopped);
+    words.clear();
+    host.resultState = ResultState::AreaSetting;  // a page's state over the alarm's stop
+    passes(2);
+    EXPECT_FALSE(host.operatorStopped());
+    EXPECT_FALSE(releases()) << ::testing::PrintToString(words);
+    host.resultState = ResultState::NgAlarmStop;
+    cycle.SlotStartStop();  // the operator's Stop Detection: its own rule
+    ASSERT_EQ(host.runState, RunState::Detecting);
+    cycle.SlotStartStop();
+    ASSERT_EQ(host.runState, RunState::Stopped);
+    EXPECT_TRUE(host.operatorStopped());
+    EXPECT_EQ(logical() & Clamp, 0);
+}
+
 TEST_F(HoldTest, TheDoorsOpeningGoesOutWithTheWordOfItsPass)
 {
     para.ngMoldClose = 1;  // a mould NG pulses clamp and alarm
