@@ -464,6 +464,12 @@ protected:
         child.start(QCoreApplication::applicationFilePath(), QStringList());
     }
 
+    // True once the child has ended (at once when it has already; waitForFinished says false then).
+    static bool ended(QProcess& child)
+    {
+        return child.state() == QProcess::NotRunning || child.waitForFinished(kMomentMs);
+    }
+
     // Reads the child's output until it holds one of the lines or the child ends.
     static QByteArray readUntil(QProcess& child, const QList<QByteArray>& lines)
     {
@@ -552,7 +558,7 @@ TEST_P(KillSafetyAtRandom, KilledWhileExportingSavingAndCommittingLosesNothing)
         QByteArray out = readUntil(child, atStep > 0 ? QList<QByteArray>{stepLine, doneLine} : QList<QByteArray>{doneLine});
         const bool came = out.contains(doneLine) || (atStep > 0 && out.contains(stepLine));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(kMomentMs));
+        ASSERT_TRUE(ended(child));
         out += child.readAllStandardOutput();
         const QByteArray errors = child.readAllStandardError();
         ASSERT_TRUE(came) << "the child did not come to " << (atStep > 0 ? stepLine : doneLine).constData() << "\n"
@@ -774,10 +780,10 @@ TEST_P(KillSafetyRestore, ARestoreKilledAtThisStepIsFinishedWholeAtTheNextStart)
         ASSERT_TRUE(out.contains(stepLine)) << "the restore did not come to the step\n"
                                             << out.constData() << child.readAllStandardError().right(3000).constData();
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(kMomentMs));
+        ASSERT_TRUE(ended(child));
     } else {
         ASSERT_TRUE(out.contains("done\n")) << out.constData() << child.readAllStandardError().right(3000).constData();
-        ASSERT_TRUE(child.waitForFinished(kMomentMs));
+        ASSERT_TRUE(ended(child));
         // Every step the restore took is one of the cases.
         QStringList took;
         for (const QByteArray& line : out.split('\n'))
@@ -797,7 +803,7 @@ TEST_P(KillSafetyRestore, ARestoreKilledAtThisStepIsFinishedWholeAtTheNextStart)
     ASSERT_TRUE(next.waitForStarted(kMomentMs));
     ASSERT_TRUE(readUntil(next, {"started\n"}).contains("started\n"))
         << next.readAllStandardError().right(3000).constData();
-    ASSERT_TRUE(next.waitForFinished(kMomentMs));
+    ASSERT_TRUE(ended(next));
 
     // Cut off before its plan the restore left the earlier set; from the plan on the start
     // finishes it. Either way one whole set, and nothing of the restore left behind.
