@@ -46,10 +46,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QTest>
 #include <QThread>
-
-#include <QSqlDriver>
 
 #include <atomic>
 #include <iterator>
