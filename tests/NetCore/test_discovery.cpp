@@ -61,7 +61,7 @@ struct Datagram {
 QList<Datagram> collect(int fd, int atLeast, int settleMs = 300)
 {
     QList<Datagram> all;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(kMomentMs);
     QDeadlineTimer quiet(settleMs);
     while (!deadline.hasExpired() && (all.size() < atLeast || !quiet.hasExpired())) {
         QCoreApplication::processEvents();
@@ -136,7 +136,7 @@ protected:
     std::thread answer(quint16 request, QList<QByteArray> datagrams, QList<int> fds = {})
     {
         return std::thread([this, request, datagrams, fds] {
-            QDeadlineTimer deadline(10000);
+            QDeadlineTimer deadline(kMomentMs);
             QByteArray d;
             while (!deadline.hasExpired()) {
                 if (NetNs::receiveUdp(requests.fd, 100, d) && valueOf(d) == request) {
@@ -151,7 +151,7 @@ protected:
     // Waits until the client has handled n more datagrams of 8 bytes or more.
     bool handled(LogCapture& log, int n)
     {
-        return QTest::qWaitFor([&] { return log.count(kDashes53) >= n; }, 10000);
+        return QTest::qWaitFor([&] { return log.count(kDashes53) >= n; }, kMomentMs);
     }
 
     std::unique_ptr<NetNs::PeerHost> cameraHost;
@@ -474,7 +474,7 @@ TEST_F(ServerTest, ForceIpForAnotherIdChangesNothing)
 {
     LogCapture log;
     request(UDP_ACam_Client::gvcp_cmd_forceip("10.77.0.9", "255.255.255.0", "10.77.0.254", "CAM-2"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(kDashes33) == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(kDashes33) == 1; }, kMomentMs));
     EXPECT_TRUE(collect(replies.fd, 0).isEmpty());
     EXPECT_TRUE(commands().isEmpty());
     EXPECT_EQ(log.count("ArmServ-Recv(gvcp_forceip_req): CAM-2 10.77.0.9 255.255.255.0 10.77.0.254"), 1);
@@ -549,7 +549,7 @@ TEST_F(ServerTest, ForceIpRefusesEmptyIdsAndAddressesNoHostMayTake)
         server->deviceUuid = c.uuid;
         request(UDP_ACam_Client::gvcp_cmd_forceip(c.ip, "255.255.255.0", c.gateway, c.id));
         ++n;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(kDashes33) == n; }, 10000)) << c.ip;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(kDashes33) == n; }, kMomentMs)) << c.ip;
         EXPECT_EQ(log.count("ArmServ: force IP refused"), n) << c.ip << " " << c.gateway;
     }
     EXPECT_TRUE(collect(replies.fd, 0).isEmpty());
@@ -579,7 +579,7 @@ TEST_F(ServerTest, SetTimeRefusesTimesThatAreNoDate)
         const gvcp_time_payload t = Gvcp::timePayload(Gvcp::SubUpdateTime, ms);
         request(Gvcp::command(Gvcp::TimeCmd, &t, sizeof t));
         ++n;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("ArmServ: set time refused") == n; }, 10000)) << ms;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("ArmServ: set time refused") == n; }, kMomentMs)) << ms;
     }
     EXPECT_TRUE(collect(replies.fd, 0).isEmpty());
     EXPECT_TRUE(commands().isEmpty());
@@ -634,13 +634,17 @@ protected:
         env.insert("MOULDMON_COMMAND_LOG", dir.filePath("commands.log"));
     }
 
-    // Starts camsim with the id on the host and waits until it listens.
-    QProcess* startCamera(NetNs::PeerHost& host, const QString& id)
+    // Starts camsim with the id on the host (the process in *started, when given); a success once
+    // it says it listens.
+    ::testing::AssertionResult startCamera(NetNs::PeerHost& host, const QString& id, QProcess** started = nullptr)
     {
         QProcess* sim = host.start({MOULDMON_BUILD_DIR "/camsim", "--id", id}, env);
-        const bool ready = QTest::qWaitFor([&] { return output(sim).contains("ready\n"); }, 10000);
-        EXPECT_TRUE(ready) << QString::fromUtf8(sim->readAllStandardError()).toStdString();
-        return sim;
+        if (started)
+            *started = sim;
+        if (QTest::qWaitFor([&] { return output(sim).contains("ready\n"); }, kMomentMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "camsim " << id.toStdString() << " did not say it listens: "
+                                             << QString::fromUtf8(sim->readAllStandardError()).toStdString();
     }
 
     QByteArray output(QProcess* sim)
@@ -663,10 +667,11 @@ TEST_F(EndToEndTest, ClientFindsTheCameraSetsItsClockAndRestartsItsDaemon)
 {
     NetNs::PeerHost camera;
     ASSERT_TRUE(camera.addLink("mmapp0", "10.77.0.1/24", "mmcam0", "10.77.0.2/24")) << camera.error().toStdString();
-    QProcess* sim = startCamera(camera, "CAM-SIM");
+    QProcess* sim = nullptr;
+    ASSERT_TRUE(startCamera(camera, "CAM-SIM", &sim));
 
     UDP_ACam_Client client;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output(sim).contains("updatetime\n"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output(sim).contains("updatetime\n"); }, kMomentMs));
     ASSERT_EQ(commands().size(), 3);
     EXPECT_EQ(commands().first(), "cp /usr/share/zoneinfo/Asia/Shanghai /etc/localtime");
     EXPECT_TRUE(commands().at(1).startsWith("date -s \""));
@@ -682,14 +687,14 @@ TEST_F(EndToEndTest, ClientFindsTheCameraSetsItsClockAndRestartsItsDaemon)
     EXPECT_EQ(commands().size(), 3) << "a camera in our subnet on a free address keeps it";
 
     client.ActRebootDaemon("CAM-SIM");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return output(sim).contains("rebootdaemon\n"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output(sim).contains("rebootdaemon\n"); }, kMomentMs));
 }
 
 TEST_F(EndToEndTest, CameraOnAnotherSubnetIsCommandedIntoOurs)
 {
     NetNs::PeerHost camera;
     ASSERT_TRUE(camera.addLink("mmapp0", "10.77.0.1/24", "mmcam0", "10.88.0.2/24")) << camera.error().toStdString();
-    startCamera(camera, "CAM-SIM");
+    ASSERT_TRUE(startCamera(camera, "CAM-SIM"));
     UDP_ACam_Client client;
     LogCapture log;
     ASSERT_EQ(client.findCamera().keys(), QStringList{"CAM-SIM"});
@@ -714,8 +719,8 @@ TEST_F(EndToEndTest, TwoCamerasOnOneSwitch)
     NetNs::PeerHost cam2;
     ASSERT_TRUE(cam1.addLink("mmport1", "", "mmcam0", "10.77.0.11/24", &sw)) << cam1.error().toStdString();
     ASSERT_TRUE(cam2.addLink("mmport2", "", "mmcam0", "10.77.0.12/24", &sw)) << cam2.error().toStdString();
-    startCamera(cam1, "CAM-1");
-    startCamera(cam2, "CAM-2");
+    ASSERT_TRUE(startCamera(cam1, "CAM-1"));
+    ASSERT_TRUE(startCamera(cam2, "CAM-2"));
     UDP_ACam_Client client;
     const QMap<QString, gvcp_discover_ack_payload> found = client.findCamera();
     ASSERT_EQ(found.keys(), (QStringList{"CAM-1", "CAM-2"}));

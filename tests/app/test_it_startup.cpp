@@ -74,7 +74,7 @@ public:
         program.setWorkingDirectory(app.path());
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(app.file("mouldmon"), QStringList());
-        if (!program.waitForStarted(10000))
+        if (!program.waitForStarted(kMomentMs))
             return;
         notified = waitFor(
             [&] {
@@ -215,7 +215,7 @@ struct BoardStart
         program.setWorkingDirectory(app.path());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(app.file("mouldmon"), QStringList());
-        return program.waitForStarted(10000);
+        return program.waitForStarted(kMomentMs);
     }
     // The board polled for a while; its output word then.
     ::testing::AssertionResult polled(int* word)

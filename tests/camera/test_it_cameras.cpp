@@ -99,7 +99,7 @@ TEST(InstalledCameras, StoredOrderLossAndReconnection)
     program.setWorkingDirectory(app.path());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(app.file("mouldmon"), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
+    ASSERT_TRUE(program.waitForStarted(kMomentMs)) << qPrintable(program.errorString());
 
     const bool started = waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, kMomentMs);
     bool lostRecorded = false;

@@ -249,7 +249,7 @@ protected:
         program.setWorkingDirectory(app.path());
         program.setProcessChannelMode(mode);
         program.start(app.file("mouldmon"), QStringList());
-        return program.waitForStarted(10000);
+        return program.waitForStarted(kMomentMs);
     }
 
     // Starts the program while another program holds its parameters (lock), on a new board that

@@ -493,12 +493,17 @@ QString silentRecord(int language, int c)
 // The mould bounces (input 0 off and on) while the mould point waits for the picture of camera 2,
 // which froze after the product point: no cycle starts under the waiting point, which is judged
 // once the picture comes; one cycle, counted once. The bounce comes once the program says the
-// point waits, and again until the program says it refused the bounce's edge (a pass that missed
-// the short closing saw no edge).
+// point waits: the mould is off until the program's cycle read it off, then on until it read it
+// on, so that pass saw the bounce's edge. To the program an off is a closing only once it lasted
+// the input's debounce time: 5 s here, longer than any bounce the test makes, however slow the
+// machine.
 TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
 {
     // Product 0.5 s, mould 5.0 s after it: camera 2 freezes between them.
-    configure([](WizardPara& p) { p.trigInDelay[1] = 50; });
+    configure([](WizardPara& p) {
+        p.trigInDelay[1] = 50;
+        p.debounceTime = 50;
+    });
     ASSERT_TRUE(start());
     if (cameras() == 0)
         GTEST_SKIP() << "the program has no camera views";
@@ -511,18 +516,12 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
         << "the mould point did not wait for its pictures";
     const QString refused = kEdgeRefused.arg(0);
     const int refusedBefore = programLog().count(refused);
-    bool taken = false;
-    for (int n = 0; n < 10 && !taken; ++n) {
-        int polled = board->events().size();
-        board->send("set 0 0");
-        ASSERT_TRUE(board->inputRead(polled, 0, false));
-        polled = board->events().size();
-        board->send("set 0 1");
-        ASSERT_TRUE(board->inputRead(polled, 0, true));
-        taken = SimBoard::waitFor(
-            [&] { return programLog().count(refused) > refusedBefore || wordsSince(from).size() > 2; }, 2000);
-    }
-    ASSERT_TRUE(taken) << "the program took no bounce";
+    ASSERT_TRUE(setInput(0, false)) << "the program did not read the bounce's off";
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the bounce's on";
+    // The edge is refused in the pass that read it: its log line or a cycle's word follows.
+    ASSERT_TRUE(SimBoard::waitFor(
+        [&] { return programLog().count(refused) > refusedBefore || wordsSince(from).size() > 2; }, kMomentMs))
+        << "the program took no bounce";
     ASSERT_TRUE(QDir().rename(away, camFolder(1)));
     ASSERT_TRUE(waitWord(0, kMomentMs));
     EXPECT_EQ(wordsSince(from), (QVector<int>{Clamp | Eject, Clamp, 0}));

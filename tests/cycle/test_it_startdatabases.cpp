@@ -105,9 +105,9 @@ TEST_F(InstalledCycle, TheStartProhibitsClampingByTheMachinesContactTypesBeforeI
     // good verdict left it (the clamp released): the kept contact types prohibit clamping while
     // the start waits.
     ASSERT_NO_FATAL_FAILURE(startBehindHeldParameters());
-    ASSERT_TRUE(SimBoard::waitFor([&] { return wordTime(heldFrom, prohibits) >= 0; }, 60000))
+    ASSERT_TRUE(SimBoard::waitFor([&] { return wordTime(heldFrom, prohibits) >= 0; }, kMomentMs))
         << "no word of the start on the board";
-    ASSERT_TRUE(board->waitCommands(40, 60000)) << "the board is polled";
+    ASSERT_TRUE(board->waitCommands(40, kMomentMs)) << "the board is polled";
     EXPECT_EQ(word() & Clamp, int(Clamp)) << "clamping prohibited while the start waits";
     EXPECT_FALSE(started()) << "the start still waits";
     for (int w : wordsSince(heldFrom))

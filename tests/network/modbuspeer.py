@@ -10,14 +10,19 @@ Commands, run in order on one connection each; one JSON line per command on stdo
     input START COUNT         FC4:  {"registers": [...]} or {"exception": code}
     raw HEX[|HEX...] N        the pieces written one after the other, each once the server has
                               read the one before from its socket, then N bytes read:
-                              {"reply": "hex"} ("" when nothing came within 5 s), or
+                              {"reply": "hex"} (what came within WAIT seconds), or
                               {"error": ...} when the server did not read a piece
+
+Every answer is waited for WAIT seconds at most: as long as a test waits for a moment of the
+program, however loaded the machine.
 """
 
 import json
 import socket
 import sys
 import time
+
+WAIT = 60
 
 from pymodbus.client import ModbusTcpClient
 from pymodbus.pdu import ExceptionResponse
@@ -57,7 +62,7 @@ def tcp_queues(client, server):
     return unacked, unread
 
 
-def wait_read(s, timeout=20):
+def wait_read(s, timeout=WAIT):
     """True once the server has acknowledged everything sent on s and read it from its socket;
     False when it has not within timeout seconds."""
     client, server = s.getsockname()[1], s.getpeername()[1]
@@ -70,7 +75,7 @@ def wait_read(s, timeout=20):
 
 
 def raw(host, port, pieces, wanted):
-    with socket.create_connection((host, port), timeout=5) as s:
+    with socket.create_connection((host, port), timeout=WAIT) as s:
         for i, piece in enumerate(pieces):
             if i and not wait_read(s):
                 return {"error": "the server did not read piece %d" % i}
@@ -90,7 +95,7 @@ def raw(host, port, pieces, wanted):
 def main(argv):
     host, port = argv[1], int(argv[2])
     args = argv[3:]
-    client = ModbusTcpClient(host, port=port, timeout=5, retries=0)
+    client = ModbusTcpClient(host, port=port, timeout=WAIT, retries=0)
     if not client.connect():
         print(json.dumps({"error": "no connection"}))
         return 1

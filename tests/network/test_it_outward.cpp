@@ -40,7 +40,7 @@ protected:
     {
         QProcess p;
         p.start(program, args);
-        if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (!p.waitForStarted(kMomentMs) || !p.waitForFinished(2 * kMomentMs) || p.exitCode() != 0) {
             ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString() << ": "
                           << p.readAllStandardError().toStdString();
             p.kill();
@@ -57,10 +57,11 @@ protected:
                 "Content-Type: application/json", "--data-binary", QString::fromUtf8(body), QString(kApi) + route};
     }
 
-    // The JSON answer of a route, asked with curl.
+    // The JSON answer of a route, asked with curl, which waits for it as long as a test waits for a
+    // moment of the program.
     static QJsonObject curl(const QString& route, const QByteArray& body = "{}")
     {
-        return QJsonDocument::fromJson(run("curl", curlArgs(route, body, 20))).object();
+        return QJsonDocument::fromJson(run("curl", curlArgs(route, body, kMomentMs / 1000))).object();
     }
 
     // One look at whether the API took what reached it of a flood of connections: it stopped

@@ -69,7 +69,7 @@ protected:
         }));
         RaVuZurovi* w = host.build();
         w->showFullScreen();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kMomentMs));
         QApplication::setActiveWindow(w);
         return w;
     }
@@ -87,7 +87,7 @@ protected:
     WizardParaWidget* openSettings(RaVuZurovi* w)
     {
         w->SlotSystemPara();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->settingsPage); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->settingsPage); }, kMomentMs));
         return w->settingsPage;
     }
 
@@ -113,8 +113,28 @@ TEST_F(BoxesOnTop, TheServiceLoginComesUpOverTheSettingsWindow)
             EXPECT_TRUE(logInOnScreen(box, serviceCode(1, now)));
         });
         EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 3; }, 10000));
-        EXPECT_TRUE(pressOnScreen(s->pageButton(4)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 3; }, kMomentMs)) << s->currentPage;
+        // The login box and its keypad leave the screen as the window system takes them away: the
+        // page bar's button is pressed once the screen shows it. The window system hands the
+        // focus back from the closed box in its own time, and a focus change during a tap releases
+        // the button under the finger without a click: the button is pressed again until a tap
+        // went by with the focus where it was, and then the page it leads to is there.
+        ColorButton* advanced = s->pageButton(4);
+        const AllOf<> button = ON_SCREEN(advanced);
+        ASSERT_TRUE(QTest::qWaitFor(button, kMomentMs)) << button;
+        int focusChanges = 0;
+        QObject focusWatch;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &focusWatch, [&] { ++focusChanges; });
+        bool landed = false;
+        const bool undisturbed = QTest::qWaitFor(
+            [&] {
+                const int before = focusChanges;
+                landed = pressOnScreen(advanced);
+                return s->currentPage == 4 || focusChanges == before;
+            },
+            kMomentMs);
+        EXPECT_TRUE(undisturbed) << "every tap went by with a change of the focus";
+        EXPECT_TRUE(landed);
         EXPECT_EQ(s->currentPage, 4);
     }
     EXPECT_EQ(logins, 1);
@@ -130,7 +150,7 @@ TEST_F(BoxesOnTop, ConfirmAsksOverTheWindowWhichWaitsForTheAnswer)
     EditBox* proc = s->box(161);
     ASSERT_TRUE(pressOnScreen(proc->field()));
     const AllOf<> keypad = ON_SCREEN(gpNumPad);
-    ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
+    ASSERT_TRUE(QTest::qWaitFor(keypad, kMomentMs)) << keypad;
     ASSERT_TRUE(typeOnKeypad("25"));
     ASSERT_TRUE(pressOnScreen(gpNumPad->confirmKey()));
     EXPECT_EQ(proc->value(), 25);
@@ -147,7 +167,7 @@ TEST_F(BoxesOnTop, ConfirmAsksOverTheWindowWhichWaitsForTheAnswer)
             EXPECT_TRUE(answerOnScreen(box, true));
         });
         EXPECT_TRUE(pressOnScreen(s->pageButton(5)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isVisible(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isVisible(); }, kMomentMs));
     }
     EXPECT_EQ(asked, QStringList{text(234)});
     EXPECT_FALSE(pageBarTookAPress);
@@ -194,11 +214,11 @@ TEST_F(BoxesOnTop, APressAtThePlaceThatClosedAPageIsDroppedForADoubleTapTime)
         QWidget* closer = nullptr;
         const AllOf<> closerShown{{"the page's closer", [&] { return (closer = page.closer()) != nullptr; }},
                                   {"the closer shown on the screen", [&] { return shownOnScreen(closer); }}};
-        ASSERT_TRUE(QTest::qWaitFor(closerShown, 10000)) << closerShown;
+        ASSERT_TRUE(QTest::qWaitFor(closerShown, kMomentMs)) << closerShown;
         const QPoint at = closer->mapToGlobal(closer->rect().center());
         const int t = fingerTimeNow();
         ASSERT_TRUE(pressOnScreen(closer, closer->rect().center(), tapTime(t)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPages::mainScreenShown(*w); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ScreenPages::mainScreenShown(*w); }, kMomentMs));
         QWidget* under = QApplication::widgetAt(at);
         ASSERT_NE(under, nullptr);
         PressCount arrived(under);
@@ -219,7 +239,7 @@ TEST_F(BoxesOnTop, TheStatisticsExportQuestionComesUpOverThePage)
     RaVuZurovi* w = build([](WizardPara& p) { p.useStatistics = 1; });
     ASSERT_TRUE(ScreenPages::show(*w, ScreenPages::Statistics, "statistics"));
     StatisticsWidget* page = StatisticsWidget::instance;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(page); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(page); }, kMomentMs));
     ColorButton* exportButton = nullptr;
     for (ColorButton* b : page->findChildren<ColorButton*>())
         if (b->text() == text(326))
@@ -233,7 +253,7 @@ TEST_F(BoxesOnTop, TheStatisticsExportQuestionComesUpOverThePage)
         });
         EXPECT_TRUE(pressOnScreen(exportButton));
         const AllOf<> answered{WAIT_PART(!asked.isEmpty()), WAIT_PART(!QApplication::activeModalWidget())};
-        EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << answered;
+        EXPECT_TRUE(QTest::qWaitFor(answered, kMomentMs)) << answered;
     }
     EXPECT_EQ(asked, QStringList{text(324)});
     EXPECT_TRUE(page->isVisible());
@@ -297,7 +317,7 @@ TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind
         // Mold DLY: 4 on the numeric keypad; "+5" of the filter size lies behind its Confirm.
         ASSERT_TRUE(pressOnScreen(s->box(162)->field()));
         const AllOf<> keypad = ON_SCREEN(gpNumPad);
-        ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
+        ASSERT_TRUE(QTest::qWaitFor(keypad, kMomentMs)) << keypad;
         ASSERT_TRUE(typeOnKeypad("4"));
         const QPoint numConfirm = gpNumPad->confirmKey()->mapToGlobal(gpNumPad->confirmKey()->rect().center());
         int t = fingerTimeNow();
@@ -318,10 +338,10 @@ TEST_F(BoxesOnTop, TheSecondTapOfADoubleTapOnAKeypadsConfirmReachesNothingBehind
         // The Advanced page (service login) and its group name on the full keyboard.
         w->loginLevel = 2;
         ASSERT_TRUE(pressOnScreen(s->pageButton(4)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, kMomentMs));
         ASSERT_TRUE(pressOnScreen(s->groupNameEdit));
         const AllOf<> charPad = ON_SCREEN(gpNumCharPad);
-        ASSERT_TRUE(QTest::qWaitFor(charPad, 10000)) << charPad;
+        ASSERT_TRUE(QTest::qWaitFor(charPad, kMomentMs)) << charPad;
         for (const QChar c : QString("g7")) {
             ColorButton* key = nullptr;
             for (int id = 0; id < 37 && !key; ++id)
@@ -371,7 +391,7 @@ TEST_F(BoxesOnTop, TheLoginBoxShowsConfirmAndCancelBesideItsKeypad)
                 ASSERT_NE(login, nullptr);
                 ASSERT_TRUE(pressOnScreen(login->passwordField()));
                 const AllOf<> keypad = ON_SCREEN(gpNumPad);
-                ASSERT_TRUE(QTest::qWaitFor(keypad, 10000)) << keypad;
+                ASSERT_TRUE(QTest::qWaitFor(keypad, kMomentMs)) << keypad;
                 const QImage screen = xvfbshots::screenshot(QString("login-keypad-%1").arg(language));
                 for (ColorButton* b : {login->confirmButton(), login->cancelButton()}) {
                     EXPECT_FALSE(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())
@@ -386,7 +406,7 @@ TEST_F(BoxesOnTop, TheLoginBoxShowsConfirmAndCancelBesideItsKeypad)
             });
             EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
             const AllOf<> answered{WAIT_PART(asked > 0), WAIT_PART(!QApplication::activeModalWidget())};
-            EXPECT_TRUE(QTest::qWaitFor(answered, 10000)) << answered;
+            EXPECT_TRUE(QTest::qWaitFor(answered, kMomentMs)) << answered;
         }
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(closedByOnePress);
@@ -434,7 +454,7 @@ TEST_F(BoxesOnTop, TheSettingsWindowAndTheEditorCoverTheZoomButtons)
     ScreenPages::hide(*w, ScreenPages::Settings);
     ASSERT_TRUE(pressOnScreen(w->cameraViews[0]));
     ASSERT_TRUE(pressOnScreen(w->sideBar->adjustAreaButton));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->roiEditor->showHideButton); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(w->roiEditor->showHideButton); }, kMomentMs));
     ASSERT_TRUE(pressOnScreen(w->roiEditor->showHideButton));
     ASSERT_EQ(w->roiEditor->mapToGlobal(QPoint(0, 0)).x(), 0);
     // The unfolded buttons fold away (30 s without a press) while the editor is open.
@@ -462,7 +482,7 @@ TEST_F(BoxesOnTop, ACycleWarningComesUnderAWaitingQuestion)
     }
     EXPECT_TRUE(questionStayedOnTop);
     const AllOf<> warning = ON_SCREEN(gpWarnBox);
-    EXPECT_TRUE(QTest::qWaitFor(warning, 10000)) << warning;
+    EXPECT_TRUE(QTest::qWaitFor(warning, kMomentMs)) << warning;
     EXPECT_EQ(gpWarnBox->text(), text(335));
 }
 

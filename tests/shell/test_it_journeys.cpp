@@ -290,7 +290,7 @@ public:
 
     // Runs xdotool; false when it fails or does not end within its own deadline (it is then
     // killed), so a stalled call fails the journey instead of holding it.
-    static bool xdotool(const QStringList& arguments, int deadlineMs = 20000)
+    static bool xdotool(const QStringList& arguments, int deadlineMs = kMomentMs)
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -95,7 +95,7 @@ TEST(InstalledMainWindow, BuildsFoldersWritesTheStartEntryAndSendsTheStartOutput
     program.setWorkingDirectory(app.path());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(app.file("mouldmon"), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
+    ASSERT_TRUE(program.waitForStarted(kMomentMs)) << qPrintable(program.errorString());
 
     const bool started =
         SimBoard::waitFor([&] { return readFile(app.file("commands.log")).contains("notify-send"); }, kMomentMs);
