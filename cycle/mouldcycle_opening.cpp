@@ -108,7 +108,11 @@ void MouldCycle::endOpening()
     reDetectionEnds("the mould closed before it was judged");
     if (!ends)
         return;
+    // The operator's re-detection in an NG alarm (the editor's, the safety door's) is the alarm's:
+    // it outlasts the opening.
+    const Opening::ReDetection alarms = m_opening.reDetect.editor ? m_opening.reDetect : Opening::ReDetection();
     m_opening.end();
+    m_opening.reDetect = alarms;
     if (m_opening.reDetect.point < 0)
         w.freshFramesTimer->stop();
     w.cyclePhase = 3;

@@ -539,10 +539,12 @@ void OpeningTest::script(const OpeningCase& oc)
         run();
         break;
     case kOperatorsReDetectionAtTheClosing: {
-        openMould();
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
         ticks(8);
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
-        ASSERT_TRUE(cams.deliver(1, false));
+        if (!external) {
+            ASSERT_TRUE(cams.deliver(1, false));
+        }
         ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
         ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the operator's re-detection waits for camera 2";
         const int closings = host.fresh.closings;
@@ -550,7 +552,11 @@ void OpeningTest::script(const OpeningCase& oc)
         setInputs(0);
         passes(2);
         ASSERT_GT(host.fresh.closings, closings) << "the mould closed";
-        ASSERT_TRUE(cams.deliver(1, true));
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // the cameras' next pictures
+        } else {
+            ASSERT_TRUE(cams.deliver(1, true));
+        }
         ticks(1);
         passes(2);
         break;
@@ -693,6 +699,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "A:M2 B:M2", 0, 0, 2, 0},
         OpeningCase{"operatorsReDetectionAtTheClosing", kStandard, kByInput, kOperatorsReDetectionAtTheClosing,
                     "A:P2M4", 0, 1, 1, 1, 0, 1},
+        OpeningCase{"operatorsReDetectionAtTheClosingExternal", kStandard, kExternal,
+                    kOperatorsReDetectionAtTheClosing, "A:P2M4", 0, 1, 1, 1, 0, 1},
         OpeningCase{"productJudgedInABlip", kStandard, kByInput, kProductJudgedInABlip, "A:P2M4", 0, 0, 1, 0, 0, 1}),
     CaseName());
 
