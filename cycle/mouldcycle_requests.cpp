@@ -68,10 +68,6 @@ void MouldCycle::reDetected(int point)
 {
     ResetRun();
     const int r = role(point);
-    // The alarm's mould point is judged again: its verdict is the mould point's, also once the mould
-    // closed on the opening the alarm came from.
-    if (r == 1)
-        m_opening.mouldJudged = true;
     const int again = reDetectingCameras(cams, cameras(), point);
     for (int c = 0; c < cameras(); ++c) {
         if (!(again & (1 << c)))

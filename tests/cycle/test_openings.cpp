@@ -86,6 +86,8 @@ enum Script {
     // Product detection off, a second opening: camera 1's picture, the stage's input, camera 2's
     // picture late, while the mould point waits for it.
     kSecondOpeningsFrameBase,
+    // The mould NG alarm; the mould closes; the operator's "Don't Detect" for every camera.
+    kDontDetectAllAtTheClosing,
     // The mould NG alarm; the operator's re-detection waits for camera 2's picture when the mould
     // closes; camera 2 delivers.
     kOperatorsReDetectionAtTheClosing,
@@ -561,6 +563,14 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(2);
         break;
     }
+    case kDontDetectAllAtTheClosing:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_TRUE(cycle.DontDetectAll(1, host.alarmId));
+        passes(2);
+        break;
     case kProductJudgedInABlip: {
         para.reMoldTimes = 1;
         openMould();
@@ -701,6 +711,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "A:P2M4", 0, 1, 1, 1, 0, 1},
         OpeningCase{"operatorsReDetectionAtTheClosingExternal", kStandard, kExternal,
                     kOperatorsReDetectionAtTheClosing, "A:P2M4", 0, 1, 1, 1, 0, 1},
+        // ... and the operator's answer after the closing resolves the alarm and releases.
+        OpeningCase{"dontDetectAllAtTheClosingExternal", kStandard, kExternal, kDontDetectAllAtTheClosing, "A:P2M2", 0,
+                    1, 1, 1, 0, 1},
+        OpeningCase{"dontDetectAllAtTheClosing", kStandard, kByInput, kDontDetectAllAtTheClosing, "A:P2M2", 0, 1, 1,
+                    1, 0, 1},
         OpeningCase{"productJudgedInABlip", kStandard, kByInput, kProductJudgedInABlip, "A:P2M4", 0, 0, 1, 0, 0, 1}),
     CaseName());
 
