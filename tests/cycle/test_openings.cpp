@@ -292,6 +292,14 @@ protected:
         ASSERT_EQ(host.runState, RunState::Detecting);
         passes(2);
     }
+    // Re-Mold reMold: the mould opens, A's mould point judged NG once (its re-detection to come).
+    void mouldNg(int reMold)
+    {
+        para.reMoldTimes = reMold;
+        openMould();
+        ticks(8);
+        ASSERT_EQ(mouldRuns, 1);
+    }
     // Start Detection with A open, answered yes (A may close unchecked); A's stage input; A closes;
     // then opening B.
     void startUncheckedThenB()
@@ -357,10 +365,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
         break;
     case kStopInTheReDetection:
-        para.reMoldTimes = 1;
-        openMould();
-        ticks(8);
-        ASSERT_EQ(mouldRuns, 1);
+        ASSERT_NO_FATAL_FAILURE(mouldNg(1));
         ASSERT_TRUE(cams.deliver(1, false));
         passes(1);
         ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for camera 2";
@@ -477,10 +482,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(startUncheckedThenB());
         break;
     case kReMoldAskedAfterTheFall:
-        para.reMoldTimes = 2;
-        openMould();
-        ticks(8);
-        ASSERT_EQ(mouldRuns, 1);
+        ASSERT_NO_FATAL_FAILURE(mouldNg(2));
         ASSERT_EQ(logged("NG, detected again on new pictures"), 1);
         passes(1);
         ASSERT_EQ(mouldRuns, 2) << "re-detection 1 judged NG, input 0 on; re-detection 2 to come";
