@@ -13,6 +13,7 @@
 #include "widgets/passwordbox.h"
 #include "widgets/warnbox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -69,9 +70,32 @@ inline int fingerTimeNow()
     return QTest::lastMouseTimestamp + 10000;
 }
 
+// One press and release of the left button at global, on window, at the finger times given.
+inline void tapWindow(QWindow* window, QPoint global, std::optional<FingerTimes> at)
+{
+    const QPoint local = window->mapFromGlobal(global);
+    // Press and release come one after the other, each handled as the event loop handles it.
+    // QTest stamps an event with one more than its last stamp.
+    if (at)
+        QTest::lastMouseTimestamp = at->press - 1;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, local);
+    QCoreApplication::processEvents();
+    if (at)
+        QTest::lastMouseTimestamp = at->release - 1;
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, local);
+    QCoreApplication::processEvents();
+}
+
 // Presses (and releases) the left button at point (in target's coordinates; its centre when
 // not given), on the window the screen shows there; at the finger times given, else after every
 // press made so far. True when the press landed on target or one of its children.
+//
+// The window system tells of a window that went or came (a box answered, a page) in its own time,
+// with the pointer's place as it has it, which is not where the finger is: handled between a
+// button's press and its release, that takes the button up without a click, as a finger that
+// slid off it. The operator sees nothing happen and touches the button again: so does this, while
+// the button went down and came up without its click and is still there to be touched. A button
+// that clicked, or a press that went to anything but a button, is pressed once.
 inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1), std::optional<FingerTimes> at = {})
 {
     if (!target || !target->isVisible()) {
@@ -94,17 +118,34 @@ inline bool pressOnScreen(QWidget* target, QPoint point = QPoint(-1, -1), std::o
     QWidget* modal = QApplication::activeModalWidget();
     if (QApplication::activeWindow() != touched && (!modal || modal == touched))
         QApplication::setActiveWindow(touched);
-    const QPoint local = window->mapFromGlobal(global);
-    // Press and release come one after the other, each handled as the event loop handles it.
-    // QTest stamps an event with one more than its last stamp.
-    if (at)
-        QTest::lastMouseTimestamp = at->press - 1;
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, local);
-    QCoreApplication::processEvents();
-    if (at)
-        QTest::lastMouseTimestamp = at->release - 1;
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, local);
-    QCoreApplication::processEvents();
+
+    QAbstractButton* found = nullptr;
+    for (QWidget* w = hit; w && !found; w = w->isWindow() ? nullptr : w->parentWidget())
+        found = qobject_cast<QAbstractButton*>(w);
+    const QPointer<QAbstractButton> button(found);
+    int downs = 0;
+    int clicks = 0;
+    QObject watch;
+    if (button) {
+        QObject::connect(button, &QAbstractButton::pressed, &watch, [&] { ++downs; });
+        QObject::connect(button, &QAbstractButton::clicked, &watch, [&] { ++clicks; });
+    }
+    const QPointer<QWindow> shown(window);
+    const QPointer<QWidget> under(hit);
+    // The button still there to be touched again, where the screen shows it.
+    const auto stillThere = [&] {
+        return shown && under && button && button->isVisible() && button->isEnabled()
+            && QApplication::widgetAt(global) == under;
+    };
+    tapWindow(window, global, at);
+    // A tap at given finger times is the test's own timing: it is not repeated.
+    for (int again = 0; again < 20 && !at && downs > 0 && clicks == 0; ++again) {
+        QTest::qWait(50);
+        if (!stillThere())
+            break;
+        downs = 0;
+        tapWindow(shown, global, at);
+    }
     return onTarget;
 }
 

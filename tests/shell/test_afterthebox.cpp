@@ -154,6 +154,9 @@ protected:
         ASSERT_EQ(state().currentCamera, 1);
         ASSERT_GT(view(1)->channel().activeModel->count[1], 0);
         ASSERT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
+        const CameraChannel& camera2 = view(1)->channel();
+        ASSERT_EQ(camera2.editModel->count[1], 0) << "camera 2's regions were not deleted";
+        ASSERT_TRUE(*camera2.editModel != *camera2.activeModel) << "camera 2's deletion is not pending";
         e->setSource(1);
     }
 
@@ -343,7 +346,7 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
             break;
         }
     }
-    ASSERT_TRUE(came) << "nothing came while the box was up";
+    ASSERT_TRUE(came) << "nothing came while the box was up; shown: " << qPrintable(shown.join(" | "));
 
     QStringList boxes;
     for (int id : tc.boxes)
