@@ -38,11 +38,18 @@ constexpr int kW = defectscene::kW;
 constexpr int kH = defectscene::kH;
 
 // Cycles judged since the start, as the program keeps them for a camera (camera 1 unless said).
+// Read from the file's text each time: the toolkit's settings keep a file they read once, and a
+// later version of the same size written soon after can go unseen.
 inline int cyclesCounted(const ScratchAppDir& app, int camera = 0)
 {
-    QSettings counts(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat);
-    const QVariantList all = counts.value("list_allcyclenum").toList();
-    return all.size() <= camera ? -1 : all[camera].toInt();
+    const QString text = QString::fromUtf8(readFile(app.file("vez_net/workspace/count.ini")));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("list_allcyclenum=")))
+            continue;
+        const QStringList all = line.mid(line.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
+        return all.size() <= camera ? -1 : all[camera].trimmed().toInt();
+    }
+    return -1;
 }
 
 // Words that release the clamp.
