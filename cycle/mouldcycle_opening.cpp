@@ -108,15 +108,7 @@ void MouldCycle::endOpening()
     reDetectionEnds("the mould closed before it was judged");
     if (!ends)
         return;
-    // What an NG alarm standing is about stays the alarm's until it is answered: its mould point's
-    // verdict (the answer's OK is that point's) and the operator's re-detection of it (the editor's,
-    // the safety door's).
-    const bool alarm = w.resultState == ResultState::NgAlarmStop;
-    const bool judged = alarm && m_opening.mouldJudged;
-    const Opening::ReDetection operators = m_opening.reDetect.editor ? m_opening.reDetect : Opening::ReDetection();
-    m_opening.end();
-    m_opening.mouldJudged = judged;
-    m_opening.reDetect = operators;
+    m_opening.endBesideItsAlarm(w.resultState == ResultState::NgAlarmStop);
     if (m_opening.reDetect.point < 0)
         w.freshFramesTimer->stop();
     w.cyclePhase = 3;

@@ -24,6 +24,15 @@ void Opening::end()
     pictures = kept;
 }
 
+void Opening::endBesideItsAlarm(bool alarmStands)
+{
+    const bool judged = alarmStands && mouldJudged;
+    const ReDetection operators = reDetect.editor ? reDetect : ReDetection();
+    end();
+    mouldJudged = judged;
+    reDetect = operators;
+}
+
 void Opening::noteSlot(int v, int delay, int edge, int point)
 {
     if (v < 0 || v >= kSlots)

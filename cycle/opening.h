@@ -47,6 +47,10 @@ public:
     // Ends whole: its points, stages, re-detection and verdicts go; nothing of it runs on or is
     // judged again. Its pictures stay (forgetPictures).
     void end();
+    // Ends as end() does, but what an NG alarm standing (alarmStands) is about stays the alarm's
+    // until it is answered: its mould point's verdict (the answer's OK is that point's), and the
+    // operator's re-detection of it (the editor's, the safety door's) whether or not it stands.
+    void endBesideItsAlarm(bool alarmStands);
     // Begun, and the mould has not closed on it.
     bool lasts() const { return input >= 0 && !closed; }
     // Pictures taken now are not of it: the mould closed on it, or its input, on in it, is off

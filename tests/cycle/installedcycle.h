@@ -37,19 +37,29 @@ enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 constexpr int kW = defectscene::kW;
 constexpr int kH = defectscene::kH;
 
-// Cycles judged since the start, as the program keeps them for a camera (camera 1 unless said).
-// Read from the file's text each time: the toolkit's settings keep a file they read once, and a
-// later version of the same size written soon after can go unseen.
-inline int cyclesCounted(const ScratchAppDir& app, int camera = 0)
+// A value the program keeps in count.ini (a list as its items), as the file's text has it now.
+// Read from the text each time: the toolkit's settings keep a file they read once, and a later
+// version written soon after can go unseen.
+inline QStringList countsOnDisk(const ScratchAppDir& app, const QString& key)
 {
     const QString text = QString::fromUtf8(readFile(app.file("vez_net/workspace/count.ini")));
+    const QString prefix = key + QLatin1Char('=');
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1String("list_allcyclenum=")))
+        if (!line.startsWith(prefix))
             continue;
-        const QStringList all = line.mid(line.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
-        return all.size() <= camera ? -1 : all[camera].trimmed().toInt();
+        QStringList items = line.mid(prefix.size()).split(QLatin1Char(','));
+        for (QString& item : items)
+            item = item.trimmed();
+        return items;
     }
-    return -1;
+    return {};
+}
+
+// Cycles judged since the start, as the program keeps them for a camera (camera 1 unless said).
+inline int cyclesCounted(const ScratchAppDir& app, int camera = 0)
+{
+    const QStringList all = countsOnDisk(app, QStringLiteral("list_allcyclenum"));
+    return all.size() <= camera ? -1 : all[camera].toInt();
 }
 
 // Words that release the clamp.

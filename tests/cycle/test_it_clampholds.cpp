@@ -446,9 +446,7 @@ TEST_P(InstalledStandingNg, AMouldNgOfTheOpeningAlarms)
     const QString alarm = gaLanStr[151][language].arg(1).chopped(1) + gaLanStr[152][language];
     EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, alarmed() ? kMomentMs : 0))
         << "no alarm entry in the record";
-    const auto ngCycles = [this] {
-        return QSettings(app.file("vez_net/workspace/count.ini"), QSettings::IniFormat).value("gSyncNGcycleNum").toInt();
-    };
+    const auto ngCycles = [this] { return countsOnDisk(app, QStringLiteral("gSyncNGcycleNum")).value(0).toInt(); };
     EXPECT_TRUE(SimBoard::waitFor([&] { return ngCycles() == 1; }, alarmed() ? kMomentMs : 0))
         << "NG cycles counted: " << ngCycles();
     for (int c = 0; c < 2; ++c)

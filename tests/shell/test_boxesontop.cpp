@@ -115,26 +115,12 @@ TEST_F(BoxesOnTop, TheServiceLoginComesUpOverTheSettingsWindow)
         EXPECT_TRUE(pressOnScreen(s->pageButton(3)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 3; }, kMomentMs)) << s->currentPage;
         // The login box and its keypad leave the screen as the window system takes them away: the
-        // page bar's button is pressed once the screen shows it. The window system hands the
-        // focus back from the closed box in its own time, and a focus change during a tap releases
-        // the button under the finger without a click: the button is pressed again until a tap
-        // went by with the focus where it was, and then the page it leads to is there.
+        // page bar's button is pressed once the screen shows it, and the page it leads to comes.
         ColorButton* advanced = s->pageButton(4);
         const AllOf<> button = ON_SCREEN(advanced);
         ASSERT_TRUE(QTest::qWaitFor(button, kMomentMs)) << button;
-        int focusChanges = 0;
-        QObject focusWatch;
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &focusWatch, [&] { ++focusChanges; });
-        bool landed = false;
-        const bool undisturbed = QTest::qWaitFor(
-            [&] {
-                const int before = focusChanges;
-                landed = pressOnScreen(advanced);
-                return s->currentPage == 4 || focusChanges == before;
-            },
-            kMomentMs);
-        EXPECT_TRUE(undisturbed) << "every tap went by with a change of the focus";
-        EXPECT_TRUE(landed);
+        EXPECT_TRUE(pressOnScreen(advanced));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, kMomentMs));
         EXPECT_EQ(s->currentPage, 4);
     }
     EXPECT_EQ(logins, 1);
