@@ -537,7 +537,10 @@ protected:
                          }}});
     }
 
-    // "Stop Detection" on the side bar, answered YES: a success once the program recorded the stop.
+    // "Stop Detection" on the side bar, answered YES: a success once the program recorded the stop
+    // and the board took the stop's word. The program hands its word to the board's polling before
+    // it records the stop, and the polling takes it with its next command: once the board took a
+    // few more commands after the record, the words it takes later are the stopped program's.
     ::testing::AssertionResult stopDetection(const QString& name)
     {
         const int stops = records().count(text(141));
@@ -545,7 +548,8 @@ protected:
                               {"answered", [&] { return bool(answerYes(name)); }},
                               {"the stop recorded", [&] {
                                    return SimBoard::waitFor([&] { return records().count(text(141)) > stops; }, kMomentMs);
-                               }}});
+                               }},
+                              {"the stop's word on the board", [&] { return bool(polledOn()); }}});
     }
 
     // "Start Detection" on the side bar: a success once the program recorded the start. A question
