@@ -120,8 +120,7 @@ TEST_F(BoxesOnTop, TheServiceLoginComesUpOverTheSettingsWindow)
         const AllOf<> button = ON_SCREEN(advanced);
         ASSERT_TRUE(QTest::qWaitFor(button, kMomentMs)) << button;
         EXPECT_TRUE(pressOnScreen(advanced));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, kMomentMs));
-        EXPECT_EQ(s->currentPage, 4);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->currentPage == 4; }, kMomentMs)) << s->currentPage;
     }
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(w->loginLevel, 2);
