@@ -61,7 +61,6 @@ struct CycleState
     // ---- trigger inputs and delays ----
     float delayCountdown[8] = {};          // seconds left of each slot's delay
     bool latchedInputs[8] = {};
-    int forcedTrigger = -1;                // input handled as triggered on the next pass, -1 none
     int pendingPoint = 0;                  // manually triggered point, gDNum = none
     int input2SkipCount = 0;
     bool inputTimeoutShown = false;
@@ -174,16 +173,13 @@ struct CycleState
         QString causes[8];         // what set each of them, for the log
         bool prohibiting = true;   // output 0 as last derived
         int inForce = -1;          // the holds in force when output 0 was last derived
-        bool rejudging = false;    // the running verdict is such a second judgement (counted once already)
         bool startPending = false; // a start: its first pass has still to read the inputs
         bool startCycle = false;   // that pass started a cycle: the start holds until its mould verdict
         int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
         bool oweNextOpening = false; // ... by the next opening, the mould having closed on what the loss held
         // A start into an open mould: edges of it kept through the production-count stop (judged
-        // once it is confirmed), and the inputs of the cycle's stages on already at the start (each
-        // counts as its edge once, after the start's cycle start).
+        // once it is confirmed).
         int startEdges = 0;
-        int startStageInputs = 0;
         bool startCut = false;     // the start's timed cut ends with the start's hold (the operator let the opening go)
     };
     ClampGate gate;

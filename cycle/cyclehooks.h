@@ -74,6 +74,9 @@ public:
     virtual void insertRecord(const QString& text) = 0;
     virtual void countWrite() = 0;
     virtual void addStatistics() = 0;
+    // The point judged last, whose OK the hour's statistics hold, was judged again and is NG: its
+    // OK (and its cycle's) becomes an NG there.
+    virtual void takeBackStatistics() = 0;
     virtual void changeCammer() = 0;
     virtual void checkArea() = 0;
     virtual int checkPassword() = 0;

@@ -101,8 +101,9 @@ void MouldCycle::pass()
         return;
     }
     whiteBalanceOnce();
-    // While a delay runs, or the region check after a learning is still to run, no edge is taken.
-    const bool busy = delayRunning() || w.areaCheckDue;
+    // While a delay runs, or the region check after a learning is still to run, no edge is taken
+    // (but the start edge that begins the next opening once the mould closed on this one).
+    bool busy = delayRunning() || w.areaCheckDue;
     if (!latchTriggerEdges(busy))
         return;
     grabFrames();
@@ -123,6 +124,8 @@ void MouldCycle::pass()
         alarmStopPass();
         return;
     }
+    if (m_opening.alarmHeld)
+        resumeAlarmHeld();
     if (m_opening.reCheckActive) {
         reCheckPass();
         return;
@@ -134,9 +137,9 @@ void MouldCycle::pass()
     }
     if (!manualPoint())
         return;
-    externalTrigger(busy);
+    const int picturesEdge = externalTrigger(busy);
     if (!busy)
-        dispatchTriggers();
+        dispatchTriggers(picturesEdge);
     settleStart();
     normalEnd();
 }
@@ -147,7 +150,8 @@ void MouldCycle::heldPass()
 {
     if (w.runState != RunState::Stopped)
         SetStopDetect();
-    latchTriggerEdges(true);  // the inputs are read, every edge dropped
+    bool busy = true;
+    latchTriggerEdges(busy);  // the inputs are read, every edge dropped
     normalEnd();
 }
 
@@ -159,19 +163,18 @@ void MouldCycle::whiteBalanceOnce()
 }
 
 // While a delay runs, new trigger edges are not taken.
-bool MouldCycle::delayRunning()
+bool MouldCycle::delayRunning() const
 {
     bool busy = false;
     for (int v = 0; v < points(); ++v)
         busy = busy || w.delayTimers[v]->isActive();
-    if (busy)
-        w.forcedTrigger = -1;
     return busy;
 }
 
-// Trigger edges: every input on every pass, so edges seen while busy are consumed. False when
-// the production count ended the pass.
-bool MouldCycle::latchTriggerEdges(bool busy)
+// Trigger edges: every input on every pass, so edges seen while busy are consumed (and logged).
+// A start edge after the mould closed on the running cycle begins the next opening: the closed
+// opening's delays end there. False when the production count ended the pass.
+bool MouldCycle::latchTriggerEdges(bool& busy)
 {
     const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
@@ -181,10 +184,17 @@ bool MouldCycle::latchTriggerEdges(bool busy)
             w.inputsLogged = gpControlIO->inputSnapshot;
             qInfo("inputs read: 0x%03x", unsigned(w.inputsLogged));
         }
-        if (edge && offWasNoClosing(j))
+        if (!edge || offWasNoClosing(j))
             continue;
-        if (!edge || busy)
+        if (busy && startsCycle(j) && m_opening.closed && !w.areaCheckDue) {
+            closedOpeningEnds();
+            busy = delayRunning();
+        }
+        if (busy) {
+            qInfo("input %d: edge not taken, %s", j,
+                  w.areaCheckDue ? "the region check after learning is still to run" : "a delay of the cycle runs");
             continue;
+        }
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled. The open
@@ -235,6 +245,7 @@ bool MouldCycle::camerasPresent()
     if (!camerasHoldClamp())
         return true;
     w.tR = 0;
+    keepStageEdges();
     holdClampForCameras();
     const bool alive = CameraCheck();
     showAwayWarning(alive ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
@@ -261,20 +272,21 @@ void MouldCycle::camerasBack()
     record(mouldcycle::text(656));
 }
 
-// NG alarm stop: the safety door re-detects or skips, input 2 forces the next step.
+// NG alarm stop: the safety door re-detects or skips; the stage edges that come are the opening's.
 void MouldCycle::alarmStopPass()
 {
     const WizardPara& p = *gpWPara;
     ControlPort* io = gpControlIO;
-    const bool in1 = w.latchedInputs[1];
-    const bool in2 = w.latchedInputs[2];
     const int in0Active = io->IOState(0, 0);
     const int in3Active = io->IOState(0, 3);
-    if (in1) {
+    if (w.latchedInputs[1]) {
         w.latchedInputs[1] = false;
         if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
+            // The product NG is skipped and the mould checked: its stage is entered once the skip
+            // resolved the alarm, as if its input came.
             afterWrites([this] { h.editorNotCheckCurrent(); });
-            w.forcedTrigger = 2;
+            if (startsStagePoint(2))
+                w.latchedInputs[2] = true;
         } else {
             clearSkipFlags();
             if (type() == 2) {
@@ -283,11 +295,14 @@ void MouldCycle::alarmStopPass()
                 else if (!in0Active && in3Active)
                     w.stageFlag = 0;
             }
+            m_doorAsks = w.alarmId;
             afterWrites([this] { h.editorReCheck(); });
         }
     }
-    if (in2 && w.currentDetect == 0)
-        w.forcedTrigger = 2;
+    keepStageEdges();
+    // The operator's re-detection that waits for the cameras' next pictures looks again.
+    if (m_opening.reDetect.point >= 0 && !w.freshFramesTimer->isActive())
+        reDetectionStep();
     dropPendingPoint(764);
     w.inputTimeoutTimer->stop();
     normalEnd();
@@ -308,10 +323,9 @@ void MouldCycle::reCheckPass()
 // The mould point is detected at once when the safety door closes.
 void MouldCycle::doorTriggersMould()
 {
-    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !(w.latchedInputs[1] || w.forcedTrigger == 1))
+    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !w.latchedInputs[1])
         return;
     w.latchedInputs[1] = false;
-    w.forcedTrigger = -1;
     for (int c = 0; c < cameras(); ++c) {
         setSkipPoint(c, 1, false);
         w.pictureState[c][1] = 1;
@@ -389,12 +403,13 @@ void MouldCycle::manualNgOutputs(int point)
     }
 }
 
-// External trigger: a cycle starts when every camera delivered a new frame. A camera that stays
-// silent while the others delivered is handled as a camera without pictures.
-void MouldCycle::externalTrigger(bool busy)
+// External trigger: a cycle starts when every camera delivered a new frame; the start input whose
+// edge those pictures stand for, -1 none. A camera that stays silent while the others delivered is
+// handled as a camera without pictures.
+int MouldCycle::externalTrigger(bool busy)
 {
     if (gpWPara->extTrigger == 0)
-        return;
+        return -1;
     const int all = allCameras();
     const int delivered = m_opening.pictures.cTrigImage & all;
     // The pictures the cameras delivered of this opening are the pictures of a cycle started in
@@ -403,68 +418,92 @@ void MouldCycle::externalTrigger(bool busy)
     for (int c = 0; c < cameras(); ++c)
         if (delivered & (1 << c))
             w.fresh.edgeBase[c] = m_opening.pictures.trigBase[c];
+    // The pictures that come while the region check after a learning is still to run wait for it:
+    // once it has run with the mould open, the cycle starts from them; a closing forgets them.
+    if (w.areaCheckDue) {
+        m_opening.pictures.extWaitSince = -1;
+        return -1;
+    }
     if (numCamera == 0 || delivered == all) {
         // They stand for the edge of the mould in use's start input; on the turntable with both
         // moulds and its inputs wired, they wait for the start input that comes.
         const int k = numCamera == 0 ? 0 : picturesInput();
         m_opening.pictures.extWaitSince = -1;
         if (k < 0)
-            return;
+            return -1;
         m_opening.pictures.cTrigImage = 0;
         // Pictures that come while a point of the cycle is due are that cycle's: one set of
         // pictures starts one cycle at the most.
-        if (numCamera == 0 || !cycleBusy())
-            w.forcedTrigger = m_picturesEdge = k;
-        return;
+        return (numCamera == 0 || !cycleBusy()) ? k : -1;
     }
     // The wait is measured in time: passes also run on every input change.
     if (delivered == 0 || busy) {
         m_opening.pictures.extWaitSince = -1;
-        return;
+        return -1;
     }
     const qint64 now = nowMs();
     if (m_opening.pictures.extWaitSince < 0)
         m_opening.pictures.extWaitSince = now;
     if (now - m_opening.pictures.extWaitSince <= Opening::kPictureWaitMs)
-        return;
+        return -1;
     // The cameras that delivered keep their frames for this cycle: only the silent ones are named,
     // and the cycle starts once they deliver.
     m_opening.pictures.extWaitSince = -1;
     camerasWithoutPictures(all & ~delivered);
+    return -1;
 }
 
 // Trigger dispatch, the inputs that start a cycle first, then the others, each in input order,
 // until detection stops inside a dispatch: a stage's edge that came with the edge of its cycle
-// start (both kept through a camera hold) enters the stage of that cycle.
-void MouldCycle::dispatchTriggers()
+// start (both kept through a camera hold) enters the stage of that cycle, and so do the stage edges
+// the opening kept and, after a start's cycle start, the stage inputs that start found on. A stage
+// edge starts nothing once the mould closed on its opening. picturesEdge: the start input the
+// external trigger's pictures stand for, -1 none.
+void MouldCycle::dispatchTriggers(int picturesEdge)
 {
-    bool startsTheStart = false;  // the cycle of a start into the open mould starts in this pass
-    const int picturesEdge = std::exchange(m_picturesEdge, -1);
-    for (int k : dispatchOrder()) {
-        if (!(w.latchedInputs[k] || k == w.forcedTrigger))
-            continue;
-        // Under the external trigger the cameras' pictures stand for the edge of a start input.
-        const bool pictures = !w.latchedInputs[k] && k == picturesEdge;
-        w.latchedInputs[k] = false;
-        w.forcedTrigger = -1;
-        if (edgeCollides(k))
-            continue;
-        startsTheStart = startsTheStart || (w.gate.startPending && startsCycle(k));
-        if (dispatch(k, pictures))
-            return;
-    }
-    // The inputs of the stages of that cycle that were on already at the start give no edge of
-    // their own: each counts as its edge once, after the cycle start.
-    const int stages = w.gate.startStageInputs;
-    if (!startsTheStart || stages == 0)
-        return;
-    w.gate.startStageInputs = 0;
-    for (int k = 0; k < 8; ++k) {
-        if (!(stages & (1 << k)) || !gpControlIO->IOState(0, k))
-            continue;
-        qInfo("input %d: on at the start, taken as its edge after the cycle start", k);
-        if (dispatch(k))
-            return;
+    for (const bool starts : {true, false}) {
+        for (int k : dispatchOrder()) {
+            if (startsCycle(k) != starts)
+                continue;
+            const int bit = 1 << k;
+            const bool latched = w.latchedInputs[k];
+            const bool kept = (m_opening.stageEdges & bit) != 0;
+            if (!(latched || kept || k == picturesEdge))
+                continue;
+            // Under the external trigger the cameras' pictures stand for the edge of a start input.
+            const bool pictures = !latched && k == picturesEdge;
+            w.latchedInputs[k] = false;
+            m_opening.stageEdges &= ~bit;
+            if (starts && (edgeCollides(k) || delayRunning())) {
+                qInfo("input %d: edge not taken, a point of the cycle is still due", k);
+                continue;
+            }
+            if (!starts && !m_opening.lasts()) {
+                if (startsStagePoint(k))
+                    qInfo("input %d: edge not taken, the mould closed on its opening", k);
+                continue;
+            }
+            if (!starts && edgeCollides(k))
+                continue;
+            if (kept)
+                qInfo("input %d: its edge kept for the opening is taken", k);
+            // The cycle of a start into the open mould: the stage inputs that start found on give
+            // no edge of their own; each counts as its edge once, after the cycle start.
+            const bool startsTheStart = w.gate.startPending && starts;
+            if (dispatch(k, pictures)) {
+                keepStageEdges();
+                return;
+            }
+            if (startsTheStart && m_opening.startStages != 0) {
+                for (int i = 0; i < 8; ++i) {
+                    if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
+                        qInfo("input %d: on at the start, taken as its edge after the cycle start", i);
+                        m_opening.stageEdges |= 1 << i;
+                    }
+                }
+                m_opening.startStages = 0;
+            }
+        }
     }
 }
 
@@ -540,9 +579,8 @@ void MouldCycle::judge(int v)
     if (noReDetection && !allOk)
         qInfo("slot %d, point %s: the input of its opening is off, no re-detection on pictures of the closed mould",
               v, qPrintable(pointName(point)));
-    w.gate.rejudging = again;
+    m_opening.judgedAgain = again;
     CheckNG(false);
-    w.gate.rejudging = false;
     // The budget is kept per role (product, mould), as the pass and the verdict keep it.
     if (m_opening.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
         w.cyclePhase = 2;
@@ -591,16 +629,10 @@ bool MouldCycle::slotsWaitStep()
             return false;
         }
         if (framesFresh(v)) {
-            // The slots behind it keep waiting, in order; an alarm stop of this one drops them as
-            // it drops running delays, and a mould edge among them is forced as the alarm's pass
-            // forces one that comes during the stop.
+            // The slots behind it keep waiting, in order; an NG alarm of this one holds them as it
+            // holds the delays that run.
             m_opening.dequeue();
-            bool input2 = false;
-            for (int i = 0; i < m_opening.waitingCount; ++i)
-                input2 = input2 || m_opening.slotEdge[m_opening.waiting[i]] == 2;
             judge(v);
-            if (w.resultState == ResultState::NgAlarmStop && input2 && w.currentDetect == 0)
-                w.forcedTrigger = 2;
             continue;
         }
         if (nowMs() - m_opening.waitSince[v] < Opening::kPictureWaitMs) {
@@ -903,7 +935,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                     gpControlIO->IOReArm(k);
             } else if (open && unchecked == 0 && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
                 // On already with the mould open: its point is started after the start's cycle start.
-                w.gate.startStageInputs |= 1 << k;
+                m_opening.startStages |= 1 << k;
             }
         }
     }
@@ -925,8 +957,9 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
     for (int& budget : m_opening.reCheckBudget)
         budget = 0;
     ResetRun();
+    // (Whose stop the next one is, each stop says: the operator's Stop Detection, an NG alarm's or
+    // the held pass's.)
     w.runState = RunState::Detecting;
-    w.stoppedByOperator = false;
     // A start does not end the production-count stop: its alarm output stays on.
     if (w.productionAlarm)
         out(2, 1);
@@ -940,7 +973,10 @@ void MouldCycle::StopDetect()
     // Stopped first: the idle word follows the stopped detection's rule (only a camera that is not
     // alive holds the clamp), so a lost camera gets no releasing word. No pulse of the cycle
     // outlives the stop. The opening under way ends whole, every stage of it: nothing of it is
-    // judged after a start (its pictures stay for a start into the open mould).
+    // judged after a start (its pictures stay for a start into the open mould). A Re-Mold NG whose
+    // re-detection the stop ends is not dropped: recorded and counted, without an alarm.
+    if (m_opening.reMoldPending())
+        ngStandsStopped();
     SetStopDetect();
     w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
@@ -1176,6 +1212,9 @@ MouldCycle::Event::~Event()
 {
     if (--m.m_events > 0)
         return;
+    // The re-detection the screen said was waiting has ended, however it ended.
+    if (m.m_reDetectionShown && m.m_opening.reDetect.point < 0)
+        m.reDetectionWaitShown(0);
     m.sendWord();
     // What waited for the word runs outside every event: an event it causes sends its own word.
     // The writes first: a box opened after them finds the event on record and counted. Both
@@ -1429,25 +1468,24 @@ bool MouldCycle::mouldStageEntry(int k)
     return m_opening.stageCameraMask[1] != 0 ? select(k) : false;
 }
 
-// Starts the delay of every slot that input k starts; true when detection stopped inside.
+// Starts the delay of every slot that input k starts; true when detection stopped inside (an NG
+// alarm: it holds the slots the edge had still to start).
 bool MouldCycle::select(int k)
 {
     const WizardPara& p = *gpWPara;
     const int slotCount = (type() == 0) ? points() : 2;
+    int which = 0;
     for (int v = 0; v < slotCount; ++v) {
         const int point = (twoStage() && w.stageFlag == 0) ? v + 2 : v;
-        if (!pointEnabled(point) || w.delayTimers[v]->isActive() || m_opening.isWaiting(v))
+        if (pointEnabled(point) && !slotBusy(v) && slotTriggeredBy(v, k))
+            which |= 1 << v;
+    }
+    // With the external trigger no camera takes a picture for a stage's input: the point judges the
+    // pictures of its opening, and waits only for a camera that delivered none of it.
+    const bool ofTheOpening = picturesOfTheOpening(k);
+    for (int v = 0; v < slotCount; ++v) {
+        if (!(which & (1 << v)))
             continue;
-        if (!slotTriggeredBy(v, k))
-            continue;
-        // With the external trigger no camera takes a picture for a stage's input (nor for the
-        // mould slot a resolved alarm leaves to input 1): the point judges the pictures of its
-        // opening, and waits only for a camera that delivered none of it.
-        const bool ofTheOpening = picturesOfTheOpening(k);
-        if (type() == 0 && v == m_opening.resetDelayPoint) {
-            w.lastDelay = 0;
-            m_opening.resetDelayPoint = -1;
-        }
         int x = p.trigInDelay[v];
         if (type() == 0 && v >= 1 && p.semiAuto == 0 && p.prodDetectOn != 0)
             x += w.lastDelay;  // the mould delay counts on from the product delay
@@ -1457,8 +1495,21 @@ bool MouldCycle::select(int k)
         if (ofTheOpening)
             for (int c = 0; c < 8; ++c)
                 m_opening.slotBase[v][c] = m_opening.cycleBase[c];
-        if (startSlot(v, x, k, -1, ofTheOpening))
+        if (startSlot(v, x, k, -1, ofTheOpening)) {
+            const int rest = which & ~((2 << v) - 1);
+            for (int u = v + 1; u < slotCount; ++u) {
+                if (!(rest & (1 << u)))
+                    continue;
+                if (!ofTheOpening)
+                    takeFrameBase(u);
+                else
+                    for (int c = 0; c < 8; ++c)
+                        m_opening.slotBase[u][c] = m_opening.cycleBase[c];
+                m_opening.noteSlot(u, p.trigInDelay[u], k, pointOfSlot(u));
+            }
+            alarmHolds(rest);
             return true;
+        }
     }
     h.repaintWindow();
     return false;
@@ -1617,7 +1668,8 @@ void MouldCycle::noteLostCameras()
 
 void MouldCycle::resumeHeld()
 {
-    const int held = m_opening.held;
+    // Points its NG alarm holds too run again once the alarm is resolved (resumeAlarmHeld).
+    const int held = m_opening.held & ~m_opening.alarmHeld;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
     // second cycle beside it. An edge that starts a point of it (a stage's input) is its own: it
@@ -1628,16 +1680,10 @@ void MouldCycle::resumeHeld()
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
-    if (!startsStagePoint(w.forcedTrigger))
-        w.forcedTrigger = -1;
     m_opening.pictures.cTrigImage = 0;
     // Each held point with what it was started with; with the external trigger the frames that
     // started the cycle stay its pictures (no picture comes without the machine's next cycle).
-    const bool external = gpWPara->extTrigger != 0;
-    for (int v = 0; v < 8; ++v)
-        if ((held & (1 << v))
-            && startSlot(v, m_opening.slotDelay[v], m_opening.slotEdge[v], m_opening.slotPoint[v], external))
-            break;
+    runHeldSlots(held, false);
     h.repaintWindow();
 }
 
@@ -1686,64 +1732,6 @@ void MouldCycle::camerasWithoutPictures(int silent)
         if (reported & (1 << c))
             record(mouldcycle::text(740).arg(c + 1));
     w.camerasOk = false;
-}
-
-// ---- triggers that collide with points still due ----
-
-std::array<int, 8> MouldCycle::dispatchOrder() const
-{
-    std::array<int, 8> order{};
-    size_t n = 0;
-    for (const bool starts : {true, false})
-        for (int k = 0; k < 8; ++k)
-            if (startsCycle(k) == starts)
-                order[n++] = k;
-    return order;
-}
-
-bool MouldCycle::startsCycle(int k) const
-{
-    if (!gpWPara)
-        return false;
-    const WizardPara& p = *gpWPara;
-    switch (type()) {
-    case 0:
-        return k == 0 || (k == 2 && p.separateSignal == 1);
-    case 1:
-        return k == 0;
-    case 2:
-        return (k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0);
-    default:
-        return false;
-    }
-}
-
-bool MouldCycle::slotTriggeredBy(int v, int k) const
-{
-    const WizardPara& p = *gpWPara;
-    const int t = p.trigInput[v];
-    if (type() == 0)
-        return v == m_opening.resetDelayPoint || t == k;
-    return t == k || (t == 255 && ((type() == 1 && (k == 2 || k == 3)) || (type() == 2 && (k == 0 || k == 3))));
-}
-
-bool MouldCycle::edgeCollides(int k) const
-{
-    const int due = m_opening.held | m_opening.waitingSlots();
-    if (due == 0)
-        return false;
-    if (startsCycle(k))
-        return true;
-    for (int v = 0; v < 8; ++v)
-        if ((due & (1 << v)) && slotTriggeredBy(v, k))
-            return true;
-    return false;
-}
-
-bool MouldCycle::slotBusy(int v) const
-{
-    return v >= 0 && v < 8
-        && (w.delayTimers[v]->isActive() || m_opening.isWaiting(v) || (m_opening.held & (1 << v)));
 }
 
 // ---- the clamp's holds ----
@@ -1889,7 +1877,9 @@ void MouldCycle::clampVerdictOk()
     if (!m_opening.mouldJudged)
         return;
     lift(Hold::HoldCycle | Hold::HoldCut);
-    m_opening.mouldOk = true;
+    // The operator's answer is no picture's verdict: a camera that goes away after it does not
+    // bring the mould point to be judged again.
+    m_opening.mouldOk = !m_answerResolves;
 }
 
 void MouldCycle::verdictSettled(int r)
@@ -1914,7 +1904,7 @@ void MouldCycle::settleStart()
         if (startsCycle(k) && w.debounceTimers[k]->isActive())
             return;
     w.gate.startPending = false;
-    w.gate.startStageInputs = 0;
+    m_opening.startStages = 0;
     // In pulse style the clamp carries only the NG pulse.
     if (!w.gate.startCycle || gpWPara->okNgPulse != 0) {
         w.gate.startCycle = false;

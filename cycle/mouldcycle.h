@@ -11,8 +11,9 @@
 // it runs in the GUI thread; the detections of a step's cameras run side by side on the detection
 // pool. The pass, the delays, the detection run and the run state are in mouldcycle.cpp; the
 // verdict, the Re-Mold re-detection's run and the output timers in mouldcycle_verdict.cpp; the
-// opening under way (Opening), its closing and the re-detections' wait for their pictures in
-// mouldcycle_opening.cpp; what the screen asks in mouldcycle_requests.cpp.
+// opening under way (Opening), its inputs and edges, its closing, the points its NG alarm holds and
+// the re-detections' wait for their pictures in mouldcycle_opening.cpp; what the screen asks in
+// mouldcycle_requests.cpp.
 //
 // One word per event: every event the cycle handles (a pass, a timer, a request of the screen, an
 // answer) opens an Event. Its steps only decide: they set holds and outputs in the cycle's state.
@@ -348,14 +349,15 @@ private:
     // pictures a re-detection waits for would be of the closed mould. Its budget is spent, so its
     // NG stands as with the re-detections spent; true when it had some left.
     bool noReDetectionAfterClosing(int point);
+    // Stop Detection ends the Re-Mold re-detection of the opening's NG: the NG is recorded and
+    // counted as when the re-detections are spent, without an alarm (detection is stopped).
+    void ngStandsStopped();
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.
     bool offWasNoClosing(int k);
-    // Input k starts a point of a cycle without starting the cycle: a mould-stage entry, a slot's own
-    // trigger input (never the safety door's input 1), or the mould slot a resolved alarm left to
-    // input 1 (resetDelayPoint). At a start that slot is started by the cycle start, before the
-    // inputs on at the start are dispatched: input 1 starts nothing then.
+    // Input k starts a point of a cycle without starting the cycle: a mould-stage entry, or a slot's
+    // own trigger input (never the safety door's input 1).
     bool startsStagePoint(int k) const;
     // With the external trigger, input k starts a point of the running cycle on the pictures of its
     // opening (those its cycle start started from, or later ones of the same opening), not on
@@ -397,18 +399,26 @@ private:
     void showResult(bool ng);
     void ejectorAfterOkMould(int r, bool ng);
     bool countPoint(int r, bool ng, bool reCheckPending);
+    // The count of the mould point judged again after a camera's return: an NG (no re-detection
+    // pending) is counted, not a second cycle, and the first OK is taken back; true when counted.
+    bool countAgain(bool ng, bool reCheckPending);
     void followUpOutputs(int r, bool ng);
     void productionCount(int r, bool ng);
     void storePictures(int r, bool reCheckPending);
     // The rest of ClearNGAlarm once the edits are settled: the alarm cleared while it stands.
     bool clearSettled(int alarm);
+    // The verdict of an answer that resolves the NG alarm ("Don't Detect" for every camera, the
+    // automatic clearing): it resolves it whatever cameras are away, which hold the clamp on their
+    // own, and brings no judgement again.
+    void resolveByAnswer(bool fromEditor);
 
     // The pass of a monitor without its parameters.
     void heldPass();
     // The steps of a cycle pass (Run), in order; those returning bool end the pass on false.
     void whiteBalanceOnce();
-    bool delayRunning();
-    bool latchTriggerEdges(bool busy);
+    bool delayRunning() const;
+    // busy: edges are not taken; a start edge that ends the closed opening's delays takes that back.
+    bool latchTriggerEdges(bool& busy);
     void grabFrames();
     bool camerasPresent();
     void camerasBack();
@@ -421,6 +431,9 @@ private:
     bool reDetectionStep();
     // A waiting re-detection ends unrun; the budget's gets its run back.
     void dropReDetection();
+    // The screen and the log say which cameras' next pictures the operator's re-detection waits for
+    // under the external trigger (none: the wait ended, the warning goes).
+    void reDetectionWaitShown(int cameras);
     // The rest of ReCheck and of ReDetectPoint, on the pictures asked for.
     void reChecked(int point);
     void reDetected(int point);
@@ -429,8 +442,10 @@ private:
     void doorTriggersMould();
     void stoppedPass();
     bool manualPoint();
-    void externalTrigger(bool busy);
-    void dispatchTriggers();
+    int externalTrigger(bool busy);
+    void dispatchTriggers(int picturesEdge);
+    // The stage edges latched and not taken are kept in the opening while it lasts.
+    void keepStageEdges();
 
     // Fresh frames (the numbers in CycleState::fresh).
     // A frame of the camera arrived.
@@ -462,8 +477,24 @@ private:
     void holdCycle(int due = -1);
     // A camera that is not alive counts as without pictures until it delivers again.
     void noteLostCameras();
-    // Every camera is alive and delivered again: the held slots run again, in slot order.
+    // Every camera is alive and delivered again: the held slots run again, in slot order (those the
+    // NG alarm holds too once it is resolved).
     void resumeHeld();
+    // The NG alarm was resolved with the mould still open: the slots it held run their own delays
+    // again, in slot order.
+    void resumeAlarmHeld();
+    // Starts the slots again, each with its own delay (ownDelay) or the one it was started with; an
+    // NG alarm inside holds the rest.
+    void runHeldSlots(int which, bool ownDelay);
+    // The slots are held by the NG alarm that stands (nothing without one).
+    void alarmHolds(int which);
+    // An NG alarm starts: the opening's points in their delays, due or held are held by it.
+    void holdForAlarm();
+    // The slots end unjudged, the mould having closed on them: logged and recorded.
+    void pointsEndUnjudged(int which);
+    // A start edge after the mould closed on the running cycle: the closed opening's delays end
+    // unjudged, and the opening with them.
+    void closedOpeningEnds();
     // The waits and holds of the cycle end (detection stopped or restarted).
     void dropWaiting();
     // Some camera is lost or without pictures: no verdict releases anything.
@@ -505,7 +536,9 @@ private:
     CameraChannels cams;
     CycleHooks& h;
     Opening m_opening;                              // the opening under way
-    int m_picturesEdge = -1;                        // the start input the pass's pictures stand for
+    int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
+    bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
+    bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
     std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes

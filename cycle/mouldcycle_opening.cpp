@@ -1,10 +1,12 @@
 // The opening under way: the pictures and inputs that belong to it, its closing and what the
-// closing ends, the re-detections of its points on pictures asked for, and the end of a Re-Mold
+// closing ends, its stage edges and the points its NG alarm holds, which inputs start a cycle or a
+// point of it, the re-detections of its points on pictures asked for, and the end of a Re-Mold
 // re-detection that its pictures do not reach (its NG stands).
 
 #include "cycle/mouldcycle.h"
 
 #include "app/globals.h"
+#include "app/texttable.h"
 #include "app/wizardpara.h"
 #include "channel/camerachannel.h"
 #include "cycle/controlport.h"
@@ -88,25 +90,23 @@ void MouldCycle::endOpening()
     w.gate.oweNextOpening = w.gate.camerasOwe != 0;
     m_opening.rejudge = false;
     m_opening.closed = true;
-    // Started by its input, a cycle takes its pictures at the end of each delay: a cycle whose
-    // pictures all came runs on as the machine's timing has it, and only its re-detection ends.
-    // One whose point waits for its pictures or is held ends whole, and with the external trigger
-    // every cycle does, its stages not yet entered too: no camera takes a picture for them before
-    // the next opening.
-    const bool ends = gpWPara->extTrigger != 0 || m_opening.waitingCount > 0 || m_opening.held != 0;
-    for (int v = 0; v < 8; ++v) {
-        if (!ends || !slotBusy(v))
-            continue;
-        w.delayTimers[v]->stop();
-        w.delayCountdown[v] = 0;
-        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
-              "nothing",
-              v, qPrintable(pointName(m_opening.slotPoint[v])));
-    }
+    // What of the opening has not started ends: its stage edges and stages not yet entered (a stage
+    // input starts nothing once it closed), the points its NG alarm holds. Started by its input, a
+    // cycle takes its pictures at the end of each delay: one whose pictures all came runs the delays
+    // that run as the machine's timing has it, until the next opening's edge. One whose point waits
+    // for its pictures or is held ends whole, and with the external trigger every cycle does: no
+    // camera takes a picture for it before the next opening.
+    const bool whole = gpWPara->extTrigger != 0 || m_opening.waitingCount > 0 || m_opening.held != 0;
+    int ending = m_opening.alarmHeld;
+    for (int v = 0; v < 8; ++v)
+        if (whole && slotBusy(v))
+            ending |= 1 << v;
+    pointsEndUnjudged(ending);
+    m_opening.stageEdges = 0;
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
     // or of the next opening. Its NG stands.
     reDetectionEnds("the mould closed before it was judged");
-    if (!ends)
+    if (!whole)
         return;
     m_opening.endBesideItsAlarm(w.resultState == ResultState::NgAlarmStop);
     if (m_opening.reDetect.point < 0)
@@ -157,6 +157,33 @@ void MouldCycle::ngStands(int point)
     CheckNG(false);
     h.sendDetectOnce(false);
     h.httpDetectOnce(point, false);
+}
+
+void MouldCycle::ngStandsStopped()
+{
+    Opening::ReDetection& r = m_opening.reDetect;
+    const int point = (r.point >= 0 && !r.editor) ? r.point : w.currentDetect;
+    if (r.point >= 0 && !r.editor)
+        r.point = -1;
+    m_opening.reCheckActive = 0;
+    if (point < 0 || point >= 8)
+        return;
+    const int role = this->role(point);
+    m_opening.reCheckBudget[role] = 0;
+    // The views still show the NG the re-detection was asked for.
+    w.currentDetect = point;
+    int ng = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (!viewOk(c))
+            ng |= 1 << c;
+    qInfo("the re-detection of point %s: detection stopped before it was judged; its NG is recorded and counted, "
+          "no alarm",
+          qPrintable(pointName(point)));
+    if (gpWPara->useStatistics != 0 && w.retrainState == 0)
+        h.addStatistics();
+    if (countPoint(role, ng != 0, false))
+        afterWord([this] { h.countWrite(); });
+    record(mouldcycle::text(774).arg(cameraList(ng)));
 }
 
 bool MouldCycle::noReDetectionAfterClosing(int point)
@@ -234,6 +261,169 @@ bool MouldCycle::startsStagePoint(int k) const
     return false;
 }
 
+// ---- the opening's edges, and its points an NG alarm holds ----
+
+// The stage edges latched and not taken (during an NG alarm, a camera hold, behind a dispatch that
+// stopped inside) are the opening's while it lasts: kept in it until the cycle goes on.
+void MouldCycle::keepStageEdges()
+{
+    if (!m_opening.lasts())
+        return;
+    for (int k = 0; k < 8; ++k) {
+        if (w.latchedInputs[k] && startsStagePoint(k)) {
+            w.latchedInputs[k] = false;
+            if (!(m_opening.stageEdges & (1 << k)))
+                qInfo("input %d: edge kept for its opening", k);
+            m_opening.stageEdges |= 1 << k;
+        }
+    }
+}
+
+void MouldCycle::resumeAlarmHeld()
+{
+    const int which = m_opening.alarmHeld;
+    m_opening.alarmHeld = 0;
+    if (w.runState != RunState::Detecting || !m_opening.lasts())
+        return;
+    runHeldSlots(which, true);
+}
+
+void MouldCycle::runHeldSlots(int which, bool ownDelay)
+{
+    const bool external = gpWPara->extTrigger != 0;
+    for (int v = 0; v < 8; ++v) {
+        if (!(which & (1 << v)))
+            continue;
+        const int delay = ownDelay ? gpWPara->trigInDelay[v] : m_opening.slotDelay[v];
+        if (ownDelay)
+            qInfo("slot %d, point %s: its NG alarm resolved, runs its delay of %d tenths", v,
+                  qPrintable(pointName(m_opening.slotPoint[v])), delay);
+        if (startSlot(v, delay, m_opening.slotEdge[v], m_opening.slotPoint[v], external)) {
+            alarmHolds(which & ~((2 << v) - 1));
+            return;
+        }
+    }
+}
+
+void MouldCycle::alarmHolds(int which)
+{
+    if (w.resultState != ResultState::NgAlarmStop || which == 0)
+        return;
+    for (int v = 0; v < 8; ++v)
+        if (which & ~m_opening.alarmHeld & (1 << v))
+            qInfo("slot %d, point %s: held until the NG alarm is resolved", v,
+                  qPrintable(pointName(m_opening.slotPoint[v])));
+    m_opening.alarmHeld |= which;
+}
+
+void MouldCycle::holdForAlarm()
+{
+    // The alarm keeps its opening: its other points in their delays, due or held stay its own.
+    int which = m_opening.held | m_opening.waitingSlots();
+    for (int v = 0; v < 8; ++v) {
+        if (w.delayTimers[v]->isActive()) {
+            w.delayTimers[v]->stop();
+            w.delayCountdown[v] = 0;
+            which |= 1 << v;
+        }
+    }
+    m_opening.waitingCount = 0;
+    if (!m_opening.reDetect.editor)
+        m_opening.reDetect.point = -1;
+    if (m_opening.reDetect.point < 0)
+        w.freshFramesTimer->stop();
+    alarmHolds(which);
+}
+
+void MouldCycle::pointsEndUnjudged(int which)
+{
+    for (int v = 0; v < 8; ++v) {
+        if (!(which & (1 << v)))
+            continue;
+        w.delayTimers[v]->stop();
+        w.delayCountdown[v] = 0;
+        const int point = m_opening.slotPoint[v];
+        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
+              "nothing",
+              v, qPrintable(pointName(point)));
+        const QString name = PointName(type(), point, gLan);
+        record(mouldcycle::text(773).arg(name.isEmpty() ? QString::number(point) : name));
+    }
+    m_opening.dropPoints(which);
+    m_opening.alarmHeld &= ~which;
+}
+
+void MouldCycle::closedOpeningEnds()
+{
+    int running = 0;
+    for (int v = 0; v < 8; ++v)
+        if (slotBusy(v))
+            running |= 1 << v;
+    pointsEndUnjudged(running);
+    m_opening.end();
+    w.cyclePhase = 3;
+    h.repaintWindow();
+}
+
+// ---- the inputs: which start a cycle or a point of it, and which collide with points still due ----
+
+std::array<int, 8> MouldCycle::dispatchOrder() const
+{
+    std::array<int, 8> order{};
+    size_t n = 0;
+    for (const bool starts : {true, false})
+        for (int k = 0; k < 8; ++k)
+            if (startsCycle(k) == starts)
+                order[n++] = k;
+    return order;
+}
+
+bool MouldCycle::startsCycle(int k) const
+{
+    if (!gpWPara)
+        return false;
+    const WizardPara& p = *gpWPara;
+    switch (type()) {
+    case 0:
+        return k == 0 || (k == 2 && p.separateSignal == 1);
+    case 1:
+        return k == 0;
+    case 2:
+        return (k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0);
+    default:
+        return false;
+    }
+}
+
+bool MouldCycle::slotTriggeredBy(int v, int k) const
+{
+    const WizardPara& p = *gpWPara;
+    const int t = p.trigInput[v];
+    if (type() == 0)
+        return t == k;
+    return t == k || (t == 255 && ((type() == 1 && (k == 2 || k == 3)) || (type() == 2 && (k == 0 || k == 3))));
+}
+
+bool MouldCycle::edgeCollides(int k) const
+{
+    const int due = m_opening.held | m_opening.waitingSlots();
+    if (due == 0)
+        return false;
+    if (startsCycle(k))
+        return true;
+    for (int v = 0; v < 8; ++v)
+        if ((due & (1 << v)) && slotTriggeredBy(v, k))
+            return true;
+    return false;
+}
+
+bool MouldCycle::slotBusy(int v) const
+{
+    return v >= 0 && v < 8
+        && (w.delayTimers[v]->isActive() || m_opening.isWaiting(v)
+            || ((m_opening.held | m_opening.alarmHeld) & (1 << v)));
+}
+
 // ---- re-detections on pictures asked for ----
 
 void MouldCycle::askReDetection(int point, int cameras, bool editor)
@@ -282,15 +472,37 @@ bool MouldCycle::reDetectionStep()
     if (nowMs() - r.since < Opening::kPictureWaitMs)
         return true;
     // With the external trigger no camera takes a picture without its trigger, so none is owed one
-    // for the Re-Mold re-detection: it ends, and its NG stands.
-    if (!r.editor && gpWPara->extTrigger != 0) {
-        reDetectionEnds("no picture came within the wait");
+    // for a re-detection: the Re-Mold re-detection ends, and its NG stands; the operator's (and the
+    // safety door's) waits for the cameras' next pictures while its alarm stands, the passes
+    // looking again, and the screen says what it waits for.
+    if (gpWPara->extTrigger != 0) {
+        if (r.editor)
+            reDetectionWaitShown(stale);
+        else
+            reDetectionEnds("no picture came within the wait");
         return false;
     }
     // A camera without pictures: nothing is judged on what it held (an alarm stays), it is named.
     dropReDetection();
     camerasWithoutPictures(stale);
     return false;
+}
+
+void MouldCycle::reDetectionWaitShown(int cameras)
+{
+    const bool shown = cameras != 0;
+    if (shown == m_reDetectionShown)
+        return;
+    m_reDetectionShown = shown;
+    if (!shown) {
+        // A camera's own warning, when one is away, stays.
+        if (!camerasAway())
+            h.hideWarning();
+        return;
+    }
+    qInfo("the re-detection of point %s: waits for the next pictures of cameras %s",
+          qPrintable(pointName(m_opening.reDetect.point)), qPrintable(cameraList(cameras)));
+    h.showWarning(mouldcycle::text(775).arg(cameraList(cameras)));
 }
 
 void MouldCycle::dropReDetection()

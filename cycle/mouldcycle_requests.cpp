@@ -56,11 +56,16 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     }
 
     // Every camera that judges the point detects it again on a picture it delivers from now on.
+    // Under the external trigger no camera is owed a picture: the operator's re-detection judges the
+    // pictures of the opening under way at once (the newest each camera delivered of it, after the
+    // operator's edits); once the mould closed on it, the first pictures the cameras deliver, as
+    // does the safety door's whenever its pictures come, none named while its alarm stands.
     const int again = reDetectingCameras(cams, cameras(), point);
-    if (again != 0)
-        askReDetection(point, again, true);
-    else
+    const bool door = std::exchange(m_doorAsks, 0) == alarm;
+    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts()))
         reDetected(point);
+    else
+        askReDetection(point, again, true);
     return true;
 }
 
@@ -83,6 +88,7 @@ void MouldCycle::reDetected(int point)
     // The verdict; an OK one ends the alarm and the editor's view of it.
     w.noCheckCurrent = true;
     CheckNG(true);
+    qInfo("the re-detection of point %s: judged %s", qPrintable(pointName(point)), allViewsOk() ? "OK" : "NG");
     if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
 }
@@ -109,8 +115,9 @@ bool MouldCycle::DontDetectAll(int point, int alarm)
             if (w.pictureState[c][point] == 3)
                 w.pictureState[c][point] = 4;
     w.noCheckCurrent = true;
-    CheckNG(true);
-    record(mouldcycle::text(103));
+    resolveByAnswer(true);
+    if (!w.alarmStanding(alarm))
+        record(mouldcycle::text(103));
     return true;
 }
 

@@ -26,10 +26,11 @@ void MouldCycle::CheckNG(bool fromEditor)
     const bool ng = blinkNgViews();
     const bool reCheckPending = ng && m_opening.reCheckBudget[r] != 0;
     // A point judged again after the cameras came back was counted the first time.
-    if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !w.gate.rejudging)
+    const bool again = m_opening.judgedAgain && r == 1;
+    if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !again)
         h.addStatistics();
     noteResult(r, ng);
-    const bool applied = ng || !camerasAway();
+    const bool applied = ng || !camerasAway() || m_answerResolves;
     const bool reChecking = m_opening.reCheckActive;
     const Decision decision = verdictOutputs(r, ng);
     if (decision.reCheckRequested && !reChecking)
@@ -40,9 +41,12 @@ void MouldCycle::CheckNG(bool fromEditor)
     if (!decision.alarm && !decision.reCheckRequested)
         showResult(ng);
     ejectorAfterOkMould(r, ng);
-    const bool cycleCounted = countPoint(r, ng, reCheckPending);
+    const bool cycleCounted = again ? countAgain(ng, reCheckPending) : countPoint(r, ng, reCheckPending);
     followUpOutputs(r, ng);
-    productionCount(r, ng);
+    if (!again)
+        productionCount(r, ng);
+    if (again && !reCheckPending)
+        m_opening.judgedAgain = false;
     if (applied && !decision.reCheckRequested)
         verdictSettled(r);
     // The counters go to disk once the word of the verdict is on its way: the write waits for the
@@ -86,7 +90,7 @@ MouldCycle::Decision MouldCycle::verdictOutputs(int r, bool ng)
 {
     const WizardPara& p = *gpWPara;
     Decision d;
-    if (!ng && camerasAway()) {
+    if (!ng && camerasAway() && !m_answerResolves) {
         // A camera was lost or stopped delivering since the pictures were taken: an OK releases
         // nothing and resolves nothing until its pictures are back.
         m_opening.reCheckActive = 0;
@@ -154,10 +158,6 @@ void MouldCycle::okReleasesOutputs(int r)
             w.resultState = ResultState::None;
             ResetRun();
             w.runState = RunState::Detecting;
-            if (type() == 0 && p.semiAuto == 0) {
-                w.forcedTrigger = 1;
-                m_opening.resetDelayPoint = 1;
-            }
         } else {
             startDetect(Start::Continued, false);
         }
@@ -180,8 +180,13 @@ void MouldCycle::startAlarm(int r)
         if (p.screenOffTime > 0)
             w.lcdTimer->start(p.screenOffTime * 1000);
     }
-    SetStopDetect();
+    // Detection stops; the alarm keeps its opening whole: its other points are held and run again
+    // once it is resolved with the mould still open.
     w.resultState = ResultState::NgAlarmStop;
+    m_opening.stageCameraMask[r] = 0;
+    holdForAlarm();
+    w.runState = RunState::Stopped;
+    w.stoppedByOperator = false;
     w.currentCamera = numCamera;
     h.changeCammer();
     h.hidePagesForAlarm();
@@ -271,6 +276,34 @@ bool MouldCycle::countPoint(int r, bool ng, bool reCheckPending)
     return true;
 }
 
+bool MouldCycle::countAgain(bool ng, bool reCheckPending)
+{
+    if (!ng || reCheckPending)
+        return false;
+    // The first verdict was counted OK: the NG is counted now, and the cycle, counted once, is now
+    // an NG cycle of the cameras NG.
+    bool cycleWasOk = true;
+    for (int c = 0; c < cameras(); ++c)
+        cycleWasOk = cycleWasOk && !w.cameraNgInCycle[c];
+    for (int c = 0; c < cameras(); ++c) {
+        if (viewOk(c))
+            continue;
+        mouldcycle::countUp(gFailNum[c]);
+        if (!w.cameraNgInCycle[c])
+            mouldcycle::countUp(gFailCycleNum[c]);
+        w.cameraNgInCycle[c] = true;
+    }
+    mouldcycle::countUp(gSyncNGNum);
+    if (cycleWasOk)
+        mouldcycle::countUp(gSyncNGCycleNum);
+    // The first OK is taken back from the OK counts: the production count and the hour's statistics.
+    if (gpWPara->okMoldLimit > 0 && w.okMouldCount > 0)
+        --w.okMouldCount;
+    if (gpWPara->useStatistics != 0)
+        h.takeBackStatistics();
+    return true;
+}
+
 // Follow-up outputs: the pulses of an NG without alarm and the timed cuts after an OK.
 void MouldCycle::followUpOutputs(int r, bool ng)
 {
@@ -321,7 +354,7 @@ void MouldCycle::okEndsPulse(int r)
 void MouldCycle::productionCount(int r, bool ng)
 {
     const WizardPara& p = *gpWPara;
-    if (r == 1 && !ng && p.okMoldLimit > 0 && !w.gate.rejudging) {
+    if (r == 1 && !ng && p.okMoldLimit > 0) {
         if (w.retrainState == 1) {
             w.okMouldCount = 0;
         } else if (w.retrainState != 2) {
@@ -409,6 +442,7 @@ void MouldCycle::reChecked(int point)
         RunAlgorithms(point);
     }
     CheckNG(false);
+    qInfo("the re-detection of point %s: judged %s", qPrintable(pointName(point)), allViewsOk() ? "OK" : "NG");
     if (m_opening.reCheckBudget[role(w.currentDetect)] == 0)
         h.sendDetectOnce(allViewsOk());
 }
@@ -560,9 +594,19 @@ bool MouldCycle::clearSettled(int alarm)
         if (w.pictureState[c][w.currentDetect] == 3)
             w.pictureState[c][w.currentDetect] = 4;
     w.noCheckCurrent = true;
-    CheckNG(false);
+    resolveByAnswer(false);
     record(mouldcycle::text(103));
     return true;
+}
+
+void MouldCycle::resolveByAnswer(bool fromEditor)
+{
+    // Whatever a re-detection of the alarm left waiting ends with it.
+    if (m_opening.reDetect.editor)
+        m_opening.reDetect.point = -1;
+    m_answerResolves = true;
+    CheckNG(fromEditor);
+    m_answerResolves = false;
 }
 
 // ---- helpers ----

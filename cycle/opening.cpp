@@ -2,18 +2,16 @@
 
 void Opening::begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget)
 {
+    Opening fresh;
+    fresh.pictures = this->pictures;
+    fresh.startStages = startStages;
+    *this = fresh;
     input = k;
     byPictures = pictures;
     inputOn = on;
-    closed = false;
     for (int c = 0; c < 8; ++c)
         cycleBase[c] = base[c];
-    stageCameraMask[0] = stageCameraMask[1] = 0;
-    rejudgeSlots = 0;
-    for (int& budget : reCheckBudget)
-        budget = 0;
     reCheckBudget[1] = mouldBudget;
-    mouldJudged = mouldOk = rejudge = false;
 }
 
 void Opening::end()

@@ -5,16 +5,18 @@
 // that whatever ends an opening ends all of it. Its pictures (with the external trigger, per
 // camera, the picture it delivered of this opening, before or after the edge that started its
 // cycle) and its cycle: what started it (an input's edge, or the external trigger's pictures
-// standing for it), its stages still to enter, the mould slot a resolved product alarm leaves to
-// input 1, its points (in their delays, waiting for their pictures, held), its Re-Mold
-// re-detection with what is left of the budget, and its mould point's verdict.
+// standing for it), the stage edges that came for it and are still to be entered, its stages still
+// to enter, its points (in their delays, waiting for their pictures, held by a camera or by its NG
+// alarm), its Re-Mold re-detection with what is left of the budget, and its mould point's verdict.
 //
-// Begun by the edge (or the pictures) that starts a cycle (begin). Ended whole (end) by the
-// mould's closing, the operator's stop, a start of its own and the operator's "close unchecked".
+// Begun afresh by the edge (or the pictures) that starts a cycle (begin). Ended whole (end) by the
+// mould's closing (started by its input, its delays already running run on until the next
+// opening's edge), the operator's stop, a start of its own and the operator's "close unchecked".
 // Its pictures outlast every end but the closing's and "close unchecked"'s (forgetPictures): a
-// start into the open mould keeps what the cameras delivered of it. An NG alarm, a continued
-// start and a camera hold keep the opening. The record decides nothing about cameras, the board
-// or timers: the cycle tells it what happened and asks it.
+// start into the open mould keeps what the cameras delivered of it. An NG alarm keeps the opening
+// whole (its other points held, its stage edges kept), as do a continued start and a camera hold.
+// The record decides nothing about cameras, the board or timers: the cycle tells it what happened
+// and asks it.
 
 #include <QtGlobal>
 
@@ -40,12 +42,13 @@ public:
     void forgetPictures() { pictures = Pictures(); }
 
     // ---- its cycle ----
-    // The cycle starts: input k's edge, or with pictures the external trigger's pictures standing
-    // for it; on: the input is on now; base: the cameras' frame numbers its pictures start from;
-    // mouldBudget: the Re-Mold re-detections of its mould point.
+    // The cycle starts afresh: input k's edge, or with pictures the external trigger's pictures
+    // standing for it; on: the input is on now; base: the cameras' frame numbers its pictures start
+    // from; mouldBudget: the Re-Mold re-detections of its mould point. Nothing of the opening before
+    // is left but its pictures and the stage inputs a start found on (startStages).
     void begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget);
-    // Ends whole: its points, stages, re-detection and verdicts go; nothing of it runs on or is
-    // judged again. Its pictures stay (forgetPictures).
+    // Ends whole: its points, stages, edges, re-detection and verdicts go; nothing of it runs on or
+    // is judged again. Its pictures stay (forgetPictures).
     void end();
     // Ends as end() does, but what an NG alarm standing (alarmStands) is about stays the alarm's
     // until it is answered: its mould point's verdict (the answer's OK is that point's), and the
@@ -63,7 +66,15 @@ public:
     bool closed = false;      // the mould closed on it
     int cycleBase[8] = {};    // the cameras' frame numbers its pictures start from
     int stageCameraMask[2] = {}; // cameras still to run the product [0] / mould [1] role
-    int resetDelayPoint = -1; // the mould slot a resolved product alarm leaves to input 1, -1 none
+
+    // ---- its edges ----
+    // The stage inputs whose edge came for it and was not taken when it came (during its NG alarm or
+    // a camera hold, or behind a dispatch that stopped inside), bit per input: each enters its
+    // stage once the cycle goes on.
+    int stageEdges = 0;
+    // The stage inputs on at a start into the open mould: each counts as its edge once, after the
+    // start's cycle start.
+    int startStages = 0;
 
     // ---- its points, by slot (the slots of the delay timers) ----
     int slotBase[kSlots][8] = {}; // [slot][camera]: follows the slot's countdown, tick by tick
@@ -82,10 +93,15 @@ public:
     // The first waiting slot leaves the queue; those behind it move up. -1: none waits.
     int dequeue();
     int held = 0;             // slots held while a camera is lost or without pictures
+    // Slots its NG alarm holds (in their delays, due, or still to be started by the edge that
+    // started the alarm's point): each runs its own delay once the alarm is resolved with the mould
+    // still open; one a camera holds too, once every camera delivers as well.
+    int alarmHeld = 0;
     int doorSlots = 0;        // slots started by the safety door
     int manualSlots = 0;      // slots started by a manual snapshot
     int rejudgeSlots = 0;     // slots judging the mould point again after the cameras came back
-    // The slots leave the wait, the holds and their labels (all slots by default).
+    // The slots leave the wait, the camera's hold and their labels (all slots by default); the
+    // alarm's hold is left as it is.
     void dropPoints(int slots = ~0);
 
     // ---- its re-detection ----
@@ -109,6 +125,7 @@ public:
     bool mouldJudged = false; // the mould point of this cycle (or stage) was judged
     bool mouldOk = false;     // ... OK, and that lifted the cycle's holds
     bool rejudge = false;     // a camera went away after that OK: the point is judged again once it is back
+    bool judgedAgain = false; // ... and is being judged so (counted OK once) until its final verdict
     int mouldSlot = 1;        // the slot that judged it
 };
 

@@ -35,6 +35,15 @@ void count(CountDetect& unit, int hour, bool ok)
         ++hours[hour];
 }
 
+// One OK of the hour becomes an NG.
+void okBecomesNg(CountDetect& unit, int hour)
+{
+    if (hour < 0 || hour >= unit.ok.size() || hour >= unit.ng.size() || unit.ok[hour] == 0)
+        return;
+    --unit.ok[hour];
+    ++unit.ng[hour];
+}
+
 } // namespace
 
 ResStatisticsParam::ResStatisticsParam() : QObject(nullptr)
@@ -111,17 +120,56 @@ void ResStatisticsParam::addRecord(int detect, int hour, QList<bool> camOK)
     }
     count(liveCount.detects[detect], hour, c);
     cycleAllOk = cycleAllOk && c;
+    lastHour[detect] = hour;
+    lastAllOk[detect] = c;
 
     // The cycle's last detection point closes the cycle of every camera and of the machine.
     if (detect == gDNum - 1) {
+        lastCycleHour = hour;
+        lastCycleCameraOk.clear();
         for (int i = 0; i < liveCount.cameras.size(); ++i) {
             count(liveCount.cameras[i], hour, cycleCameraOk[i]);
+            lastCycleCameraOk << cycleCameraOk[i];
             cycleCameraOk[i] = true;
         }
         count(liveCount, hour, cycleAllOk);
+        lastCycleAllOk = cycleAllOk;
         cycleAllOk = true;
     }
+    countsChanged();
+}
 
+void ResStatisticsParam::takeBackOk(int detect, QList<bool> camOK)
+{
+    if (detect < 0 || detect > 7 || lastHour[detect] < 0 || !lastAllOk[detect])
+        return;
+    const int hour = lastHour[detect];
+    const int n = qMin(camOK.size(), liveCount.cameras.size());
+    bool anyNg = false;
+    for (int i = 0; i < n; ++i) {
+        if (camOK[i])
+            continue;
+        anyNg = true;
+        okBecomesNg(liveCount.cameras[i].detects[detect], hour);
+        // The cycle it closed, where that camera's cycle was counted OK.
+        if (detect == gDNum - 1 && i < lastCycleCameraOk.size() && lastCycleCameraOk[i]) {
+            okBecomesNg(liveCount.cameras[i], lastCycleHour);
+            lastCycleCameraOk[i] = false;
+        }
+    }
+    if (!anyNg)
+        return;
+    okBecomesNg(liveCount.detects[detect], hour);
+    lastAllOk[detect] = false;
+    if (detect == gDNum - 1 && lastCycleAllOk) {
+        okBecomesNg(liveCount, lastCycleHour);
+        lastCycleAllOk = false;
+    }
+    countsChanged();
+}
+
+void ResStatisticsParam::countsChanged()
+{
     // Today's view follows the live counts.
     if (showingToday)
         shownCount = liveCount;

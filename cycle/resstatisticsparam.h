@@ -62,6 +62,11 @@ signals:
 public slots:
     // One judged detection point: camOK holds one flag per camera (true = OK), hour is 0..23.
     void addRecord(int detect, int hour, QList<bool> camOK);
+    // The point recorded last as detect, all OK, was judged again and found NG on the cameras whose
+    // flag in camOK is false: for them its OK becomes an NG in the hour it was recorded, and so
+    // does the cycle it closed (each camera's and the machine's) where it was counted OK. The
+    // counts of the cycle stay one.
+    void takeBackOk(int detect, QList<bool> camOK);
     // The viewer chose row of its day list: 0 today, else the stored day in file path.
     void slotUpdateRecord(int row, QString path);
     void slotRecvRecord(CountAllCamera record, bool ok);
@@ -69,9 +74,19 @@ public slots:
 private:
     void nextDay();
 
+    // The counts changed: today's view follows, and the database thread hears of them.
+    void countsChanged();
+
     QThread* thread = nullptr;
     // True while the viewer shows today, so that shownCount follows every record.
     bool showingToday = true;
+    // The last record of each point: its hour (-1 none) and whether every camera was OK; the last
+    // cycle closed: its hour and whether it was OK for each camera and for the machine.
+    int lastHour[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    bool lastAllOk[8] = {};
+    int lastCycleHour = -1;
+    QList<bool> lastCycleCameraOk;
+    bool lastCycleAllOk = false;
 };
 
 extern ResStatisticsParam* gpResStatisticsParam;

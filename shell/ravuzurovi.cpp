@@ -588,6 +588,7 @@ void RaVuZurovi::startStatistics(StartFindings& found)
     gpResStatisticsParam = new ResStatisticsParam;
     gpResStatisticsParam->setTimer(gpWPara->useStatistics != 0);
     connect(this, SIGNAL(sendRecord(int,int,QList<bool>)), gpResStatisticsParam, SLOT(addRecord(int,int,QList<bool>)));
+    connect(this, SIGNAL(takeBackRecord(int,QList<bool>)), gpResStatisticsParam, SLOT(takeBackOk(int,QList<bool>)));
     if (!StatisticsWidget::instance)
         StatisticsWidget::instance = new StatisticsWidget(gpWin);
     connect(StatisticsWidget::instance, SIGNAL(sigUpdateRecord(int,QString)), gpResStatisticsParam,
@@ -918,10 +919,20 @@ void RaVuZurovi::CountWrite()
 void RaVuZurovi::AddStatistics()
 {
     const int hour = StatisticsClock::now().time().hour();
+    emit sendRecord(cycleState().currentDetect, hour, cameraResults());
+}
+
+void RaVuZurovi::TakeBackStatistics()
+{
+    emit takeBackRecord(cycleState().currentDetect, cameraResults());
+}
+
+QList<bool> RaVuZurovi::cameraResults() const
+{
     QList<bool> camOK;
     for (int c = 0; c < numCamera; ++c)
         camOK << (cameraViews[c] ? cameraViews[c]->channel().cameraOk : true);
-    emit sendRecord(cycleState().currentDetect, hour, camOK);
+    return camOK;
 }
 
 // ---- idle timers and touch handling ----

@@ -65,6 +65,8 @@ public:
     int CheckPassword() override;
     int CheckRoot() override;
     void AddStatistics();
+    // The current point's OK in the hour's statistics becomes NG on its NG cameras.
+    void TakeBackStatistics();
     // Adds a polygon ROI around what differs between the product and the mould-cavity template
     // of the current camera to detection point `detect` (nothing when they do not differ).
     void AutogenerationRegion(int detect);
@@ -89,6 +91,7 @@ public:
 
 signals:
     void sendRecord(int detect, int hour, QList<bool> camOK);
+    void takeBackRecord(int detect, QList<bool> camOK);
 
 public slots:
     void SlotMove(int dx, int dy);
@@ -129,6 +132,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The views' verdicts of the point judged last, one flag per camera (true: OK).
+    QList<bool> cameraResults() const;
     // What the start found of its files: entries for the operation record once it stands, and
     // what the operator is told when the window stands (files that cannot be used).
     struct StartFindings

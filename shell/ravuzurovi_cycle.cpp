@@ -183,6 +183,7 @@ public:
     void insertRecord(const QString& text) override { w->InsertRecord(text); }
     void countWrite() override { w->CountWrite(); }
     void addStatistics() override { w->AddStatistics(); }
+    void takeBackStatistics() override { w->TakeBackStatistics(); }
     void changeCammer() override { w->ChangeCammer(); }
     void checkArea() override { w->CheckArea(false); }
     int checkPassword() override { return w->CheckPassword(); }

@@ -154,6 +154,7 @@ struct RecordingHooks : CycleHooks
     int countWrites = 0;
     std::function<void()> onCountWrite;         // runs inside countWrite
     int statistics = 0;
+    int statisticsTakenBack = 0;
     int checkAreas = 0;
     std::function<void()> onCheckArea;          // runs inside checkArea (its box)
     std::function<void()> onEditorReset;        // runs inside editorReset (its boxes)
@@ -257,6 +258,7 @@ struct RecordingHooks : CycleHooks
             onCountWrite();
     }
     void addStatistics() override { ++statistics; }
+    void takeBackStatistics() override { ++statisticsTakenBack; }
     void changeCammer() override {}
     void checkArea() override
     {

@@ -1032,10 +1032,11 @@ INSTANTIATE_TEST_SUITE_P(
 // fall of A's input ends the re-detection without its pictures (logged), and A's NG stands as when
 // the re-detections are spent: its alarm, its record entry, its NG count. While that alarm stands,
 // B's edge starts no cycle: nothing of B is judged and nothing released. A mould point judged NG
-// once its input fell (at the end of its delay, also when the mould opened again meanwhile) starts
-// no re-detection on pictures of the closed mould or of another opening, and a re-detection (Re-Mold
-// 2) whose input falls while it waits for camera 2 judges nothing of camera 2's later picture: its
-// NG stands (the alarm) and the cycle counts.
+// once its input fell (at the end of its delay) starts no re-detection on pictures of the closed
+// mould, and a re-detection (Re-Mold 2) whose input falls while it waits for camera 2 judges nothing
+// of camera 2's later picture: its NG stands (the alarm) and the cycle counts. When the mould opens
+// again while A's mould delay runs, B's edge begins B: A's mould point ends unjudged, B is judged
+// whole on its own pictures.
 enum InputFalls { kStaysOn, kDuringTheDelay, kClosesAndOpensDuringTheDelay, kDuringTheReDetection };
 struct ReMoldClosingCase
 {
@@ -1077,8 +1078,9 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         setInputs(0);
         passes(3);
         if (rc.falls == kClosesAndOpensDuringTheDelay) {
-            setInputs(1);  // opening B, its edge lost while the delay runs
+            setInputs(1);  // opening B: its edge, after A closed, ends A's mould point unjudged
             passes(1);
+            ASSERT_EQ(hooks.records.filter(mouldcycle::text(773).arg("Mold")).size(), 1);
         }
     } else {
         ticks(8);
@@ -1101,6 +1103,13 @@ TEST_P(ReMoldClosingTest, AReDetectionEndsWithItsOpening)
         settle();
         EXPECT_EQ(cams.detections.size(), rc.judged);
         EXPECT_EQ(logical() & (Clamp | Alarm), rc.word) << ::testing::PrintToString(words);
+        if (rc.falls == kClosesAndOpensDuringTheDelay) {
+            // B is judged whole on its own pictures: its mould NG, re-detected OK, releases.
+            EXPECT_EQ(hooks.alarmStarts.size(), 0);
+            EXPECT_EQ(gAllCycleNum[0], 1);
+            EXPECT_EQ(gFailCycleNum[0], 0);
+            return;
+        }
         EXPECT_EQ(hooks.alarmStarts.size(), 1);
         EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), 1);
         EXPECT_EQ(gAllCycleNum[0], rc.cycles);
@@ -1153,8 +1162,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReMoldClosingCase{"levelJudgedOnceTheInputFell", kStandard, false, false, kDuringTheDelay, 4, Clamp | Alarm, 1},
         ReMoldClosingCase{"cutOnAlarmJudgedOnceTheInputFell", kCutOnAlarm, false, false, kDuringTheDelay, 4,
                           Clamp | Alarm, 1},
-        ReMoldClosingCase{"levelJudgedOnceTheMouldClosedAndOpened", kStandard, false, false,
-                          kClosesAndOpensDuringTheDelay, 4, Clamp | Alarm, 1},
+        // B's edge after A's closing begins B: A's mould point ends unjudged, B is judged whole.
+        ReMoldClosingCase{"levelClosedAndOpenedDuringTheDelay", kStandard, false, false,
+                          kClosesAndOpensDuringTheDelay, 8, 0, 1},
         ReMoldClosingCase{"levelReDetectedOnceTheInputFell", kStandard, false, false, kDuringTheReDetection, 4,
                           Clamp | Alarm, 1}),
     CaseName());
@@ -1308,6 +1318,23 @@ TEST_F(HoldTest, AnAlarmsStopIsNeverTheOperators)
     ASSERT_EQ(host.runState, RunState::Stopped);
     EXPECT_TRUE(host.operatorStopped());
     EXPECT_EQ(logical() & Clamp, 0);
+}
+
+// Detection resumed after the operator's stop without a start (the editor opened from the cycle
+// returning, BackTrain): an NG alarm that comes then stops detection as the cycle's, and its clamp
+// holds.
+TEST_F(HoldTest, AnAlarmAfterAStopResumedWithoutAStartIsTheCycles)
+{
+    cycle.StopDetect();
+    ASSERT_TRUE(host.operatorStopped());
+    cycle.BackTrain();
+    ASSERT_EQ(host.runState, RunState::Detecting);
+    verdicts(true, false);
+    pulseInput(0);
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_FALSE(host.operatorStopped());
+    passes(2);
+    EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
 }
 
 TEST_F(HoldTest, TheDoorsOpeningGoesOutWithTheWordOfItsPass)

@@ -33,6 +33,23 @@ CASE_PRINTS_ITS_NAME(TypeCase);
 
 class MachineTypeTest : public CycleTest, public ::testing::WithParamInterface<TypeCase>
 {
+protected:
+    // The mould opens (its start input on, as long as it is open) and its cycle runs; the stage's
+    // input, where the mould slot has one of its own, comes while the mould is open.
+    void openingWithItsStage(const TypeCase& tc)
+    {
+        const int start = 1 << (tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
+        setInputs(start);
+        cycle.Run();
+        settle();
+        if (tc.mouldInput >= 0) {
+            setInputs(start | 1 << tc.mouldInput);
+            cycle.Run();
+            setInputs(start);
+            cycle.Run();
+            settle();
+        }
+    }
 };
 
 TEST_P(MachineTypeTest, GoodCycleReleasesEjectorAfterProductAndClampAfterMould)
@@ -44,12 +61,7 @@ TEST_P(MachineTypeTest, GoodCycleReleasesEjectorAfterProductAndClampAfterMould)
     verdicts(true, true);
 
     EXPECT_EQ(logical(), 0);  // idle
-    pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
-    settle();
-    if (tc.mouldInput >= 0) {
-        pulseInput(tc.mouldInput);
-        settle();
-    }
+    openingWithItsStage(tc);
     EXPECT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0}));
     ASSERT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(cams.detections[0].second, tc.productPoint);
@@ -97,12 +109,7 @@ TEST_P(MachineTypeTest, MouldNgHoldsClampAndCountsTheCycleForThatCamera)
     cams.verdict = [](int camera, int point) { return !(camera == 0 && point % 2 == 1); };
     const LogLines holds(QStringLiteral("clamp holds: "));
 
-    pulseInput(tc.type == 2 && tc.moldSelect == 1 ? 3 : 0);
-    settle();
-    if (tc.mouldInput >= 0) {
-        pulseInput(tc.mouldInput);
-        settle();
-    }
+    openingWithItsStage(tc);
     // Without delays every pass's steps go out in one word: the product's OK with the cycle start,
     // the mould's NG with its own edge or with both.
     EXPECT_EQ(words, tc.mouldInput >= 0 ? (QVector<int>{Clamp, Clamp | Alarm}) : QVector<int>{Clamp | Alarm});
@@ -828,6 +835,8 @@ TEST_F(CycleTest, ACameraLostDuringTheDelaysHoldsTheCycleUntilItDeliversAgain)
 
 // A verdict while a camera is lost releases nothing: here the automatic clearing of a mould
 // alarm, which otherwise judges the point OK and releases the clamp.
+// The clearing ends its alarm while a camera is lost: the camera holds the clamp on its own, and a
+// start while it is lost releases nothing either.
 TEST_F(CycleTest, NoVerdictReleasesAnythingWhileACameraIsLost)
 {
     mouldAlarmWithClearing();
@@ -836,7 +845,8 @@ TEST_F(CycleTest, NoVerdictReleasesAnythingWhileACameraIsLost)
     cycle.LostCamera();
     cycle.SlotClearNGAlarm();
     EXPECT_EQ(logical() & Clamp, Clamp);
-    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_NE(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(hooks.records.filter(mouldcycle::text(103)).size(), 1);
     cycle.StartDetect();
     EXPECT_EQ(logical() & Clamp, Clamp);  // nor does a start while it is lost
 }
@@ -888,12 +898,13 @@ TEST_P(WaitOrderTest, AWaitForPicturesTakesNoEdgeAndKeepsThePointOrder)
     setInputs(1 | 4);
     cycle.Run();  // the mould edge, and the late picture
     EXPECT_TRUE(cams.detections.isEmpty());
-    setInputs(0);
+    setInputs(1);  // the mould stays open
     settle();
     if (!wc.productOk) {
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
         passes(3);  // the alarm's
-        // The operator re-detects the product, now OK; the next pass runs the mould point.
+        // The operator re-detects the product, now OK; the next pass runs the mould point the alarm
+        // held.
         verdicts(true, true);
         for (int c = 0; c < numCamera; ++c)
             cycle.RunAlgorithm(c, 0);
@@ -1376,19 +1387,22 @@ TEST_F(CycleTest, SetStopDetectStopsRunningDelaysAndKeepsTheOtherStageMask)
 
 TEST_F(CycleTest, ProductAlarmResolvedByOkStartsTheMouldSlot)
 {
+    para.trigInDelay[1] = 5;
     cams.verdict = [](int, int point) { return point != 0; };
     setInputs(1);
     cycle.Run();
     EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(cycle.opening().alarmHeld, 1 << 1) << "the alarm holds the mould slot its edge was to start";
     // The operator re-detects and the product is now OK.
     cams.verdict = [](int, int) { return true; };
     for (int c = 0; c < numCamera; ++c)
         cycle.RunAlgorithm(c, 0);
     cycle.CheckNG(false);
     EXPECT_EQ(host.runState, RunState::Detecting);
-    EXPECT_EQ(host.forcedTrigger, 1);
-    setInputs(0);
-    cycle.Run();  // the forced pass starts the mould slot
+    cycle.Run();  // the next pass starts the mould slot's own delay, the mould still open
+    ASSERT_TRUE(host.delayTimers[1]->isActive());
+    EXPECT_FLOAT_EQ(host.delayCountdown[1], 0.5f);
+    settle();
     EXPECT_EQ(cams.detections.last().second, 1);
     EXPECT_EQ(logical(), 0);
 }
@@ -1703,8 +1717,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
 // mould still open and no new edge, the mould point is judged again on new pictures, counted once,
 // and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides, also
 // when the mould opened again before the camera came back and the production count's stop took no
-// edge of that opening: nothing of it is judged as the mould point of the cycle before. (With the
-// external trigger the verdict stands: ExternalReturnTest.)
+// edge of that opening: nothing of it is judged as the mould point of the cycle before. Judged again
+// NG (camera 1 shows a defect once back), the NG alarms and is counted, not a second cycle: the
+// cycle counts once, as NG, and its first OK is taken back from the production count and the hour's
+// statistics. (With the external trigger the verdict stands: ExternalReturnTest.)
 struct LostAfterCase
 {
     const char* name;
@@ -1713,6 +1729,7 @@ struct LostAfterCase
     bool released;
     bool opensAgain = false;  // the mould closes and opens again while the camera is away
     int okMoldLimit = 10;     // "OK number of mold"; 1: the cycle reaches it
+    bool ngWhenBack = false;  // camera 1 shows a defect once the camera is back
 };
 CASE_PRINTS_ITS_NAME(LostAfterCase);
 
@@ -1749,12 +1766,28 @@ TEST_P(LostAfterVerdictTest, TheMouldPointIsJudgedAgainOnceTheCameraIsBack)
         setInputs(1);
         passes(2);
     }
+    if (lc.ngWhenBack)
+        cams.verdict = [](int camera, int point) { return !(camera == 0 && point == 1); };
     cams[1].cameraAlive = true;
     passes(3);
     settle();
     passes(2);
 
     EXPECT_EQ(cams.detections.size(), lc.judgedAgain ? 6 : 4);
+    if (lc.ngWhenBack) {
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
+        EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), 1);
+        EXPECT_EQ(gAllCycleNum[0], 1);
+        EXPECT_EQ(gFailCycleNum[0], 1);
+        EXPECT_EQ(gFailCycleNum[1], 0);
+        EXPECT_EQ((QVector<int>{gAllNum[0], gFailNum[0], gFailNum[1]}), (QVector<int>{2, 1, 0}));
+        EXPECT_EQ(gSyncNGNum, 1);
+        EXPECT_EQ(gSyncNGCycleNum, 1);
+        EXPECT_EQ(host.okMouldCount, 0);
+        EXPECT_EQ(hooks.statistics, statistics);
+        EXPECT_EQ(hooks.statisticsTakenBack, 1);
+        return;
+    }
     if (lc.judgedAgain) {
         EXPECT_EQ(cams.detections.mid(4), (QVector<QPair<int, int>>{{0, 1}, {1, 1}}));
     }
@@ -1769,7 +1802,9 @@ INSTANTIATE_TEST_SUITE_P(Returns, LostAfterVerdictTest,
                          ::testing::Values(LostAfterCase{"mouldStillOpen", true, true, true},
                                            LostAfterCase{"mouldClosedMeanwhile", false, false, false},
                                            LostAfterCase{"closedAndOpenedUnderTheCountsStop", false, false, false,
-                                                         true, 1}),
+                                                         true, 1},
+                                           LostAfterCase{"mouldStillOpenNgWhenBack", true, true, false, false, 10,
+                                                         true}),
                          CaseName());
 
 // External trigger: camera 1's picture of the cycle came, camera 2's only 1.3 s later. Only

@@ -38,6 +38,7 @@ const Machine kTwoColourRight{1, 1, false};
 const Machine kTurntableLeftSemiAuto{2, 0, true};
 const Machine kTurntableRightSemiAuto{2, 1, true};
 const Machine kTurntableRight{2, 1, false};
+const Machine kTurntableLeft{2, 0, false};
 const Machine kTurntableBothMouldsRight{2, 2, false, 3};
 
 enum Trigger { kByInput, kExternal };
@@ -89,11 +90,41 @@ enum Script {
     // The mould NG alarm; the mould closes; the operator's "Don't Detect" for every camera.
     kDontDetectAllAtTheClosing,
     // The mould NG alarm; the operator's re-detection waits for camera 2's picture when the mould
-    // closes; camera 2 delivers.
+    // closes; camera 2 delivers. Under the external trigger the operator's re-detection judges the
+    // opening's pictures at once: the safety door's, which waits for the cameras' next pictures,
+    // is the one that waits at the closing.
     kOperatorsReDetectionAtTheClosing,
     // Re-Mold 1: the product judged while input 0 is off for less than a closing, the mould NG
     // once it is back on.
     kProductJudgedInABlip,
+    // A's product point waits for camera 2's picture; the stage's input comes meanwhile and starts
+    // the mould slot's delay; camera 2 delivers, the product NG alarm; "Don't Detect" for every
+    // camera.
+    kProductNgWhileTheMouldWaits,
+    // Camera 2 lost in A's product delay, the stage's input while it is away, camera 2 back: the
+    // product NG alarm; "Don't Detect" for every camera.
+    kProductNgAfterAHold,
+    // A's product NG alarm; the stage's input comes during it; "Don't Detect" for every camera.
+    kStageInputDuringTheProductAlarm,
+    // A's product NG alarm (the stage's input during it, where there is one); the mould closes;
+    // "Don't Detect" for every camera; then opening B.
+    kProductAlarmAnsweredAfterTheClosing,
+    // "Safety door trigger detection": A's product NG alarm answered ("Don't Detect" for every
+    // camera); A closes; B's mould point is judged at the end of its whole delay from B's edge.
+    kResolvedAlarmThenTheDoor,
+    // Cameras streaming, product delay 0.5 s, mould delay 3.0 s: A opens and closes at +0.7 s, off
+    // 1.5 s; B opens at +2.2 s, inside A's mould delay; B's mould shows a defect.
+    kOpensAgainInsideTheDelay,
+    // Pulse style, Resample: A's points learn; while the region check's box is up the mould closes
+    // and B opens with its pictures.
+    kPicturesDuringTheRegionCheck,
+    // Camera 2 late (alive): A's product point waits for its picture when the mould closes; camera 2
+    // delivers with the mould closed; then opening B.
+    kWaitingAtTheClosing,
+    // The pictures come while the start input of the mould in use is off (input 0 never on, or the
+    // other mould's input on), the start input 0.3 s later where it comes.
+    kPicturesWithoutTheStartInput,
+    kPicturesWithTheOtherMouldsInput,
 };
 
 struct OpeningCase
@@ -113,6 +144,7 @@ struct OpeningCase
     int mouldNgRuns = 0;  // the mould point NG on its first runs, OK from then on
     bool productNg = false;  // opening A's product NG
     std::function<void(WizardPara&)> mode = [](WizardPara&) {};
+    int defectOf = -1;       // the opening whose mould shows a defect (every run NG)
 };
 CASE_PRINTS_ITS_NAME(OpeningCase);
 
@@ -164,7 +196,7 @@ protected:
         if (mould && camera == 0)
             ++mouldRuns;
         const int of = pictureOf[camera].value(cams[camera].frameCount, 0);
-        const bool ok = mould ? mouldRuns > oc.mouldNgRuns : !(oc.productNg && of == 1);
+        const bool ok = mould ? mouldRuns > oc.mouldNgRuns && of != oc.defectOf : !(oc.productNg && of == 1);
         ++(mould ? judgedMould : judgedProduct)[of];
         if (mould) {
             // The cameras of one mould verdict come in camera order.
@@ -262,6 +294,38 @@ protected:
         settle();
         passes(2);
         settle();
+    }
+    // n tenths of a second of the running machine: a pass, then a tick of every running delay.
+    void tenths(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            cycle.Run();
+            ticks(1);
+        }
+    }
+    // Camera 2 reports itself lost.
+    void loseCamera2()
+    {
+        cams[1].cameraAlive = false;
+        cycle.LostCameraInterlock();
+        passes(1);
+    }
+    // The NG alarm stands; the operator's "Don't Detect" for every camera resolves it, and the
+    // cycle goes on.
+    void dontDetectAll(int point)
+    {
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the NG alarm";
+        ASSERT_TRUE(cycle.DontDetectAll(point, host.alarmId));
+        ASSERT_NE(host.resultState, ResultState::NgAlarmStop) << "the alarm resolved";
+        passes(2);
+        run();
+    }
+    // Opening A's product NG alarm, its product judged at the end of its delay.
+    void productAlarm()
+    {
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        run();
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
     }
     // A whole opening: the start input, the pictures, the product's delay, the stage's input 0.8 s
     // later, the mould's delay.
@@ -365,12 +429,19 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
         break;
     case kStopInTheReDetection:
-        ASSERT_NO_FATAL_FAILURE(mouldNg(1));
-        ASSERT_TRUE(cams.deliver(1, false));
+        para.reMoldTimes = 1;
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_EQ(mouldRuns, 1);
+        if (!external) {
+            ASSERT_TRUE(cams.deliver(1, false));
+        }
         passes(1);
         ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for camera 2";
         ASSERT_NO_FATAL_FAILURE(stop());
-        ASSERT_TRUE(cams.deliver(1, true));
+        if (!external) {
+            ASSERT_TRUE(cams.deliver(1, true));
+        }
         ASSERT_NO_FATAL_FAILURE(closeMould());
         ASSERT_NO_FATAL_FAILURE(start(true));
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
@@ -392,19 +463,13 @@ void OpeningTest::script(const OpeningCase& oc)
     case kResolvedProductAlarm:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
         run();
-        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
-        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
-        ASSERT_NE(host.resultState, ResultState::NgAlarmStop) << "the alarm resolved";
-        passes(2);
-        run();
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(0));
         passes(2);
         run();
         break;
     case kStageInputDuringACameraHold:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
-        cams[1].cameraAlive = false;
-        cycle.LostCameraInterlock();
-        passes(1);
+        loseCamera2();
         ASSERT_EQ(logged("held until the cameras deliver"), 1) << "A's product point held";
         stage();
         passes(1);
@@ -476,9 +541,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(closeMould());
         break;
     case kStartFromAProductAlarm:
-        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
-        run();
-        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
+        ASSERT_NO_FATAL_FAILURE(productAlarm());
         ASSERT_NO_FATAL_FAILURE(startUncheckedThenB());
         break;
     case kReMoldAskedAfterTheFall:
@@ -548,9 +611,14 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
         if (!external) {
             ASSERT_TRUE(cams.deliver(1, false));
+        } else {
+            setInputs(bit(startInput) | 2);  // the safety door: its pass asks the editor's re-detection
+            passes(1);
+            ASSERT_EQ(hooks.editorReChecks, 1);
+            setInputs(bit(startInput));
         }
         ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
-        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the operator's re-detection waits for camera 2";
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
         const int closings = host.fresh.closings;
         open = false;
         setInputs(0);
@@ -593,6 +661,137 @@ void OpeningTest::script(const OpeningCase& oc)
         run();
         break;
     }
+    case kProductNgWhileTheMouldWaits:
+        openMould();
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(1));
+        } else {
+            ASSERT_TRUE(cams.deliver(1, false));
+        }
+        ticks(3);
+        ASSERT_GT(cycle.opening().waitingCount, 0) << "A's product point waits for camera 2's picture";
+        stage();
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "the stage's input starts the mould slot's delay";
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(2));
+        } else {
+            ASSERT_TRUE(cams.deliver(1, true));
+        }
+        ticks(1);
+        ASSERT_EQ(cycle.opening().alarmHeld, 1 << 1) << "the alarm holds the mould slot";
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(oc.machine.type == 2 && oc.machine.moldSelect == 1 ? 2 : 0));
+        break;
+    case kProductNgAfterAHold:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        loseCamera2();
+        stage();
+        passes(1);
+        cams[1].cameraAlive = true;
+        passes(1);
+        run();
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(0));
+        break;
+    case kStageInputDuringTheProductAlarm:
+        ASSERT_NO_FATAL_FAILURE(productAlarm());
+        stage();
+        passes(1);
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(host.currentDetect));
+        break;
+    case kProductAlarmAnsweredAfterTheClosing:
+        ASSERT_NO_FATAL_FAILURE(productAlarm());
+        if (stageInput >= 0) {
+            stage();
+            passes(1);
+        }
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(0));
+        ASSERT_EQ(judged(), "A:P2") << "nothing of the closed opening is judged";
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        break;
+    case kResolvedAlarmThenTheDoor: {
+        para.doorTrigger = 1;
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        run();
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(0));
+        passes(2);
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        openMould();  // B
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        const int before = mouldRuns;
+        int tenthsToTheMould = 0;
+        while (mouldRuns == before && tenthsToTheMould < 50) {
+            ticks(1);
+            ++tenthsToTheMould;
+        }
+        EXPECT_EQ(tenthsToTheMould, 8) << "B's mould point after the product's delay and its own";
+        run();
+        break;
+    }
+    case kOpensAgainInsideTheDelay:
+        para.trigInDelay[0] = 5;
+        para.trigInDelay[1] = 30;
+        openMould();  // A
+        tenths(7);
+        ASSERT_EQ(judged(), "A:P2");
+        open = false;
+        setInputs(0);  // A closes
+        tenths(15);
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "A's mould delay runs on";
+        openMould();  // B, 2.2 s after A
+        tenths(40);
+        run();
+        break;
+    case kPicturesDuringTheRegionCheck:
+        cycle.Resample(numCamera);
+        hooks.onCheckArea = [this] {
+            closeMould();
+            openMould();  // B, with its pictures, while the check's box is up
+            deliverOnce(3);
+            passes(2);
+        };
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        run();
+        ASSERT_TRUE(host.areaCheckDue) << "A's points learnt: the region check is due";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(hooks.checkAreas, 1);
+        passes(2);
+        run();
+        passes(2);
+        run();
+        break;
+    case kWaitingAtTheClosing:
+        openMould();
+        ASSERT_TRUE(cams.deliver(1, false));
+        ticks(3);
+        ASSERT_GT(cycle.opening().waitingCount, 0) << "A's product point waits for camera 2's picture";
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_TRUE(cams.deliver(1, true));
+        ticks(1);
+        passes(2);
+        run();
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        break;
+    case kPicturesWithoutTheStartInput:
+        newOpening();
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        run();
+        passes(2);
+        run();
+        break;
+    case kPicturesWithTheOtherMouldsInput:
+        newOpening();
+        setInputs(1);  // the left mould's input 0 on
+        passes(1);
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        passes(3);
+        setInputs(1 | bit(startInput));  // input 3, 0.3 s after the pictures
+        passes(1);
+        run();
+        passes(2);
+        run();
+        break;
     }
 }
 
@@ -615,6 +814,18 @@ TEST_P(OpeningTest, IsJudgedOnItsOwnPicturesThroughEveryTransition)
         silent << kSilent2;
     EXPECT_EQ(hooks.records.filter("delivers no new pictures"), silent);
     EXPECT_EQ(logical() & (Clamp | Alarm), oc.word) << ::testing::PrintToString(words);
+    // A Re-Mold NG that stands without its pictures is reported and kept as a recent NG picture, as
+    // one whose re-detections are spent.
+    if (oc.script == kStopInTheReDetection) {
+        EXPECT_EQ(hooks.records.filter(mouldcycle::text(774).arg("1, 2")).size(), 1)
+            << qPrintable(hooks.records.join(" | "));
+    }
+    if (oc.script == kReDetectionWithoutPictures) {
+        EXPECT_EQ(hooks.detectOnce, (QVector<bool>{true, false}));
+        EXPECT_EQ(hooks.httpReports.value(1), (QPair<int, bool>{1, false}));
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(cams[c].recentNgCount[1], 1) << "camera " << c + 1;
+    }
 }
 
 constexpr int kNg = 99;  // the mould point NG on every run
@@ -636,9 +847,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 0},
         OpeningCase{"stopInTheDelayTurntableRightSemiAutoByInput", kTurntableRightSemiAuto, kByInput, kStopInTheDelay,
                     "B:P2M2", 0, 0, 1, 0},
-        // ... and its re-detection: no alarm comes of it while stopped or after.
+        // ... and its re-detection: no alarm comes of it while stopped or after, but the NG is
+        // recorded and counted.
         OpeningCase{"stopInTheReDetectionStandard", kStandard, kByInput, kStopInTheReDetection, "A:P2M2 B:P2M2", 0, 0,
-                    1, 0, 0, 1},
+                    2, 1, 0, 1},
+        OpeningCase{"stopInTheReDetectionStandardExternal", kStandard, kExternal, kStopInTheReDetection,
+                    "A:P2M2 B:P2M2", 0, 0, 2, 1, 0, 1},
         OpeningCase{"stopAfterTheDisplayTwoColourLeft", kTwoColourLeft, kExternal, kStopAfterTheDisplay,
                     "A:P2 B:P2M2", 0, 0, 1, 0},
         // The operator lets A close unchecked: A's stage input starts nothing, B is judged whole.
@@ -718,7 +932,58 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 1, 1, 0, 1},
         OpeningCase{"dontDetectAllAtTheClosing", kStandard, kByInput, kDontDetectAllAtTheClosing, "A:P2M2", 0, 1, 1,
                     1, 0, 1},
-        OpeningCase{"productJudgedInABlip", kStandard, kByInput, kProductJudgedInABlip, "A:P2M4", 0, 0, 1, 0, 0, 1}),
+        OpeningCase{"productJudgedInABlip", kStandard, kByInput, kProductJudgedInABlip, "A:P2M4", 0, 0, 1, 0, 0, 1},
+        // An NG alarm keeps its opening whole: the mould slot its opening started is held and runs
+        // its own delay once the alarm is resolved with the mould open, on that opening's pictures.
+        OpeningCase{"productNgWhileTheMouldWaitsLevel", kTwoColourLeft, kByInput, kProductNgWhileTheMouldWaits,
+                    "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"productNgWhileTheMouldWaitsPreCut", kTwoColourLeft, kByInput, kProductNgWhileTheMouldWaits,
+                    "A:P2M2", 0, 1, 1, 1, 0, 0, true, kPreCut},
+        OpeningCase{"productNgWhileTheMouldWaitsCutOnAlarm", kTwoColourLeft, kByInput,
+                    kProductNgWhileTheMouldWaits, "A:P2M2", 0, 1, 1, 1, 0, 0, true, kCutOnAlarm},
+        OpeningCase{"productNgWhileTheMouldWaitsTwoColourRight", kTwoColourRight, kByInput,
+                    kProductNgWhileTheMouldWaits, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"productNgWhileTheMouldWaitsStandardSemiAuto", kStandardSemiAuto, kByInput,
+                    kProductNgWhileTheMouldWaits, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"productNgWhileTheMouldWaitsTurntableLeftSemiAuto", kTurntableLeftSemiAuto, kByInput,
+                    kProductNgWhileTheMouldWaits, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"productNgAfterAHoldExternal", kTwoColourLeft, kExternal, kProductNgAfterAHold, "A:P2M2", 0, 1, 1,
+                    1, 0, 0, true},
+        // ... and the stage input that comes during the alarm, for either mould.
+        OpeningCase{"stageInputDuringTheProductAlarmTwoColourLeft", kTwoColourLeft, kExternal,
+                    kStageInputDuringTheProductAlarm, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"stageInputDuringTheProductAlarmTwoColourRight", kTwoColourRight, kExternal,
+                    kStageInputDuringTheProductAlarm, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"stageInputDuringTheProductAlarmTurntableRightSemiAuto", kTurntableRightSemiAuto, kExternal,
+                    kStageInputDuringTheProductAlarm, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        OpeningCase{"stageInputDuringTheProductAlarmTurntableRightSemiAutoByInput", kTurntableRightSemiAuto,
+                    kByInput, kStageInputDuringTheProductAlarm, "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        // After its closing the resolved alarm starts nothing of the closed opening: the cycle's
+        // hold waits for B's verdicts.
+        OpeningCase{"productAlarmAnsweredAfterTheClosingStandard", kStandard, kByInput,
+                    kProductAlarmAnsweredAfterTheClosing, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"productAlarmAnsweredAfterTheClosingStandardSemiAuto", kStandardSemiAuto, kByInput,
+                    kProductAlarmAnsweredAfterTheClosing, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        // The slot the resolved alarm held ends with its opening: B's mould keeps its whole delay.
+        OpeningCase{"resolvedAlarmThenTheDoorStandard", kStandard, kByInput, kResolvedAlarmThenTheDoor,
+                    "A:P2M2 B:P2M2", 0, 1, 2, 1, 0, 0, true},
+        // B's edge after A's closing begins B: A's mould point ends unjudged, B is judged whole and
+        // its defect alarms.
+        OpeningCase{"opensAgainInsideTheDelayPreCut", kStandard, kByInput, kOpensAgainInsideTheDelay, "A:P2 B:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 0, false, kPreCut, 2},
+        OpeningCase{"opensAgainInsideTheDelayLevel", kStandard, kByInput, kOpensAgainInsideTheDelay, "A:P2 B:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 2},
+        // The pictures that come while the region check is up start their cycle once it has run.
+        // (A's learnt step is judged and counted once the check has run.)
+        OpeningCase{"picturesDuringTheRegionCheck", kStandard, kExternal, kPicturesDuringTheRegionCheck, "B:P2M2", 0,
+                    0, 2, 0, 0, 0, false, [](WizardPara& p) { p.okNgPulse = 1; }},
+        // Guards: a point waiting for a late camera's picture ends at the closing of a cycle started
+        // by its input; the pictures stand for the edge of the mould in use's start input.
+        OpeningCase{"waitingAtTheClosing", kStandard, kByInput, kWaitingAtTheClosing, "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"picturesWithoutTheStartInputTurntableLeft", kTurntableLeft, kExternal,
+                    kPicturesWithoutTheStartInput, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"picturesWithTheOtherMouldsInputTurntableRight", kTurntableRight, kExternal,
+                    kPicturesWithTheOtherMouldsInput, "A:P2M2", 0, 0, 1, 0}),
     CaseName());
 
 } // namespace

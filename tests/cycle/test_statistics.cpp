@@ -56,6 +56,33 @@ TEST_F(Statistics, RecordsOfACycleCountPointsCamerasAndTheMachine)
     EXPECT_EQ(m->liveCount.cameras[0].detects[0].ok, before.cameras[0].detects[0].ok);
 }
 
+// The mould point judged again after a camera's return, NG where it was recorded OK: its OK
+// becomes an NG in the hour it was recorded, for the NG camera and the point, and the cycle it closed
+// turns NG for that camera and the machine; nothing is counted twice, and a take-back of a point
+// not recorded OK changes nothing.
+TEST_F(Statistics, AnOkJudgedAgainNgIsTakenBack)
+{
+    ResStatisticsParam* m = start(at("2024-05-09 10:20:00"));
+    m->addRecord(0, 10, {true, true});
+    m->addRecord(1, 10, {true, true});
+    m->takeBackOk(1, {false, true});
+    EXPECT_EQ(m->liveCount.cameras[0].detects[1].ok, hours());
+    EXPECT_EQ(m->liveCount.cameras[0].detects[1].ng, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.cameras[1].detects[1].ok, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.detects[1].ng, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.detects[1].ok, hours());
+    EXPECT_EQ(m->liveCount.cameras[0].ng, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.cameras[1].ok, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.ng, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.ok, hours());
+    const CountAllCamera once = m->liveCount;
+    m->takeBackOk(1, {false, false});  // the point is recorded NG now: nothing more
+    m->takeBackOk(0, {true, true});
+    EXPECT_EQ(m->liveCount.ng, once.ng);
+    EXPECT_EQ(m->liveCount.cameras[1].detects[1].ok, once.cameras[1].detects[1].ok);
+    EXPECT_EQ(m->liveCount.detects[0].ok, once.detects[0].ok);
+}
+
 TEST_F(Statistics, SumsAndSelectionsOfTheShownRecord)
 {
     ResStatisticsParam* m = start(at("2024-05-09 10:20:00"));
