@@ -180,6 +180,9 @@ private:
     // The point judged again for the answer to alarm; the view moves on to the next NG camera while
     // the alarm goes on.
     void judgeAgain(int alarm);
+    // The login of an answer to alarm: false when it is refused, and, the operator told once, when
+    // that alarm no longer stands once the operator logged in.
+    bool loggedInFor(int alarm);
     // The pending edits settled for an answer to alarm: false, and the operator told once, when
     // that alarm ended while the save question was up (nothing committed).
     bool editsSettledFor(int alarm);

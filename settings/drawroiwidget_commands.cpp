@@ -350,6 +350,19 @@ void DrawROIWidget::SlotReCheck()
     reCheck(window->cycleState().alarmId);
 }
 
+bool DrawROIWidget::loggedInFor(int alarm)
+{
+    SettingsHost& w = *window;
+    if (w.CheckPassword() == 0)
+        return false;
+    // The login box ran an event loop: an alarm that ended meanwhile stays ended, and a later one
+    // is not the one answered.
+    if (w.cycleState().alarmStanding(alarm))
+        return true;
+    warn(text(759));
+    return false;
+}
+
 bool DrawROIWidget::editsSettledFor(int alarm)
 {
     if (commitEdits(alarm) != Commit::AlarmEnded)
@@ -408,14 +421,15 @@ void DrawROIWidget::SlotNoCheckCur()
     if (!gpWPara)
         return;
     const WizardPara& p = *gpWPara;
-    if (p.pswNoCheck != 0 && w.CheckPassword() == 0)
+    // The answer is to the alarm standing at the press, whatever comes while the operator is
+    // asked (the login included).
+    const int alarm = w.cycleState().alarmId;
+    if (p.pswNoCheck != 0 && !loggedInFor(alarm))
         return;
     if (!gisSafeDoorOpen && p.doorClearsAlarm != 0) {
         warn(text(195));
         return;
     }
-    // The answer is to the alarm standing now, whatever comes while the operator is asked.
-    const int alarm = w.cycleState().alarmId;
     if (w.cycleState().currentCamera == numCamera) {
         if (ask(text(102)))
             allCamerasNoCheck(alarm);

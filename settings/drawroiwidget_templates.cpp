@@ -75,8 +75,12 @@ void DrawROIWidget::SlotAddTemp()
         warn(text(258));
         return;
     }
-    if (p.pswAddTemp != 0 && w.CheckPassword() == 0)
-        return;
+    if (p.pswAddTemp != 0) {
+        // Outside an alarm, one that comes meanwhile is looked at after the question.
+        const bool loggedIn = duringAlarm ? loggedInFor(alarm) : w.CheckPassword() != 0;
+        if (!loggedIn)
+            return;
+    }
     // The point the template is for, after the operator's yes.
     const int d = alarmLive ? w.cycleState().currentDetect : editedDetect;
     if (!ask(text(108)))

@@ -95,6 +95,18 @@ protected:
         raiseNgAlarm(w);
         ASSERT_EQ(w->mouldMachine().state().resultState, ResultState::NgAlarmStop);
     }
+
+    // During the alarm: camera 2's regions of the mould point all deleted on the template, not
+    // yet committed.
+    void camera2RegionsDeleted()
+    {
+        DrawROIWidget* e = editor();
+        e->setSource(0);
+        e->cameraBox->setCurrentIndex(1);
+        ASSERT_EQ(w->mouldMachine().state().currentCamera, 1);
+        ASSERT_GT(view(1)->channel().activeModel->count[1], 0);
+        ASSERT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
+    }
 };
 
 // ---------------------------------------------------------------- opening, drawing, committing
@@ -839,15 +851,21 @@ INSTANTIATE_TEST_SUITE_P(Boxes, RoiEditorAlarmOpening,
                          CaseName());
 
 // While the operator's own save question is up (during an alarm, camera 2's regions all deleted
-// on the template, End Set), the alarm's automatic clearing or the safety door's skip comes. Neither
-// asks again: the answer settles the edits (saved with their record entry, or nothing saved). The
-// clearing waits for it, the alarm and its clamp standing while the operator decides, and then
-// ends the alarm; the skip ends it at once.
+// on the template, End Set), the alarm's automatic clearing or the safety door's skip comes, or
+// both, the clearing first. None asks again: the answer settles the edits (saved with their record
+// entry, or nothing saved). The clearing waits for it, the alarm and its clamp standing while the
+// operator decides, and then ends the alarm; the skip ends it at once, and a clearing that waited
+// finds it ended.
+enum class OverTheQuestion {
+    Clearing,             // the automatic clearing
+    DoorSkip,             // the safety door's skip
+    ClearingThenDoorSkip, // the clearing, which waits, and then the door's skip
+};
 struct SaveQuestionCase
 {
     const char* name;
-    bool clearing;  // the automatic clearing comes, else the safety door's skip
-    bool yes;       // the operator's answer
+    OverTheQuestion comes;
+    bool yes;  // the operator's answer
 };
 CASE_PRINTS_ITS_NAME(SaveQuestionCase);
 
@@ -864,13 +882,9 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
     CycleState& state = w->mouldMachine().state();
     raiseAlarm();
     const int alarm = state.alarmId;
-    e->setSource(0);
-    e->cameraBox->setCurrentIndex(1);
-    ASSERT_EQ(state.currentCamera, 1);
     const int regions = v->channel().activeModel->count[1];
-    ASSERT_GT(regions, 0);
     const QString stored = row(1, "detect1");
-    ASSERT_EQ(answering(true, [&] { touch(e->deleteAllRoiButton); }), QStringList{text(67)});
+    ASSERT_NO_FATAL_FAILURE(camera2RegionsDeleted());
     const int before = records().size();
 
     QStringList asked;
@@ -882,9 +896,11 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
                 question = box;
                 asked << boxText(box);
                 QTimer::singleShot(0, w, [&] {
-                    if (qc.clearing)
+                    if (qc.comes != OverTheQuestion::DoorSkip) {
                         w->mouldMachine().cycle().SlotClearNGAlarm();  // its time ran out
-                    else
+                        EXPECT_TRUE(state.alarmStanding(alarm)) << "the clearing waits for the answer";
+                    }
+                    if (qc.comes != OverTheQuestion::Clearing)
                         e->notCheckcur();
                     came = true;
                 });
@@ -897,7 +913,7 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
             }
             if (!came)
                 return;
-            if (qc.clearing) {
+            if (qc.comes == OverTheQuestion::Clearing) {
                 EXPECT_TRUE(state.alarmStanding(alarm)) << "while the operator decides";
                 EXPECT_EQ(gpControlIO->IOState(1, 0), 1) << "clamping prohibited while the operator decides";
             }
@@ -922,11 +938,54 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RoiEditorOverTheSaveQuestion,
-                         ::testing::Values(SaveQuestionCase{"clearingYes", true, true},
-                                           SaveQuestionCase{"clearingNo", true, false},
-                                           SaveQuestionCase{"doorSkipYes", false, true},
-                                           SaveQuestionCase{"doorSkipNo", false, false}),
+                         ::testing::Values(SaveQuestionCase{"clearingYes", OverTheQuestion::Clearing, true},
+                                           SaveQuestionCase{"clearingNo", OverTheQuestion::Clearing, false},
+                                           SaveQuestionCase{"doorSkipYes", OverTheQuestion::DoorSkip, true},
+                                           SaveQuestionCase{"doorSkipNo", OverTheQuestion::DoorSkip, false},
+                                           SaveQuestionCase{"clearingThenDoorSkipYes",
+                                                            OverTheQuestion::ClearingThenDoorSkip, true},
+                                           SaveQuestionCase{"clearingThenDoorSkipNo",
+                                                            OverTheQuestion::ClearingThenDoorSkip, false}),
                          CaseName());
+
+// The automatic clearing asks the save question of the pending edits itself, with no command of
+// the operator's under way. While it is up the safety door's skip ends that alarm, the next mould's
+// alarm comes and its clearing's time runs out too: that clearing waits for the answer. The door's
+// re-detection of the new alarm, a command of the editor, ends while the question is still up (its
+// pictures still to come): the new alarm and its clamp stand until the operator answered.
+TEST_F(RoiEditor, ALaterClearingWaitsForTheClearingsOwnSaveQuestion)
+{
+    build(2, clearedByTheTest, true);
+    CycleState& state = w->mouldMachine().state();
+    ASSERT_TRUE(defectscene::writeFrame(cameraFolder(0), true));
+    waitFrames();
+    detectPoint(1);
+    ASSERT_EQ(state.resultState, ResultState::NgAlarmStop);
+    const int first = state.alarmId;
+    ASSERT_NO_FATAL_FAILURE(camera2RegionsDeleted());
+
+    QStringList asked;
+    int next = 0;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            asked << boxText(box);
+            editor()->notCheckcur();  // the safety door's skip
+            EXPECT_FALSE(state.alarmStanding(first));
+            detectPoint(1);  // the next mould
+            next = state.alarmId;
+            EXPECT_TRUE(state.alarmStanding(next));
+            w->mouldMachine().cycle().SlotClearNGAlarm();  // the next alarm's time ran out
+            EXPECT_TRUE(state.alarmStanding(next)) << "the clearing waits for the answer";
+            editor()->SlotReCheck();  // the safety door's re-detection, as the cycle asks it
+            EXPECT_TRUE(state.alarmStanding(next)) << "the clearing ran while the question is up";
+            EXPECT_EQ(gpControlIO->IOState(1, 0), 1) << "clamping prohibited while the operator decides";
+            EXPECT_TRUE(answerOnScreen(box, true));
+        });
+        w->mouldMachine().cycle().SlotClearNGAlarm();  // the first alarm's time ran out
+    }
+    EXPECT_EQ(asked, QStringList{text(72)});
+    EXPECT_NE(next, first);
+}
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 {

@@ -3,11 +3,12 @@
 // the action's box is up something comes up: an NG alarm (the mould opens on a defect), a page, or
 // during an alarm's own answer that alarm ends (the safety door), maybe with the next mould's alarm
 // after it; or the alarm's automatic clearing comes due while the editor's save question is up
-// (pending edits: camera 2's regions of the mould point deleted on the template). Answered,
-// the action acts only on what still stands: an alarm that came up keeps its clamp, its alarm
-// output and its stop (no login or question answered meanwhile writes over it), an answer meant
-// for an alarm that ended commits and records nothing, and the operator is told once. An answer
-// the clearing waited for is carried out whole before the clearing clears what still stands.
+// (pending edits: camera 2's regions of the mould point deleted on the template; an answer that
+// asks for the login, its password protection on, meets none). Answered, the action acts only on
+// what still stands: an alarm that came up keeps its clamp, its alarm output and its stop (no
+// login or question answered meanwhile writes over it), an answer meant for an alarm that ended
+// commits and records nothing, and the operator is told once. An answer the clearing waited for
+// is carried out whole before the clearing clears what still stands.
 // Each row checks the board's word, the result state, the record entries and the boxes shown.
 //
 // The program runs itself again under xvfb-run when it was not started on an X display: every
@@ -45,9 +46,10 @@ enum class Press {
     StartDetection,      // "Start Detection" into an open mould without its pictures (its question)
     ProductionConfirm,   // Confirm of the production-count box
     ReDetected,          // the alarm page's "Re-detected" (the save question of pending edits)
-    DontDetectTheCamera, // "Don't Detect" with camera 1 shown (its question, the save question)
-    DontDetectAll,       // "Don't Detect" with every camera shown (its question, the save question)
-    AddAsTemp,           // "Add As Temp" on the alarm's live picture (its question, the save question)
+    DontDetectTheCamera, // "Don't Detect" with camera 1 shown (its login when it asks for one, its
+                         // question, the save question)
+    DontDetectAll,       // "Don't Detect" with every camera shown (the same)
+    AddAsTemp,           // "Add As Temp" on the alarm's live picture (the same)
     AddAsTempOutside,    // "Add As Temp" on the recent NG pictures in Area Settings (its question)
 };
 
@@ -78,6 +80,15 @@ struct AfterTheBoxCase
     bool alarmStands;         // an NG alarm stop at the end
 };
 CASE_PRINTS_ITS_NAME(AfterTheBoxCase);
+
+// An answer to the NG alarm whose first box is the login: its password protection is on
+// ("Don't detect this password protection", "Add temp password protection"), the operator logged
+// out. Such a row starts without pending edits.
+bool answerLogsIn(const AfterTheBoxCase& tc)
+{
+    return tc.press >= Press::ReDetected && tc.press != Press::AddAsTempOutside && !tc.boxes.empty()
+        && tc.boxes.front() == kLogin;
+}
 
 class AfterTheBox : public RoiEditorOnBoard, public ::testing::WithParamInterface<AfterTheBoxCase>
 {
@@ -203,10 +214,12 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
 {
     const AfterTheBoxCase tc = GetParam();
     const bool editorAnswer = tc.press >= Press::ReDetected && tc.press != Press::AddAsTempOutside;
-    const bool login =
-        tc.press == Press::AreaSettings || tc.press == Press::SystemParam || tc.press == Press::AreaCheck;
+    const bool answerLogin = answerLogsIn(tc);
+    const bool login = tc.press == Press::AreaSettings || tc.press == Press::SystemParam
+        || tc.press == Press::AreaCheck || answerLogin;
     start(2, [&](WizardPara& p) {
         p.isPswUsed = login ? 1 : 0;
+        p.pswNoCheck = p.pswAddTemp = answerLogin ? 1 : 0;
         p.setPasswordText(kCode);
         p.pswStopDetect = 0;
         p.stopClampOnStop = 0;
@@ -234,7 +247,8 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
         ASSERT_TRUE(SimBoard::waitFor([&] { return clampAndAlarm() == (Clamp | Alarm); }, kMomentMs));
         ASSERT_TRUE(shownOnScreen(e->noCheckButton));
         answered = state().alarmId;
-        pendingEdits();
+        if (!answerLogin)
+            pendingEdits();
         showCameras(tc.press != Press::DontDetectAll);
     } else if (tc.press == Press::AddAsTempOutside) {
         sideBarShown();
@@ -411,6 +425,19 @@ INSTANTIATE_TEST_SUITE_P(
                         {102, 72, 759}, {}, 0, false},
         AfterTheBoxCase{"addAsTempAlarmEnded", Press::AddAsTemp, Meanwhile::AlarmEnds, 72, true, {108, 72, 759}, {},
                         0, false},
+        // The answer's login: the alarm answered ends behind it (and the next one comes).
+        AfterTheBoxCase{"dontDetectTheCameraLoginNextAlarm", Press::DontDetectTheCamera, Meanwhile::NextAlarm, kLogin,
+                        true, {kLogin, 759}, {kAlarmEntry}, Clamp | Alarm, true},
+        AfterTheBoxCase{"dontDetectAllLoginNextAlarm", Press::DontDetectAll, Meanwhile::NextAlarm, kLogin, true,
+                        {kLogin, 759}, {kAlarmEntry}, Clamp | Alarm, true},
+        AfterTheBoxCase{"addAsTempLoginNextAlarm", Press::AddAsTemp, Meanwhile::NextAlarm, kLogin, true,
+                        {kLogin, 759}, {kAlarmEntry}, Clamp | Alarm, true},
+        AfterTheBoxCase{"dontDetectTheCameraLoginAlarmEnded", Press::DontDetectTheCamera, Meanwhile::AlarmEnds,
+                        kLogin, true, {kLogin, 759}, {}, 0, false},
+        AfterTheBoxCase{"dontDetectAllLoginAlarmEnded", Press::DontDetectAll, Meanwhile::AlarmEnds, kLogin, true,
+                        {kLogin, 759}, {}, 0, false},
+        AfterTheBoxCase{"addAsTempLoginAlarmEnded", Press::AddAsTemp, Meanwhile::AlarmEnds, kLogin, true,
+                        {kLogin, 759}, {}, 0, false},
         AfterTheBoxCase{"addAsTempInAreaSettingsAlarm", Press::AddAsTempOutside, Meanwhile::Alarm, 108, true,
                         {108, 772}, {kAlarmEntry}, Clamp | Alarm, true},
         AfterTheBoxCase{"reDetectedClearingWaits", Press::ReDetected, Meanwhile::Clearing, 72, true, {72},
