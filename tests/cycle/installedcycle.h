@@ -32,6 +32,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 enum Out { Clamp = 1, Eject = 2, Alarm = 4, Reserve = 8 };
 constexpr int kW = defectscene::kW;
@@ -108,6 +109,36 @@ inline QVector<LoggedLine> programLines(const ScratchAppDir& app)
         }
     }
     return lines;
+}
+
+// The messages of lines from index from on, each after its time in ms from the first, for a
+// failure message; the reads of the inputs only where inputs other than 7 (the tests' mark of a
+// pass) changed.
+inline std::string linesFrom(const QVector<LoggedLine>& lines, int from)
+{
+    static const QRegularExpression read(QStringLiteral("^inputs read: 0x([0-9a-f]+)"));
+    std::string text;
+    const int first = std::max(from, 0);
+    int shown = -1;
+    for (int i = first; i < lines.size(); ++i) {
+        if (const QRegularExpressionMatch m = read.match(lines[i].text); m.hasMatch()) {
+            const int inputs = m.captured(1).toInt(nullptr, 16) & ~0x80;
+            if (inputs == shown)
+                continue;
+            shown = inputs;
+        }
+        text += "\n  +" + std::to_string(lines[i].ms - lines[first].ms) + " ms " + lines[i].text.toStdString();
+    }
+    return text;
+}
+
+// The index of the first of lines from index from on whose message contains text; -1 when none.
+inline int lineWith(const QVector<LoggedLine>& lines, const QString& text, int from = 0)
+{
+    for (int i = std::max(from, 0); i < lines.size(); ++i)
+        if (lines[i].text.contains(text))
+            return i;
+    return -1;
 }
 
 // What the lines of log that match line captured, in order.
@@ -450,6 +481,31 @@ protected:
         if (SimBoard::waitFor(read, timeoutMs))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << read;
+    }
+
+    // The program's clock (as programLines gives it) when its cycle last logged the input word it
+    // read; -1 before it did.
+    qint64 inputsLastReadMs() const
+    {
+        const QVector<LoggedLine> lines = programLines(app);
+        for (int i = lines.size() - 1; i >= 0; --i)
+            if (lines[i].text.startsWith(QLatin1String("inputs read: ")))
+                return lines[i].ms;
+        return -1;
+    }
+
+    // A pass of the program's cycle ran from its start to its end after the call: the program read
+    // input 7 (which the machines of these tests leave unused) on and then off again.
+    bool aPassRan() { return setInput(7, true) && setInput(7, false); }
+
+    // Passes of the program's cycle run until, by its own clock, it read its inputs ms or more after
+    // since (a time of its log); false when a pass did not run.
+    bool passesUntil(qint64 since, qint64 ms)
+    {
+        while (inputsLastReadMs() - since < ms)
+            if (!aPassRan())
+                return false;
+        return true;
     }
 
     // The mould opens until the program's cycle read it open (so it took the edge), then closes

@@ -3,8 +3,9 @@
 // modes, the external trigger's camera that reconnects after it delivered the cycle's picture, the
 // external trigger's mould stage started by its input after the pictures, the external trigger's
 // pictures that come before the turntable's right mould input, the external trigger's mould NG judged
-// once the input fell or re-detected without pictures, and the mould-NG pulse mode after a camera
-// hold. Each waits for the program's own word: its output word, its record, its log of what holds
+// once the input fell or re-detected without pictures, an edge after a closing while the mould point
+// is in its delay, the external trigger's safety-door re-detection of an alarm, and the mould-NG
+// pulse mode after a camera hold. Each waits for the program's own word: its output word, its record, its log of what holds
 // the clamp.
 
 #include "installedcycle.h"
@@ -16,6 +17,10 @@
 #include <QApplication>
 
 namespace {
+
+// The mould input 0 in an opening the external trigger's pictures started: never on, on all along,
+// or on and then off again before the mould point's verdict.
+enum class MouldInput { NotWired, On, Fell };
 
 class InstalledHolds : public InstalledCycle
 {
@@ -74,7 +79,84 @@ protected:
         return false;
     }
 
+    // External trigger, no product point, the parameters changed further by extra: the cameras'
+    // pictures start the cycle, and its mould point, 5 s after them, is NG on camera 1; input 0
+    // meanwhile as input says. Waits until the clamp and the alarm are held or a camera is named.
+    // startLines: the log's lines before the cycle. noViews: the program has no camera views, and
+    // nothing was run.
+    void mouldNgOfATriggeredOpening(const std::function<void(WizardPara&)>& extra, MouldInput input, bool& noViews)
+    {
+        configure([&](WizardPara& p) {
+            p.extTrigger = 1;
+            p.prodDetectOn = 0;
+            p.trigInDelay[1] = 50;
+            extra(p);
+        });
+        addRois(1);
+        noViews = !launchTriggered();
+        if (noViews)
+            return;
+        ASSERT_FALSE(HasFailure());
+        startLines = programLines(app).size();
+
+        frame(0, true);
+        ASSERT_TRUE(triggerOnce({0, 1}));  // the pictures start the cycle
+        if (input != MouldInput::NotWired) {
+            ASSERT_TRUE(setInput(0, true));
+        }
+        if (input == MouldInput::Fell) {
+            ASSERT_TRUE(setInput(0, false));
+        }
+        SimBoard::waitFor([&] { return alarmed() || namedWithoutPictures(); }, kMomentMs);
+    }
+
+    bool alarmed() { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }
+    int ngCycles() const { return countsOnDisk(app, QStringLiteral("gSyncNGcycleNum")).value(0).toInt(); }
+    // The record's entry of camera 1's NG alarm.
+    QString cameraOneAlarm() const { return gaLanStr[151][language].arg(1).chopped(1) + gaLanStr[152][language]; }
+
+    // Camera 1's NG stands as an alarm: clamping prohibited with the alarm output, a record entry
+    // and an NG cycle more than the entries and the count before it; no camera named as without
+    // pictures.
+    void expectCameraOneAlarm(int entriesBefore = 0, int ngBefore = 0)
+    {
+        EXPECT_TRUE(alarmed()) << "the word " << word() << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+        EXPECT_TRUE(SimBoard::waitFor([&] { return records().count(cameraOneAlarm()) > entriesBefore; },
+                                      alarmed() ? kMomentMs : 0))
+            << "no alarm entry in the record";
+        EXPECT_TRUE(SimBoard::waitFor([&] { return ngCycles() == ngBefore + 1; }, alarmed() ? kMomentMs : 0))
+            << "NG cycles counted: " << ngCycles() - ngBefore;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(c + 1))) << "camera " << c + 1 << " named";
+    }
+
+    // The cycle's reads of input k in lines before index until: the last one that read it on, and
+    // the first one after that which read it off; -1 for a read there was not.
+    struct Reads
+    {
+        int on = -1;
+        int off = -1;
+    };
+    static Reads readsOf(const QVector<LoggedLine>& lines, int k, int until)
+    {
+        static const QRegularExpression read(QStringLiteral("^inputs read: 0x([0-9a-f]+)"));
+        Reads reads;
+        for (int i = 0; i < until && i < lines.size(); ++i) {
+            const QRegularExpressionMatch m = read.match(lines[i].text);
+            if (!m.hasMatch())
+                continue;
+            if ((m.captured(1).toInt(nullptr, 16) >> k) & 1) {
+                reads.on = i;
+                reads.off = -1;
+            } else if (reads.on >= 0 && reads.off < 0) {
+                reads.off = i;
+            }
+        }
+        return reads;
+    }
+
     int language = 0;
+    int startLines = 0;
 };
 
 // Count limit 1: the first good cycle, the mould left open, brings the stop. Camera 1 lost and
@@ -369,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, InstalledEarlyPictures,
 struct StandingNgCase
 {
     const char* name;
-    enum Input { NotWired, On, Fell } input;
+    MouldInput input;
     bool cutOnAlarm;
 };
 CASE_PRINTS_ITS_NAME(StandingNgCase);
@@ -382,87 +464,247 @@ TEST_P(InstalledStandingNg, AMouldNgOfTheOpeningAlarms)
 {
     const StandingNgCase nc = GetParam();
     constexpr int kClosingTenths = 300;
-    configure([&](WizardPara& p) {
-        p.extTrigger = 1;
-        p.prodDetectOn = 0;
-        p.trigInDelay[1] = 50;
-        p.reMoldTimes = 2;
-        p.debounceTime = kClosingTenths;
-        p.cutClampOnAlarm = nc.cutOnAlarm ? 1 : 0;
-    });
-    addRois(1);
-    if (!launchTriggered())
+    bool noViews = false;
+    ASSERT_NO_FATAL_FAILURE(mouldNgOfATriggeredOpening(
+        [&](WizardPara& p) {
+            p.reMoldTimes = 2;
+            p.debounceTime = kClosingTenths;
+            p.cutClampOnAlarm = nc.cutOnAlarm ? 1 : 0;
+        },
+        nc.input, noViews));
+    if (noViews)
         GTEST_SKIP() << "the program has no camera views";
-    ASSERT_FALSE(HasFailure());
-    const int startLines = programLines(app).size();
-
-    frame(0, true);
-    ASSERT_TRUE(triggerOnce({0, 1}));  // the pictures start the cycle
-    if (nc.input != StandingNgCase::NotWired) {
-        ASSERT_TRUE(setInput(0, true));
-    }
-    if (nc.input == StandingNgCase::Fell) {
-        ASSERT_TRUE(setInput(0, false));
-    }
-    const auto alarmed = [this] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); };
-    SimBoard::waitFor([&] { return alarmed() || namedWithoutPictures(); }, kMomentMs);
 
     // The moments the row needs, in the program's log: the mould point judged NG, and the input as
     // the cycle last read it before: on, or off within a closing's time after it was on.
     const QVector<LoggedLine> lines = programLines(app).mid(startLines);
-    int judged = -1;
-    for (int i = 0; i < lines.size() && judged < 0; ++i)
-        if (lines[i].text.startsWith(QStringLiteral("slot 1, point Mold: judged NG")))
-            judged = i;
+    const int judged = lineWith(lines, QStringLiteral("slot 1, point Mold: judged NG"));
     ASSERT_GE(judged, 0) << "the mould point was not judged NG";
-    static const QRegularExpression read(QStringLiteral("^inputs read: 0x([0-9a-f]+)"));
-    int on = -1, off = -1;  // the last reads before the verdict with input 0 on, and off after it was on
-    for (int i = 0; i < judged; ++i) {
-        const QRegularExpressionMatch m = read.match(lines[i].text);
-        if (!m.hasMatch())
-            continue;
-        if (m.captured(1).toInt(nullptr, 16) & 1) {
-            on = i;
-            off = -1;
-        } else if (on >= 0 && off < 0) {
-            off = i;
-        }
-    }
+    // The last reads before the verdict with input 0 on, and off after it was on.
+    const Reads reads = readsOf(lines, 0, judged);
+    const int on = reads.on, off = reads.off;
     switch (nc.input) {
-    case StandingNgCase::NotWired:
+    case MouldInput::NotWired:
         ASSERT_LT(on, 0) << "input 0 was read on";
         break;
-    case StandingNgCase::On:
+    case MouldInput::On:
         ASSERT_GE(on, 0) << "input 0 was not read on before the verdict";
         ASSERT_LT(off, 0) << "input 0 was read off before the verdict";
         break;
-    case StandingNgCase::Fell:
+    case MouldInput::Fell:
         ASSERT_GE(off, 0) << "input 0 was not read on and then off before the verdict";
         ASSERT_LT(lines[judged].ms - lines[off].ms, kClosingTenths * 100) << "judged after a closing's time";
         break;
     }
 
-    EXPECT_TRUE(alarmed()) << "the word " << word() << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
-    const QString alarm = gaLanStr[151][language].arg(1).chopped(1) + gaLanStr[152][language];
-    EXPECT_TRUE(SimBoard::waitFor([&] { return records().contains(alarm); }, alarmed() ? kMomentMs : 0))
-        << "no alarm entry in the record";
-    const auto ngCycles = [this] { return countsOnDisk(app, QStringLiteral("gSyncNGcycleNum")).value(0).toInt(); };
-    EXPECT_TRUE(SimBoard::waitFor([&] { return ngCycles() == 1; }, alarmed() ? kMomentMs : 0))
-        << "NG cycles counted: " << ngCycles();
-    for (int c = 0; c < 2; ++c)
-        EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(c + 1))) << "camera " << c + 1 << " named";
+    expectCameraOneAlarm();
     const bool reDetected = programLog().contains(QStringLiteral("point Mold: NG, detected again"));
-    if (nc.input == StandingNgCase::Fell)
+    if (nc.input == MouldInput::Fell)
         EXPECT_FALSE(reDetected) << "a re-detection was asked once the input of the opening fell";
     else
         EXPECT_TRUE(reDetected) << "no re-detection was asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InstalledStandingNg,
-                         ::testing::Values(StandingNgCase{"fell", StandingNgCase::Fell, false},
-                                           StandingNgCase{"fellCutOnAlarm", StandingNgCase::Fell, true},
-                                           StandingNgCase{"on", StandingNgCase::On, false},
-                                           StandingNgCase{"notWired", StandingNgCase::NotWired, false}),
+                         ::testing::Values(StandingNgCase{"fell", MouldInput::Fell, false},
+                                           StandingNgCase{"fellCutOnAlarm", MouldInput::Fell, true},
+                                           StandingNgCase{"on", MouldInput::On, false},
+                                           StandingNgCase{"notWired", MouldInput::NotWired, false}),
+                         CaseName());
+
+// Words in which the clamp, once held, is let go again.
+bool letsTheClampGo(const QVector<int>& words)
+{
+    bool held = false;
+    for (int w : words) {
+        if (w & Clamp)
+            held = true;
+        else if (held)
+            return true;
+    }
+    return false;
+}
+
+// Standard machine started by its input, the cameras streaming: the product point 0.5 s after the
+// edge, the mould point 3.0 s after it. Opening W: once its product point was judged OK, the mould
+// closes (input 0 off 1.5 s, far longer than a closing) and opens again (A) while W's mould point is
+// in its delay; camera 1 shows a defect from 2 s after A's edge, after W's mould point was due and
+// before A's. A's edge begins a new opening: W's mould point ends there unjudged ("the mould closed
+// before it was judged"), and A is judged whole on its own pictures, its product point and then its
+// mould point, whose NG alarms (clamping prohibited with the alarm output, its record entry, the NG
+// count). Once a word held the clamp from A's edge on, none lets it go: nothing releases on W's
+// verdict. Level style, and with Pre-Cut (clamping prohibited 0.5 s before the mould point).
+struct ReopeningCase
+{
+    const char* name;
+    int preCut;  // tenths
+};
+CASE_PRINTS_ITS_NAME(ReopeningCase);
+
+class InstalledReopening : public InstalledHolds, public ::testing::WithParamInterface<ReopeningCase>
+{
+protected:
+    // The sequence by the program's clock (its reads of the inputs): a mould point is due 3.5 s
+    // after its opening's edge, and each step keeps this far clear of it.
+    static constexpr qint64 kMouldDueMs = 3500;
+    static constexpr qint64 kClearMs = 500;
+    static constexpr qint64 kClosedMs = 1500;
+    static constexpr qint64 kDefectMs = 2000;
+
+    // W, its closing, A and camera 1's defect. late: a step came within kClearMs of a mould
+    // point's time (a loaded machine), and the sequence is not the one described.
+    void reopen(bool& late)
+    {
+        late = true;
+        const int wLine = programLines(app).size();
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read W open";
+        const qint64 wOn = inputsLastReadMs();
+        ASSERT_TRUE(SimBoard::waitFor(
+            [&] { return lineWith(programLines(app), QStringLiteral("slot 0, point Prod: judged OK"), wLine) >= 0; },
+            kMomentMs))
+            << "W's product point was not judged OK";
+        ASSERT_TRUE(setInput(0, false)) << "the program did not read W closed";
+        ASSERT_TRUE(passesUntil(inputsLastReadMs(), kClosedMs)) << "the program did not read input 7";
+        if (inputsLastReadMs() - wOn >= kMouldDueMs - kClearMs)
+            return;
+        aLine = programLines(app).size();
+        aFrom = board->events().size();
+        aWordBefore = word();
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read A open";
+        const qint64 aOn = inputsLastReadMs();
+        if (aOn - wOn >= kMouldDueMs - kClearMs)
+            return;
+        ASSERT_TRUE(passesUntil(aOn, kDefectMs)) << "the program did not read input 7";
+        frame(0, true);
+        ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
+        late = inputsLastReadMs() - aOn >= kMouldDueMs - kClearMs;
+    }
+
+    int aLine = 0;       // the program's log lines before A's edge
+    int aFrom = 0;       // the board's events before A's edge
+    int aWordBefore = 0; // the board's word before A's edge
+};
+
+TEST_P(InstalledReopening, AnEdgeAfterAClosingBeginsItsOwnOpening)
+{
+    configure([](WizardPara& p) {
+        p.trigInDelay[1] = 30;
+        p.preCut = GetParam().preCut;
+    });
+    addRois(1);
+    language = storedLanguage();
+    int entriesBefore = 0, ngBefore = 0;
+    bool late = true;
+    // A machine too loaded for the sequence's moments starts the program again for another try.
+    for (int attempt = 1; late; ++attempt) {
+        ASSERT_LE(attempt, 3) << "three tries came too late for the mould points' times";
+        if (attempt > 1) {
+            stop();
+            frame(0, false);
+        }
+        ASSERT_TRUE(start());
+        if (cameras() == 0)
+            GTEST_SKIP() << "the program has no camera views";
+        entriesBefore = records().count(cameraOneAlarm());
+        ngBefore = ngCycles();
+        ASSERT_NO_FATAL_FAILURE(reopen(late));
+    }
+
+    // The first verdict of a mould point from A's edge on.
+    QVector<LoggedLine> lines;
+    int judged = -1;
+    SimBoard::waitFor(
+        [&] {
+            lines = programLines(app);
+            judged = lineWith(lines, QStringLiteral("slot 1, point Mold: judged"), aLine);
+            return judged >= 0;
+        },
+        kMomentMs);
+    ASSERT_GE(judged, 0) << "no mould point judged after A's edge; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+    const int ended = lineWith(lines, QStringLiteral("point Mold: the mould closed before it was judged"), aLine);
+    EXPECT_TRUE(ended >= 0 && ended < judged) << "W's mould point did not end unjudged at A's edge; the log from A's "
+                                                 "edge to the mould verdict:"
+                                              << linesFrom(lines.mid(0, judged + 1), aLine);
+    const int product = lineWith(lines, QStringLiteral("slot 0, point Prod: judged OK"), aLine);
+    EXPECT_TRUE(product >= 0 && product < judged) << "A's product point was not judged before the mould point";
+    const bool ng = lines[judged].text.contains(QStringLiteral("judged NG"));
+    EXPECT_TRUE(ng) << "the first mould verdict from A's edge on is not the NG of A's defect: " << qPrintable(lines[judged].text);
+    if (ng) {
+        EXPECT_TRUE(SimBoard::waitFor([&] { return alarmed(); }, kMomentMs)) << "no alarm word";
+    }
+    expectCameraOneAlarm(entriesBefore, ngBefore);
+    const QVector<int> words = QVector<int>{aWordBefore} + wordsSince(aFrom);
+    EXPECT_FALSE(letsTheClampGo(words)) << "released from A's edge on: " << ::testing::PrintToString(words);
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, InstalledReopening,
+                         ::testing::Values(ReopeningCase{"level", 0}, ReopeningCase{"preCut", 5}), CaseName());
+
+// External trigger, standard machine, level style, Re-Mold 0, no product point: the cameras'
+// pictures start the cycle, and its mould point, 5 s after them, is NG on camera 1: the alarm, the
+// mould left open. The safety door closes (input 1 on, the door open till then): its re-detection
+// judges the first pictures the cameras deliver after the door closed, whenever they come while its
+// alarm stands. No camera takes a picture without the machine's trigger, so none is named as without
+// pictures meanwhile, and the alarm stands (clamping prohibited, the alarm output on) until those
+// pictures, good ones, release it. The cameras deliver 0.3 s or 3 s after the program read the door
+// closed, by its clock. In the last row the mould input fell before the NG was judged (its NG stood
+// at once, with no re-detection of its own); so that the fall is no closing, a closing takes 30 s
+// there (the debounce time), and the program takes the door's edge, too, only once it stayed on
+// that long: the pictures come 0.3 s after the door closed, before that.
+struct DoorCase
+{
+    const char* name;
+    MouldInput input;
+    int picturesAfterMs;
+};
+CASE_PRINTS_ITS_NAME(DoorCase);
+
+class InstalledDoorReDetection : public InstalledHolds, public ::testing::WithParamInterface<DoorCase>
+{
+};
+
+TEST_P(InstalledDoorReDetection, ExternalTriggerJudgesThePicturesAfterTheDoor)
+{
+    const DoorCase dc = GetParam();
+    const bool fell = dc.input == MouldInput::Fell;
+    bool noViews = false;
+    ASSERT_NO_FATAL_FAILURE(mouldNgOfATriggeredOpening([&](WizardPara& p) { p.debounceTime = fell ? 300 : 0; },
+                                                       dc.input, noViews));
+    if (noViews)
+        GTEST_SKIP() << "the program has no camera views";
+    ASSERT_TRUE(alarmed()) << "no alarm of the mould's NG: the word " << word() << "; the clamp holds: "
+                           << qPrintable(clampHoldsLogged(app));
+    if (fell) {
+        const QVector<LoggedLine> lines = programLines(app).mid(startLines);
+        const int judged = lineWith(lines, QStringLiteral("slot 1, point Mold: judged NG"));
+        ASSERT_GE(judged, 0) << "the mould point was not judged NG";
+        ASSERT_GE(readsOf(lines, 0, judged).off, 0) << "input 0 was not read on and then off before the verdict";
+    }
+
+    frame(0, false);
+    const int doorFrom = board->events().size();
+    ASSERT_TRUE(setInput(1, true)) << "the program did not read the door closed";
+    ASSERT_TRUE(passesUntil(inputsLastReadMs(), dc.picturesAfterMs)) << "the program did not read input 7";
+    ASSERT_TRUE(polledOn());
+    EXPECT_TRUE(alarmed()) << "the alarm did not stand until the pictures: the word " << word()
+                           << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+    EXPECT_FALSE(namedWithoutPictures()) << "named before the pictures: " << qPrintable(clampHoldsLogged(app));
+    EXPECT_FALSE(releases(wordsSince(doorFrom))) << ::testing::PrintToString(wordsSince(doorFrom));
+
+    ASSERT_TRUE(triggerOnce({0, 1}));  // good pictures
+    SimBoard::waitFor([&] { return word() == 0 || namedWithoutPictures(); }, kMomentMs);
+    EXPECT_EQ(word(), 0) << "the clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; the log from the cycle on:"
+                         << linesFrom(programLines(app), startLines);
+    EXPECT_FALSE(namedWithoutPictures()) << qPrintable(clampHoldsLogged(app));
+    board->send("set 1 0");
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, InstalledDoorReDetection,
+                         ::testing::Values(DoorCase{"picturesSoon", MouldInput::On, 300},
+                                           DoorCase{"picturesAfterThreeSeconds", MouldInput::On, 3000},
+                                           DoorCase{"afterTheInputFell", MouldInput::Fell, 300}),
                          CaseName());
 
 // Mould NG pulses the clamp (int 122): a camera that holds the cycle, silent from before the edge

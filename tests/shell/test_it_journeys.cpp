@@ -17,6 +17,9 @@
 // - Start Detection: its question about an opening without pictures, answered at once or after the
 //   mould opened again; a start during the production-count stop; a start with a mould-stage input
 //   on, on each machine type;
+// - an alarm that keeps its opening whole: a two-colour product alarm's mould slot, judged once
+//   "Don't Detect" resolved it; under the external trigger "Re-detected" on the opening's pictures,
+//   then "Don't Detect" for all cameras;
 // - in English the message box's button reads "Confirm" (matched against the toolkit's own face
 //   of it), and a double tap on "End Set" over the side bar's "Resample" asks nothing.
 //
@@ -563,23 +566,6 @@ protected:
                                }}});
     }
 
-    // A pass of the program's cycle ran from its start to its end after the call: the program read
-    // input 7 (which a standard machine leaves unused) on and then off again.
-    bool aPassRan() { return setInput(7, true) && setInput(7, false); }
-
-    // The program's clock when it last logged the input word it read; invalid before it did.
-    QDateTime inputsLastReadAt() const
-    {
-        static const QRegularExpression line(
-            QStringLiteral("^[IWEF](\\d{8} \\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\d* +\\d+ [^\\]]*\\] inputs read: "),
-            QRegularExpression::MultilineOption);
-        QString stamp;
-        QRegularExpressionMatchIterator it = line.globalMatch(programLog());
-        while (it.hasNext())
-            stamp = it.next().captured(1);
-        return QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd HH:mm:ss.zzz"));
-    }
-
     // The mould closes for as long as a closing takes by the program's clock: it stays closed
     // until the program logged the inputs it read 200 ms or more after it read the mould closed
     // (input 7 changing meanwhile). A shorter off of the mould input is no closing to it.
@@ -589,16 +575,15 @@ protected:
             ADD_FAILURE() << "the program did not read the mould closed";
             return false;
         }
-        const QDateTime closed = inputsLastReadAt();
-        if (!closed.isValid()) {
+        const qint64 closed = inputsLastReadMs();
+        if (closed < 0) {
             ADD_FAILURE() << "no time of the program's read of the mould closed";
             return false;
         }
-        while (closed.msecsTo(inputsLastReadAt()) < 200)
-            if (!aPassRan()) {
-                ADD_FAILURE() << "the program did not read input 7";
-                return false;
-            }
+        if (!passesUntil(closed, 200)) {
+            ADD_FAILURE() << "the program did not read input 7";
+            return false;
+        }
         return true;
     }
 
@@ -1242,6 +1227,139 @@ INSTANTIATE_TEST_SUITE_P(Machines, StageInputAtAStart,
                                            StageStartCase{"twoColour", 1, 0}, StageStartCase{"twoColourSemiAuto", 1, 1},
                                            StageStartCase{"turntable", 2, 0}, StageStartCase{"turntableSemiAuto", 2, 1}),
                          CaseName());
+
+// Two-colour machine, left mould, level style: the product point at the mould's edge (input 0),
+// the mould point 0.5 s after its stage's input 2. Camera 2 is late for the product point (it takes
+// a picture only when triggered): while the point waits for it, the stage's input comes (no delay
+// runs, so it is taken) and starts the mould slot's delay; then camera 2 delivers a picture with a
+// defect and the product is judged NG: the alarm. The alarm keeps its opening whole: the mould slot
+// is held, not judged under it. "Don't Detect" for all cameras (the alarm page shows them all),
+// YES, with the mould open: the mould slot runs its own delay from there, judged on the opening's
+// pictures (camera 2 delivering good ones again), and its OK releases the clamp. The point must wait
+// for camera 2 and not be held (past its wait the cycle is held: another sequence); on a machine
+// too loaded for that the program is started again for another try.
+TEST_F(Journeys, AProductAlarmKeepsTheMouldSlotOfItsOpening)
+{
+    frame(1, false);  // the second camera back
+    addRois(2);
+    const QString waits = QStringLiteral("slot 0, point Left prod: due, waits for the pictures");
+    const QString held = QStringLiteral("slot 0, point Left prod: held until the cameras deliver");
+    const QString productJudged = QStringLiteral("slot 0, point Left prod: judged");
+    const QString mouldJudged = QStringLiteral("slot 1, point Left mold: judged");
+    int from = 0, lineFrom = 0;
+    for (int attempt = 1;; ++attempt) {
+        ASSERT_LE(attempt, 3) << "three tries: camera 2's picture came only past the product point's wait";
+        if (attempt > 1) {
+            stop();
+            frame(1, false);
+        }
+        ASSERT_TRUE(triggerOff(1));
+        ASSERT_TRUE(launch([](WizardPara& p) {
+            p.machineType = p.machineTypeSet = 1;
+            p.moldSelect = 0;
+            p.trigInDelay[0] = 0;
+            p.trigInDelay[1] = 5;
+        }));
+        ASSERT_EQ(cameras(), 2);
+        frame(1, true);  // camera 2's next picture
+        from = board->events().size();
+        lineFrom = programLines(app).size();
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+        ASSERT_TRUE(SimBoard::waitFor([&] { return lineWith(programLines(app), waits, lineFrom) >= 0; }, kMomentMs))
+            << "the product point did not wait for camera 2";
+        ASSERT_TRUE(setInput(2, true)) << "the program did not read the stage's input";  // and it stays on
+        ASSERT_TRUE(triggerOnce(1));
+        QVector<LoggedLine> lines;
+        int judged = -1;
+        ASSERT_TRUE(SimBoard::waitFor(
+            [&] {
+                lines = programLines(app);
+                judged = lineWith(lines, productJudged, lineFrom);
+                return judged >= 0;
+            },
+            kMomentMs))
+            << "the product point was not judged";
+        const int heldAt = lineWith(lines, held, lineFrom);
+        if (heldAt < 0 || heldAt > judged)
+            break;
+    }
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
+        << "no alarm of the product's NG: " << wordsFrom(from);
+    frame(1, false);
+    ASSERT_TRUE(triggerOn(1));  // camera 2 delivers again, good pictures
+    ASSERT_TRUE(shown("product-alarm-editor", editorFaces({0, 3})));
+    EXPECT_LT(lineWith(programLines(app), mouldJudged, lineFrom), 0) << "the mould slot was judged under the alarm";
+
+    ASSERT_TRUE(Screen::click(editorControl(3)));  // "Don't Detect", for all cameras
+    ASSERT_TRUE(answerYes("product-alarm-dont-detect"));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(103)); }, kMomentMs))
+        << "the answer was not recorded: " << qPrintable(records().join(" | "));
+    const auto mouldVerdict = [&] { return lineWith(programLines(app), mouldJudged, lineFrom); };
+    SimBoard::waitFor([&] { return mouldVerdict() >= 0 || word() == 0; }, kMomentMs);
+    const QVector<LoggedLine> lines = programLines(app);
+    const int mould = mouldVerdict();
+    EXPECT_GE(mould, 0) << "the mould slot was not judged once the alarm was resolved; the clamp holds: "
+                        << qPrintable(clampHoldsLogged(app)) << "; the log from the opening on:" << linesFrom(lines, lineFrom);
+    if (mould >= 0) {
+        EXPECT_TRUE(lines[mould].text.contains(QStringLiteral("judged OK"))) << qPrintable(lines[mould].text);
+    }
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, mould >= 0 ? kMomentMs : 0))
+        << "the clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; " << wordsFrom(from);
+    board->send("set 2 0");
+    board->send("set 0 0");
+}
+
+// External trigger, standard machine, level style, Re-Mold 0, two cameras, no product point: the
+// cameras' pictures start the cycle and camera 1's defect makes its mould point NG: the alarm, the
+// editor's alarm page showing both cameras. "Re-detected" judges at once the pictures of the opening
+// under way, the newest each camera delivered of it (no camera takes another without the machine's
+// trigger): the defect is still there, the alarm stands, and no camera is named as without
+// pictures, not even once the program's clock ran a second past the moment the question of "Don't
+// Detect", pressed next, came up (the program took "Re-detected" before that press). "Don't Detect"
+// for all cameras, YES: the alarm ends whatever the re-detection left, clamping and the alarm
+// output released with the word that comes before its record.
+TEST_F(Journeys, ExternalTriggerReDetectedJudgesThePicturesOfTheOpening)
+{
+    frame(1, false);  // the second camera back
+    addRois(1);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(triggerOff(c));
+    ASSERT_TRUE(launch([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.prodDetectOn = 0;
+        p.trigInDelay[1] = 5;
+    }));
+    ASSERT_EQ(cameras(), 2);
+    const AllOf<> firstCycle = countedAndReleased(1);
+    ASSERT_TRUE(SimBoard::waitFor(firstCycle, kMomentMs))
+        << "the cycle of the pictures the cameras took when they opened: " << firstCycle;
+
+    frame(0, true);
+    const int from = board->events().size();
+    ASSERT_TRUE(triggerOnce({0, 1}));  // the pictures start the cycle
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
+    ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
+        << "no alarm of the mould's NG: " << wordsFrom(from);
+    ASSERT_TRUE(shown("redetected-editor", editorFaces({0, 3, 4})));
+    ASSERT_TRUE(Screen::click(editorControl(4)));  // "Re-detected"
+    ASSERT_TRUE(Screen::click(editorControl(3)));  // "Don't Detect", for all cameras
+    ASSERT_TRUE(Screen::waitFor("redetected-question", [](const QImage& s) { return questionBox(s); }, kMomentMs, true));
+    ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
+    ASSERT_TRUE(passesUntil(inputsLastReadMs(), 1000)) << "the program did not read input 7";
+    for (int c = 0; c < 2; ++c)
+        EXPECT_FALSE(records().contains(text(740).arg(c + 1))) << "camera " << c + 1 << " named";
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), Clamp | Alarm) << "the defect's alarm did not stand: " << wordsFrom(from);
+
+    ASSERT_TRUE(Screen::click(kYes));
+    ASSERT_TRUE(Screen::waitFor("redetected-answered", [](const QImage& s) { return !questionBox(s); }));
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(text(103)); }, kMomentMs))
+        << "the answer was not recorded: " << qPrintable(records().join(" | "));
+    EXPECT_TRUE(polledOn());
+    EXPECT_EQ(word() & (Clamp | Alarm), 0) << "the clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; "
+                                           << wordsFrom(from);
+    board->send("set 0 0");
+}
 
 } // namespace
 
