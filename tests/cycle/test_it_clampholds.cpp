@@ -647,11 +647,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, InstalledReopening,
 // judges the first pictures the cameras deliver after the door closed, whenever they come while its
 // alarm stands. No camera takes a picture without the machine's trigger, so none is named as without
 // pictures meanwhile, and the alarm stands (clamping prohibited, the alarm output on) until those
-// pictures, good ones, release it. The cameras deliver 0.3 s or 3 s after the program read the door
-// closed, by its clock. In the last row the mould input fell before the NG was judged (its NG stood
-// at once, with no re-detection of its own); so that the fall is no closing, a closing takes 30 s
-// there (the debounce time), and the program takes the door's edge, too, only once it stayed on
-// that long: the pictures come 0.3 s after the door closed, before that.
+// pictures, good ones, release it. The cameras deliver 0.3 s or 3 s after the program took the
+// door's edge and asked the re-detection, by its clock. In the last row the mould input fell before
+// the NG was judged (its NG stood at once, with no re-detection of its own); so that the fall is no
+// closing, a closing takes 30 s there (the debounce time), and the program takes the door's edge,
+// too, only once it stayed on that long.
 struct DoorCase
 {
     const char* name;
@@ -684,8 +684,24 @@ TEST_P(InstalledDoorReDetection, ExternalTriggerJudgesThePicturesAfterTheDoor)
 
     frame(0, false);
     const int doorFrom = board->events().size();
+    const int doorLine = programLines(app).size();
     ASSERT_TRUE(setInput(1, true)) << "the program did not read the door closed";
-    ASSERT_TRUE(passesUntil(inputsLastReadMs(), dc.picturesAfterMs)) << "the program did not read input 7";
+    // The program takes the door's edge (once it stayed on as long as the debounce time) and asks
+    // its re-detection: the alarm's hold names it.
+    QVector<LoggedLine> lines;
+    int asked = -1;
+    SimBoard::waitFor(
+        [&] {
+            if (asked < 0)
+                aPassRan();
+            lines = programLines(app);
+            asked = lineWith(lines, QStringLiteral("clamp holds: cycle (re-detection asked, point Mold)"), doorLine);
+            return asked >= 0;
+        },
+        kMomentMs + (fell ? 30000 : 0));
+    ASSERT_GE(asked, 0) << "the door's re-detection was not asked; the log from the door on:"
+                        << linesFrom(lines, doorLine);
+    ASSERT_TRUE(passesUntil(lines[asked].ms, dc.picturesAfterMs)) << "the program did not read input 7";
     ASSERT_TRUE(polledOn());
     EXPECT_TRUE(alarmed()) << "the alarm did not stand until the pictures: the word " << word()
                            << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
