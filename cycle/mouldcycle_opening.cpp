@@ -102,7 +102,6 @@ void MouldCycle::endOpening()
         if (whole && slotBusy(v))
             ending |= 1 << v;
     pointsEndUnjudged(ending);
-    m_opening.stageEdges = 0;
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
     // or of the next opening. Its NG stands.
     reDetectionEnds("the mould closed before it was judged");
@@ -281,10 +280,10 @@ void MouldCycle::keepStageEdges()
 
 void MouldCycle::resumeAlarmHeld()
 {
+    // (The mould's closing, and the operator's stop, ended what the alarm held: what is left is of
+    // the open mould.)
     const int which = m_opening.alarmHeld;
     m_opening.alarmHeld = 0;
-    if (w.runState != RunState::Detecting || !m_opening.lasts())
-        return;
     runHeldSlots(which, true);
 }
 

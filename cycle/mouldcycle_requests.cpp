@@ -116,8 +116,7 @@ bool MouldCycle::DontDetectAll(int point, int alarm)
                 w.pictureState[c][point] = 4;
     w.noCheckCurrent = true;
     resolveByAnswer(true);
-    if (!w.alarmStanding(alarm))
-        record(mouldcycle::text(103));
+    record(mouldcycle::text(103));
     return true;
 }
 

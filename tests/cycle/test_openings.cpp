@@ -125,6 +125,24 @@ enum Script {
     // other mould's input on), the start input 0.3 s later where it comes.
     kPicturesWithoutTheStartInput,
     kPicturesWithTheOtherMouldsInput,
+    // Camera 2 lost in A's product delay, A's stage input while it is away; A closes; B opens while
+    // camera 2 is still away; camera 2 back: B's product, then B's own stage input.
+    kStageEdgeOfAClosedOpening,
+    // A's product OK; the mould closes; A's stage input with the mould closed; then opening B.
+    kStageInputAfterTheClosing,
+    // A's product NG alarm; input 0 off for 50 ms; "Don't Detect" for every camera; input 0 back on
+    // in the pass that runs the mould point the alarm held.
+    kBlipAcrossTheResolution,
+    // A's mould NG alarm; the operator's "Re-detected".
+    kOperatorsReDetection,
+    // A's mould NG alarm; the safety door closes (its pass asks the editor's re-detection); no
+    // picture for 3 s, then the cameras' next pictures.
+    kDoorReDetectionLate,
+    // A's mould NG alarm; camera 2 lost; "Don't Detect" for every camera; camera 2 back.
+    kDontDetectAllWhileACameraIsAway,
+    // A's mould NG alarm; camera 2 silent; the operator's re-detection waits for it; "Don't Detect"
+    // for every camera; camera 2 delivers again.
+    kDontDetectAllWhileAReDetectionWaits,
 };
 
 struct OpeningCase
@@ -220,7 +238,7 @@ protected:
         const bool released = (logical() & Clamp) == 0;
         if (released && held) {
             const bool ownVerdict = opening > 0 && mouldVerdictOk && mouldVerdictOf == opening;
-            if (!(host.operatorStopped() || !open || unchecked == opening || ownVerdict))
+            if (!(host.operatorStopped() || !open || unchecked == opening || answered == opening || ownVerdict))
                 wrongReleases << QString("released in opening %1 on %2")
                                      .arg(name(opening))
                                      .arg(lastMouldCamera < 0 ? QString("no mould verdict")
@@ -315,6 +333,8 @@ protected:
     void dontDetectAll(int point)
     {
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the NG alarm";
+        if (point % 2 == 1)
+            answered = opening;
         ASSERT_TRUE(cycle.DontDetectAll(point, host.alarmId));
         ASSERT_NE(host.resultState, ResultState::NgAlarmStop) << "the alarm resolved";
         passes(2);
@@ -395,6 +415,7 @@ protected:
     int opening = 0;          // the openings so far; the pictures are of the last one
     bool open = false;        // the mould is open
     int unchecked = -1;       // the opening the operator let close unchecked
+    int answered = -1;        // the opening whose mould NG alarm the operator's "Don't Detect" for all ended
     QMap<int, int> pictureOf[2];  // [camera] frame -> its opening
     QMap<int, int> judgedProduct; // opening -> detections
     QMap<int, int> judgedMould;
@@ -780,6 +801,97 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(2);
         run();
         break;
+    case kStageEdgeOfAClosedOpening:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        loseCamera2();
+        stage();  // A's
+        passes(1);
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        openMould();  // B, camera 2 still away
+        passes(1);
+        cams[1].cameraAlive = true;
+        passes(1);
+        run();
+        ASSERT_EQ(judged(), "B:P2") << "B's mould waits for B's own stage input";
+        passes(8);
+        stage();  // B's
+        run();
+        break;
+    case kStageInputAfterTheClosing:
+        openMould();
+        run();
+        ASSERT_EQ(judged(), "A:P2");
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        stage();  // A's stage input, the mould closed
+        run();
+        ASSERT_EQ(judged(), "A:P2") << "nothing of A judged on pictures of the closed mould";
+        setInputs(0);
+        passes(2);
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
+        break;
+    case kBlipAcrossTheResolution:
+        ASSERT_NO_FATAL_FAILURE(productAlarm());
+        ASSERT_EQ(cycle.opening().alarmHeld, 1 << 1) << "the alarm holds the mould slot";
+        setInputs(0);
+        passes(1, 50);
+        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
+        setInputs(bit(startInput));
+        passes(1);
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "the mould slot runs its own delay";
+        ASSERT_EQ(logged("input 0: edge not taken"), 1);
+        run();
+        passes(2);
+        run();
+        break;
+    case kOperatorsReDetection:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
+        if (!external) {
+            run();
+        }
+        passes(2);
+        break;
+    case kDoorReDetectionLate:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        setInputs(bit(startInput) | 2);  // the safety door closes
+        passes(1);
+        ASSERT_EQ(hooks.editorReChecks, 1);
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));  // as the editor's re-detection does
+        tenths(30);
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm) << "the alarm stands while the pictures wait";
+        EXPECT_TRUE(hooks.warningVisible && hooks.warnings.last() == mouldcycle::text(775).arg("1, 2"))
+            << qPrintable(hooks.warnings.join(" | "));
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        passes(2);
+        EXPECT_FALSE(hooks.warningVisible) << "the wait's warning goes with the wait";
+        break;
+    case kDontDetectAllWhileACameraIsAway: {
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        loseCamera2();
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(1));
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp) << "camera 2 away holds the clamp";
+        const int detections = cams.detections.size();
+        cams[1].cameraAlive = true;
+        passes(2);
+        run();
+        EXPECT_EQ(cams.detections.size(), detections) << "the mould point is not judged again";
+        break;
+    }
+    case kDontDetectAllWhileAReDetectionWaits:
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_TRUE(cams.deliver(1, false));
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for camera 2";
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(1));
+        ASSERT_TRUE(cams.deliver(1, true));
+        run();
+        break;
     case kPicturesWithTheOtherMouldsInput:
         newOpening();
         setInputs(1);  // the left mould's input 0 on
@@ -983,7 +1095,29 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"picturesWithoutTheStartInputTurntableLeft", kTurntableLeft, kExternal,
                     kPicturesWithoutTheStartInput, "A:P2M2", 0, 0, 1, 0},
         OpeningCase{"picturesWithTheOtherMouldsInputTurntableRight", kTurntableRight, kExternal,
-                    kPicturesWithTheOtherMouldsInput, "A:P2M2", 0, 0, 1, 0}),
+                    kPicturesWithTheOtherMouldsInput, "A:P2M2", 0, 0, 1, 0},
+        // A stage edge kept for its opening ends with it; a stage input after the closing starts
+        // nothing; a start edge in the pass that runs a held point again is not taken.
+        OpeningCase{"stageEdgeOfAClosedOpeningTwoColourLeft", kTwoColourLeft, kByInput, kStageEdgeOfAClosedOpening,
+                    "B:P2M2", 0, 0, 1, 0},
+        OpeningCase{"stageInputAfterTheClosingTwoColourLeftCutOnAlarm", kTwoColourLeft, kByInput,
+                    kStageInputAfterTheClosing, "A:P2 B:P2M2", 0, 0, 1, 0, 0, 0, false, kCutOnAlarm},
+        OpeningCase{"blipAcrossTheResolutionStandard", kStandard, kByInput, kBlipAcrossTheResolution, "A:P2M2", 0, 1,
+                    1, 1, 0, 0, true},
+        // Under the external trigger the operator's re-detection judges the opening's pictures at
+        // once; the safety door's waits for the cameras' next pictures, naming none; started by its
+        // input, the operator's judges new pictures.
+        OpeningCase{"operatorsReDetectionExternal", kStandard, kExternal, kOperatorsReDetection, "A:P2M4", 0, 1, 1, 1,
+                    0, 1},
+        OpeningCase{"operatorsReDetectionByInput", kStandard, kByInput, kOperatorsReDetection, "A:P2M4", 0, 1, 1, 1, 0,
+                    1},
+        OpeningCase{"doorReDetectionLateExternal", kStandard, kExternal, kDoorReDetectionLate, "A:P2M4", 0, 1, 1, 1, 0,
+                    1},
+        // "Don't Detect" for every camera ends the alarm whatever a camera or a re-detection left.
+        OpeningCase{"dontDetectAllWhileACameraIsAway", kStandard, kByInput, kDontDetectAllWhileACameraIsAway,
+                    "A:P2M2", 0, 1, 1, 1, 0, kNg},
+        OpeningCase{"dontDetectAllWhileAReDetectionWaits", kStandard, kByInput, kDontDetectAllWhileAReDetectionWaits,
+                    "A:P2M2", 0, 1, 1, 1, 0, kNg}),
     CaseName());
 
 } // namespace

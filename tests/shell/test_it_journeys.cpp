@@ -863,7 +863,9 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     ASSERT_TRUE(launch());
     frame(0, true);
     const int from = board->events().size();
-    openMould();
+    // The mould opens and stays open while the alarm is answered: the points its alarm held run
+    // once it is resolved.
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
     ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & Alarm) != 0; }, kMomentMs)) << "no NG alarm";
     frame(0, false);
     // The alarm page of the editor: "Disp Switching", source, "Don't Detect", ...
@@ -871,6 +873,7 @@ TEST_F(Journeys, ALevelNgAlarmIsClearedWithDontDetect)
     ASSERT_TRUE(Screen::click(editorControl(2)));
     ASSERT_TRUE(answerYes("dont-detect"));
     EXPECT_TRUE(waitWord(0, kMomentMs)) << qPrintable(records().join(" | "));
+    EXPECT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
     const QString alarm = text(151).arg(1).chopped(1) + text(152);
     EXPECT_EQ(records().filter(text(152)), QStringList{alarm});
     EXPECT_TRUE(records().contains(text(106).arg(1)));
