@@ -1252,11 +1252,12 @@ private:
 
     // ---- bookkeeping ----
 
+    // Stop Detection, a start, an alarm: the points of the cycle in their delays end there. (A
+    // safety door closed meanwhile still has its check to come.)
     void clearSlotStarts()
     {
         for (Start& s : m_slotStart)
             s = Start();
-        m_doorBaseSet = false;
     }
 
     void use(Exception e) { ++m_exceptions[size_t(e)]; }

@@ -493,7 +493,31 @@ INSTANTIATE_TEST_SUITE_P(
         // Rule 2: started by input, a stage's edge taken at its debounce's end after the start input
         // fell enters the stage on pictures of the closing mould.
         Row{"debouncedStageEdgeAfterTheFall",
-            "two-colour-left input level delay=0,0 debounce=5 | open, door, door, stage, close", -1}),
+            "two-colour-left input level delay=0,0 debounce=5 | open, door, door, stage, close", -1},
+        // Rule 1: the alarm's re-detection (every camera given a template meanwhile, or the safety
+        // door's) waits through the closing, is judged in the next opening and releases the clamp
+        // there, that opening's own cycle never started.
+        Row{"reDetectionReleasesTheNextOpening",
+            "standard external level delay=0,0 product-off | pic all defect, open, addtemp 1, addtemp 2, close, pic "
+            "all, tick 1",
+            -1},
+        Row{"doorsReDetectionReleasesALaterOpening",
+            "turntable-left external level delay=5,0 | pic all defect, open, door, close, open, pic 1, close, pic all, "
+            "tick 1",
+            -1},
+        // Rule 2: the safety door's re-check in the alarm takes back the operator's "Don't Detect"
+        // while the re-detection waits: the camera left out is judged on its picture from before
+        // the re-detection was asked.
+        Row{"doorTakesBackDontDetect",
+            "standard external level delay=0,0 | open, pic all defect, close, open, dontdetect 1, door, pic all "
+            "defect, tick 1",
+            -1},
+        // Rule 3: turntable with both moulds, pictures before any start input was seen: the cycle is
+        // the left mould's, and the right mould's closing ends neither it nor its re-detection.
+        Row{"bothMouldsFirstOpeningOutlivesItsClosing",
+            "turntable-both semi-auto external level remold=1 delay=0,28 skip-after-door | pic all defect, door, "
+            "tick 26, open 3, tick 1, close",
+            -1}),
     CaseName());
 
 // The seeds the environment names.
