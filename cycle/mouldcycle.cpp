@@ -478,6 +478,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 qInfo("input %d: edge not taken, a point of the cycle is still due", k);
                 continue;
             }
+            // A start input is a level: an edge kept (through a camera hold) whose input is off
+            // again is of an opening that is closing or closed.
+            if (starts && !pictures && !gpControlIO->IOState(0, k)) {
+                qInfo("input %d: edge not taken, the input is off again", k);
+                continue;
+            }
             if (!starts && !m_opening.lasts()) {
                 if (startsStagePoint(k))
                     qInfo("input %d: edge not taken, the mould closed on its opening", k);

@@ -217,9 +217,8 @@ bool MouldCycle::offWasNoClosing(int k)
         mouldClosed(inputs);
         return false;
     }
-    // Started by its input, a cycle takes the edge as it comes.
-    if (gpWPara->extTrigger == 0)
-        return false;
+    // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
+    // triggers, and its edge starts no second cycle in the opening.
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
 }

@@ -100,13 +100,17 @@ protected:
 
     int inversion() const { return outputInversion(para); }
 
-    // An edge of input i: the pass sees it active, the next pass sees it released.
-    void pulseInput(int i)
+    // An edge of input i: the pass sees it active, the next pass sees it released, and it stays
+    // released as long as a closing of the mould takes (the input that opened the mould is a level:
+    // an off shorter than a closing is no closing).
+    // held: inputs on all along (the mould held open while a stage's input pulses).
+    void pulseInput(int i, int held = 0)
     {
-        setInputs(1 << i);
+        setInputs(held | 1 << i);
         cycle.Run();
-        setInputs(0);
+        setInputs(held);
         cycle.Run();
+        clockMs += std::max(100, para.debounceTime * 100);
     }
 
     // 100 ms steps of every running delay, and of the wait of points for their pictures, until

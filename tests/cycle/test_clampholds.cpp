@@ -1665,7 +1665,8 @@ TEST_P(ManualCheckTest, RefusedWhileAPointOfTheCycleIsBusy)
     case Busy::HeldForACamera:
         para.trigInDelay[0] = 3;
         para.trigInDelay[1] = 5;
-        pulseInput(0);
+        setInputs(1);  // the mould opens, and stays open
+        cycle.Run();
         cams[1].cameraAlive = false;
         cycle.LostCameraInterlock();
         hooks.warnings.clear();

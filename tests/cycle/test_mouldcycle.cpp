@@ -159,6 +159,7 @@ TEST_F(CycleTest, MouldDelayCountsOnFromProductDelay)
     machine(0);
     setInputs(0);
     cycle.Run();
+    clockMs += 100;  // the mould closes
     setInputs(1);
     cycle.Run();
     EXPECT_EQ(settle(), 20);
@@ -216,11 +217,12 @@ TEST_F(CycleTest, ShieldPinIgnoresFirstInput2EdgesUntilMouldOk)
     para.semiAuto = 1;  // the mould slot follows input 2
     para.shieldPin = 2;
     machine(0);
-    pulseInput(0);
-    pulseInput(2);
-    pulseInput(2);
+    setInputs(1);  // the mould opens, and stays open
+    cycle.Run();
+    pulseInput(2, 1);
+    pulseInput(2, 1);
     EXPECT_EQ(mouldRuns(), 0);
-    pulseInput(2);
+    pulseInput(2, 1);
     EXPECT_EQ(mouldRuns(), 2);  // two cameras
     EXPECT_EQ(host.input2SkipCount, 0);  // the OK mould check resets the count
 }
@@ -364,6 +366,7 @@ TEST_P(TimedCutTest, ClampReleasedForFixedTimeAfterMouldOk)
         verdicts(false, true);
         setInputs(0);
         cycle.Run();
+        clockMs += 100;  // the mould closes
         setInputs(1);
         cycle.Run();  // the next cycle's product NG
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
@@ -698,7 +701,8 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     ASSERT_TRUE(cams.deliver(1, false));
     words.clear();
     const int grabsBefore = cams.grabs[1];
-    pulseInput(0);
+    setInputs(1);  // the mould opens, and stays open while camera 2 is silent
+    cycle.Run();
     settle();
     EXPECT_EQ(cams.detections.size(), detections);  // nothing judged
     EXPECT_EQ(words, QVector<int>{Clamp | Eject});     // never released
@@ -713,11 +717,15 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
 
     // The passes are those of a lost camera, but every 100 ms: the camera that delivers keeps
     // showing its pictures, and the board keeps being polled. Edges while the cycle is held start
-    // nothing. The warning is shown (and logged) once, not on every pass.
+    // nothing (an off shorter than a closing and its edge). The warning is shown (and logged) once,
+    // not on every pass.
     thread->mainHeartbeat = 0;
     const int shown = hooks.warnings.size();
     passes(3);
-    pulseInput(0);
+    setInputs(0);
+    passes(1, 50);
+    setInputs(1);
+    cycle.Run();
     EXPECT_EQ(host.cycleTimer->interval(), 100);
     EXPECT_NE(thread->mainHeartbeat.load(), 0);
     EXPECT_EQ(hooks.records.filter("delivers no new pictures").size(), 1);
@@ -743,6 +751,8 @@ TEST_P(SilentCameraTest, NoReleaseUntilTheCameraDeliversAgain)
     passes(3);
     EXPECT_EQ(cams.detections.size(), detections + 4);  // no second cycle from the held edge
 
+    setInputs(0);  // the mould closes
+    passes(2);
     words.clear();
     pulseInput(0);
     settle();
@@ -812,6 +822,7 @@ TEST_F(CycleTest, ACameraLostDuringTheDelaysHoldsTheCycleUntilItDeliversAgain)
     cams.detections.clear();
     setInputs(0);  // the next opening
     cycle.Run();
+    clockMs += 100;
     setInputs(1);
     cycle.Run();
     for (int i = 0; i < 5; ++i) {
@@ -1236,16 +1247,20 @@ TEST_F(CycleTest, ExternalTriggerEdgeWithoutNewPicturesIsHeld)
     passes(2);
     for (int n = 1; n <= 3; ++n) {
         words.clear();
-        pulseInput(0);
+        setInputs(1);  // the mould opens
+        passes(1);
         ASSERT_TRUE(trigger(true));
         passes(1);  // the triggered pictures
         ASSERT_TRUE(trigger(false));
         settle();
         ASSERT_EQ(words, (QVector<int>{Clamp | Eject, Clamp, 0})) << "cycle " << n;
+        setInputs(0);  // and closes
+        passes(2);
     }
     ASSERT_EQ(cams.detections.size(), 12);
     words.clear();
-    pulseInput(0);  // the trigger line cut
+    setInputs(1);  // the trigger line cut
+    passes(1);
     settle();
     EXPECT_EQ(cams.detections.size(), 12);
     EXPECT_EQ(words, QVector<int>{Clamp | Eject});

@@ -130,9 +130,9 @@ enum Script {
     kStageEdgeOfAClosedOpening,
     // A's product OK; the mould closes; A's stage input with the mould closed; then opening B.
     kStageInputAfterTheClosing,
-    // A's product NG alarm; input 0 off for 50 ms; "Don't Detect" for every camera; input 0 back on
-    // in the pass that runs the mould point the alarm held.
-    kBlipAcrossTheResolution,
+    // Both moulds' start inputs come in one pass: the first starts its cycle, the other's edge is
+    // not taken while that cycle's delays run.
+    kBothStartInputsInOnePass,
     // A's mould NG alarm; the operator's "Re-detected".
     kOperatorsReDetection,
     // A's mould NG alarm; the safety door closes (its pass asks the editor's re-detection); no
@@ -829,16 +829,11 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(2);
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
         break;
-    case kBlipAcrossTheResolution:
-        ASSERT_NO_FATAL_FAILURE(productAlarm());
-        ASSERT_EQ(cycle.opening().alarmHeld, 1 << 1) << "the alarm holds the mould slot";
-        setInputs(0);
-        passes(1, 50);
-        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
-        setInputs(bit(startInput));
+    case kBothStartInputsInOnePass:
+        newOpening();
+        setInputs(1 | 8);
         passes(1);
-        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "the mould slot runs its own delay";
-        ASSERT_EQ(logged("input 0: edge not taken"), 1);
+        ASSERT_EQ(logged("input 3: edge not taken"), 1);
         run();
         passes(2);
         run();
@@ -1097,13 +1092,14 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"picturesWithTheOtherMouldsInputTurntableRight", kTurntableRight, kExternal,
                     kPicturesWithTheOtherMouldsInput, "A:P2M2", 0, 0, 1, 0},
         // A stage edge kept for its opening ends with it; a stage input after the closing starts
-        // nothing; a start edge in the pass that runs a held point again is not taken.
+        // nothing; of two start edges in one pass the second is not taken while the first's
+        // cycle runs.
         OpeningCase{"stageEdgeOfAClosedOpeningTwoColourLeft", kTwoColourLeft, kByInput, kStageEdgeOfAClosedOpening,
                     "B:P2M2", 0, 0, 1, 0},
         OpeningCase{"stageInputAfterTheClosingTwoColourLeftCutOnAlarm", kTwoColourLeft, kByInput,
                     kStageInputAfterTheClosing, "A:P2 B:P2M2", 0, 0, 1, 0, 0, 0, false, kCutOnAlarm},
-        OpeningCase{"blipAcrossTheResolutionStandard", kStandard, kByInput, kBlipAcrossTheResolution, "A:P2M2", 0, 1,
-                    1, 1, 0, 0, true},
+        OpeningCase{"bothStartInputsInOnePassTurntable", kTurntableBothMouldsRight, kByInput,
+                    kBothStartInputsInOnePass, "A:P2M2", 0, 0, 1, 0},
         // Under the external trigger the operator's re-detection judges the opening's pictures at
         // once; the safety door's waits for the cameras' next pictures, naming none; started by its
         // input, the operator's judges new pictures.
