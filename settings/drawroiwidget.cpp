@@ -270,8 +270,10 @@ void DrawROIWidget::Reset(bool viewTemplates, int alarm)
     panelLeft = false;
     templatePage = 0;
     // An alarm that comes while regions are being edited keeps the edits: they are committed (or
-    // refused) with the next commit instead of being overwritten here.
-    if (!isVisible()) {
+    // refused) with the next commit instead of being overwritten here. So does an alarm that
+    // opens the editor again while its save question is up (the alarm it was open for ended
+    // meanwhile and closed it): the answer to that question settles the edits.
+    if (!isVisible() && !saveQuestionUp) {
         refreshEditCopies = true;
         copyEditModels();
     }

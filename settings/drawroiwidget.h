@@ -50,12 +50,13 @@ public:
     // Picture"). A caption that would come nearer is shown smaller.
     static constexpr int kCaptionMargin = 10;
 
-    // Opens the editor: editing copies of the active models, the detection point and the image
-    // source (live during an NG alarm, else the template). That move is the editor's own: it
-    // leaves an alarm's output on. alarm: the NG alarm (CycleState::alarmId) the opening is for, 0
-    // for the other openings. The alarm's opening goes on past each box of its move (the notice
-    // of "Two same parameters", the login) only while that alarm stands; otherwise it leaves the
-    // screen as the alarm's end left it (Restart), or to the opening of the alarm standing now.
+    // Opens the editor: editing copies of the active models (unless its save question is up: the
+    // answer settles the edits), the detection point and the image source (live during an NG
+    // alarm, else the template). That move is the editor's own: it leaves an alarm's output on.
+    // alarm: the NG alarm (CycleState::alarmId) the opening is for, 0 for the other openings. The
+    // alarm's opening goes on past each box of its move (the notice of "Two same parameters", the
+    // login) only while that alarm stands; otherwise it leaves the screen as the alarm's end left
+    // it (Restart), or to the opening of the alarm standing now.
     void Reset(bool viewTemplates, int alarm = 0);
     // Closes the editor view.
     void Restart();

@@ -38,6 +38,7 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -852,14 +853,16 @@ INSTANTIATE_TEST_SUITE_P(Boxes, RoiEditorAlarmOpening,
 
 // While the operator's own save question is up (during an alarm, camera 2's regions all deleted
 // on the template, End Set), the alarm's automatic clearing or the safety door's skip comes, or
-// both, the clearing first. None asks again: the answer settles the edits (saved with their record
-// entry, or nothing saved). The clearing waits for it, the alarm and its clamp standing while the
-// operator decides, and then ends the alarm; the skip ends it at once, and a clearing that waited
-// finds it ended.
+// both, the clearing first, or the skip and then the next mould's alarm, which opens the editor
+// again. None asks again: the answer settles the edits (saved with their record entry, or nothing
+// saved). The clearing waits for it, the alarm and its clamp standing while the operator decides,
+// and then ends the alarm; the skip ends it at once, and a clearing that waited finds it ended. The
+// next alarm's opening leaves the edits to the answer: the editor stays on that alarm.
 enum class OverTheQuestion {
-    Clearing,             // the automatic clearing
-    DoorSkip,             // the safety door's skip
-    ClearingThenDoorSkip, // the clearing, which waits, and then the door's skip
+    Clearing,              // the automatic clearing
+    DoorSkip,              // the safety door's skip
+    ClearingThenDoorSkip,  // the clearing, which waits, and then the door's skip
+    DoorSkipThenNextAlarm, // the door's skip, and then the next mould's alarm
 };
 struct SaveQuestionCase
 {
@@ -886,6 +889,8 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
     const QString stored = row(1, "detect1");
     ASSERT_NO_FATAL_FAILURE(camera2RegionsDeleted());
     const int before = records().size();
+    const bool clearing = qc.comes == OverTheQuestion::Clearing || qc.comes == OverTheQuestion::ClearingThenDoorSkip;
+    const bool nextAlarm = qc.comes == OverTheQuestion::DoorSkipThenNextAlarm;
 
     QStringList asked;
     QPointer<QWidget> question;
@@ -896,12 +901,18 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
                 question = box;
                 asked << boxText(box);
                 QTimer::singleShot(0, w, [&] {
-                    if (qc.comes != OverTheQuestion::DoorSkip) {
+                    if (clearing) {
                         w->mouldMachine().cycle().SlotClearNGAlarm();  // its time ran out
                         EXPECT_TRUE(state.alarmStanding(alarm)) << "the clearing waits for the answer";
                     }
                     if (qc.comes != OverTheQuestion::Clearing)
                         e->notCheckcur();
+                    if (nextAlarm) {
+                        EXPECT_FALSE(e->isVisible()) << "the skip's end of the alarm closed the editor";
+                        raiseAlarm();
+                        EXPECT_NE(state.alarmId, alarm);
+                        EXPECT_TRUE(e->isVisible()) << "the next alarm opened the editor again";
+                    }
                     came = true;
                 });
                 return;
@@ -922,18 +933,25 @@ TEST_P(RoiEditorOverTheSaveQuestion, NothingAsksAgainAndTheAnswerSettlesTheEdits
         ASSERT_TRUE(pressOnScreen(e->endSetButton));
     }
     EXPECT_EQ(asked, QStringList{text(72)});
-    EXPECT_NE(state.resultState, ResultState::NgAlarmStop);
-    EXPECT_FALSE(e->isVisible());
+    // The next alarm stands on its own live pictures; otherwise the main screen is back.
+    EXPECT_EQ(state.resultState == ResultState::NgAlarmStop, nextAlarm);
+    EXPECT_EQ(e->isVisible(), nextAlarm);
+    EXPECT_EQ(gSource, nextAlarm ? 1 : -1);
     const QStringList added = records().mid(before);
     EXPECT_EQ(added.count(text(103)), 1);
+    const QString deletion = text(73).arg("2", text(264));
+    const auto deletions = std::count_if(added.begin(), added.end(),
+                                         [&](const QString& entry) { return entry.startsWith(deletion); });
     if (qc.yes) {
-        EXPECT_EQ(v->channel().activeModel->count[1], 0);
+        EXPECT_EQ(v->channel().activeModel->count[1], 0) << "camera 2's deleted regions stayed in force";
         EXPECT_TRUE(row(1, "detect1").startsWith("0 "));
-        EXPECT_EQ(added.size(), 2) << "the deletion's entry and the alarm's end";
+        EXPECT_EQ(deletions, 1) << "the deletion's entry";
+        EXPECT_EQ(added.size(), nextAlarm ? 3 : 2) << "the deletion's entry, the alarm's end (and the next alarm's)";
     } else {
         EXPECT_EQ(v->channel().activeModel->count[1], regions);
         EXPECT_EQ(row(1, "detect1"), stored);
-        EXPECT_EQ(added, QStringList{text(103)});
+        EXPECT_EQ(deletions, 0);
+        EXPECT_EQ(added.size(), nextAlarm ? 2 : 1) << "the alarm's end (and the next alarm's)";
     }
 }
 
@@ -945,7 +963,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, RoiEditorOverTheSaveQuestion,
                                            SaveQuestionCase{"clearingThenDoorSkipYes",
                                                             OverTheQuestion::ClearingThenDoorSkip, true},
                                            SaveQuestionCase{"clearingThenDoorSkipNo",
-                                                            OverTheQuestion::ClearingThenDoorSkip, false}),
+                                                            OverTheQuestion::ClearingThenDoorSkip, false},
+                                           SaveQuestionCase{"doorSkipThenNextAlarmYes",
+                                                            OverTheQuestion::DoorSkipThenNextAlarm, true},
+                                           SaveQuestionCase{"doorSkipThenNextAlarmNo",
+                                                            OverTheQuestion::DoorSkipThenNextAlarm, false}),
                          CaseName());
 
 // The automatic clearing asks the save question of the pending edits itself, with no command of

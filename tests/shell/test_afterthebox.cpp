@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -382,6 +383,15 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
     }
     if (tc.press == Press::ProductionConfirm) {
         EXPECT_EQ(state().productionAlarm, 0) << "the confirmation ends the production-count stop";
+    }
+    // The operator's edits are never lost: committed with their entry, or still waiting for the
+    // next commit (an answer meant for an alarm that ended, the next alarm's opening meanwhile, or
+    // a no).
+    if (editorAnswer && !answerLogin) {
+        const CameraChannel& camera2 = view(1)->channel();
+        const bool committed = std::count(tc.records.begin(), tc.records.end(), kDeletion) > 0;
+        EXPECT_EQ(camera2.activeModel->count[1] == 0, committed) << "camera 2's regions of the mould point";
+        EXPECT_EQ(camera2.editModel->count[1], 0) << "camera 2's deletion was lost";
     }
     EXPECT_TRUE(SimBoard::waitFor([&] { return clampAndAlarm() == tc.word; }, kMomentMs)) << word();
     EXPECT_TRUE(board->waitCommands(20));
