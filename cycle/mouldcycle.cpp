@@ -124,7 +124,7 @@ void MouldCycle::pass()
         alarmStopPass();
         return;
     }
-    if (m_opening.alarmHeld)
+    if (m_opening.alarmHeld || m_opening.reMoldHeld >= 0)
         resumeAlarmHeld();
     if (m_opening.reCheckActive) {
         reCheckPass();
@@ -326,6 +326,12 @@ void MouldCycle::doorTriggersMould()
     if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !w.latchedInputs[1])
         return;
     w.latchedInputs[1] = false;
+    // The check is of the open mould: with the mould closed (or none of its openings begun) there is
+    // nothing of it to check.
+    if (!m_opening.lasts()) {
+        qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
+        return;
+    }
     for (int c = 0; c < cameras(); ++c) {
         setSkipPoint(c, 1, false);
         w.pictureState[c][1] = 1;
@@ -473,6 +479,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // Under the external trigger the cameras' pictures stand for the edge of a start input.
             const bool pictures = !latched && k == picturesEdge;
             w.latchedInputs[k] = false;
+            // The start input whose edge the opening's pictures stood for comes: its edge is that
+            // opening's, and starts no second cycle in it.
+            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k) {
+                qInfo("input %d: its edge was stood for by the pictures of its opening", k);
+                continue;
+            }
             m_opening.stageEdges &= ~bit;
             if (starts && (edgeCollides(k) || delayRunning())) {
                 qInfo("input %d: edge not taken, a point of the cycle is still due", k);
@@ -585,7 +597,9 @@ void MouldCycle::judge(int v)
     if (noReDetection && !allOk)
         qInfo("slot %d, point %s: the input of its opening is off, no re-detection on pictures of the closed mould",
               v, qPrintable(pointName(point)));
-    m_opening.judgedAgain = again;
+    // Judged again in its cycle (after a camera's return, or by the safety door once counted): an NG
+    // counts, not a second cycle.
+    m_opening.judgedAgain = again || (door && w.pointCounted[role(point)]);
     CheckNG(false);
     // The budget is kept per role (product, mould), as the pass and the verdict keep it.
     if (m_opening.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
@@ -921,6 +935,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         w.gate.startPending = true;
         w.gate.holds = Hold::HoldStart;
         w.fresh.stalled &= ~aliveCameras();
+        // A Re-Mold NG whose re-detection the start ends (an alarm of another point held it) is
+        // not dropped: recorded and counted, without an alarm.
+        if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
+            ngStandsStopped();
         m_opening.end();
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
@@ -981,7 +999,7 @@ void MouldCycle::StopDetect()
     // outlives the stop. The opening under way ends whole, every stage of it: nothing of it is
     // judged after a start (its pictures stay for a start into the open mould). A Re-Mold NG whose
     // re-detection the stop ends is not dropped: recorded and counted, without an alarm.
-    if (m_opening.reMoldPending())
+    if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
         ngStandsStopped();
     SetStopDetect();
     w.stoppedByOperator = true;
@@ -1415,13 +1433,14 @@ void MouldCycle::cycleStart(int k, bool pictures)
         w.cameraNgInCycle[i] = false;
     }
     stampCycle();
-    // The missing-input watch starts again.
+    // The missing-input watch starts again, also with the cycle start that ends its warning: a
+    // cycle that stays held has the watch over it.
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
         h.hideWarning();
-    } else if (p.inputTimeout > 0) {
-        w.inputTimeoutTimer->start(p.inputTimeout * 1000);
     }
+    if (p.inputTimeout > 0)
+        w.inputTimeoutTimer->start(p.inputTimeout * 1000);
     // Nothing of the new cycle judged yet; the first cycle of a start holds the clamp until its
     // mould verdict, whatever the mode.
     if (w.gate.startPending)

@@ -349,9 +349,17 @@ private:
     // pictures a re-detection waits for would be of the closed mould. Its budget is spent, so its
     // NG stands as with the re-detections spent; true when it had some left.
     bool noReDetectionAfterClosing(int point);
-    // Stop Detection ends the Re-Mold re-detection of the opening's NG: the NG is recorded and
-    // counted as when the re-detections are spent, without an alarm (detection is stopped).
+    // The Re-Mold re-detection of the opening's NG (asked, to be asked, or held by the alarm of
+    // another point) ends: no further re-detection, its budget spent; its point (-1 none), with
+    // ngCameras its cameras NG. The views are left showing it.
+    int reMoldEnds(int& ngCameras);
+    // Stop Detection (or a start of its own) ends the Re-Mold re-detection of the opening's NG: the
+    // NG is recorded and counted as when the re-detections are spent, without an alarm (detection
+    // is stopped).
     void ngStandsStopped();
+    // The Re-Mold re-detection the alarm of another point held ends with its opening (why): its NG
+    // is recorded and counted beside the alarm standing, which stays the one answered.
+    void ngStandsBesideTheAlarm(const char* why);
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.
@@ -398,10 +406,14 @@ private:
     void startAlarm(int r);
     void showResult(bool ng);
     void ejectorAfterOkMould(int r, bool ng);
-    bool countPoint(int r, bool ng, bool reCheckPending);
-    // The count of the mould point judged again after a camera's return: an NG (no re-detection
-    // pending) is counted, not a second cycle, and the first OK is taken back; true when counted.
+    // ngCameras: the cameras NG, bit per camera.
+    bool countPoint(int r, int ngCameras, bool reCheckPending);
+    // The count of the mould point judged again in its cycle (after a camera's return, by the safety
+    // door): an NG (no re-detection pending) is counted, not a second cycle, and a first verdict
+    // counted OK is taken back; true when counted.
     bool countAgain(bool ng, bool reCheckPending);
+    // The cameras whose view shows an NG, bit per camera.
+    int ngViews() const;
     void followUpOutputs(int r, bool ng);
     void productionCount(int r, bool ng);
     void storePictures(int r, bool reCheckPending);

@@ -103,7 +103,9 @@ void MouldCycle::endOpening()
             ending |= 1 << v;
     pointsEndUnjudged(ending);
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
-    // or of the next opening. Its NG stands.
+    // or of the next opening. Its NG stands (beside the alarm of another point that held it).
+    if (m_opening.reMoldHeld >= 0)
+        ngStandsBesideTheAlarm("the mould closed before it was judged");
     reDetectionEnds("the mould closed before it was judged");
     if (!whole)
         return;
@@ -158,31 +160,62 @@ void MouldCycle::ngStands(int point)
     h.httpDetectOnce(point, false);
 }
 
-void MouldCycle::ngStandsStopped()
+int MouldCycle::reMoldEnds(int& ngCameras)
 {
     Opening::ReDetection& r = m_opening.reDetect;
-    const int point = (r.point >= 0 && !r.editor) ? r.point : w.currentDetect;
+    const bool held = m_opening.reMoldHeld >= 0;
+    int point = held ? m_opening.reMoldHeld : (r.point >= 0 && !r.editor) ? r.point : w.currentDetect;
     if (r.point >= 0 && !r.editor)
         r.point = -1;
     m_opening.reCheckActive = 0;
+    m_opening.reMoldHeld = -1;
     if (point < 0 || point >= 8)
-        return;
-    const int role = this->role(point);
-    m_opening.reCheckBudget[role] = 0;
-    // The views still show the NG the re-detection was asked for.
+        return -1;
+    m_opening.reCheckBudget[role(point)] = 0;
+    // The views still show the NG the re-detection was asked for, but when the alarm of another
+    // point held it: its cameras were noted with it.
+    ngCameras = held ? m_opening.reMoldNg : ngViews();
+    if (!held && gpWPara->useStatistics != 0 && w.retrainState == 0)
+        h.addStatistics();
     w.currentDetect = point;
+    return point;
+}
+
+void MouldCycle::ngStandsStopped()
+{
     int ng = 0;
-    for (int c = 0; c < cameras(); ++c)
-        if (!viewOk(c))
-            ng |= 1 << c;
+    const int point = reMoldEnds(ng);
+    if (point < 0)
+        return;
     qInfo("the re-detection of point %s: detection stopped before it was judged; its NG is recorded and counted, "
           "no alarm",
           qPrintable(pointName(point)));
-    if (gpWPara->useStatistics != 0 && w.retrainState == 0)
-        h.addStatistics();
-    if (countPoint(role, ng != 0, false))
+    if (countPoint(role(point), ng, false))
         afterWord([this] { h.countWrite(); });
     record(mouldcycle::text(774).arg(cameraList(ng)));
+}
+
+void MouldCycle::ngStandsBesideTheAlarm(const char* why)
+{
+    const int alarmPoint = w.currentDetect;
+    int ng = 0;
+    const int point = reMoldEnds(ng);
+    if (point < 0)
+        return;
+    qInfo("the re-detection of point %s: %s; no further re-detection, its NG stands beside the alarm of point %s",
+          qPrintable(pointName(point)), why, qPrintable(pointName(alarmPoint)));
+    if (countPoint(role(point), ng, false))
+        afterWord([this] { h.countWrite(); });
+    QString entry;
+    for (int c = 0; c < cameras(); ++c)
+        if (ng & (1 << c))
+            entry += mouldcycle::text(151).arg(c + 1);
+    entry.chop(1);
+    record(entry + mouldcycle::text(152));
+    h.sendDetectOnce(false);
+    h.httpDetectOnce(point, false);
+    // The alarm standing stays the one the operator answers.
+    w.currentDetect = alarmPoint;
 }
 
 bool MouldCycle::noReDetectionAfterClosing(int point)
@@ -284,6 +317,13 @@ void MouldCycle::resumeAlarmHeld()
     const int which = m_opening.alarmHeld;
     m_opening.alarmHeld = 0;
     runHeldSlots(which, true);
+    // The Re-Mold re-detection it held is asked again, on new pictures, unless an alarm came again.
+    if (m_opening.reMoldHeld >= 0 && w.resultState != ResultState::NgAlarmStop) {
+        w.currentDetect = m_opening.reMoldHeld;
+        m_opening.reMoldHeld = -1;
+        m_opening.reCheckActive = 1;
+        qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
+    }
 }
 
 void MouldCycle::runHeldSlots(int which, bool ownDelay)
@@ -316,7 +356,18 @@ void MouldCycle::alarmHolds(int which)
 
 void MouldCycle::holdForAlarm()
 {
-    // The alarm keeps its opening: its other points in their delays, due or held stay its own.
+    // The alarm keeps its opening: its other points in their delays, due or held stay its own, and
+    // so does the Re-Mold re-detection of another point's NG, asked or to be asked.
+    if (m_opening.reMoldPending()) {
+        const Opening::ReDetection& r = m_opening.reDetect;
+        const int point = (r.point >= 0 && !r.editor) ? r.point : m_opening.reMoldPoint;
+        if (point >= 0 && point != w.currentDetect) {
+            dropReDetection();  // an asked one gets its run back
+            m_opening.reCheckActive = 0;
+            m_opening.reMoldHeld = point;
+            qInfo("the re-detection of point %s: held until the NG alarm is resolved", qPrintable(pointName(point)));
+        }
+    }
     int which = m_opening.held | m_opening.waitingSlots();
     for (int v = 0; v < 8; ++v) {
         if (w.delayTimers[v]->isActive()) {

@@ -33,6 +33,10 @@ void MouldCycle::CheckNG(bool fromEditor)
     const bool applied = ng || !camerasAway() || m_answerResolves;
     const bool reChecking = m_opening.reCheckActive;
     const Decision decision = verdictOutputs(r, ng);
+    if (decision.reCheckRequested) {
+        m_opening.reMoldPoint = w.currentDetect;
+        m_opening.reMoldNg = ngViews();
+    }
     if (decision.reCheckRequested && !reChecking)
         qInfo("point %s: NG, detected again on new pictures, %d times at most", qPrintable(pointName(w.currentDetect)),
               m_opening.reCheckBudget[r]);
@@ -41,7 +45,7 @@ void MouldCycle::CheckNG(bool fromEditor)
     if (!decision.alarm && !decision.reCheckRequested)
         showResult(ng);
     ejectorAfterOkMould(r, ng);
-    const bool cycleCounted = again ? countAgain(ng, reCheckPending) : countPoint(r, ng, reCheckPending);
+    const bool cycleCounted = again ? countAgain(ng, reCheckPending) : countPoint(r, ngViews(), reCheckPending);
     followUpOutputs(r, ng);
     if (!again)
         productionCount(r, ng);
@@ -247,20 +251,22 @@ void MouldCycle::ejectorAfterOkMould(int r, bool ng)
 }
 
 // Counting, once per point and cycle; true when the mould point counted the cycle.
-bool MouldCycle::countPoint(int r, bool ng, bool reCheckPending)
+bool MouldCycle::countPoint(int r, int ngCameras, bool reCheckPending)
 {
     if (w.pointCounted[r] || reCheckPending)
         return false;
     w.pointCounted[r] = true;
     for (int c = 0; c < cameras(); ++c) {
         mouldcycle::countUp(gAllNum[c]);
-        if (!viewOk(c)) {
+        if (ngCameras & (1 << c)) {
             mouldcycle::countUp(gFailNum[c]);
             w.cameraNgInCycle[c] = true;
         }
     }
-    if (ng)
+    if (ngCameras != 0)
         mouldcycle::countUp(gSyncNGNum);
+    else
+        m_opening.okCounted |= 1 << r;
     if (r != 1)
         return false;
     bool anyNg = false;
@@ -280,8 +286,7 @@ bool MouldCycle::countAgain(bool ng, bool reCheckPending)
 {
     if (!ng || reCheckPending)
         return false;
-    // The first verdict was counted OK: the NG is counted now, and the cycle, counted once, is now
-    // an NG cycle of the cameras NG.
+    // The NG is counted now, and the cycle, counted once, is now an NG cycle of the cameras NG.
     bool cycleWasOk = true;
     for (int c = 0; c < cameras(); ++c)
         cycleWasOk = cycleWasOk && !w.cameraNgInCycle[c];
@@ -296,12 +301,25 @@ bool MouldCycle::countAgain(bool ng, bool reCheckPending)
     mouldcycle::countUp(gSyncNGNum);
     if (cycleWasOk)
         mouldcycle::countUp(gSyncNGCycleNum);
-    // The first OK is taken back from the OK counts: the production count and the hour's statistics.
-    if (gpWPara->okMoldLimit > 0 && w.okMouldCount > 0)
-        --w.okMouldCount;
-    if (gpWPara->useStatistics != 0)
-        h.takeBackStatistics();
+    // A first verdict counted OK is taken back from the OK counts: the production count and the
+    // hour's statistics.
+    if (m_opening.okCounted & (1 << 1)) {
+        m_opening.okCounted &= ~(1 << 1);
+        if (gpWPara->okMoldLimit > 0 && w.okMouldCount > 0)
+            --w.okMouldCount;
+        if (gpWPara->useStatistics != 0)
+            h.takeBackStatistics();
+    }
     return true;
+}
+
+int MouldCycle::ngViews() const
+{
+    int ng = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (!viewOk(c))
+            ng |= 1 << c;
+    return ng;
 }
 
 // Follow-up outputs: the pulses of an NG without alarm and the timed cuts after an OK.

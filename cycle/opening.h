@@ -118,6 +118,11 @@ public:
     ReDetection reDetect;
     int reCheckBudget[8] = {};  // re-detections left, by role (product, mould)
     int reCheckActive = 0;      // an NG with budget left: the next pass asks its re-detection
+    int reMoldPoint = -1;       // the point of the last NG that asked a Re-Mold re-detection ...
+    int reMoldNg = 0;           // ... and its cameras NG, bit per camera
+    // The point whose Re-Mold re-detection an NG alarm of another point holds (-1 none): asked again
+    // once that alarm is resolved with the mould open.
+    int reMoldHeld = -1;
     // A Re-Mold re-detection is asked, or to be asked (the operator's in an alarm is not one).
     bool reMoldPending() const { return reCheckActive != 0 || (reDetect.point >= 0 && !reDetect.editor); }
 
@@ -125,7 +130,8 @@ public:
     bool mouldJudged = false; // the mould point of this cycle (or stage) was judged
     bool mouldOk = false;     // ... OK, and that lifted the cycle's holds
     bool rejudge = false;     // a camera went away after that OK: the point is judged again once it is back
-    bool judgedAgain = false; // ... and is being judged so (counted OK once) until its final verdict
+    bool judgedAgain = false; // ... or by the safety door, and is being judged so until its final verdict
+    int okCounted = 0;        // roles whose verdict was counted OK in this cycle, bit per role
     int mouldSlot = 1;        // the slot that judged it
 };
 

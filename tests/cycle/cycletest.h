@@ -113,6 +113,17 @@ protected:
         clockMs += std::max(100, para.debounceTime * 100);
     }
 
+    // The mould opens (input 0 on, and it stays on) and its cycle is judged; what was judged and sent
+    // is forgotten by the test. The safety door's check is of such an opening.
+    void openingJudged()
+    {
+        setInputs(1);
+        cycle.Run();
+        settle();
+        cams.detections.clear();
+        words.clear();
+    }
+
     // 100 ms steps of every running delay, and of the wait of points for their pictures, until
     // none runs.
     int settle() { return ticks(2000); }

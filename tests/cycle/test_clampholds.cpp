@@ -1681,11 +1681,12 @@ TEST_P(ManualCheckTest, RefusedWhileAPointOfTheCycleIsBusy)
         break;
     case Busy::DoorCheckInThePass:
         para.doorTrigger = 1;
+        openingJudged();
         cycle.SlotManualTrig(1);  // taken: nothing of the cycle is busy
         ASSERT_EQ(host.pendingPoint, 1);
         ASSERT_TRUE(cams.deliver(1, false));
         hooks.warnings.clear();
-        setInputs(2);  // the door closes: its check starts in this pass and waits for camera 2
+        setInputs(1 | 2);  // the door closes: its check starts in this pass and waits for camera 2
         cycle.Run();
         EXPECT_EQ(hooks.warnings.filter(mouldcycle::text(758)), refused);
         EXPECT_EQ(host.retrainState, 0) << "the manual check ran beside the door's";

@@ -614,10 +614,8 @@ TEST_F(CycleTest, MissingInputTimeOutProhibitsClampingUntilTheNextCycle)
     EXPECT_TRUE(hooks.warningVisible);
     EXPECT_FALSE(host.inputTimeoutTimer->isActive());
 
-    pulseInput(0);  // hides the warning, does not restart the timer
+    pulseInput(0);  // hides the warning, and the watch starts again over the new cycle
     EXPECT_FALSE(hooks.warningVisible);
-    EXPECT_FALSE(host.inputTimeoutTimer->isActive());
-    pulseInput(0);
     EXPECT_TRUE(host.inputTimeoutTimer->isActive());
 }
 
@@ -941,16 +939,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CycleTest, ADoorCheckThatWaitedKeepsItsLabel)
 {
     para.doorTrigger = 1;
+    openingJudged();
     QVector<int> flags;
     cams.verdict = [&](int, int) {
         flags << host.doorTriggerFlag;
         return true;
     };
     ASSERT_TRUE(cams.deliver(1, false));
-    setInputs(2);
+    setInputs(1 | 2);
     cycle.Run();
     ASSERT_TRUE(cams.deliver(1, true));
-    setInputs(0);
+    setInputs(1);
     settle();
     EXPECT_EQ(flags, (QVector<int>{1, 1}));
     EXPECT_EQ(host.doorTriggerFlag, 0);
@@ -999,13 +998,15 @@ TEST_P(SamePassTest, TheFrameGrabbedInTheTriggerPassIsFresh)
 {
     const SamePassCase sc = GetParam();
     para.doorTrigger = sc.trigger == Trigger::SafetyDoor;
+    if (sc.trigger == Trigger::SafetyDoor)
+        openingJudged();  // the door's check is of the open mould
     ASSERT_TRUE(cams.deliver(1, false));
     passes(3);
     ASSERT_TRUE(cams.deliver(1, true));
     if (sc.trigger == Trigger::MouldOpen)
         setInputs(1);
     else if (sc.trigger == Trigger::SafetyDoor)
-        setInputs(2);
+        setInputs(1 | 2);
     else
         cycle.SlotManualTrig(1);
     cycle.Run();
@@ -1222,11 +1223,14 @@ INSTANTIATE_TEST_SUITE_P(PassesAndGaps, ExternalWaitTest,
 TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
 {
     para.extTrigger = 1;
-    cycle.Run();  // every camera delivered: a cycle
+    setInputs(1);
+    cycle.Run();  // the mould open, every camera delivered: a cycle
     ASSERT_EQ(cams.detections.size(), 4);
     ASSERT_TRUE(cams.deliver(0, false));
     ASSERT_TRUE(cams.deliver(1, false));
-    pulseInput(0);
+    setInputs(0);  // it closes
+    passes(2);
+    pulseInput(0);  // the next opening
     settle();
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical() & Clamp, Clamp);
@@ -1281,6 +1285,16 @@ TEST_F(CycleTest, ExternalTriggerTheLogNamesWhatStartedTheCycle)
     ASSERT_EQ(logical(), 0);
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
+    // The mould-open input of that opening comes after its pictures: its edge is theirs, no second
+    // cycle; then the mould closes, and the next opening's edge starts its cycle.
+    const int detections = cams.detections.size();
+    setInputs(1);
+    passes(1);
+    settle();
+    EXPECT_EQ(cams.detections.size(), detections);
+    EXPECT_EQ(logical(), 0);
+    setInputs(0);
+    passes(2);
     pulseInput(0);
     EXPECT_EQ(cycleHold.last(), QString("clamp holds: cycle (cycle start, input 0)"));
 }
