@@ -124,7 +124,9 @@ void MouldCycle::pass()
         alarmStopPass();
         return;
     }
-    if (m_opening.alarmHeld || m_opening.reMoldHeld >= 0)
+    // (Once the input of its opening fell, what the alarm held waits: for the closing that ends it,
+    // or for the input back.)
+    if ((m_opening.alarmHeld || m_opening.reMoldHeld >= 0) && !openingGone())
         resumeAlarmHeld();
     if (m_opening.reCheckActive) {
         reCheckPass();
@@ -326,9 +328,9 @@ void MouldCycle::doorTriggersMould()
     if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !w.latchedInputs[1])
         return;
     w.latchedInputs[1] = false;
-    // The check is of the open mould: with the mould closed (or none of its openings begun) there is
-    // nothing of it to check.
-    if (!m_opening.lasts()) {
+    // The check is of the open mould: with the mould closed or closing (or none of its openings
+    // begun) there is nothing of it to check.
+    if (!m_opening.lasts() || openingGone()) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
         return;
     }
@@ -647,6 +649,13 @@ bool MouldCycle::slotsWaitStep()
         if (camerasAway()) {
             holdCycle();
             return false;
+        }
+        // Pictures taken once the input of its opening fell are of the closing mould: the point
+        // waits, naming no camera, until the input is back, or the closing ends it.
+        if (openingGone() && !(m_opening.manualSlots & (1 << v))) {
+            if (!w.freshFramesTimer->isActive())
+                w.freshFramesTimer->start(Opening::kPictureRecheckMs);
+            return true;
         }
         if (framesFresh(v)) {
             // The slots behind it keep waiting, in order; an NG alarm of this one holds them as it

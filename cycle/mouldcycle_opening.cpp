@@ -251,7 +251,10 @@ bool MouldCycle::offWasNoClosing(int k)
         return false;
     }
     // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
-    // triggers, and its edge starts no second cycle in the opening.
+    // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
+    // begun, its first edge lost in the input's debounce, takes it as its edge.)
+    if (!m_opening.lasts())
+        return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
 }

@@ -635,6 +635,16 @@ void MouldCycle::alarmResolved()
         w.clearAlarmTimer->stop();
     h.alarmHandled();
     h.editorRestart();
+    // The mould closed on the alarm's opening and opened again while the alarm stood: the edge of
+    // that opening, dropped during the alarm, is taken now.
+    if (!m_opening.lasts() && gpControlIO) {
+        for (int k = 0; k < 8; ++k) {
+            if (startsCycle(k) && gpControlIO->IOState(0, k)) {
+                qInfo("input %d: the opening that came during the alarm is taken now", k);
+                gpControlIO->IOReArm(k);
+            }
+        }
+    }
 }
 
 void MouldCycle::handOffPictures()

@@ -865,7 +865,8 @@ TEST_F(CycleTest, NoVerdictReleasesAnythingWhileACameraIsLost)
 TEST_F(CycleTest, APictureFromBeforeThePointsMomentIsNotJudged)
 {
     para.trigInDelay[0] = 5;
-    pulseInput(0);
+    setInputs(1);  // the mould opens, and stays open
+    cycle.Run();
     cycle.TimerUp(0);
     ASSERT_TRUE(cams.deliver(1, false));
     settle();
@@ -1148,7 +1149,8 @@ TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
 {
     cams[0].retrainPending[0] = cams[1].retrainPending[0] = true;
     ASSERT_TRUE(cams.deliver(1, false));
-    pulseInput(0);
+    setInputs(1);  // the mould opens, and stays open while camera 2 is silent
+    cycle.Run();
     settle();
     EXPECT_TRUE(cams.reTrainImages.isEmpty());
     EXPECT_TRUE(cams[1].retrainPending[0]);
@@ -1161,6 +1163,8 @@ TEST_F(CycleTest, NoTemplateIsLearntFromACameraWithoutPictures)
     EXPECT_EQ(cams.detections, (QVector<QPair<int, int>>{{1, 0}}));
 
     // Frames again: the next cycle learns from them.
+    setInputs(0);  // the mould closes
+    passes(2);
     ASSERT_TRUE(cams.deliver(1, true));
     cycle.Run();
     pulseInput(0);
@@ -1230,7 +1234,8 @@ TEST_F(CycleTest, ExternalTriggerMouldOpenEdgeJudgesNoOldPicture)
     ASSERT_TRUE(cams.deliver(1, false));
     setInputs(0);  // it closes
     passes(2);
-    pulseInput(0);  // the next opening
+    setInputs(1);  // the next opening
+    passes(1);
     settle();
     EXPECT_EQ(cams.detections.size(), 4);
     EXPECT_EQ(logical() & Clamp, Clamp);
