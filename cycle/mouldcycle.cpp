@@ -112,7 +112,8 @@ void MouldCycle::pass()
     if (!camerasPresent())
         return;
     camerasBack();
-    if (m_opening.held)
+    // (Once the input of its opening fell, the held points wait for the closing or the input back.)
+    if (m_opening.held && !openingGone())
         resumeHeld();
     if (m_opening.rejudge)
         rejudgeMould();
@@ -441,8 +442,12 @@ int MouldCycle::externalTrigger(bool busy)
             return -1;
         m_opening.pictures.cTrigImage = 0;
         // Pictures that come while a point of the cycle is due are that cycle's: one set of
-        // pictures starts one cycle at the most.
-        return (numCamera == 0 || !cycleBusy()) ? k : -1;
+        // pictures starts one cycle at the most. So are those of an opening whose cycle its input's
+        // edge began (the input known to be wired): they start no second one in it.
+        const bool ofTheCycle = m_opening.lasts() && m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn);
+        if (ofTheCycle)
+            qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
+        return (numCamera == 0 || (!cycleBusy() && !ofTheCycle)) ? k : -1;
     }
     // The wait is measured in time: passes also run on every input change.
     if (delivered == 0 || busy) {
@@ -501,6 +506,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (!starts && !m_opening.lasts()) {
                 if (startsStagePoint(k))
                     qInfo("input %d: edge not taken, the mould closed on its opening", k);
+                continue;
+            }
+            // Once the input of its opening fell, a stage's edge waits in the opening: for the
+            // closing that ends it, or for the input back.
+            if (!starts && openingGone() && startsStagePoint(k)) {
+                m_opening.stageEdges |= bit;
                 continue;
             }
             if (!starts && edgeCollides(k))

@@ -72,14 +72,26 @@ qint64 MouldCycle::closingMs() const
 void MouldCycle::mouldClosed(int inputs)
 {
     ++w.fresh.closings;
+    // An edge of those inputs not yet taken (kept through a camera hold, or in its debounce) was of
+    // the opening that closed.
+    for (int k = 0; k < 8; ++k) {
+        if (inputs & (1 << k)) {
+            w.latchedInputs[k] = false;
+            w.debounceTimers[k]->stop();
+        }
+    }
     // With the external trigger its pictures are forgotten; a camera lost after it delivered the
     // picture of that opening has nothing to count once back.
     if (const int forgotten = m_opening.pictures.cTrigImage & allCameras(); forgotten && gpWPara->extTrigger != 0)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
               qPrintable(cameraList(forgotten)));
     m_opening.forgetPictures();
+    // The cycle of that opening ends with it; so does one the external trigger's pictures started
+    // for an input never seen on in it (both moulds' pictures before either input): whose mould
+    // they were of, the closing tells no better.
     const int k = m_opening.input;
-    if (k >= 0 && k < 8 && (inputs & (1 << k)))
+    const bool unknownMould = gpWPara->extTrigger != 0 && m_opening.byPictures && !m_opening.inputOn;
+    if (k >= 0 && k < 8 && ((inputs & (1 << k)) || unknownMould))
         endOpening();
 }
 

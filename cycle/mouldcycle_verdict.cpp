@@ -635,6 +635,9 @@ void MouldCycle::alarmResolved()
         w.clearAlarmTimer->stop();
     h.alarmHandled();
     h.editorRestart();
+    // The cycle goes on: the missing-input watch, stopped while the alarm stood, starts again.
+    if (gpWPara->inputTimeout > 0)
+        w.inputTimeoutTimer->start(gpWPara->inputTimeout * 1000);
     // The mould closed on the alarm's opening and opened again while the alarm stood: the edge of
     // that opening, dropped during the alarm, is taken now.
     if (!m_opening.lasts() && gpControlIO) {
