@@ -1560,54 +1560,7 @@ bool MouldCycle::select(int k)
     return false;
 }
 
-// ---- fresh frames ----
-
-void MouldCycle::frameDelivered(int camera)
-{
-    // Only a camera alive delivers: its pictures are back.
-    w.fresh.stalled &= ~(1 << camera);
-    if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop) {
-        if (!(m_opening.pictures.cTrigImage & (1 << camera)))
-            m_opening.pictures.trigBase[camera] = frames(camera) - 1;
-        m_opening.pictures.cTrigImage |= 1 << camera;
-    }
-}
-
-void MouldCycle::takeFrameBase(int v)
-{
-    if (v < 0 || v >= 8)
-        return;
-    for (int c = 0; c < 8; ++c)
-        m_opening.slotBase[v][c] = w.fresh.edgeBase[c];
-}
-
-void MouldCycle::followFrameBase(int v)
-{
-    // With the external trigger the cameras deliver only on their trigger: the cycle's frames
-    // stay its pictures.
-    if (gpWPara->extTrigger != 0)
-        return;
-    for (int c = 0; c < cameras(); ++c)
-        m_opening.slotBase[v][c] = frames(c);
-}
-
-int MouldCycle::staleCameras(int v) const
-{
-    int stale = 0;
-    for (int c = 0; c < cameras(); ++c)
-        if (frames(c) == m_opening.slotBase[v][c])
-            stale |= 1 << c;
-    return stale;
-}
-
-bool MouldCycle::framesFresh(int v)
-{
-    const int stale = staleCameras(v);
-    for (int c = 0; c < cameras(); ++c)
-        if ((stale & (1 << c)) && grab(c))
-            frameDelivered(c);
-    return staleCameras(v) == 0;
-}
+// ---- the points of the cycle ----
 
 bool MouldCycle::startSlot(int v, int x, int edge, int point, bool keepBase)
 {

@@ -11,9 +11,9 @@
 // it runs in the GUI thread; the detections of a step's cameras run side by side on the detection
 // pool. The pass, the delays, the detection run and the run state are in mouldcycle.cpp; the
 // verdict, the Re-Mold re-detection's run and the output timers in mouldcycle_verdict.cpp; the
-// opening under way (Opening), its inputs and edges, its closing, the points its NG alarm holds and
-// the re-detections' wait for their pictures in mouldcycle_opening.cpp; what the screen asks in
-// mouldcycle_requests.cpp.
+// opening under way (Opening), its inputs and edges, its pictures (the fresh frames of its points),
+// its closing, the points its NG alarm holds and the re-detections' wait for their pictures in
+// mouldcycle_opening.cpp; what the screen asks in mouldcycle_requests.cpp.
 //
 // One word per event: every event the cycle handles (a pass, a timer, a request of the screen, an
 // answer) opens an Event. Its steps only decide: they set holds and outputs in the cycle's state.
