@@ -7,10 +7,11 @@
 //      on its own pictures, or by a way on that the table of holds names;
 //   2. every judgement takes only pictures of its own opening;
 //   3. every NG judged ends with its alarm, its record entry and its NG count exactly once, or as
-//      its style has it;
+//      the README has it for its style;
 //   4. no point is judged twice in one opening, re-detections aside;
-//   5. nothing is held for good: every hold is named in the log, and a hold with nothing on screen
-//      lasts no longer than the I-Time watch or the wait a point gets.
+//   5. nothing is held for good: with the mould open, every hold is named in the log and has a way
+//      on that the README's table of holds names, and a hold with nothing on screen lasts no longer
+//      than the I-Time watch or the wait a point gets.
 // The bench watches what the program shows (its words, its log lines, its screen hooks, its
 // records and counters, what the cameras judged) and keeps its own view of the mould and of each
 // picture (the opening it was taken in, good or with a defect); it does not restate the cycle.
@@ -142,37 +143,51 @@ struct Breach
 // Where the README says on purpose something that reads like a breach of the rules, the bench
 // names it here and counts each use (never skips it silently).
 enum class Exception {
-    // "Started by its input, a cycle whose pictures all came takes them at the end of each delay,
-    // as the machine's timing has it, whether or not the input is still on." A point whose delay
-    // ran at the closing is judged on pictures of the closed mould.
+    // "Started by its input, a cycle whose pictures all came runs the delays already running on as
+    // the machine's timing has it, each taking its pictures at its end, whether or not the input is
+    // still on, until the next opening's edge": a point whose delay ran at the closing is judged on
+    // pictures of the closed mould (never once the next opening's edge came).
     TakenAsTheMachinesTimingHasIt,
     // "The operator's re-detection in an NG alarm (and the safety door's) stays the operator's
-    // through a closing." and "The re-detections (...) judge only pictures their cameras delivered
-    // after they were asked": such a re-detection judges pictures newer than its asking, of
-    // whatever opening they are.
+    // through a closing." Started by its input it judges "only pictures their cameras delivered
+    // after they were asked", of whatever opening they are; under the external trigger, "once the
+    // mould closed on that opening, the first pictures the cameras deliver", and the safety door's
+    // "the first pictures the cameras deliver after the program took the door's edge, whenever they
+    // come while its alarm stands": pictures of another opening than its alarm's.
     OperatorsReDetectionThroughAClosing,
+    // "There the operator's "Re-detected", and the answers that judge again ("Don't Detect" for one
+    // camera, "Add As Temp"), judge the pictures of the opening under way at once: the newest each
+    // camera delivered of it": under the external trigger such a re-detection judges pictures from
+    // before it was asked, of the opening under way.
+    JudgedAtOnceOnTheOpeningsPictures,
     // "Without the external trigger, a camera lost after the mould's OK, the mould still open and
-    // no new edge, brings the mould point to be judged again once it delivers (counted once), and
-    // that verdict sets the clamp": a second judgement of the mould point in the opening.
+    // no new edge, brings the mould point to be judged again once it delivers, and that verdict
+    // sets the clamp; the cycle is counted once": a second judgement of the mould point in the
+    // opening (judged NG, its alarm, entry and NG count, but no second cycle).
     JudgedAgainAfterACameraCameBack,
     // "It ends whole when the mould closes (below), at Stop Detection, at a start of its own (...)
     // its pictures outlast every end but the closing and "close unchecked", so a start into the
     // open mould keeps what the cameras delivered of it.": after Stop and Start Detection the open
     // mould's points are judged again, in the opening the start began.
     StartIntoTheOpenMould,
-    // "The re-detections (the safety door's, Re-Mold's, "Re-detected", the alarm's and the
-    // editor's) judge only pictures their cameras delivered after they were asked": the safety
-    // door's check of the mould point is one of them, not a second judgement of the opening.
+    // "the re-detections (the safety door's, Re-Mold's, "Re-detected", the alarm's and the
+    // editor's)": the safety door's check of the mould point is one of them, not a second
+    // judgement of the opening.
     TheSafetyDoorsCheck,
-    // "Stop Detection is the operator's way on: it ends the holds of the running cycle (cycle, cut,
-    // start, pulse) and the opening under way" (with "its re-detection with what is left of the
-    // budget"): an NG whose Re-Mold re-detection was still to come ends with nothing.
-    StoppedBeforeItsReDetection,
+    // "Stop Detection ends a Re-Mold re-detection too: its NG is recorded ("Camera C NG while
+    // detection was stopped: no alarm") and counted as when the re-detections are spent, with no
+    // alarm, detection being stopped.": that NG ends with its entry and count, without an alarm.
+    StoppedInItsReDetection,
     // "`cycle` | the cycle start (level style, unless Pre-Cut, "Cut clamp signal when mold detect
     // alarm" or the mould-NG pulse is set)": only in plain level style does the cycle hold the
     // clamp from its start, so only there is a clamp released at the closing of an opening with no
     // verdict a breach.
     ReleasedFromTheStartOnlyInLevelStyle,
+    // ""Don't Detect" for every camera, and the automatic clearing, end the NG alarm whatever a
+    // re-detection of it left waiting; a camera away then holds the clamp on its own, named, and the
+    // hold lifts once it delivers again, without the mould point being judged again.": a release in
+    // the open mould once a camera is back, after such an answer, with no OK of the mould point.
+    CameraBackAfterTheAnswer,
     Count
 };
 
@@ -180,11 +195,14 @@ inline const char* exceptionName(Exception e)
 {
     static const char* const names[] = {"taken as the machine's timing has it",
                                         "the operator's re-detection through a closing",
+                                        "judged at once on the opening's pictures",
                                         "judged again after a camera came back",
                                         "a start into the open mould",
                                         "the safety door's check",
-                                        "stopped before its re-detection",
-                                        "released from the start only in level style"};
+                                        "stopped in its re-detection: counted, no alarm",
+                                        "released from the start only in level style",
+                                        "a camera back after the answer that resolved its alarm"};
+    static_assert(sizeof(names) / sizeof(names[0]) == size_t(Exception::Count), "a name for every exception");
     return names[int(e)];
 }
 
@@ -321,14 +339,18 @@ private:
         bool alarmWanted = true;
         bool reMold = false;     // its Re-Mold re-detection is to come
         bool resolved = false;   // its re-detection judged OK: no alarm, no count
-        bool stopped = false;    // Stop Detection came before its re-detection
+        bool stopped = false;    // Stop Detection ended its re-detection: its entry and count, no alarm
+        bool door = false;       // the safety door's check
+        bool otherAlarm = false; // an NG alarm of another point came while its re-detection was to come
         int alarms = 0, entries = 0, counts = 0;
         int step = 0;
         qint64 at = 0;
         bool done() const
         {
-            if (resolved || stopped)
+            if (resolved)
                 return true;
+            if (stopped)
+                return entries >= 1 && counts >= 1;
             return alarmWanted ? alarms >= 1 && entries >= 1 && counts >= 1 : counts >= 1;
         }
     };
@@ -492,12 +514,13 @@ private:
             advance(300);
             setInputs(m_inputs | kDoor);
             // The mould checked when the door closes: the check comes in the pass that takes the
-            // door's edge (this one without a debounce), before the other inputs.
-            // Its pictures: those the cameras deliver from the door's closing on (the first closing
-            // since a check of the door was judged: a check still to come is that closing's).
-            if (!std::exchange(m_doorBaseSet, true))
-                for (int c = 0; c < kCameras; ++c)
-                    m_doorBase[c] = set[c]->frameCount;
+            // door's edge (this one without a debounce), before the other inputs. A check judged is
+            // of the last closing of the door before it: of the opening the door was opened in,
+            // and, started by its input, on the pictures the cameras deliver from that closing on.
+            m_doorLast.opening = m_opening;
+            m_doorLast.segment = m_segment;
+            for (int c = 0; c < kCameras; ++c)
+                m_doorLast.base[c] = set[c]->frameCount;
             pass();
             return;
         case Step::Pic:
@@ -563,7 +586,7 @@ private:
         case Step::ReDetect:
             if (!alarmStands())
                 return;
-            answer([this] { reDetect(); });
+            answer([this] { reDetect(false); });
             return;
         case Step::DontDetect:
             if (!alarmStands() || !oneCamera)
@@ -575,13 +598,13 @@ private:
                 if (set[camera]->cameraOk && host.noCheckResult)
                     return;
                 if (cycle->DontDetect(camera, host.currentDetect, host.alarmId))
-                    reDetect();
+                    reDetect(false);
             });
             return;
         case Step::DontDetectAll:
             if (!alarmStands())
                 return;
-            answer([this] { cycle->DontDetectAll(host.currentDetect, host.alarmId); });
+            answer([this] { dontDetectAll(); });
             return;
         case Step::AddTemp:
             if (!alarmStands() || !oneCamera)
@@ -592,7 +615,7 @@ private:
                 if (set[camera]->cameraOk)
                     return;
                 if (cycle->TemplateAdded(camera, host.currentDetect, host.alarmId))
-                    reDetect();
+                    reDetect(false);
             });
             return;
         case Step::Tick:
@@ -611,6 +634,7 @@ private:
         m_pictured = 0;
         m_heldInOpening = m_held;
         m_justified = false;
+        m_answerLeftCameraHold = false;
         m_inputOnSince = -1;
     }
 
@@ -650,9 +674,9 @@ private:
         const bool open = m_mould == Mould::Open || m_mould == Mould::Early;
         hooks.answer = yes;
         cycle->SlotStartStop();
-        settle();
         if (before != RunState::Stopped && host.runState == RunState::Stopped && host.operatorStopped()) {
-            // Stop Detection ends the opening under way with its re-detection.
+            // Stop Detection ends the opening under way with its re-detection: the NG that waited
+            // for it is recorded and counted, without an alarm.
             ++m_segment;
             m_justified = true;
             clearSlotStarts();
@@ -660,10 +684,14 @@ private:
                 if (e.reMold && !e.done()) {
                     e.stopped = true;
                     e.reMold = false;
-                    use(Exception::StoppedBeforeItsReDetection);
+                    use(Exception::StoppedInItsReDetection);
                 }
             }
-        } else if (before == RunState::Stopped && host.runState == RunState::Detecting) {
+            settle();
+            return;
+        }
+        settle();
+        if (before == RunState::Stopped && host.runState == RunState::Detecting) {
             ++m_segment;
             clearSlotStarts();
             if (hooks.questions.size() > asked && yes && open)
@@ -680,19 +708,55 @@ private:
         m_answering = true;
         job();
         m_answering = wasAnswering;
+        alarmAnswered();
         settle();
     }
 
-    // The re-detection the ROI editor asks (judgeAgain): the point the cycle shows, for the alarm
-    // standing; the pictures it judges come after this.
-    void reDetect()
+    // An alarm ended by an answer ends the re-detection it left waiting; a camera away holds the
+    // clamp on its own then.
+    void alarmAnswered()
     {
-        if (!m_opAskPending) {
+        if (alarmStands())
+            return;
+        m_opAskPending = false;
+        if (m_holds.contains(QLatin1String("cameras (camera")))
+            m_answerLeftCameraHold = true;
+    }
+
+    // The re-detection the ROI editor asks (judgeAgain): the point the cycle shows, for the alarm
+    // standing. Started by its input it judges pictures that come after this; under the external
+    // trigger the operator's judges the opening's pictures at once (while the alarm's opening
+    // lasts), the safety door's the first pictures after the program took the door's edge (this).
+    void reDetect(bool door)
+    {
+        const bool fresh = !m_opAskPending;
+        if (fresh) {
             for (int c = 0; c < kCameras; ++c)
                 m_opAskBase[c] = set[c]->frameCount;
+            m_opAskDoor = door;
         }
         m_opAskPending = true;
-        cycle->ReDetectPoint(host.currentDetect, host.alarmId);
+        const int verdicts = m_verdicts;
+        const bool asked = cycle->ReDetectPoint(host.currentDetect, host.alarmId);
+        // Refused, or judged already (with no camera left to judge it, too).
+        if ((!asked && fresh) || m_verdicts != verdicts)
+            m_opAskPending = false;
+        // "There the operator's "Re-detected", and the answers that judge again (...), judge the
+        // pictures of the opening under way at once"
+        if (asked && fresh && !door && m_settings.external && m_opAskPending && m_mould == Mould::Open
+            && m_alarmOpening == m_opening)
+            breach(2, "a re-detection under the external trigger waits instead of judging its opening's pictures",
+                   QString("opening %1, point %2").arg(m_opening).arg(host.currentDetect));
+    }
+
+    // "Don't Detect" for every camera: it ends the NG alarm it answers, whatever a re-detection of
+    // it left waiting.
+    void dontDetectAll()
+    {
+        const int alarm = host.alarmId;
+        if (cycle->DontDetectAll(host.currentDetect, alarm) && host.alarmStanding(alarm))
+            breach(5, "\"Don't Detect\" for every camera leaves its alarm standing",
+                   QString("alarm %1, point %2").arg(alarm).arg(host.currentDetect));
     }
 
     // The safety door's path during an alarm, as the editor carries it out: its "Re-detected" or
@@ -704,10 +768,11 @@ private:
         const bool wasAnswering = m_answering;
         m_answering = true;
         if (reCheck)
-            reDetect();
+            reDetect(true);
         else
-            cycle->DontDetectAll(host.currentDetect, host.alarmId);
+            dontDetectAll();
         m_answering = wasAnswering;
+        alarmAnswered();
     }
 
     // ---- time, inputs and passes ----
@@ -738,8 +803,10 @@ private:
     }
     void afterTimer(QObject* timer)
     {
-        if (timer == host.clearAlarmTimer)
+        if (timer == host.clearAlarmTimer) {
             m_answering = false;
+            alarmAnswered();
+        }
         watch();
     }
     void timerStarted(QObject* timer)
@@ -784,9 +851,8 @@ private:
             m_judgedSlot = m.captured(1).toInt();
             m_judgedAgain = !m.captured(3).isEmpty();
             // The safety door's check, as the cycle labels it (its NG hold says "the safety door's
-            // check NG"), after the door closed: judged at once or once its pictures came. (The
-            // cycle labels the mould slot a resolved product alarm forces so too: no door closed.)
-            m_judgedDoor = host.doorTriggerFlag != 0 && m_doorBaseSet;
+            // check NG"), after the door closed: judged at once or once its pictures came.
+            m_judgedDoor = host.doorTriggerFlag != 0;
         } else if (const auto w = waits.match(line); w.hasMatch()) {
             const int v = w.captured(1).toInt();
             if (!m_slotStart[v].set)
@@ -845,13 +911,15 @@ private:
         const int slot = std::exchange(m_judgedSlot, -1);
         const bool again = std::exchange(m_judgedAgain, false);
         const bool door = kind == Kind::Slot && std::exchange(m_judgedDoor, false);
-        if (door)
-            m_doorBaseSet = false;
+        const DoorClosing& doorClosing = m_doorLast;
 
-        // Rule 2: the pictures of its own opening.
+        // Rule 2: the pictures of its own opening (the safety door's check: of the opening the door
+        // closed in).
         Start own{true, openingNow(), m_segment};
         if (kind == Kind::Slot && m_slotStart[slot].set)
             own = m_slotStart[slot];
+        if (door)
+            own = Start{true, doorClosing.opening, doorClosing.segment};
         if (kind == Kind::Slot)
             m_slotStart[slot] = Start();
         Episode* pending = nullptr;
@@ -862,16 +930,36 @@ private:
             own.opening = pending->opening;
         bool ofItsOwn = !dets.empty();
         for (const Detection& d : dets) {
-            // The safety door's check is one of the re-detections: "The re-detections (the safety
-            // door's, ...) judge only pictures their cameras delivered after they were asked".
-            if (door && d.frame <= m_doorBase[d.camera])
+            // The safety door's check is one of the re-detections: "Started by its input (the
+            // cameras streaming), the re-detections (the safety door's, ...) judge only pictures
+            // their cameras delivered after they were asked".
+            if (door && !m_settings.external && d.frame <= doorClosing.base[d.camera])
                 return breach(2, "the safety door's check judges a picture from before the door closed",
                               QString("point %1: %2").arg(point).arg(pictures(dets)));
             if (kind == Kind::Operator) {
-                if (d.frame <= m_opAskBase[d.camera])
-                    return breach(2, "a re-detection judges a picture from before it was asked",
+                // "No point is judged on pictures of another opening": whichever pictures a
+                // re-detection takes, they are of one opening.
+                if (d.picture.opening != dets.front().picture.opening)
+                    return breach(2, "a re-detection judges pictures of two openings",
                                   QString("point %1: %2").arg(point).arg(pictures(dets)));
-                if (d.picture.opening != openingNow())
+                if (m_settings.external && !m_opAskDoor) {
+                    // The pictures of the opening under way; once the mould closed on the alarm's
+                    // opening, the first ones the cameras deliver (of the opening under way then).
+                    if (d.picture.opening <= 0 || d.picture.opening != openingNow())
+                        return breach(2, "a re-detection judges pictures of another opening than the one under way",
+                                      QString("point %1 in opening %2: %3")
+                                          .arg(point)
+                                          .arg(openingNow())
+                                          .arg(pictures(dets)));
+                    if (d.frame <= m_opAskBase[d.camera])
+                        use(Exception::JudgedAtOnceOnTheOpeningsPictures);
+                } else if (d.frame <= m_opAskBase[d.camera]) {
+                    return breach(2,
+                                  m_opAskDoor ? "the safety door's re-detection judges a picture from before its edge"
+                                              : "a re-detection judges a picture from before it was asked",
+                                  QString("point %1: %2").arg(point).arg(pictures(dets)));
+                }
+                if (d.picture.opening != m_alarmOpening)
                     use(Exception::OperatorsReDetectionThroughAClosing);
                 continue;
             }
@@ -906,6 +994,14 @@ private:
         if (kind == Kind::Slot) {
             if (again) {
                 use(Exception::JudgedAgainAfterACameraCameBack);
+                // "the cycle is counted once: judged NG then, the NG alarms and is counted (not as
+                // a second cycle)"
+                if (gAllCycleNum[0] != m_seenCycles)
+                    return breach(3, "the mould point judged again counts a second cycle",
+                                  QString("point %1: cycles %2, before %3")
+                                      .arg(point)
+                                      .arg(gAllCycleNum[0])
+                                      .arg(m_seenCycles));
             } else if (door) {
                 use(Exception::TheSafetyDoorsCheck);
             } else {
@@ -936,6 +1032,11 @@ private:
                 m_justified = true;
         }
 
+        // An NG alarm this verdict ended (an answer's, the safety door's, the clearing's): the
+        // release in its word is the alarm's way on.
+        m_verdictResolvedAlarm = m_alarmUp && !alarmStands();
+        m_alarmUp = alarmStands();
+
         // Rule 3: the NG's alarm, record entry and count.
         m_lastVerdictOk = ok && ofItsOwn;
         m_lastVerdictOwn = ofItsOwn;
@@ -946,6 +1047,7 @@ private:
             e.point = point;
             e.alarmWanted = !m_settings.pulse && !(role(point) == 1 && m_settings.mouldNgPulse);
             e.reMold = reMoldAsked;
+            e.door = door;
             e.step = m_step;
             e.at = now();
             m_episodes.push_back(e);
@@ -961,10 +1063,30 @@ private:
 
     void onAlarmStart()
     {
-        // The alarm stops the cycle: the points in their delays end there.
-        clearSlotStarts();
+        m_alarmUp = true;
+        for (Episode& e : m_episodes)
+            if (e.reMold && !e.done() && e.point != host.currentDetect)
+                e.otherAlarm = true;
+        // "An NG alarm keeps its opening whole": its other points stay the opening's, and run on
+        // its pictures once it is resolved with the mould open.
+        m_alarmOpening = openingNow();
         m_alarmWhileAsked = m_opAskPending;
         m_opAskPending = false;
+    }
+
+    // The record entries of NG alarms ("Camera 1 Alarm"), and of NGs whose Re-Mold re-detection
+    // Stop Detection ended ("Camera 1 NG while detection was stopped: no alarm").
+    QStringList alarmEntries() const
+    {
+        QStringList found;
+        for (const QString& r : hooks.records)
+            if (r.endsWith(mouldcycle::text(152)))
+                found << r;
+        return found;
+    }
+    QStringList stoppedEntries() const
+    {
+        return hooks.records.filter(mouldcycle::text(774).section(QStringLiteral("%1"), 1));
     }
 
     // The alarms, record entries and NG counts since the last look, each given to the NG it is
@@ -972,20 +1094,29 @@ private:
     void reconcile()
     {
         const int alarms = hooks.alarmStarts.size();
-        const int entries = hooks.records.filter(mouldcycle::text(152)).size();
+        const int entries = alarmEntries().size();
+        const int stoppedNgs = stoppedEntries().size();
         const int counts = gSyncNGNum;
         int newAlarms = alarms - m_seenAlarms, newEntries = entries - m_seenEntries, newCounts = counts - m_seenCounts;
+        int newStopped = stoppedNgs - m_seenStopped;
         m_seenAlarms = alarms;
+        m_seenCycles = gAllCycleNum[0];
         m_seenEntries = entries;
+        m_seenStopped = stoppedNgs;
         m_seenCounts = counts;
         for (Episode& e : m_episodes) {
-            if (e.resolved || e.stopped)
-                continue;
-            if (e.reMold)
+            if (e.resolved || e.reMold)
                 continue;
             if (newCounts > 0 && e.counts == 0) {
                 ++e.counts;
                 --newCounts;
+            }
+            if (e.stopped) {
+                if (newStopped > 0 && e.entries == 0) {
+                    ++e.entries;
+                    --newStopped;
+                }
+                continue;
             }
             if (!e.alarmWanted)
                 continue;
@@ -1005,18 +1136,19 @@ private:
                               .arg(m_alarmWhileAsked ? ", the operator's re-detection of an earlier alarm waiting"
                                                      : ""));
         if (newEntries > 0)
-            return breach(3, "an alarm's record entry without an NG of its own",
-                          hooks.records.filter(mouldcycle::text(152)).join(" | "));
+            return breach(3, "an alarm's record entry without an NG of its own", alarmEntries().join(" | "));
+        if (newStopped > 0)
+            return breach(3, "an NG recorded as stopped without an NG of its own", stoppedEntries().join(" | "));
         if (newCounts > 0)
             return breach(3, "an NG counted without an NG of its own", QString("NG count %1").arg(counts));
-        // "A Re-Mold re-detection belongs to its opening's NG, and that NG is never dropped."
+        // "A Re-Mold re-detection belongs to its opening's NG, and that NG is never dropped." An
+        // NG alarm of another point keeps it with its opening ("An NG alarm keeps its opening
+        // whole"); once no alarm stands, the cycle still has it to ask, or it ended and its NG
+        // stood (the log says so).
         for (const Episode& e : m_episodes)
-            if (e.reMold && !e.done() && alarmStands() && host.currentDetect != e.point)
-                return breach(3, "an NG alarm of another point drops a Re-Mold re-detection",
-                              QString("the NG of point %1 judged at step %2; the alarm of point %3")
-                                  .arg(e.point)
-                                  .arg(e.step)
-                                  .arg(host.currentDetect));
+            if (e.reMold && !e.done() && !alarmStands() && !cycle->opening().reMoldPending())
+                return breach(3, reMoldDropped(e),
+                              QString("the NG of point %1 judged at step %2").arg(e.point).arg(e.step));
         m_episodes.erase(std::remove_if(m_episodes.begin(), m_episodes.end(),
                                         [](const Episode& e) { return e.done() && !e.reMold; }),
                          m_episodes.end());
@@ -1033,8 +1165,15 @@ private:
         const int opening = m_mould == Mould::Closed ? m_closedOpening : m_opening;
         for (const Episode& e : m_episodes)
             if (e.reMold && !e.done() && e.opening == opening && (before < 0 || e.at < before))
-                return breach(3, QString("a Re-Mold re-detection outlasts %1").arg(why),
+                return breach(3,
+                              e.otherAlarm ? reMoldDropped(e) : QString("a Re-Mold re-detection outlasts %1").arg(why),
                               QString("the NG of point %1 judged at step %2").arg(e.point).arg(e.step));
+    }
+
+    static QString reMoldDropped(const Episode& e)
+    {
+        return e.otherAlarm ? QStringLiteral("an NG alarm of another point drops a Re-Mold re-detection")
+                            : QStringLiteral("a Re-Mold re-detection is dropped");
     }
 
     void endOfStep()
@@ -1048,13 +1187,17 @@ private:
                 continue;
             if (!e.alarmWanted && e.alarms > 0)
                 return breach(3, "an NG raises an alarm in a style without one", QString("point %1").arg(e.point));
-            const QString what = e.alarmWanted
+            const QString what = e.stopped ? QString("record entry %1, NG count %2").arg(e.entries).arg(e.counts)
+                : e.alarmWanted
                 ? QString("alarm %1, record entry %2, NG count %3").arg(e.alarms).arg(e.entries).arg(e.counts)
                 : QString("NG count %1").arg(e.counts);
-            return breach(3,
-                          e.alarms > 0 && e.counts == 0 ? "an NG is not counted"
-                          : e.alarms == 0 && e.counts == 0 ? "an NG ends without its alarm and count"
-                                                            : "an NG ends without its alarm or record entry",
+            const QString whose = e.door ? QStringLiteral("the safety door's check's NG") : QStringLiteral("an NG");
+            const QString why = e.stopped ? QStringLiteral("an NG whose re-detection the stop ended ends without its "
+                                                           "entry or count")
+                : e.alarms > 0 && e.counts == 0  ? whose + " is not counted"
+                : e.alarms == 0 && e.counts == 0 ? whose + " ends without its alarm and count"
+                                                 : whose + " ends without its alarm or record entry";
+            return breach(3, why,
                           QString("point %1 of opening %2, judged NG at step %3: %4")
                               .arg(e.point)
                               .arg(e.opening)
@@ -1079,8 +1222,11 @@ private:
         const bool held = (word() & 1) != 0;
         if (held && m_holds == QLatin1String("none"))
             breach(5, "the clamp is held by no hold the log names", QString("word 0x%1").arg(word(), 0, 16));
-        if (!held && m_held)
+        if (!held && m_held) {
             onRelease();
+            m_answerLeftCameraHold = false;
+        }
+        m_verdictResolvedAlarm = false;
         m_held = held;
         if (held)
             m_heldInOpening = true;
@@ -1123,7 +1269,7 @@ private:
                           QString("holds before: %1").arg(m_previousHolds));
         if (host.operatorStopped() || m_unchecked == m_opening)
             return;
-        if (m_answering && !alarmStands())
+        if ((m_answering || m_verdictResolvedAlarm) && !alarmStands())
             return;
         if (m_mouldVerdict.set && m_mouldVerdict.segment == m_segment && m_mouldVerdict.ok && m_mouldVerdict.own)
             return;
@@ -1138,6 +1284,8 @@ private:
             const bool firstPass = h == QLatin1String("start (until its first pass read the inputs)")
                 || (h.startsWith("start") && m_settings.pulse);
             const bool cameras = h.startsWith("cameras") && camerasBack(h);
+            if (cameras && m_answerLeftCameraHold)
+                use(Exception::CameraBackAfterTheAnswer);
             const bool waited = h.startsWith("none (the release waits for") && m_lastVerdictOk;
             noVerdictNeeded = noVerdictNeeded && (pulse || firstPass || cameras || waited);
         }
@@ -1326,8 +1474,14 @@ private:
     MouldVerdict m_mouldVerdict;
     bool m_lastVerdictOk = false;
     bool m_lastVerdictOwn = false;
-    int m_doorBase[kCameras] = {};
-    bool m_doorBaseSet = false;
+    // The safety door's last closing: the frames the cameras had delivered then, the opening.
+    struct DoorClosing
+    {
+        int base[kCameras] = {};
+        int opening = -1;
+        int segment = -1;
+    };
+    DoorClosing m_doorLast;
     bool m_reMoldAsked = false;
     bool m_justified = false;
     bool m_held = true;
@@ -1339,9 +1493,14 @@ private:
     qint64 m_waitSince = -1;
     int m_opAskBase[kCameras] = {};
     bool m_opAskPending = false;
+    bool m_opAskDoor = false;     // the waiting re-detection is the safety door's
+    int m_alarmOpening = -1;      // the opening the last NG alarm came in
     bool m_alarmWhileAsked = false;
     std::vector<Episode> m_episodes;
-    int m_seenAlarms = 0, m_seenEntries = 0, m_seenCounts = 0;
+    int m_seenAlarms = 0, m_seenEntries = 0, m_seenStopped = 0, m_seenCounts = 0, m_seenCycles = 0;
+    bool m_alarmUp = false;             // an NG alarm stood at the end of the last verdict
+    bool m_verdictResolvedAlarm = false; // the last verdict ended an NG alarm: its word's release is a way on
+    bool m_answerLeftCameraHold = false; // an answer ended its alarm with a camera away
 
     QStringList m_log;
     int m_verdicts = 0;

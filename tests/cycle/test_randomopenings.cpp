@@ -7,8 +7,10 @@
 // Runs, counted in seeds and steps, never by the clock:
 //   RANDOM_OPENINGS_SEEDS=N    N seeds, from RANDOM_OPENINGS_FIRST (1 unless given)
 //   RANDOM_OPENINGS_SEED=S     seed S alone, with its sequence and, when it fails, its log
-//   RANDOM_OPENINGS_ROW="..."  one row of the step language: "settings | step, step, ..."
+//   RANDOM_OPENINGS_ROW="..."  one row of the step language: "settings | step, step, ...", with its
+//                              log and what it checked (verdicts, releases, NG alarms)
 //   RANDOM_OPENINGS_SHRINK=0   failures as drawn, not shrunk
+//   RANDOM_OPENINGS_LIST=1     every failing seed on a line of its own, with its signature
 // Any of them runs ChosenSeedsKeepTheRules (skipped without them); for 100,000 sequences start
 // processes over seed ranges, e.g. RANDOM_OPENINGS_FIRST=1 RANDOM_OPENINGS_SEEDS=25000, then 25001...
 // DefaultSeedsKeepTheRules plays a fixed range in the ordinary test run; it stays disabled until
@@ -239,6 +241,7 @@ struct SeedRun
 
 SeedRun playSeeds(std::uint32_t first, int count, bool shrinkIt)
 {
+    const bool list = envInt("RANDOM_OPENINGS_LIST", 0) != 0;
     SeedRun run;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t seed = first + std::uint32_t(i);
@@ -252,6 +255,8 @@ SeedRun playSeeds(std::uint32_t first, int count, bool shrinkIt)
         // Kept apart by the trigger too: a fault of one seldom is the other's.
         const QString sig =
             o.breach.signature() + (script.settings.external ? " [external trigger]" : " [started by input]");
+        if (list)
+            std::cout << "failed seed " << seed << ": " << qPrintable(sig) << "\n";
         if (run.seeds[sig]++ >= (shrinkIt ? SeedRun::kShrunkPerSignature : 1))
             continue;
         const Found f = shrinkFailure(seed, script, o.breach, shrinkIt);
@@ -413,111 +418,193 @@ INSTANTIATE_TEST_SUITE_P(
             "standard input level delay=3,5 debounce=5 itime=3 | open, tick 17, close, open, tick 17, close", 0}),
     CaseName());
 
-// Rows the seeds found breaking the rules, shrunk, one a fault as it looks (the rule each breaks
-// today in the comment). Disabled until the cycle's fixes are in; then they keep the rules.
+// Rows the seeds found, shrunk, that the cycle now keeps the rules through: each as the README
+// now has it.
+INSTANTIATE_TEST_SUITE_P(
+    Found, RandomOpeningRows,
+    ::testing::Values(
+        // The next opening's edge ends the delays the closed opening's cycle ran on with, and starts
+        // its own cycle, judged on its own pictures.
+        Row{"theNextOpeningsEdgeEndsTheClosedOnesDelays",
+            "standard input level delay=5,0 | open, close, open, tick 8, close", 0},
+        Row{"theNextOpeningIsCheckedBesideTheClosedOnesDelay",
+            "turntable-left input level delay=32,0 | open, close, open, tick 3, close", 0},
+        // A start edge kept through a camera hold whose input is off again starts nothing; the next
+        // opening's own edge starts its cycle.
+        Row{"aKeptStartEdgeWhoseInputIsOffStartsNothing",
+            "standard input level delay=0,0 | lose 2, open, back 2, close, open, tick 5, close", 0},
+        Row{"aKeptStartEdgeWhoseInputIsOffStartsNothingExternal",
+            "standard external level delay=0,0 | lose 2, back 2, open, pic all, close, open, pic all, tick 1, close",
+            0},
+        // An off shorter than a closing is no closing: its edge starts no second cycle.
+        Row{"anOffShorterThanAClosingIsNoClosing", "standard input level delay=0,0 | open, blip 27", 0},
+        // The product alarm resolved, its opening's other points run (here the mould's NG): no hold is
+        // left quiet.
+        Row{"aResolvedProductAlarmLeavesNoQuietHold",
+            "turntable-left input level delay=0,0 itime=2 | defect 2, open 0, tick 1, dontdetectall, tick 30", 2},
+        // The mould point judged again after a camera's return: its NG alarms and is counted, not
+        // as a second cycle.
+        Row{"theMouldJudgedAgainAlarmsAndCountsItsNg",
+            "standard input level delay=0,0 | open, lose 1, defect 2, back 1, tick 18", 1},
+        // "Don't Detect" for every camera ends the alarm and the re-detection it left waiting: the
+        // next opening's NG raises an alarm of its own.
+        Row{"dontDetectAllEndsTheWaitingReDetection",
+            "standard external level delay=0,0 | open, pic all defect, close, redetect, open, dontdetectall, pic all "
+            "defect, close",
+            2},
+        // After its opening's closing a resolved alarm starts nothing of that opening.
+        Row{"aResolvedAlarmStartsNothingOfItsClosedOpening",
+            "standard input level delay=5,0 door-trigger | open, defect 1, tick 5, close, good 1, redetect, open, "
+            "tick 10",
+            1},
+        Row{"aStageEdgeTakenWhileItsOpeningIsOpen",
+            "two-colour-left input level delay=0,0 debounce=5 | open, door, door, stage, close", 0},
+        // Under the external trigger the answers that judge again judge the opening's pictures at
+        // once.
+        Row{"theAnswersJudgeTheOpeningsPicturesAtOnce",
+            "standard external level delay=0,0 product-off | pic all defect, open, addtemp 1, addtemp 2, close, pic "
+            "all, tick 1",
+            1},
+        // Stop Detection inside a Re-Mold re-detection: the NG recorded and counted, no alarm.
+        Row{"stopInAReMoldReDetectionRecordsAndCountsItsNg",
+            "standard input level remold=1 delay=0,0 product-off | defect 2, open, stop", 0},
+        Row{"stopInAReMoldReDetectionRecordsAndCountsItsNgExternal",
+            "standard external level remold=1 delay=0,0 product-off | open, pic all defect, tick 1, stop", 0},
+        // "Don't Detect" for every camera with a camera away: the camera holds the clamp on its own
+        // and the hold lifts once it is back.
+        Row{"dontDetectAllWithACameraAway",
+            "standard input level delay=0,0 product-off | defect 2, open, tick 1, lose 1, dontdetectall, back 1, "
+            "tick 20, close",
+            1},
+        // The safety door's re-detection under the external trigger waits through the closing for
+        // the first pictures after the door's edge.
+        Row{"theDoorsReDetectionWaitsThroughTheClosing",
+            "standard external level delay=0,0 | open, pic all defect, door, close, open, pic all, tick 1, close", 1}),
+    CaseName());
+
+// Rows the seeds found breaking the rules, shrunk, grouped by cause, each with its outcome on the
+// fixed cycle (the NG alarms it raises; -1 where the README leaves that open). The rule each breaks
+// today is in the comment. Disabled until the cycle's fixes are in; then they keep the rules.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FoundBySeeds, RandomOpeningRows,
     ::testing::Values(
-        // Rule 2: started by input, the cycle's delays run on past the closing and the next
-        // opening's edge is not taken while they run: its point is judged on the next opening's
-        // pictures.
-        Row{"edgeLostInThePreviousOpeningsDelay", "standard input level delay=5,0 | open, close, open, tick 3", -1},
-        // Rule 1: ... and the next opening closes with the clamp released all through it.
-        Row{"nextOpeningClosesUnchecked", "turntable-left input level delay=32,0 | open, close, open, tick 3, close",
+        // Rule 2: the safety door's check runs outside its opening: its edge taken at the end of its
+        // debounce or once a camera is back, after the mould closed; under the external trigger it
+        // waits for pictures taken after the door's edge, which only the next opening brings (also
+        // when no cycle of the opening began, after "close unchecked").
+        Row{"doorCheckAfterItsDebounce",
+            "standard input level delay=0,0 debounce=5 door-trigger | open, door, close, open, tick 8, close", 0},
+        Row{"doorCheckKeptThroughACameraHold",
+            "standard input level delay=0,0 door-trigger | lose 1, open, door, back 1, close, open, tick 5, close", 0},
+        Row{"doorCheckTakesTheNextOpeningsPictures",
+            "standard external level delay=0,0 door-trigger | pic 2, door, open, close, pic all, open, tick 3, "
+            "close",
+            0},
+        Row{"doorCheckOfAnOpeningWithoutItsCycle",
+            "standard external level delay=0,0 door-trigger | open, stop, start yes, door, close, pic all, tick 1", 0},
+        // Rule 3: the safety door's check judged NG after the cycle's mould verdict is not counted, in
+        // level style and in pulse style.
+        Row{"doorCheckNgIsCounted", "standard input level delay=0,0 door-trigger | open, defect 1, door", 1},
+        Row{"doorCheckNgIsCountedInPulseStyle", "standard input pulse delay=0,0 door-trigger | defect 2, open, door",
+            0},
+        // Rule 2: started by its input, points of an opening judged on pictures taken after its input
+        // fell: the points its alarm held run at the next pass, the one that sees the fall; a point
+        // waiting for its pictures takes those of the fall, or, starting to wait after the closing,
+        // waits on into the next opening, whose edge it keeps from being taken; a stage edge in its
+        // debounce, or kept through a camera hold, is entered after the fall; an alarm that came
+        // after the closing holds the closed opening's points and its resolution runs them in the
+        // next opening.
+        Row{"alarmHeldPointRunsInThePassOfTheFall",
+            "standard input level delay=0,0 | defect 1, open, dontdetectall, close", 1},
+        Row{"waitingPointTakesThePicturesOfTheFall",
+            "standard input level delay=0,0 | mute 1, open, unmute 1, close, open, tick 5, close", 0},
+        Row{"pointWaitingPastItsClosingBlocksTheNextOpening",
+            "standard input level delay=31,0 | open, mute 2, tick 15, close, tick 15, unmute 2, open, tick 35, close",
+            0},
+        Row{"stageEdgeDebouncedAfterTheFall",
+            "two-colour-left input level delay=0,0 debounce=5 | open, tick 6, stage, tick 1, close", 0},
+        Row{"keptStageEdgeEnteredAfterTheFall",
+            "two-colour-left input level delay=0,0 | open, lose 2, tick 29, back 2, stage, wait 75, wait 47, close", 0},
+        Row{"alarmAfterTheClosingHoldsItsOpeningsPoints",
+            "standard input level delay=5,0 | defect 1, open, close, tick 5, good 1, redetect, open, tick 5", 1},
+        // Rule 5: after its "No Input Signal" the next cycle runs without the I-Time watch.
+        Row{"iTimeWatchNotRestartedAfterItsWarning",
+            "two-colour-left input level delay=0,0 itime=2 | open, tick 28, close, open, tick 25", 0},
+        // Rule 5: the NG alarm stops the I-Time watch and its resolution does not start it again:
+        // the stage still to come holds the clamp with nothing on screen.
+        Row{"iTimeWatchStoppedByTheAlarm",
+            "two-colour-left input level delay=0,0 itime=2 | defect 1, open, tick 1, dontdetect 1, tick 30", 1},
+        // Rule 5: an opening begun while the NG alarm of the closed one before it stood is never
+        // judged once the alarm is resolved (its edge dropped in the alarm; under the external
+        // trigger its pictures taken by the re-detection): the alarm's hold waits for it with
+        // nothing on screen.
+        Row{"openingBegunInTheAlarmIsNeverJudged",
+            "standard input level delay=0,0 itime=2 | defect 1, open, close, open, dontdetectall, tick 24", 2},
+        Row{"openingBegunInTheAlarmIsNeverJudgedExternal",
+            "standard external level delay=0,0 itime=3 | open, pic all defect, door, close, pic all, tick 12, tick 27",
+            1},
+        // Rule 5 (seen by the I-Time watch started again): under the external trigger an opening's
+        // input edge and its pictures start two cycles, in either order.
+        Row{"picturesAndTheirInputStartTwoCycles",
+            "two-colour-left external level delay=0,0 itime=3 product-off | pic all defect, tick 16, open, tick 23, "
+            "stage, tick 2",
+            1},
+        Row{"inputAndItsPicturesStartTwoCycles",
+            "standard semi-auto external level delay=0,0 itime=4 product-off | open, tick 14, pic all, tick 23, tick "
+            "13, stage, tick 2",
+            0},
+        // Rule 3: the product's NG alarm drops the Re-Mold re-detection of the mould's NG: that NG
+        // gets no alarm, entry or count. (What the NG gets once its re-detection ends while another
+        // alarm stands is the README's to say.)
+        Row{"productAlarmDropsTheMouldsReMold",
+            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7, close", -1},
+        Row{"productAlarmDropsTheMouldsReMoldByInput",
+            "standard semi-auto input level remold=2 delay=1,0 | open, defect 2, stage, stop, start yes, tick 2, close",
             -1},
-        // Rule 2: an edge taken while a camera is away starts its cycle once the camera is back,
-        // after its opening closed; rule 4: and a second cycle beside the next opening's own.
-        Row{"staleEdgeAfterACameraHoldByInput", "standard input level delay=0,0 | lose 2, open, back 2, close", -1},
-        Row{"staleEdgeAfterACameraHoldExternal",
-            "standard external level delay=0,0 | lose 2, back 2, open, pic all, close, pic 1 defect, tick 1", -1},
+        // Rule 1: an off inside the start input's debounce loses the opening's edge: it closes
+        // unchecked.
+        Row{"offInTheDebounceLosesTheOpening",
+            "standard external level delay=0,0 debounce=5 | open, tick 1, blip 462, tick 8, close", 0},
+        Row{"offInTheDebounceLosesTheOpeningByInput",
+            "standard input level delay=0,0 debounce=5 | open, tick 3, blip 273, tick 11, close", 0},
+        // Rule 2: under the external trigger the safety door's re-detection ends with a camera's loss,
+        // and the answer after it judges a picture from before the door's edge.
+        Row{"doorsReDetectionEndsWithACameraLoss",
+            "standard external level delay=0,0 | pic all defect, door, lose 2, tick 1, addtemp 1", 1},
+        // Rule 2: a re-detection that waits through a closing takes each camera's first picture after
+        // it was asked, of whatever opening: pictures of two openings.
+        Row{"doorsReDetectionJudgesTwoOpenings",
+            "standard external level delay=0,0 | pic all defect, open, door, close, open, pic 2, close, pic all, "
+            "tick 1",
+            1},
+        // Rules 2 and 3: turntable with both moulds, pictures before either input was seen: the cycle
+        // is the left mould's, and the right mould's closing ends neither it nor its re-detection.
+        Row{"bothMouldsFirstOpeningOutlivesItsClosing",
+            "turntable-both semi-auto external level remold=1 delay=0,28 skip-after-door | pic all defect, door, "
+            "tick 26, open 3, tick 1, close",
+            -1},
+        Row{"bothMouldsFirstOpeningJudgesTheNextPictures",
+            "turntable-both external level delay=5,0 | pic all, tick 1, open 3, close, pic all defect, tick 3", 1},
+        // Rule 4: a start edge kept through a camera hold outlives its opening's closing (or the stop
+        // and start), and starts a cycle beside the next opening's own.
         Row{"staleEdgeBesideTheNextOpeningsCycle",
             "standard input level delay=0,0 debounce=5 | lose 1, open, door, tick 1, door, close, back 1, open, door, "
             "tick 5",
-            -1},
-        // Rule 4: started by input, the edge after an off shorter than a closing starts a second
-        // cycle in the opening.
-        Row{"offShorterThanAClosingStartsASecondCycle", "standard input level delay=0,0 | open, blip 27", -1},
-        // Rule 1: under the external trigger with a debounce, an off inside the start input's
-        // debounce loses the opening's edge: it closes unchecked.
-        Row{"offInTheDebounceLosesTheOpening",
-            "standard external level delay=0,0 debounce=5 | open, tick 1, blip 462, tick 8, close", -1},
-        // Rule 3: the product's NG alarm drops the Re-Mold re-detection of the mould's NG: that NG
-        // gets no alarm, entry or count.
-        Row{"productAlarmDropsTheMouldsReMold",
-            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7", -1},
-        Row{"productAlarmDropsTheMouldsReMoldByInput",
-            "standard semi-auto input level remold=2 delay=1,0 | open, defect 2, stage, stop, start yes, tick 2", -1},
-        // Rule 5: the alarm dropped the mould point; once resolved, the product NG's hold stays
-        // with nothing on screen and no I-Time watch.
-        Row{"resolvedProductAlarmLeavesAQuietHold",
-            "turntable-left input level delay=0,0 itime=2 | defect 2, open 0, tick 1, dontdetectall, tick 30", -1},
-        // Rule 5: after its "No Input Signal" the next cycle runs without the I-Time watch.
-        Row{"iTimeWatchNotRestartedAfterItsWarning",
-            "two-colour-left input level delay=0,0 itime=2 | open, tick 28, close, open, tick 25", -1},
-        // Rule 5: under the external trigger the start input after its pictures starts a second
-        // cycle in the opening (seen here by the I-Time watch it starts again).
-        Row{"picturesAndTheirInputStartTwoCycles",
-            "two-colour-left external level delay=0,0 itime=3 product-off | pic all defect, tick 16, open, tick 23",
-            -1},
-        // Rule 3: the mould point judged again after a camera came back: its NG raises the alarm and
-        // its entry but is not counted.
-        Row{"reJudgedNgNotCounted", "standard input level delay=0,0 | open, lose 1, defect 2, back 1, tick 18", -1},
-        // Rule 3: the safety door's check NG after the cycle's mould verdict is not counted
-        // (in pulse style it is not counted either).
-        Row{"doorCheckNgNotCounted", "standard input level delay=0,0 door-trigger | open, defect 1, door", -1},
-        // Rule 2: the safety door's check taken after the door's debounce, on pictures of the
-        // closing mould; under the external trigger it waits through the closing and
-        // takes the next opening's pictures.
-        Row{"doorCheckAfterItsDebounce", "standard input level delay=0,0 debounce=5 door-trigger | open, door, close",
-            -1},
-        Row{"doorCheckTakesTheNextOpeningsPictures",
-            "standard external level delay=0,0 door-trigger | pic 2, door, open, close, pic all, wait 22", -1},
-        // Rule 3: the operator's re-detection outlives its alarm (ended by "Don't Detect") and
-        // raises an alarm of its own on later pictures.
-        Row{"reDetectionOutlivesItsAlarm",
-            "standard external level delay=0,0 | open, pic all defect, close, redetect, open, dontdetectall, pic all "
-            "defect, close",
-            -1},
+            0},
+        Row{"staleEdgeBesideTheStartsCycle",
+            "standard input level delay=0,0 debounce=5 | lose 1, stop, open, back 1, start yes, tick 12, door", 0},
         // Rule 3: with all moulds, a Re-Mold re-detection judges the mould of the stage entered
         // since, not its own NG's.
         Row{"reMoldJudgesTheOtherMould",
             "two-colour-all input level remold=1 delay=31,5 | defect 2, lose 1, stage 2, open, back 1, stage 3, "
             "tick 24",
-            -1},
-        // Rule 4: the mould slot a resolved product alarm leaves to input 1 outlives the closing and
-        // runs in the next opening beside its own cycle.
-        Row{"resolvedAlarmsMouldSlotRunsInTheNextOpening",
-            "standard input level delay=5,0 door-trigger | open, defect 1, tick 5, close, good 1, redetect, open, "
-            "tick 10",
-            -1},
-        // Rule 2: started by input, a stage's edge taken at its debounce's end after the start input
-        // fell enters the stage on pictures of the closing mould.
-        Row{"debouncedStageEdgeAfterTheFall",
-            "two-colour-left input level delay=0,0 debounce=5 | open, door, door, stage, close", -1},
-        // Rule 1: the alarm's re-detection (every camera given a template meanwhile, or the safety
-        // door's) waits through the closing, is judged in the next opening and releases the clamp
-        // there, that opening's own cycle never started.
-        Row{"reDetectionReleasesTheNextOpening",
-            "standard external level delay=0,0 product-off | pic all defect, open, addtemp 1, addtemp 2, close, pic "
-            "all, tick 1",
-            -1},
-        Row{"doorsReDetectionReleasesALaterOpening",
-            "turntable-left external level delay=5,0 | pic all defect, open, door, close, open, pic 1, close, pic all, "
-            "tick 1",
-            -1},
-        // Rule 2: the safety door's re-check in the alarm takes back the operator's "Don't Detect"
-        // while the re-detection waits: the camera left out is judged on its picture from before
-        // the re-detection was asked.
+            1},
+        // Rule 2: the safety door's path in the alarm takes back the operator's "Don't Detect" while
+        // the re-detection waits: the camera left out is judged on its picture of the closed opening.
         Row{"doorTakesBackDontDetect",
             "standard external level delay=0,0 | open, pic all defect, close, open, dontdetect 1, door, pic all "
             "defect, tick 1",
-            -1},
-        // Rule 3: turntable with both moulds, pictures before any start input was seen: the cycle is
-        // the left mould's, and the right mould's closing ends neither it nor its re-detection.
-        Row{"bothMouldsFirstOpeningOutlivesItsClosing",
-            "turntable-both semi-auto external level remold=1 delay=0,28 skip-after-door | pic all defect, door, "
-            "tick 26, open 3, tick 1, close",
-            -1}),
+            1}),
     CaseName());
 
 // The seeds the environment names.
@@ -529,7 +616,9 @@ TEST(RandomOpenings, ChosenSeedsKeepTheRules)
         const QString row = qEnvironmentVariable("RANDOM_OPENINGS_ROW");
         ASSERT_TRUE(Script::parse(row, &script)) << qPrintable(row);
         const Outcome o = playScript(script, true);
-        std::cout << qPrintable(o.log.join('\n')) << "\n";
+        std::cout << qPrintable(o.log.join('\n')) << "\n"
+                  << "checked: " << o.checked.verdicts << " verdicts, " << o.checked.releases << " releases, "
+                  << o.checked.alarms << " NG alarms\n";
         EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach));
         return;
     }
