@@ -189,7 +189,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
-        if (busy && startsCycle(j) && m_opening.closed && !w.areaCheckDue) {
+        if (startsCycle(j) && m_opening.closed && !w.areaCheckDue && (busy || edgeCollides(j))) {
             closedOpeningEnds();
             busy = delayRunning();
         }
@@ -347,7 +347,13 @@ void MouldCycle::doorTriggersMould()
     if (!slotBusy(1)) {
         m_opening.doorSlots |= 1 << 1;
         m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
-        takeFrameBase(1);
+        // With the external trigger no camera takes a picture for the door: the check judges the
+        // pictures of its opening.
+        if (gpWPara->extTrigger != 0)
+            for (int c = 0; c < 8; ++c)
+                m_opening.slotBase[1][c] = m_opening.cycleBase[c];
+        else
+            takeFrameBase(1);
     }
     TimerUp(1);
     w.doorTriggerFlag = 0;
@@ -486,9 +492,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // Under the external trigger the cameras' pictures stand for the edge of a start input.
             const bool pictures = !latched && k == picturesEdge;
             w.latchedInputs[k] = false;
-            // The start input whose edge the opening's pictures stood for comes: its edge is that
-            // opening's, and starts no second cycle in it.
-            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k) {
+            // The start input whose edge the opening's pictures stood for comes while their cycle
+            // still has points to judge: its edge is that opening's, and starts no second cycle in it.
+            const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy();
+            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k && stillToJudge) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
             }
@@ -1584,8 +1591,13 @@ void MouldCycle::pointDue(int v)
         holdCycle(v);
         return;
     }
-    // Behind a slot that waits: no verdict releases clamping before the earlier point's.
+    // Behind a slot that waits: no verdict releases clamping before the earlier point's. A point of
+    // an opening the mould closed on gets no picture of it by waiting: it ends.
     if (m_opening.waitingCount > 0 || !framesFresh(v)) {
+        if (m_opening.closed && !(m_opening.manualSlots & (1 << v))) {
+            pointsEndUnjudged(1 << v);
+            return;
+        }
         enqueueWaiting(v);
         return;
     }
@@ -1618,7 +1630,10 @@ void MouldCycle::holdCycle(int due)
     for (int i = 0; i < m_opening.waitingCount; ++i)
         held |= 1 << m_opening.waiting[i];
     m_opening.waitingCount = 0;
-    dropReDetection();
+    // (The operator's re-detection under the external trigger waits for its pictures while its
+    // alarm stands, a camera's loss too.)
+    if (!(gpWPara->extTrigger != 0 && m_opening.reDetect.editor))
+        dropReDetection();
     w.freshFramesTimer->stop();
     // A point taken off its time goes to the log once: it comes again when the cameras deliver.
     for (int v = 0; v < 8; ++v)

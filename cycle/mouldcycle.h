@@ -448,7 +448,8 @@ private:
     void reDetectionWaitShown(int cameras);
     // The rest of ReCheck and of ReDetectPoint, on the pictures asked for.
     void reChecked(int point);
-    void reDetected(int point);
+    // asked: the cameras the re-detection was asked for.
+    void reDetected(int point, int asked);
     // The due slots' wait for pictures; true while one still waits.
     bool slotsWaitStep();
     void doorTriggersMould();

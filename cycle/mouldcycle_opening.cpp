@@ -86,6 +86,11 @@ void MouldCycle::mouldClosed(int inputs)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
               qPrintable(cameraList(forgotten)));
     m_opening.forgetPictures();
+    // With the external trigger a re-detection that waits through the closing takes the next
+    // opening's pictures, not those a camera delivered of the closed one.
+    if (gpWPara->extTrigger != 0 && m_opening.reDetect.point >= 0)
+        for (int c = 0; c < 8; ++c)
+            m_opening.reDetect.base[c] = frames(c);
     // The cycle of that opening ends with it; so does one the external trigger's pictures started
     // for an input never seen on in it (both moulds' pictures before either input): whose mould
     // they were of, the closing tells no better.
@@ -313,7 +318,9 @@ void MouldCycle::frameDelivered(int camera)
 {
     // Only a camera alive delivers: its pictures are back.
     w.fresh.stalled &= ~(1 << camera);
-    if (gpWPara->extTrigger != 0 && w.resultState != ResultState::NgAlarmStop) {
+    // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
+    // they are of the next.
+    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
         if (!(m_opening.pictures.cTrigImage & (1 << camera)))
             m_opening.pictures.trigBase[camera] = frames(camera) - 1;
         m_opening.pictures.cTrigImage |= 1 << camera;
@@ -439,6 +446,12 @@ void MouldCycle::holdForAlarm()
             w.delayCountdown[v] = 0;
             which |= 1 << v;
         }
+    }
+    // An alarm judged once the mould closed on its opening (its delays ran on): the points still
+    // to come of that opening end, none runs in the next.
+    if (m_opening.closed) {
+        pointsEndUnjudged(which);
+        which = 0;
     }
     m_opening.waitingCount = 0;
     if (!m_opening.reDetect.editor)
@@ -574,10 +587,11 @@ bool MouldCycle::reDetectionStep()
     if (stale == 0) {
         const int point = r.point;
         const bool editor = r.editor;
+        const int asked = r.cameras;
         r.point = -1;
         picturesJudged();
         if (editor)
-            reDetected(point);
+            reDetected(point, asked);
         else
             reChecked(point);
         return false;

@@ -63,17 +63,20 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     const int again = reDetectingCameras(cams, cameras(), point);
     const bool door = std::exchange(m_doorAsks, 0) == alarm;
     if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts()))
-        reDetected(point);
+        reDetected(point, again);
     else
         askReDetection(point, again, true);
     return true;
 }
 
-void MouldCycle::reDetected(int point)
+void MouldCycle::reDetected(int point, int asked)
 {
+    Event event(*this);
     ResetRun();
     const int r = role(point);
-    const int again = reDetectingCameras(cams, cameras(), point);
+    // The cameras it was asked for that still judge the point (the operator may have left one out
+    // meanwhile); a camera put back meanwhile has no picture asked for.
+    const int again = asked & reDetectingCameras(cams, cameras(), point);
     for (int c = 0; c < cameras(); ++c) {
         if (!(again & (1 << c)))
             continue;
@@ -81,9 +84,10 @@ void MouldCycle::reDetected(int point)
         if (w.pictureState[c][point] == 3)
             w.pictureState[c][point] = 7;
     }
+    // The point as it is, whatever stage an edge set meanwhile.
     for (int c = 0; c < cameras(); ++c)
         if (again & (1 << c))
-            RunAlgorithm(c, point);
+            detectCamera(c, point);
 
     // The verdict; an OK one ends the alarm and the editor's view of it.
     w.noCheckCurrent = true;

@@ -456,8 +456,10 @@ void MouldCycle::reChecked(int point)
     // Once the input of the opening fell, an NG stands: no further re-detection.
     noReDetectionAfterClosing(point);
     if (pointEnabled(point)) {
+        Event event(*this);
         m_opening.stageCameraMask[role(point)] = allCameras();
-        RunAlgorithms(point);
+        // The point as it is, whatever stage an edge set meanwhile.
+        detectPoint(point);
     }
     CheckNG(false);
     qInfo("the re-detection of point %s: judged %s", qPrintable(pointName(point)), allViewsOk() ? "OK" : "NG");

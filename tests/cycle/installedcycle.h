@@ -509,11 +509,32 @@ protected:
     }
 
     // The mould opens until the program's cycle read it open (so it took the edge), then closes
-    // until it read it closed.
+    // (closeMould).
     void openMould()
     {
         EXPECT_TRUE(setInput(0, true)) << "the program did not read the mould open";
-        EXPECT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+        EXPECT_TRUE(closeMould());
+    }
+
+    // The mould closes for as long as a closing takes by the program's clock: it stays closed
+    // until the program logged the inputs it read 200 ms or more after it read the mould closed
+    // (input 7 changing meanwhile). A shorter off of the mould input is no closing to it.
+    bool closeMould()
+    {
+        if (!setInput(0, false)) {
+            ADD_FAILURE() << "the program did not read the mould closed";
+            return false;
+        }
+        const qint64 closed = inputsLastReadMs();
+        if (closed < 0) {
+            ADD_FAILURE() << "no time of the program's read of the mould closed";
+            return false;
+        }
+        if (!passesUntil(closed, 200)) {
+            ADD_FAILURE() << "the program did not read input 7";
+            return false;
+        }
+        return true;
     }
 
     ScratchAppDir app;

@@ -371,7 +371,7 @@ TEST_P(InstalledExternalStage, AStagePointJudgesThePicturesOfItsOpening)
         ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
             << "opening " << n << ": " << released << "; " << qPrintable(clampHoldsLogged(app));
         ASSERT_TRUE(setInput(2, false));
-        ASSERT_TRUE(setInput(0, false));  // the mould closes
+        ASSERT_TRUE(closeMould());
     }
     for (int c = 0; c < 2; ++c)
         EXPECT_FALSE(records().contains(gaLanStr[740][language].arg(c + 1)));

@@ -428,8 +428,8 @@ TEST_F(InstalledCycle, TwoColourMachineWithACameraOnePassLateJudgesBothPoints)
         board->send("set 2 1");
         ASSERT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs))
             << "cycle " << n << ": " << ::testing::PrintToString(wordsSince(from));
-        ASSERT_TRUE(setInput(0, false)) << "cycle " << n;
         ASSERT_TRUE(setInput(2, false)) << "cycle " << n;
+        ASSERT_TRUE(closeMould()) << "cycle " << n;
     }
     EXPECT_TRUE(SimBoard::waitFor([&] { return cyclesCounted(app) == 4; }, kMomentMs));
 }
@@ -491,12 +491,12 @@ QString silentRecord(int language, int c)
 }
 
 // The mould bounces (input 0 off and on) while the mould point waits for the picture of camera 2,
-// which froze after the product point: no cycle starts under the waiting point, which is judged
-// once the picture comes; one cycle, counted once. The bounce comes once the program says the
-// point waits: the mould is off until the program's cycle read it off, then on until it read it
-// on, so that pass saw the bounce's edge. To the program an off is a closing only once it lasted
-// the input's debounce time: 5 s here, longer than any bounce the test makes, however slow the
-// machine.
+// which froze after the product point: the bounce is no closing (the opening goes on, logged), no
+// cycle starts under the waiting point, which is judged once the picture comes; one cycle, counted
+// once. The bounce comes once the program says the point waits: the mould is off until the
+// program's cycle read it off, then on until it read it on, so that pass saw the bounce's edge. To
+// the program an off is a closing only once it lasted the input's debounce time: 5 s here, longer
+// than any bounce the test makes, however slow the machine.
 TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
 {
     // Product 0.5 s, mould 5.0 s after it: camera 2 freezes between them.
@@ -514,7 +514,7 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
     ASSERT_TRUE(QDir().rename(camFolder(1), away));
     ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(kMouldPointWaits); }, kMomentMs))
         << "the mould point did not wait for its pictures";
-    const QString refused = kEdgeRefused.arg(0);
+    const QString refused = QStringLiteral("shorter than a closing: the opening goes on");
     const int refusedBefore = programLog().count(refused);
     ASSERT_TRUE(setInput(0, false)) << "the program did not read the bounce's off";
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the bounce's on";

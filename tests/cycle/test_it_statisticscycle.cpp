@@ -69,13 +69,14 @@ TEST_F(StatisticsCycle, CyclesLandInTheDatabaseWithinAMinuteOfTheTestsClock)
     QSignalSpy records(window, &RaVuZurovi::sendRecord);
 
     // Three good cycles, then one with camera 2 defective at both points.
-    // The mould open until both points were judged, closed until the cycle read it closed.
+    // The mould open until both points were judged, closed until the cycle took it as a closing.
     auto cycle = [&] {
         const int before = records.count();
+        const int closings = window->cycleState().fresh.closings;
         board->send("set 0 1");
         const bool judged = SimBoard::waitFor([&] { return records.count() >= before + 2; }, kMomentMs);
         board->send("set 0 0");
-        EXPECT_TRUE(SimBoard::waitFor([&] { return (gpControlIO->inputSnapshot & 1) == 0; }, kMomentMs));
+        EXPECT_TRUE(SimBoard::waitFor([&] { return window->cycleState().fresh.closings > closings; }, kMomentMs));
         return judged;
     };
     for (int n = 0; n < 3; ++n)

@@ -1290,17 +1290,9 @@ TEST_F(CycleTest, ExternalTriggerTheLogNamesWhatStartedTheCycle)
     ASSERT_EQ(logical(), 0);
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
-    // The mould-open input of that opening comes after its pictures: its edge is theirs, no second
-    // cycle; then the mould closes, and the next opening's edge starts its cycle.
-    const int detections = cams.detections.size();
+    // The board's mould-open edge, once that cycle was judged: a cycle of its own.
     setInputs(1);
     passes(1);
-    settle();
-    EXPECT_EQ(cams.detections.size(), detections);
-    EXPECT_EQ(logical(), 0);
-    setInputs(0);
-    passes(2);
-    pulseInput(0);
     EXPECT_EQ(cycleHold.last(), QString("clamp holds: cycle (cycle start, input 0)"));
 }
 

@@ -566,27 +566,6 @@ protected:
                                }}});
     }
 
-    // The mould closes for as long as a closing takes by the program's clock: it stays closed
-    // until the program logged the inputs it read 200 ms or more after it read the mould closed
-    // (input 7 changing meanwhile). A shorter off of the mould input is no closing to it.
-    bool closeMould()
-    {
-        if (!setInput(0, false)) {
-            ADD_FAILURE() << "the program did not read the mould closed";
-            return false;
-        }
-        const qint64 closed = inputsLastReadMs();
-        if (closed < 0) {
-            ADD_FAILURE() << "no time of the program's read of the mould closed";
-            return false;
-        }
-        if (!passesUntil(closed, 200)) {
-            ADD_FAILURE() << "the program did not read input 7";
-            return false;
-        }
-        return true;
-    }
-
     // The words the board took from event index from on, for a failure message.
     std::string wordsFrom(int from) const { return ::testing::PrintToString(wordsSince(from)); }
 
@@ -1070,7 +1049,7 @@ TEST_P(AlarmQuestion, ALateYesLeavesTheNextAlarmStanding)
     ASSERT_TRUE(setInput(1, false)) << "the program did not read the door open";
     // The second alarm: the mould closes and opens with the defect.
     frame(0, true);
-    ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+    ASSERT_TRUE(closeMould());
     from = board->events().size();
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
     ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
