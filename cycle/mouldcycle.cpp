@@ -669,13 +669,18 @@ bool MouldCycle::slotsWaitStep()
             return false;
         }
         // Pictures taken once the input of its opening fell are of the closing mould: the point
-        // waits, naming no camera, until the input is back, or the closing ends it.
-        if (openingGone() && !(m_opening.manualSlots & (1 << v))) {
+        // judges those its cameras delivered before (no new grab, none newer), or waits, naming no
+        // camera, until the input is back or the closing ends it.
+        const bool fell = openingGone() && !(m_opening.manualSlots & (1 << v));
+        bool newer = false;
+        for (int c = 0; c < cameras(); ++c)
+            newer = newer || frames(c) > m_opening.fallBase[c];
+        if (fell && (staleCameras(v) != 0 || newer)) {
             if (!w.freshFramesTimer->isActive())
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);
             return true;
         }
-        if (framesFresh(v)) {
+        if (fell || framesFresh(v)) {
             // The slots behind it keep waiting, in order; an NG alarm of this one holds them as it
             // holds the delays that run.
             m_opening.dequeue();
@@ -980,6 +985,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
             if (!gpControlIO)
                 continue;
             if (startsCycle(k)) {
+                // An edge of it kept from before the start (through a camera hold, or in its
+                // debounce) is the start's own edge now, once.
+                w.latchedInputs[k] = false;
+                w.debounceTimers[k]->stop();
                 if (unchecked != 0)
                     inputEdge(k);
                 else

@@ -65,6 +65,7 @@ public:
     bool inputOn = false;     // that input was on in it
     bool closed = false;      // the mould closed on it
     int cycleBase[8] = {};    // the cameras' frame numbers its pictures start from
+    int fallBase[8] = {};     // ... and end at, once its input fell (frames delivered before that pass)
     int stageCameraMask[2] = {}; // cameras still to run the product [0] / mould [1] role
 
     // ---- its edges ----
