@@ -1096,6 +1096,10 @@ TEST_F(Journeys, AreaSettingsLoggedInWhileAnAlarmCameLeavesTheAlarmStanding)
     ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";  // and it stays open
     ASSERT_TRUE(SimBoard::waitFor([&] { return (word() & (Clamp | Alarm)) == (Clamp | Alarm); }, kMomentMs))
         << "no alarm of the mould's NG: " << wordsFrom(from);
+    // The alarm's record entry comes after its word.
+    const QString alarmEntry = text(151).arg(1).chopped(1) + text(152);
+    ASSERT_TRUE(SimBoard::waitFor([&] { return records().contains(alarmEntry); }, kMomentMs))
+        << qPrintable(records().join(" | "));
     const int alarmAt = board->events().size();
     const int logFrom = programLog().size();
     const int entries = records().size();
