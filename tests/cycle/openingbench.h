@@ -174,10 +174,17 @@ enum class Exception {
     // editor's)": the safety door's check of the mould point is one of them, not a second
     // judgement of the opening.
     TheSafetyDoorsCheck,
-    // "Stop Detection ends a Re-Mold re-detection too: its NG is recorded ("Camera C NG while
-    // detection was stopped: no alarm") and counted as when the re-detections are spent, with no
-    // alarm, detection being stopped.": that NG ends with its entry and count, without an alarm.
+    // "Stop Detection ends a Re-Mold re-detection too, and so does a start of its own over the
+    // alarm that held it: its NG is recorded ("Camera C NG while detection was stopped: no alarm")
+    // and counted as when the re-detections are spent, with no alarm, detection being stopped.":
+    // that NG ends with its entry and count, without an alarm.
     StoppedInItsReDetection,
+    // "A Re-Mold re-detection of another point's NG, asked or still to be asked, is held with them
+    // (...) and asked again once the alarm is resolved with the mould open; when the mould closes
+    // first, its NG stands beside the alarm standing, which stays the one the operator answers: its
+    // record entry and its count, no second alarm.": that NG ends with the alarm's record entry and
+    // its count, without an alarm of its own.
+    BesideTheAlarmThatHeldIt,
     // "`cycle` | the cycle start (level style, unless Pre-Cut, "Cut clamp signal when mold detect
     // alarm" or the mould-NG pulse is set)": only in plain level style does the cycle hold the
     // clamp from its start, so only there is a clamp released at the closing of an opening with no
@@ -200,6 +207,7 @@ inline const char* exceptionName(Exception e)
                                         "a start into the open mould",
                                         "the safety door's check",
                                         "stopped in its re-detection: counted, no alarm",
+                                        "beside the alarm that held its re-detection: counted, no alarm",
                                         "released from the start only in level style",
                                         "a camera back after the answer that resolved its alarm"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(Exception::Count), "a name for every exception");
@@ -341,15 +349,19 @@ private:
         bool resolved = false;   // its re-detection judged OK: no alarm, no count
         bool stopped = false;    // Stop Detection ended its re-detection: its entry and count, no alarm
         bool door = false;       // the safety door's check
-        bool otherAlarm = false; // an NG alarm of another point came while its re-detection was to come
+        // An NG alarm of another point came while its re-detection was to come: that alarm holds the
+        // re-detection until it is asked again (once the alarm is resolved with the mould open).
+        bool otherAlarm = false;
+        // The mould closed while the alarm held its re-detection: its entry and count, no alarm.
+        bool beside = false;
         int alarms = 0, entries = 0, counts = 0;
         int step = 0;
-        qint64 at = 0;
+        qint64 at = 0;           // judged; once an alarm held its re-detection, asked again
         bool done() const
         {
             if (resolved)
                 return true;
-            if (stopped)
+            if (stopped || beside)
                 return entries >= 1 && counts >= 1;
             return alarmWanted ? alarms >= 1 && entries >= 1 && counts >= 1 : counts >= 1;
         }
@@ -465,6 +477,7 @@ private:
                 newOpening();
             m_mould = Mould::Open;
             m_inputOnSince = now();
+            m_openedAt = now();
             m_longestOn = 0;
             setInputs(m_inputs | bit(k));
             pass();
@@ -672,21 +685,20 @@ private:
         const RunState before = host.runState;
         const int asked = hooks.questions.size();
         const bool open = m_mould == Mould::Open || m_mould == Mould::Early;
+        // The side bar's button during an NG alarm (the alarm's stop) starts detection again: a
+        // start of its own over the alarm.
+        const bool overTheAlarm = alarmStands();
         hooks.answer = yes;
+        m_pressing = true;
         cycle->SlotStartStop();
+        m_pressing = false;
         if (before != RunState::Stopped && host.runState == RunState::Stopped && host.operatorStopped()) {
             // Stop Detection ends the opening under way with its re-detection: the NG that waited
             // for it is recorded and counted, without an alarm.
             ++m_segment;
             m_justified = true;
             clearSlotStarts();
-            for (Episode& e : m_episodes) {
-                if (e.reMold && !e.done()) {
-                    e.stopped = true;
-                    e.reMold = false;
-                    use(Exception::StoppedInItsReDetection);
-                }
-            }
+            stopEndsReMolds();
             settle();
             return;
         }
@@ -694,8 +706,23 @@ private:
         if (before == RunState::Stopped && host.runState == RunState::Detecting) {
             ++m_segment;
             clearSlotStarts();
+            if (overTheAlarm)
+                stopEndsReMolds();
             if (hooks.questions.size() > asked && yes && open)
                 m_unchecked = m_opening;
+        }
+    }
+
+    // "Stop Detection ends a Re-Mold re-detection too, and so does a start of its own over the
+    // alarm that held it: its NG is recorded ... and counted ..., with no alarm"
+    void stopEndsReMolds()
+    {
+        for (Episode& e : m_episodes) {
+            if (e.reMold && !e.done()) {
+                e.stopped = true;
+                e.reMold = false;
+                use(Exception::StoppedInItsReDetection);
+            }
         }
     }
 
@@ -791,8 +818,11 @@ private:
     // A pass of the cycle (its timer's, or the one an input change runs at once).
     void pass()
     {
+        const bool resolvedBefore = !alarmStands() && !host.productionAlarm;
         cycle->Run();
         ++m_passes;
+        if (resolvedBefore)
+            checkHeldReMoldAskedAgain();
         watch();
     }
 
@@ -861,9 +891,25 @@ private:
             m_slotStart[c.captured(1).toInt()] = Start();
         } else if (line.contains(": NG, detected again on new pictures")) {
             m_reMoldAsked = true;
+        } else if (line.contains(": its NG alarm resolved, asked again")) {
+            // The re-detection an NG alarm held is asked again: it ends as any Re-Mold re-detection
+            // (an input's fall before this ended nothing of it).
+            for (Episode& e : m_episodes) {
+                if (e.reMold && e.otherAlarm) {
+                    e.otherAlarm = false;
+                    e.at = now();
+                }
+            }
         } else if (line.contains("no further re-detection, its NG stands")) {
-            for (Episode& e : m_episodes)
+            for (Episode& e : m_episodes) {
+                // "when the mould closes first, its NG stands beside the alarm standing, which stays
+                // the one the operator answers: its record entry and its count, no second alarm"
+                if (e.reMold && e.otherAlarm && !e.done() && m_mould == Mould::Closing) {
+                    e.beside = true;
+                    use(Exception::BesideTheAlarmThatHeldIt);
+                }
                 e.reMold = false;
+            }
         }
     }
 
@@ -1004,6 +1050,16 @@ private:
                                       .arg(m_seenCycles));
             } else if (door) {
                 use(Exception::TheSafetyDoorsCheck);
+                // "the cycle is counted once (...); so is an NG of the safety door's check of a
+                // mould point already judged in the cycle"
+                const auto judged = m_judgedIn.find(std::make_pair(own.segment, point));
+                if (!ok && role(point) == 1 && judged != m_judgedIn.end() && judged->second > 0
+                    && gAllCycleNum[0] != m_seenCycles)
+                    return breach(3, "the safety door's NG of a mould point judged in the cycle counts a second cycle",
+                                  QString("point %1: cycles %2, before %3")
+                                      .arg(point)
+                                      .arg(gAllCycleNum[0])
+                                      .arg(m_seenCycles));
             } else {
                 const auto key = std::make_pair(own.segment, point);
                 if (++m_judgedIn[key] > 1)
@@ -1039,6 +1095,7 @@ private:
 
         // Rule 3: the NG's alarm, record entry and count.
         m_lastVerdictOk = ok && ofItsOwn;
+        m_lastVerdictRole = role(point);
         m_lastVerdictOwn = ofItsOwn;
         const bool reMoldAsked = std::exchange(m_reMoldAsked, false);
         if (kind == Kind::Slot && !ok) {
@@ -1104,6 +1161,10 @@ private:
         m_seenEntries = entries;
         m_seenStopped = stoppedNgs;
         m_seenCounts = counts;
+        // Recorded while a stop or a start is carried out (its end of the alarm standing looks here
+        // first).
+        if (m_pressing && newStopped > 0)
+            stopEndsReMolds();
         for (Episode& e : m_episodes) {
             if (e.resolved || e.reMold)
                 continue;
@@ -1118,9 +1179,9 @@ private:
                 }
                 continue;
             }
-            if (!e.alarmWanted)
+            if (!e.alarmWanted && !e.beside)
                 continue;
-            if (newAlarms > 0 && e.alarms == 0) {
+            if (newAlarms > 0 && e.alarms == 0 && !e.beside) {
                 ++e.alarms;
                 --newAlarms;
             }
@@ -1142,13 +1203,18 @@ private:
         if (newCounts > 0)
             return breach(3, "an NG counted without an NG of its own", QString("NG count %1").arg(counts));
         // "A Re-Mold re-detection belongs to its opening's NG, and that NG is never dropped." An
-        // NG alarm of another point keeps it with its opening ("An NG alarm keeps its opening
-        // whole"); once no alarm stands, the cycle still has it to ask, or it ended and its NG
+        // NG alarm of another point holds it ("A Re-Mold re-detection of another point's NG, asked
+        // or still to be asked, is held with them"), through the alarm and until it is asked again;
+        // otherwise, once no alarm stands, the cycle still has it to ask, or it ended and its NG
         // stood (the log says so).
-        for (const Episode& e : m_episodes)
-            if (e.reMold && !e.done() && !alarmStands() && !cycle->opening().reMoldPending())
+        for (const Episode& e : m_episodes) {
+            if (!e.reMold || e.done() || (alarmStands() && !e.otherAlarm))
+                continue;
+            const Opening& o = cycle->opening();
+            if (!o.reMoldPending() && !(e.otherAlarm && o.reMoldHeld == e.point))
                 return breach(3, reMoldDropped(e),
                               QString("the NG of point %1 judged at step %2").arg(e.point).arg(e.step));
+        }
         m_episodes.erase(std::remove_if(m_episodes.begin(), m_episodes.end(),
                                         [](const Episode& e) { return e.done() && !e.reMold; }),
                          m_episodes.end());
@@ -1159,15 +1225,33 @@ private:
     // NGs judged before the moment before (the input's fall); with the mould closed, every NG of
     // the closed opening ("A mould point judged NG once the input of its opening fell starts no
     // re-detection on pictures of the closed mould").
+    // One its alarm holds is not asked while its input is off: it waits for the input back on or
+    // for the closing ("the points a camera or its alarm held ... run only with the input back on;
+    // the closing ends them"), which ends it beside the alarm.
     void checkReMoldEnded(const char* why, qint64 before = -1)
     {
         reconcile();
         const int opening = m_mould == Mould::Closed ? m_closedOpening : m_opening;
         for (const Episode& e : m_episodes)
-            if (e.reMold && !e.done() && e.opening == opening && (before < 0 || e.at < before))
+            if (e.reMold && !e.done() && e.opening == opening && (before < 0 || (e.at < before && !e.otherAlarm)))
                 return breach(3,
-                              e.otherAlarm ? reMoldDropped(e) : QString("a Re-Mold re-detection outlasts %1").arg(why),
+                              QString(e.otherAlarm ? "a Re-Mold re-detection held by an NG alarm outlasts %1"
+                                                   : "a Re-Mold re-detection outlasts %1")
+                                  .arg(why),
                               QString("the NG of point %1 judged at step %2").arg(e.point).arg(e.step));
+    }
+
+    // "A Re-Mold re-detection of another point's NG ... asked again once the alarm is resolved with
+    // the mould open": a pass that finds no alarm standing (nor the production-count stop) and the
+    // opening's input on asks it.
+    void checkHeldReMoldAskedAgain()
+    {
+        const Opening& o = cycle->opening();
+        if (o.reMoldHeld < 0 || alarmStands() || m_mould != Mould::Open || !(m_inputs & startInputs())
+            || host.runState != RunState::Detecting || host.productionAlarm)
+            return;
+        breach(3, "a Re-Mold re-detection held by an NG alarm is not asked again once the alarm is resolved",
+               QString("point %1, the mould open").arg(o.reMoldHeld));
     }
 
     static QString reMoldDropped(const Episode& e)
@@ -1286,7 +1370,13 @@ private:
             const bool cameras = h.startsWith("cameras") && camerasBack(h);
             if (cameras && m_answerLeftCameraHold)
                 use(Exception::CameraBackAfterTheAnswer);
-            const bool waited = h.startsWith("none (the release waits for") && m_lastVerdictOk;
+            // "Such a point delays a release; it prohibits nothing that is released": its verdict
+            // releases unless it holds. Outside plain level style the cycle holds nothing from its
+            // start, and a product NG there may hold nothing (under Pre-Cut, say); a mould NG holds.
+            const bool waited = h.startsWith("none (the release waits for")
+                && (m_lastVerdictOk || (!m_settings.holdsFromTheStart() && m_lastVerdictRole == 0));
+            if (waited && !m_lastVerdictOk)
+                use(Exception::ReleasedFromTheStartOnlyInLevelStyle);
             noVerdictNeeded = noVerdictNeeded && (pulse || firstPass || cameras || waited);
         }
         if (noVerdictNeeded)
@@ -1388,10 +1478,16 @@ private:
         else if (m_waitSince < 0)
             m_waitSince = std::max(m_quietSince, m_holdsSince);
         const qint64 iTime = qint64(m_settings.inputTimeout) * 1000;
-        // The watch starts at the cycle start, which may come a debounce after the opening.
-        if (iTime > 0 && now() - m_quietSince > iTime + 300 + m_settings.debounce * 100)
+        // "The missing-input watch ("I-Time") starts again at every cycle start": at the start
+        // input's edge, which may come a debounce after the input (the mould opened by its pictures
+        // before it is quiet until that input comes, kept pictures waiting for it).
+        const qint64 watched = std::max(m_quietSince, m_openedAt);
+        if (iTime > 0 && now() - watched > iTime + 300 + m_settings.debounce * 100)
             return breach(5, "a hold with nothing on screen outlasts the I-Time watch",
-                          QString("held %1 ms: %2").arg(now() - m_quietSince).arg(m_holds));
+                          QString("held %1 ms, %2 ms since the start input came: %3")
+                              .arg(now() - m_quietSince)
+                              .arg(now() - watched)
+                              .arg(m_holds));
         const qint64 wait = kPictureWaitMs * std::max(1, m_settings.reMold) + 400;
         if (m_waitSince >= 0 && now() - m_waitSince > wait)
             return breach(5, "a wait for pictures with nothing on screen outlasts the wait a point gets",
@@ -1448,6 +1544,7 @@ private:
     int m_closedOpening = 0;
     int m_runningAtClosing = 0;
     qint64 m_inputOnSince = -1;
+    qint64 m_openedAt = -1;   // the start input last came on (an off shorter than a closing aside)
     qint64 m_longestOn = 0;   // the longest time the start input stayed on in this opening
     int m_blipSegment = -1;   // the opening record the last off shorter than a closing came in
     int m_inputs = 0;
@@ -1460,6 +1557,7 @@ private:
     qint64 m_startedAt = 0;
     int m_passes = 0;
     bool m_answering = false;
+    bool m_pressing = false;  // the side bar's Start/Stop Detection pressed, being carried out
 
     // What the program showed.
     std::map<int, Picture> m_pictures[kCameras];
@@ -1473,6 +1571,7 @@ private:
     std::map<int, std::set<int>> m_segmentsOf;
     MouldVerdict m_mouldVerdict;
     bool m_lastVerdictOk = false;
+    int m_lastVerdictRole = 0;
     bool m_lastVerdictOwn = false;
     // The safety door's last closing: the frames the cameras had delivered then, the opening.
     struct DoorClosing

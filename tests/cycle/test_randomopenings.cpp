@@ -32,7 +32,7 @@ using namespace openings;
 
 namespace {
 
-// The seeds of the ordinary run: about 35 s on the idle build machine (1.7 s a thousand seeds).
+// The seeds of the ordinary run: about 40 s on the idle build machine (2 s a thousand seeds).
 constexpr int kDefaultSeeds = 20000;
 
 struct Outcome
@@ -479,131 +479,196 @@ INSTANTIATE_TEST_SUITE_P(
         // The safety door's re-detection under the external trigger waits through the closing for
         // the first pictures after the door's edge.
         Row{"theDoorsReDetectionWaitsThroughTheClosing",
-            "standard external level delay=0,0 | open, pic all defect, door, close, open, pic all, tick 1, close", 1}),
-    CaseName());
-
-// Rows the seeds found breaking the rules, shrunk, grouped by cause, each with its outcome on the
-// fixed cycle (the NG alarms it raises; -1 where the README leaves that open). The rule each breaks
-// today is in the comment. Disabled until the cycle's fixes are in; then they keep the rules.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FoundBySeeds, RandomOpeningRows,
-    ::testing::Values(
-        // Rule 2: the safety door's check runs outside its opening: its edge taken at the end of its
-        // debounce or once a camera is back, after the mould closed; under the external trigger it
-        // waits for pictures taken after the door's edge, which only the next opening brings (also
-        // when no cycle of the opening began, after "close unchecked").
-        Row{"doorCheckAfterItsDebounce",
+            "standard external level delay=0,0 | open, pic all defect, door, close, open, pic all, tick 1, close", 1},
+        // The safety door checks the mould only while the opening it is about lasts: its edge taken
+        // once the mould closed (at the end of its debounce, once a camera is back), or before any
+        // cycle of the opening began (pictures before the input, the opening let close unchecked),
+        // checks nothing; the next openings are judged on their own pictures.
+        Row{"theDoorsEdgeAfterItsDebounceChecksNothing",
             "standard input level delay=0,0 debounce=5 door-trigger | open, door, close, open, tick 8, close", 0},
-        Row{"doorCheckKeptThroughACameraHold",
+        Row{"theDoorsEdgeKeptThroughACameraHoldChecksNothing",
             "standard input level delay=0,0 door-trigger | lose 1, open, door, back 1, close, open, tick 5, close", 0},
-        Row{"doorCheckTakesTheNextOpeningsPictures",
+        Row{"theDoorsEdgeBeforeTheCycleChecksNothing",
             "standard external level delay=0,0 door-trigger | pic 2, door, open, close, pic all, open, tick 3, "
             "close",
             0},
-        Row{"doorCheckOfAnOpeningWithoutItsCycle",
+        Row{"theDoorsEdgeInAnOpeningLetCloseUncheckedChecksNothing",
             "standard external level delay=0,0 door-trigger | open, stop, start yes, door, close, pic all, tick 1", 0},
-        // Rule 3: the safety door's check judged NG after the cycle's mould verdict is not counted, in
-        // level style and in pulse style.
-        Row{"doorCheckNgIsCounted", "standard input level delay=0,0 door-trigger | open, defect 1, door", 1},
-        Row{"doorCheckNgIsCountedInPulseStyle", "standard input pulse delay=0,0 door-trigger | defect 2, open, door",
+        // The safety door's NG of a mould point judged in the cycle alarms and is counted, in level
+        // style and in pulse style (counted, no alarm), and counts no second cycle.
+        Row{"theDoorsNgIsCounted", "standard input level delay=0,0 door-trigger | open, defect 1, door", 1},
+        Row{"theDoorsNgIsCountedInPulseStyle", "standard input pulse delay=0,0 door-trigger | defect 2, open, door",
             0},
-        // Rule 2: started by its input, points of an opening judged on pictures taken after its input
-        // fell: the points its alarm held run at the next pass, the one that sees the fall; a point
-        // waiting for its pictures takes those of the fall, or, starting to wait after the closing,
-        // waits on into the next opening, whose edge it keeps from being taken; a stage edge in its
-        // debounce, or kept through a camera hold, is entered after the fall; an alarm that came
-        // after the closing holds the closed opening's points and its resolution runs them in the
-        // next opening.
-        Row{"alarmHeldPointRunsInThePassOfTheFall",
+        // Between the fall of its input and the closing, what of an opening is still to run waits,
+        // and the closing ends it: the point its alarm held, the points waiting for their pictures
+        // (naming no camera; the next opening's edge starts its own cycle), a stage edge in its
+        // debounce or kept through a camera hold.
+        Row{"thePointItsAlarmHeldWaitsThroughTheFall",
             "standard input level delay=0,0 | defect 1, open, dontdetectall, close", 1},
-        Row{"waitingPointTakesThePicturesOfTheFall",
+        Row{"waitingPointsEndAtTheClosing",
             "standard input level delay=0,0 | mute 1, open, unmute 1, close, open, tick 5, close", 0},
-        Row{"pointWaitingPastItsClosingBlocksTheNextOpening",
+        Row{"aPointWaitingAtItsClosingLeavesTheNextOpeningsEdge",
             "standard input level delay=31,0 | open, mute 2, tick 15, close, tick 15, unmute 2, open, tick 35, close",
             0},
-        Row{"stageEdgeDebouncedAfterTheFall",
+        Row{"aStageEdgeDebouncedAfterTheFallStartsNothing",
             "two-colour-left input level delay=0,0 debounce=5 | open, tick 6, stage, tick 1, close", 0},
-        Row{"keptStageEdgeEnteredAfterTheFall",
+        Row{"aStageEdgeKeptThroughACameraHoldEndsAtTheClosing",
             "two-colour-left input level delay=0,0 | open, lose 2, tick 29, back 2, stage, wait 75, wait 47, close", 0},
-        Row{"alarmAfterTheClosingHoldsItsOpeningsPoints",
+        // An alarm judged after its opening's closing holds nothing of it: its resolution starts
+        // nothing of that opening, and the next opening is judged on its own edge.
+        Row{"anAlarmAfterTheClosingHoldsNothingOfItsOpening",
             "standard input level delay=5,0 | defect 1, open, close, tick 5, good 1, redetect, open, tick 5", 1},
-        // Rule 5: after its "No Input Signal" the next cycle runs without the I-Time watch.
-        Row{"iTimeWatchNotRestartedAfterItsWarning",
+        // The I-Time watch starts again at the cycle start that ends its "No Input Signal", and when
+        // an NG alarm is resolved: a stage still to come is named on screen.
+        Row{"theITimeWatchStartsAgainAfterItsWarning",
             "two-colour-left input level delay=0,0 itime=2 | open, tick 28, close, open, tick 25", 0},
-        // Rule 5: the NG alarm stops the I-Time watch and its resolution does not start it again:
-        // the stage still to come holds the clamp with nothing on screen.
-        Row{"iTimeWatchStoppedByTheAlarm",
+        Row{"theITimeWatchStartsAgainAtTheAlarmsResolution",
             "two-colour-left input level delay=0,0 itime=2 | defect 1, open, tick 1, dontdetect 1, tick 30", 1},
-        // Rule 5: an opening begun while the NG alarm of the closed one before it stood is never
-        // judged once the alarm is resolved (its edge dropped in the alarm; under the external
-        // trigger its pictures taken by the re-detection): the alarm's hold waits for it with
-        // nothing on screen.
-        Row{"openingBegunInTheAlarmIsNeverJudged",
+        // The opening that came while the NG alarm of the closed one before it stood is taken at the
+        // resolution; under the external trigger the door's re-detection judges its pictures and the
+        // I-Time watch names the input that never came.
+        Row{"theOpeningBegunInTheAlarmIsTakenAtItsResolution",
             "standard input level delay=0,0 itime=2 | defect 1, open, close, open, dontdetectall, tick 24", 2},
-        Row{"openingBegunInTheAlarmIsNeverJudgedExternal",
+        Row{"theOpeningBegunInTheAlarmIsJudgedByTheDoorsReDetection",
             "standard external level delay=0,0 itime=3 | open, pic all defect, door, close, pic all, tick 12, tick 27",
             1},
-        // Rule 5 (seen by the I-Time watch started again): under the external trigger an opening's
-        // input edge and its pictures start two cycles, in either order.
-        Row{"picturesAndTheirInputStartTwoCycles",
+        // Under the external trigger an opening's pictures and its input's edge start one cycle, in
+        // either order ("input K: its edge was stood for by the pictures of its opening").
+        Row{"picturesAndTheirInputStartOneCycle",
             "two-colour-left external level delay=0,0 itime=3 product-off | pic all defect, tick 16, open, tick 23, "
             "stage, tick 2",
             1},
-        Row{"inputAndItsPicturesStartTwoCycles",
+        Row{"anInputAndItsPicturesStartOneCycle",
             "standard semi-auto external level delay=0,0 itime=4 product-off | open, tick 14, pic all, tick 23, tick "
             "13, stage, tick 2",
             0},
-        // Rule 3: the product's NG alarm drops the Re-Mold re-detection of the mould's NG: that NG
-        // gets no alarm, entry or count. (What the NG gets once its re-detection ends while another
-        // alarm stands is the README's to say.)
-        Row{"productAlarmDropsTheMouldsReMold",
-            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7, close", -1},
-        Row{"productAlarmDropsTheMouldsReMoldByInput",
+        // The product's NG alarm holds the Re-Mold re-detection of the mould's NG; the mould closes
+        // first: that NG stands beside the product's alarm with its record entry and its count, no
+        // alarm of its own. Asked again once the alarm is resolved with the mould open (an off
+        // shorter than a closing before that ends nothing of it), it is judged OK (no alarm) or NG
+        // (its alarm). A start over the alarm (the side bar's button) records it as stopped and
+        // counts it.
+        Row{"theProductAlarmHoldsTheMouldsReMoldUntilTheClosing",
+            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7, close", 1},
+        Row{"theProductAlarmHoldsTheMouldsReMoldUntilTheClosingByInput",
             "standard semi-auto input level remold=2 delay=1,0 | open, defect 2, stage, stop, start yes, tick 2, close",
-            -1},
-        // Rule 1: an off inside the start input's debounce loses the opening's edge: it closes
-        // unchecked.
-        Row{"offInTheDebounceLosesTheOpening",
-            "standard external level delay=0,0 debounce=5 | open, tick 1, blip 462, tick 8, close", 0},
-        Row{"offInTheDebounceLosesTheOpeningByInput",
+            1},
+        Row{"theHeldReMoldAskedAgainJudgedOk",
+            "turntable-left input level remold=2 delay=1,0 | defect 2, open, tick 3, good 2, dontdetectall, tick 5, "
+            "close",
+            1},
+        Row{"theHeldReMoldAskedAgainJudgedNg",
+            "turntable-left input level remold=2 delay=1,0 | defect 2, open, tick 3, dontdetectall, tick 5, close", 2},
+        Row{"theHeldReMoldWaitsThroughAnOffShorterThanAClosing",
+            "turntable-left input level remold=2 delay=1,0 | defect 2, open, tick 3, blip 50, good 2, dontdetectall, "
+            "tick 5, close",
+            1},
+        Row{"aStartOverTheAlarmRecordsTheHeldReMoldsNg",
+            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7, stop", 1},
+        // An off inside the start input's debounce: the opening takes the edge that follows it and
+        // is judged.
+        Row{"anOffInTheDebounceKeepsTheOpening",
+            "standard external level delay=0,0 debounce=5 | open, tick 1, blip 462, tick 8, pic all, tick 1, close", 0},
+        Row{"anOffInTheDebounceKeepsTheOpeningByInput",
             "standard input level delay=0,0 debounce=5 | open, tick 3, blip 273, tick 11, close", 0},
-        // Rule 2: under the external trigger the safety door's re-detection ends with a camera's loss,
-        // and the answer after it judges a picture from before the door's edge.
-        Row{"doorsReDetectionEndsWithACameraLoss",
+        // Under the external trigger the safety door's re-detection outlasts a camera's loss, and an
+        // answer after it judges no picture from before the door's edge.
+        Row{"theDoorsReDetectionOutlastsACameraLoss",
             "standard external level delay=0,0 | pic all defect, door, lose 2, tick 1, addtemp 1", 1},
-        // Rule 2: a re-detection that waits through a closing takes each camera's first picture after
-        // it was asked, of whatever opening: pictures of two openings.
-        Row{"doorsReDetectionJudgesTwoOpenings",
+        // A re-detection that waits through closings judges the pictures of one opening: a camera's
+        // picture of an opening the mould closed on is forgotten.
+        Row{"theDoorsReDetectionJudgesOneOpening",
             "standard external level delay=0,0 | pic all defect, open, door, close, open, pic 2, close, pic all, "
             "tick 1",
             1},
-        // Rules 2 and 3: turntable with both moulds, pictures before either input was seen: the cycle
-        // is the left mould's, and the right mould's closing ends neither it nor its re-detection.
-        Row{"bothMouldsFirstOpeningOutlivesItsClosing",
+        // Turntable with both moulds, pictures before either input was seen on: their cycle ends at
+        // the next closing of a mould-open input, with its re-detection; pictures that come once an
+        // input was seen on and neither is on are kept for the start input that comes, and judged
+        // in its cycle (of the mould it names).
+        Row{"bothMouldsPicturesBeforeEitherInputEndAtAnyClosing",
             "turntable-both semi-auto external level remold=1 delay=0,28 skip-after-door | pic all defect, door, "
             "tick 26, open 3, tick 1, close",
-            -1},
-        Row{"bothMouldsFirstOpeningJudgesTheNextPictures",
-            "turntable-both external level delay=5,0 | pic all, tick 1, open 3, close, pic all defect, tick 3", 1},
-        // Rule 4: a start edge kept through a camera hold outlives its opening's closing (or the stop
-        // and start), and starts a cycle beside the next opening's own.
-        Row{"staleEdgeBesideTheNextOpeningsCycle",
+            1},
+        Row{"bothMouldsPicturesAreKeptForTheStartInput",
+            "turntable-both external level delay=5,0 | pic all, tick 1, open 3, close, pic all defect, tick 3", 0},
+        Row{"bothMouldsKeptPicturesAreJudgedWhenTheStartInputComes",
+            "turntable-both external level delay=5,0 | pic all, tick 1, open 3, close, pic all defect, tick 3, open 3, "
+            "tick 8, close",
+            1},
+        // A start edge kept through a camera hold is of its opening: its closing (or a start of its
+        // own) ends it, and the next opening's edge starts the one cycle.
+        Row{"aKeptStartEdgeEndsAtItsClosing",
             "standard input level delay=0,0 debounce=5 | lose 1, open, door, tick 1, door, close, back 1, open, door, "
             "tick 5",
             0},
-        Row{"staleEdgeBesideTheStartsCycle",
+        Row{"aKeptStartEdgeGivesWayToTheStartsEdge",
             "standard input level delay=0,0 debounce=5 | lose 1, stop, open, back 1, start yes, tick 12, door", 0},
-        // Rule 3: with all moulds, a Re-Mold re-detection judges the mould of the stage entered
-        // since, not its own NG's.
-        Row{"reMoldJudgesTheOtherMould",
+        // With all moulds, a Re-Mold re-detection judges its own NG's mould, not the stage entered
+        // since.
+        Row{"aReMoldJudgesItsOwnMould",
             "two-colour-all input level remold=1 delay=31,5 | defect 2, lose 1, stage 2, open, back 1, stage 3, "
             "tick 24",
             1},
-        // Rule 2: the safety door's path in the alarm takes back the operator's "Don't Detect" while
-        // the re-detection waits: the camera left out is judged on its picture of the closed opening.
-        Row{"doorTakesBackDontDetect",
+        // The safety door's path in the alarm keeps the operator's "Don't Detect": the camera left out
+        // is not judged again on a picture of the closed opening.
+        Row{"theDoorKeepsDontDetect",
             "standard external level delay=0,0 | open, pic all defect, close, open, dontdetect 1, door, pic all "
             "defect, tick 1",
+            1}),
+    CaseName());
+
+// Rows of faults of the cycle the seeds (and the rows above) found, shrunk, each with its outcome
+// once fixed (the NG alarms it raises). The rule each breaks today is in the comment. Disabled
+// until the cycle is fixed.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_CycleFaults, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 3 (rule 1 under the external trigger): a Re-Mold re-detection an NG alarm held, asked
+        // again once the alarm is resolved, that ends without its pictures (no picture within the
+        // wait; the input of its opening off) drops its NG: no alarm, record entry or count, and
+        // under the external trigger the clamp is released in the open mould. Its NG is taken from
+        // the cameras' views, which show the resolved alarm's point by then.
+        Row{"aHeldReMoldAskedAgainEndsWithoutItsPictures",
+            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7, dontdetectall, tick 8, "
+            "close",
+            2},
+        Row{"aHeldReMoldAskedAgainEndsWithoutItsPicturesByInput",
+            "turntable-left input level remold=2 delay=1,0 | defect 2, open, tick 3, mute 2, dontdetectall, tick 8, "
+            "close",
+            2},
+        // (The same, ended by Stop Detection: its NG recorded as stopped, not counted.)
+        Row{"aHeldReMoldAskedAgainEndedByTheStop",
+            "standard semi-auto external level remold=1 delay=5,0 | open, tick 13, stage, pic 1 defect, pic 2, "
+            "tick 11, dontdetect 1, stage, stop",
+            1},
+        // Rule 3: the safety door's NG of a mould point counted OK in the cycle, its Re-Mold
+        // re-detection ended by Stop Detection: recorded as stopped, not counted (the count of a
+        // point already counted in the cycle is refused instead of taken as the door's NG is).
+        Row{"theDoorsNgStoppedInItsReMoldIsCounted",
+            "standard input level remold=1 delay=0,0 door-trigger | open, defect 2, door, stop", 0},
+        // Rule 4: a start edge kept through a camera hold and the edge after an off shorter than a
+        // closing, in its debounce, start two cycles in one opening.
+        Row{"aKeptStartEdgeAndTheEdgeAfterAShortOffStartOneCycle",
+            "standard input level delay=0,0 debounce=5 | lose 2, tick 1, open, tick 2, tick 3, back 2, blip 443, "
+            "tick 7",
+            0},
+        // Rule 5: a re-detection that waited for the cameras' next pictures (the mould closed on its
+        // alarm's opening) resolves the alarm in the alarm's pass, and the pass stops the I-Time
+        // watch its resolution started: the cycle hold stays with nothing on screen.
+        Row{"theITimeWatchRunsAfterAWaitingReDetectionResolvedTheAlarm",
+            "standard external level delay=0,0 itime=2 | open, pic all defect, close, dontdetect 1, tick 8, pic all, "
+            "tick 30",
+            1},
+        Row{"theITimeWatchRunsAfterTheDoorsWaitingReDetection",
+            "standard external level delay=0,0 itime=3 | open, pic all defect, door, close, tick 5, pic all, tick 23, "
+            "tick 16",
+            1},
+        // Rule 5: under Pre-Cut (the product NG holds nothing), the mould's Re-Mold NG that stands
+        // beside the product's alarm at the closing leaves the cycle hold named after its
+        // re-detection, which no longer runs: a wait for pictures with nothing on screen.
+        Row{"theHoldOfANgBesideTheAlarmIsNamedForIt",
+            "turntable-left external level precut=3 remold=1 delay=5,0 | open, pic all defect, tick 7, door, close, "
+            "pic all, tick 15",
             1}),
     CaseName());
 
@@ -642,8 +707,8 @@ TEST(RandomOpenings, ChosenSeedsKeepTheRules)
     EXPECT_EQ(run.failed, 0) << qPrintable(failureText(run));
 }
 
-// The ordinary run's seeds. Disabled while the cycle breaks the rules on them (the rows
-// DISABLED_FoundBySeeds show how); to be enabled once it keeps them.
+// The ordinary run's seeds. Disabled while the cycle breaks the rules on them (seed 15575: the
+// fault the first rows of DISABLED_CycleFaults show); to be enabled once it keeps them.
 TEST(RandomOpenings, DISABLED_DefaultSeedsKeepTheRules)
 {
     const SeedRun run = playSeeds(1, kDefaultSeeds, true);
