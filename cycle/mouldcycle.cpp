@@ -307,7 +307,9 @@ void MouldCycle::alarmStopPass()
     if (m_opening.reDetect.point >= 0 && !w.freshFramesTimer->isActive())
         reDetectionStep();
     dropPendingPoint(764);
-    w.inputTimeoutTimer->stop();
+    // (An alarm its re-detection resolved in this pass has the watch started again.)
+    if (w.resultState == ResultState::NgAlarmStop)
+        w.inputTimeoutTimer->stop();
     normalEnd();
 }
 

@@ -213,7 +213,10 @@ void MouldCycle::ngStandsStopped()
     qInfo("the re-detection of point %s: detection stopped before it was judged; its NG is recorded and counted, "
           "no alarm",
           qPrintable(pointName(point)));
-    if (countPoint(role(point), ng, false))
+    // (A point judged again in its cycle counts its NG, not a second cycle.)
+    const bool again = m_opening.judgedAgain && role(point) == 1;
+    m_opening.judgedAgain = false;
+    if (again ? countAgain(true, false) : countPoint(role(point), ng, false))
         afterWord([this] { h.countWrite(); });
     record(mouldcycle::text(774).arg(cameraList(ng)));
 }
@@ -235,6 +238,9 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
             entry += mouldcycle::text(151).arg(c + 1);
     entry.chop(1);
     record(entry + mouldcycle::text(152));
+    for (int c = 0; c < cameras(); ++c)
+        if (ng & (1 << c))
+            ngInterlocks(c, point);
     h.sendDetectOnce(false);
     h.httpDetectOnce(point, false);
     // The alarm standing stays the one the operator answers.
@@ -275,8 +281,8 @@ bool MouldCycle::offWasNoClosing(int k)
     }
     // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
     // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
-    // begun, its first edge lost in the input's debounce, takes it as its edge.)
-    if (!m_opening.lasts())
+    // begun, its first edge lost in the input's debounce and none kept, takes it as its edge.)
+    if (!m_opening.lasts() && !w.latchedInputs[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
@@ -399,6 +405,11 @@ void MouldCycle::resumeAlarmHeld()
         w.currentDetect = m_opening.reMoldHeld;
         m_opening.reMoldHeld = -1;
         m_opening.reCheckActive = 1;
+        // The views show its NG again, as when it was asked: what ends it without pictures stands
+        // on that NG.
+        for (int c = 0; c < cameras(); ++c)
+            if (CameraChannel* ch = channel(c); ch && (m_opening.reMoldNg & (1 << c)))
+                ch->cameraOk = false;
         qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
     }
 }

@@ -13,8 +13,7 @@
 //   RANDOM_OPENINGS_LIST=1     every failing seed on a line of its own, with its signature
 // Any of them runs ChosenSeedsKeepTheRules (skipped without them); for 100,000 sequences start
 // processes over seed ranges, e.g. RANDOM_OPENINGS_FIRST=1 RANDOM_OPENINGS_SEEDS=25000, then 25001...
-// DefaultSeedsKeepTheRules plays a fixed range in the ordinary test run; it stays disabled until
-// the cycle keeps the rules over it.
+// DefaultSeedsKeepTheRules plays a fixed range in the ordinary test run.
 
 #include "cycle/openingbench.h"
 #include "testmain.h"
@@ -617,11 +616,10 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     CaseName());
 
-// Rows of faults of the cycle the seeds (and the rows above) found, shrunk, each with its outcome
-// once fixed (the NG alarms it raises). The rule each breaks today is in the comment. Disabled
-// until the cycle is fixed.
+// More rows of faults of the cycle the seeds found, shrunk, each with its outcome (the NG alarms it
+// raises). The rule each broke is in the comment.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_CycleFaults, RandomOpeningRows,
+    CycleFaults, RandomOpeningRows,
     ::testing::Values(
         // Rule 3 (rule 1 under the external trigger): a Re-Mold re-detection an NG alarm held, asked
         // again once the alarm is resolved, that ends without its pictures (no picture within the
@@ -707,9 +705,8 @@ TEST(RandomOpenings, ChosenSeedsKeepTheRules)
     EXPECT_EQ(run.failed, 0) << qPrintable(failureText(run));
 }
 
-// The ordinary run's seeds. Disabled while the cycle breaks the rules on them (seed 15575: the
-// fault the first rows of DISABLED_CycleFaults show); to be enabled once it keeps them.
-TEST(RandomOpenings, DISABLED_DefaultSeedsKeepTheRules)
+// The ordinary run's seeds.
+TEST(RandomOpenings, DefaultSeedsKeepTheRules)
 {
     const SeedRun run = playSeeds(1, kDefaultSeeds, true);
     printSummary(run, kDefaultSeeds);
