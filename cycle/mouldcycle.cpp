@@ -346,7 +346,8 @@ void MouldCycle::doorTriggersMould()
         }
     }
     w.doorTriggerFlag = 1;
-    if (!slotBusy(1)) {
+    // (The door closing again while its check waits: the check takes pictures after that closing.)
+    if (!slotBusy(1) || (m_opening.doorSlots & (1 << 1))) {
         m_opening.doorSlots |= 1 << 1;
         m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
         // With the external trigger no camera takes a picture for the door: the check judges the
@@ -1476,6 +1477,9 @@ void MouldCycle::cycleStart(int k, bool pictures)
     if (w.inputTimeoutShown) {
         w.inputTimeoutShown = false;
         h.hideWarning();
+        // The warning of a camera away stays on the screen.
+        if (camerasAway() && !m_awayWarning.isEmpty())
+            h.showWarning(m_awayWarning);
     }
     if (p.inputTimeout > 0)
         w.inputTimeoutTimer->start(p.inputTimeout * 1000);

@@ -55,9 +55,23 @@ void MouldCycle::forgetClosedOpening()
                 m_opening.fallBase[c] = gpWPara->extTrigger != 0 ? frames(c) : w.fresh.edgeBase[c];
     } else if (open & ~w.fresh.openInputs) {
         w.fresh.offSince = -1;
+        // The mould opened: a re-detection that waits (through the closing before) takes pictures
+        // of this opening, none a camera delivered with the mould closed.
+        if (m_opening.reDetect.point >= 0)
+            for (int c = 0; c < 8; ++c)
+                m_opening.reDetect.base[c] = w.fresh.edgeBase[c];
     }
-    // Its input on: an opening started by its pictures has it as its own.
+    // Its input on: an opening started by its pictures has it as its own; one they started for an
+    // input never seen on in it (both moulds' pictures before either input) has the start input
+    // that comes on as its own.
     w.fresh.wiredInputs |= open;
+    if (m_opening.lasts() && m_opening.byPictures && !m_opening.inputOn && open != 0
+        && !(open & (1 << m_opening.input)))
+        for (int j = 0; j < 8; ++j)
+            if (open & (1 << j)) {
+                m_opening.input = j;
+                break;
+            }
     if (const int k = m_opening.input; k >= 0 && k < 8 && (open & (1 << k)) && m_opening.lasts())
         m_opening.inputOn = true;
     // The mould closed: its opening is over.
@@ -92,9 +106,9 @@ void MouldCycle::mouldClosed(int inputs)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
               qPrintable(cameraList(forgotten)));
     m_opening.forgetPictures();
-    // With the external trigger a re-detection that waits through the closing takes the next
-    // opening's pictures, not those a camera delivered of the closed one.
-    if (gpWPara->extTrigger != 0 && m_opening.reDetect.point >= 0)
+    // A re-detection that waits through the closing takes pictures of one opening: none a camera
+    // delivered of the closed one.
+    if (m_opening.reDetect.point >= 0)
         for (int c = 0; c < 8; ++c)
             m_opening.reDetect.base[c] = frames(c);
     // The cycle of that opening ends with it; so does one the external trigger's pictures started

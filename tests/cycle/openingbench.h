@@ -1243,12 +1243,16 @@ private:
 
     // "A Re-Mold re-detection of another point's NG ... asked again once the alarm is resolved with
     // the mould open": a pass that finds no alarm standing (nor the production-count stop) and the
-    // opening's input on asks it.
+    // opening's input on asks it; with a camera away, once every camera delivers ("a point a camera
+    // holds too runs again only once every camera delivers as well").
     void checkHeldReMoldAskedAgain()
     {
         const Opening& o = cycle->opening();
+        bool away = (host.fresh.stalled & ((1 << kCameras) - 1)) != 0;
+        for (int c = 0; c < kCameras; ++c)
+            away = away || !set[c]->cameraAlive;
         if (o.reMoldHeld < 0 || alarmStands() || m_mould != Mould::Open || !(m_inputs & startInputs())
-            || host.runState != RunState::Detecting || host.productionAlarm)
+            || host.runState != RunState::Detecting || host.productionAlarm || away)
             return;
         breach(3, "a Re-Mold re-detection held by an NG alarm is not asked again once the alarm is resolved",
                QString("point %1, the mould open").arg(o.reMoldHeld));

@@ -667,7 +667,33 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theHoldOfANgBesideTheAlarmIsNamedForIt",
             "turntable-left external level precut=3 remold=1 delay=5,0 | open, pic all defect, tick 7, door, close, "
             "pic all, tick 15",
-            1}),
+            1},
+        // Rule 3: with both moulds, a cycle the pictures started for neither input has the start
+        // input that comes on as its own: its Re-Mold re-detection ends at that input's fall.
+        Row{"bothMouldsReMoldEndsAtTheFallOfTheInputThatCame",
+            "turntable-both external level remold=1 delay=13,10 | pic all defect, tick 10, tick 1, open 3, blip 82", 1},
+        // A Re-Mold re-detection held by the alarm waits, once it is resolved, for the camera away.
+        Row{"heldReMoldWaitsForTheCameras",
+            "turntable-right semi-auto external level remold=1 delay=19,15 debounce=5 | stage, open, pic 2 defect, "
+            "pic 1 defect, tick 29, lose 2, dontdetectall, tick 1",
+            1},
+        // Rule 5: the cycle start that ends the "No Input Signal" warning keeps a camera's warning on
+        // the screen.
+        Row{"theNextCycleKeepsTheCamerasWarning",
+            "standard semi-auto external level precut=9 delay=0,0 debounce=5 itime=2 | open, tick 8, close, open, "
+            "close, pic 2, open, tick 9, tick 28, pic 1, stage, tick 5",
+            0},
+        // Rule 2: a re-detection that waits through the closing, or through the next opening, takes
+        // the pictures of one opening.
+        Row{"aReDetectionThroughTheClosingTakesOneOpeningsPictures",
+            "standard input level delay=0,0 | defect 2, open, mute 1, redetect, close, mute 2, open, unmute 1, door",
+            1},
+        Row{"aDoorsReDetectionThroughTheClosingTakesOneOpeningsPictures",
+            "standard input level delay=0,0 | defect 2, open, mute 1, door, mute 2, close, unmute 1, tick 1", 1},
+        // Rule 2: the safety door closing again while its check waits: the check takes pictures after
+        // that closing.
+        Row{"theDoorClosingAgainTakesItsNewPictures",
+            "standard input level delay=0,0 door-trigger | open, mute 1, door, mute 2, door, unmute 1, tick 1", 0}),
     CaseName());
 
 // The seeds the environment names.
