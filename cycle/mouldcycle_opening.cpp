@@ -50,9 +50,14 @@ void MouldCycle::forgetClosedOpening()
         // The last pictures of the opening: started by its input the cameras stream, and a frame
         // grabbed in the pass that read the input off may be of the closing mould; under the
         // external trigger a picture is taken on the machine's trigger, before that pass.
-        if (const int k = m_opening.input; k >= 0 && k < 8 && (wentOff & (1 << k)))
+        if (const int k = m_opening.input; k >= 0 && k < 8 && (wentOff & (1 << k))) {
             for (int c = 0; c < 8; ++c)
                 m_opening.fallBase[c] = gpWPara->extTrigger != 0 ? frames(c) : w.fresh.edgeBase[c];
+            // A re-detection that waits takes pictures of one side of the fall: those after it.
+            if (m_opening.reDetect.point >= 0)
+                for (int c = 0; c < 8; ++c)
+                    m_opening.reDetect.base[c] = frames(c);
+        }
     } else if (open & ~w.fresh.openInputs) {
         w.fresh.offSince = -1;
         // The mould opened: a re-detection that waits (through the closing before) takes pictures

@@ -498,6 +498,9 @@ private:
             advance(std::min<qint64>(std::max(st.a, 1), s.closingMs() - 1));
             setInputs(m_inputs | on);
             m_inputOnSince = now();
+            // The input back on may be the edge an opening whose cycle has not begun takes, a
+            // debounce later: the watch runs from its cycle start.
+            m_openedAt = now();
             pass();
             // "it ends ... when the input of its opening falls (where that input was on in this
             // opening)"

@@ -688,6 +688,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aReDetectionThroughTheClosingTakesOneOpeningsPictures",
             "standard input level delay=0,0 | defect 2, open, mute 1, redetect, close, mute 2, open, unmute 1, door",
             1},
+        Row{"aReDetectionAtTheFallTakesThePicturesAfterIt",
+            "standard input level delay=0,0 | defect 1, open, mute 1, redetect, mute 2, unmute 1, close", 1},
         Row{"aDoorsReDetectionThroughTheClosingTakesOneOpeningsPictures",
             "standard input level delay=0,0 | defect 2, open, mute 1, door, mute 2, close, unmute 1, tick 1", 1},
         // Rule 2: the safety door closing again while its check waits: the check takes pictures after
