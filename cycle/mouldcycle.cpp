@@ -612,6 +612,8 @@ void MouldCycle::judge(int v)
     if (role(point) == 1) {
         m_opening.mouldJudged = true;
         m_opening.mouldSlot = v;
+        // Judged again (by the safety door's check held with it, say): no second judgement follows.
+        m_opening.rejudge = false;
     }
 
     // Each judgement of a point goes to the log: what a release followed, and what it did not.

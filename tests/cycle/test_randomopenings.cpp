@@ -688,6 +688,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aReDetectionThroughTheClosingTakesOneOpeningsPictures",
             "standard input level delay=0,0 | defect 2, open, mute 1, redetect, close, mute 2, open, unmute 1, door",
             1},
+        // Rule 3: the safety door's check held with a camera and the mould point's judgement again
+        // after that camera's return are one judgement.
+        Row{"theDoorsHeldCheckIsTheJudgementAgain",
+            "standard semi-auto input level remold=1 delay=0,0 door-trigger | open, stage, defect 2, mute 1, door, "
+            "tick 6, unmute 1, tick 1, tick 5",
+            1},
         Row{"aReDetectionAtTheFallTakesThePicturesAfterIt",
             "standard input level delay=0,0 | defect 1, open, mute 1, redetect, mute 2, unmute 1, close", 1},
         Row{"aDoorsReDetectionThroughTheClosingTakesOneOpeningsPictures",
