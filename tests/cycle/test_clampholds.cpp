@@ -1337,6 +1337,22 @@ TEST_F(HoldTest, AnAlarmAfterAStopResumedWithoutAStartIsTheCycles)
     EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
 }
 
+// The same resumed detection, its parameters then unusable: the pass that stops it is the cycle's,
+// and its clamp holds.
+TEST_F(HoldTest, AStopWithoutParametersAfterAStopResumedWithoutAStartIsTheCycles)
+{
+    cycle.StopDetect();
+    ASSERT_TRUE(host.operatorStopped());
+    cycle.BackTrain();
+    ASSERT_EQ(host.runState, RunState::Detecting);
+    host.withoutParameters = true;
+    host.withoutParametersCause = QStringLiteral("PARAM.db unusable");
+    passes(1);
+    ASSERT_EQ(host.runState, RunState::Stopped);
+    EXPECT_FALSE(host.operatorStopped());
+    EXPECT_EQ(logical() & Clamp, Clamp);
+}
+
 TEST_F(HoldTest, TheDoorsOpeningGoesOutWithTheWordOfItsPass)
 {
     para.ngMoldClose = 1;  // a mould NG pulses clamp and alarm

@@ -1739,6 +1739,97 @@ INSTANTIATE_TEST_SUITE_P(Steps, EndSetTest,
                                            EndSetCase{"mouldNotYetJudged", true, true}),
                          CaseName());
 
+// The next opening begins a whole record: of the one before only its pictures are left (they
+// outlast every end but the closing) and the stage inputs that were on at the start; nothing of its
+// edges, held points, re-detections, slots or verdicts.
+TEST(OpeningRecord, BeginKeepsOnlyThePicturesAndTheStartsStageInputs)
+{
+    Opening o;
+    const int before[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    o.begin(0, false, true, before, 1);
+    o.closed = true;
+    o.fallBase[0] = 9;
+    o.stageCameraMask[1] = 3;
+    o.stageEdges = 1 << 2;
+    o.startStages = 1 << 2;
+    o.noteSlot(1, 5, 2, 1);
+    o.slotBase[1][0] = 4;
+    o.enqueue(1, 10);
+    o.held = o.alarmHeld = o.doorSlots = o.manualSlots = o.rejudgeSlots = 1 << 1;
+    o.reDetect.point = 1;
+    o.reDetect.editor = true;
+    o.reCheckActive = 1;
+    o.reMoldPoint = o.reMoldHeld = 1;
+    o.reMoldNg = 2;
+    o.mouldJudged = o.mouldOk = o.rejudge = o.judgedAgain = true;
+    o.okCounted = 3;
+    o.mouldSlot = 3;
+    o.pictures.cTrigImage = 3;
+    o.pictures.trigBase[0] = 7;
+
+    const int base[8] = {10, 20};
+    o.begin(3, true, false, base, 2);
+
+    Opening fresh;
+    fresh.input = 3;
+    fresh.byPictures = true;
+    fresh.cycleBase[0] = 10;
+    fresh.cycleBase[1] = 20;
+    fresh.reCheckBudget[1] = 2;
+    fresh.startStages = 1 << 2;
+    fresh.pictures = o.pictures;
+    EXPECT_EQ(o.pictures.cTrigImage, 3);
+    EXPECT_EQ(o.pictures.trigBase[0], 7);
+    const auto fields = [](const Opening& r) {
+        QVector<qint64> v{r.input, r.byPictures, r.inputOn, r.closed, r.stageEdges, r.startStages,
+                          r.waitingCount, r.held, r.alarmHeld, r.doorSlots, r.manualSlots, r.rejudgeSlots,
+                          r.reDetect.point, r.reDetect.editor, r.reDetect.cameras, r.reDetect.since,
+                          r.reCheckActive, r.reMoldPoint, r.reMoldNg, r.reMoldHeld, r.mouldJudged, r.mouldOk,
+                          r.rejudge, r.judgedAgain, r.okCounted, r.mouldSlot, r.stageCameraMask[0],
+                          r.stageCameraMask[1]};
+        for (int c = 0; c < 8; ++c)
+            v << r.cycleBase[c] << r.fallBase[c] << r.reDetect.base[c] << r.reCheckBudget[c];
+        for (int i = 0; i < Opening::kSlots; ++i) {
+            v << r.slotDelay[i] << r.slotEdge[i] << r.slotPoint[i] << r.waiting[i] << r.waitSince[i];
+            for (int c = 0; c < 8; ++c)
+                v << r.slotBase[i][c];
+        }
+        return v;
+    };
+    EXPECT_EQ(fields(o), fields(fresh)) << "a field of the opening before is left in the new one";
+}
+
+// The safety door's check of a mould point its cycle counted NG (OK and NG pulses: no alarm stop),
+// NG again: counted as its NG, not a second cycle, and nothing is taken back from the OK counts, the
+// point was never counted OK.
+TEST_F(CycleTest, TheDoorsNgOfAMouldCountedNgTakesNothingBack)
+{
+    para.okNgPulse = 1;
+    para.doorTrigger = 1;
+    para.okMoldLimit = 10;
+    para.useStatistics = 1;
+    host.okMouldCount = 3;
+    cams.verdict = [](int camera, int point) { return !(camera == 1 && point == 1); };
+    setInputs(2);  // the door closed
+    passes(1);
+    setInputs(2 | 1);  // the mould opens: its cycle, the mould NG
+    passes(1);
+    settle();
+    ASSERT_EQ(cams.detections.size(), 4);
+    ASSERT_EQ(gSyncNGCycleNum, 1);
+    setInputs(1);  // the door opens
+    passes(2);
+    setInputs(2 | 1);  // and closes: its check of the mould point, NG again
+    passes(1);
+    settle();
+    ASSERT_EQ(cams.detections.size(), 6);
+    EXPECT_EQ(gAllCycleNum[0], 1);
+    EXPECT_EQ(gSyncNGCycleNum, 1);
+    EXPECT_EQ(gSyncNGNum, 2);
+    EXPECT_EQ(host.okMouldCount, 3);
+    EXPECT_EQ(hooks.statisticsTakenBack, 0);
+}
+
 // A camera lost just after the mould verdict released the clamp. Once it delivers again with the
 // mould still open and no new edge, the mould point is judged again on new pictures, counted once,
 // and its verdict releases the clamp; with the mould closed meanwhile the next cycle decides, also

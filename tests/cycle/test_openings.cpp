@@ -135,6 +135,9 @@ enum Script {
     kBothStartInputsInOnePass,
     // A's mould NG alarm; the operator's "Re-detected".
     kOperatorsReDetection,
+    // Product delay 0, the start input and the stage's input read in one pass: A's product NG alarm
+    // comes inside that pass; "Don't Detect" for every camera.
+    kStartAndStageInOnePass,
     // A's mould NG alarm; the safety door closes (its pass asks the editor's re-detection); no
     // picture for 3 s, then the cameras' next pictures.
     kDoorReDetectionLate,
@@ -825,6 +828,7 @@ void OpeningTest::script(const OpeningCase& oc)
         stage();  // A's stage input, the mould closed
         run();
         ASSERT_EQ(judged(), "A:P2") << "nothing of A judged on pictures of the closed mould";
+        ASSERT_EQ(logged("edge not taken, the mould closed on its opening"), 1);
         setInputs(0);
         passes(2);
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
@@ -837,6 +841,15 @@ void OpeningTest::script(const OpeningCase& oc)
         run();
         passes(2);
         run();
+        break;
+    case kStartAndStageInOnePass:
+        para.trigInDelay[0] = 0;
+        newOpening();
+        setInputs(bit(startInput) | bit(stageInput));
+        passes(1);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the product NG alarm";
+        passes(1);
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(host.currentDetect));
         break;
     case kOperatorsReDetection:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
@@ -1100,6 +1113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kStageInputAfterTheClosing, "A:P2 B:P2M2", 0, 0, 1, 0, 0, 0, false, kCutOnAlarm},
         OpeningCase{"bothStartInputsInOnePassTurntable", kTurntableBothMouldsRight, kByInput,
                     kBothStartInputsInOnePass, "A:P2M2", 0, 0, 1, 0},
+        OpeningCase{"startAndStageInOnePassStandardSemiAuto", kStandardSemiAuto, kByInput, kStartAndStageInOnePass,
+                    "A:P2M2", 0, 1, 1, 1, 0, 0, true},
         // Under the external trigger the operator's re-detection judges the opening's pictures at
         // once; the safety door's waits for the cameras' next pictures, naming none; started by its
         // input, the operator's judges new pictures.

@@ -504,6 +504,17 @@ INSTANTIATE_TEST_SUITE_P(
         // debounce or kept through a camera hold.
         Row{"thePointItsAlarmHeldWaitsThroughTheFall",
             "standard input level delay=0,0 | defect 1, open, dontdetectall, close", 1},
+        Row{"aPointOfAClosedOpeningEndsWhereItWouldWait",
+            "turntable-left input level mould-ng-pulse clamp-p=9 delay=28,5 | defect 1, open, door, close, open, mute 2, "
+            "close, tick 12, open",
+            0},
+        Row{"theAlarmInTheHeldSlotsRunHoldsTheRest",
+            "standard external level delay=0,0 | open, tick 7, pic all defect, tick 1, dontdetectall, close, pic all, tick 1", 1},
+        Row{"aStartEdgeKeptThroughACameraHoldWithTheInputOffStartsNothing",
+            "standard input level delay=0,0 | lose 2, open, lose 1, back 1, back 2, tick 11, close, open, tick 5, close", 0},
+        Row{"heldPointsWaitOnceTheInputFell", "standard input level delay=0,0 | mute 1, open 0, tick 6, unmute 1, close, open, tick 5, close", 0},
+        Row{"theDoorInTheFallOfItsOpeningChecksNothing",
+            "standard input level delay=0,0 debounce=5 door-trigger | open, tick 1, door, tick 1, close", 0},
         Row{"waitingPointsEndAtTheClosing",
             "standard input level delay=0,0 | mute 1, open, unmute 1, close, open, tick 5, close", 0},
         Row{"aPointWaitingAtItsClosingLeavesTheNextOpeningsEdge",
