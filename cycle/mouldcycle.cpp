@@ -189,7 +189,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
-        if (startsCycle(j) && m_opening.closed && !w.areaCheckDue && (busy || edgeCollides(j))) {
+        if (startsCycle(j) && m_opening.closed && !w.areaCheckDue && busy) {
             closedOpeningEnds();
             busy = delayRunning();
         }
@@ -1698,8 +1698,7 @@ void MouldCycle::noteLostCameras()
 
 void MouldCycle::resumeHeld()
 {
-    // Points its NG alarm holds too run again once the alarm is resolved (resumeAlarmHeld).
-    const int held = m_opening.held & ~m_opening.alarmHeld;
+    const int held = m_opening.held;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
     // second cycle beside it. An edge that starts a point of it (a stage's input) is its own: it

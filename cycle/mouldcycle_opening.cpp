@@ -116,12 +116,9 @@ void MouldCycle::mouldClosed(int inputs)
     if (m_opening.reDetect.point >= 0)
         for (int c = 0; c < 8; ++c)
             m_opening.reDetect.base[c] = frames(c);
-    // The cycle of that opening ends with it; so does one the external trigger's pictures started
-    // for an input never seen on in it (both moulds' pictures before either input): whose mould
-    // they were of, the closing tells no better.
+    // The cycle of that opening ends with it.
     const int k = m_opening.input;
-    const bool unknownMould = gpWPara->extTrigger != 0 && m_opening.byPictures && !m_opening.inputOn;
-    if (k >= 0 && k < 8 && ((inputs & (1 << k)) || unknownMould))
+    if (k >= 0 && k < 8 && (inputs & (1 << k)))
         endOpening();
 }
 
@@ -583,7 +580,7 @@ bool MouldCycle::slotBusy(int v) const
 {
     return v >= 0 && v < 8
         && (w.delayTimers[v]->isActive() || m_opening.isWaiting(v)
-            || ((m_opening.held | m_opening.alarmHeld) & (1 << v)));
+            || (m_opening.held & (1 << v)));
 }
 
 // ---- re-detections on pictures asked for ----

@@ -30,7 +30,7 @@ void MouldCycle::CheckNG(bool fromEditor)
     if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !again)
         h.addStatistics();
     noteResult(r, ng);
-    const bool applied = ng || !camerasAway() || m_answerResolves;
+    const bool applied = ng || !camerasAway();
     const bool reChecking = m_opening.reCheckActive;
     const Decision decision = verdictOutputs(r, ng);
     if (decision.reCheckRequested) {

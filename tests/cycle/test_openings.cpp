@@ -791,6 +791,8 @@ void OpeningTest::script(const OpeningCase& oc)
         ticks(3);
         ASSERT_GT(cycle.opening().waitingCount, 0) << "A's product point waits for camera 2's picture";
         ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_EQ(cycle.opening().waitingCount, 0) << "the closing ends the point that waits";
+        ASSERT_EQ(hooks.records.filter(mouldcycle::text(773).arg(QStringLiteral("Prod"))).size(), 1);
         ASSERT_TRUE(cams.deliver(1, true));
         ticks(1);
         passes(2);

@@ -326,6 +326,7 @@ struct Row
     const char* name;
     const char* row;
     int alarms;
+    int verdicts = -1;  // the judgements it checks, -1: any number
 };
 CASE_PRINTS_ITS_NAME(Row);
 
@@ -341,6 +342,9 @@ TEST_P(RandomOpeningRows, KeepTheRules)
     EXPECT_TRUE(o.valid);
     EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach)) << "\n" << qPrintable(o.log.join('\n'));
     EXPECT_GT(o.checked.verdicts, 0);
+    if (GetParam().verdicts >= 0) {
+        EXPECT_EQ(o.checked.verdicts, GetParam().verdicts) << qPrintable(o.log.join('\n'));
+    }
     if (GetParam().alarms >= 0) {
         EXPECT_EQ(o.checked.alarms, GetParam().alarms) << qPrintable(o.log.join('\n'));
     }
@@ -515,6 +519,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"heldPointsWaitOnceTheInputFell", "standard input level delay=0,0 | mute 1, open 0, tick 6, unmute 1, close, open, tick 5, close", 0},
         Row{"theDoorInTheFallOfItsOpeningChecksNothing",
             "standard input level delay=0,0 debounce=5 door-trigger | open, tick 1, door, tick 1, close", 0},
+        Row{"theDoorJudgesItsOpeningsPicturesUnderTheExternalTrigger",
+            "standard external level delay=0,0 door-trigger | open, pic all, tick 3, door, tick 5, close", 0, 3},
+        Row{"picturesOfTheNextOpeningDuringTheAlarmStartItsCycle",
+            "standard external level delay=0,0 | open, pic all defect, tick 3, close, open, pic all defect, tick 2, "
+            "dontdetectall, tick 5, close",
+            2},
         Row{"waitingPointsEndAtTheClosing",
             "standard input level delay=0,0 | mute 1, open, unmute 1, close, open, tick 5, close", 0},
         Row{"aPointWaitingAtItsClosingLeavesTheNextOpeningsEdge",
