@@ -1,7 +1,8 @@
 // The opening under way: the pictures and inputs that belong to it, its closing and what the
 // closing ends, the fresh frames its points judge, its stage edges and the points its NG alarm
 // holds, which inputs start a cycle or a point of it, the re-detections of its points on pictures
-// asked for, and the end of a Re-Mold re-detection that its pictures do not reach (its NG stands).
+// asked for, the end of a Re-Mold re-detection that its pictures do not reach (its NG stands), and
+// the safety door's check of the open mould.
 
 #include "cycle/mouldcycle.h"
 
@@ -675,3 +676,41 @@ void MouldCycle::dropReDetection()
     r.point = -1;
 }
 
+// ---- the safety door's check of the open mould ----
+
+// The mould point is detected at once when the safety door closes.
+void MouldCycle::doorTriggersMould()
+{
+    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !w.latchedInputs[1])
+        return;
+    w.latchedInputs[1] = false;
+    // The check is of the open mould: with the mould closed or closing (or none of its openings
+    // begun) there is nothing of it to check.
+    if (!m_opening.lasts() || openingGone()) {
+        qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
+        return;
+    }
+    for (int c = 0; c < cameras(); ++c) {
+        setSkipPoint(c, 1, false);
+        w.pictureState[c][1] = 1;
+        if (twoStage()) {
+            setSkipPoint(c, 3, false);
+            w.pictureState[c][3] = 1;
+        }
+    }
+    w.doorTriggerFlag = 1;
+    // (The door closing again while its check waits: the check takes pictures after that closing.)
+    if (!slotBusy(1) || (m_opening.doorSlots & (1 << 1))) {
+        m_opening.doorSlots |= 1 << 1;
+        m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
+        // With the external trigger no camera takes a picture for the door: the check judges the
+        // pictures of its opening.
+        if (gpWPara->extTrigger != 0)
+            for (int c = 0; c < 8; ++c)
+                m_opening.slotBase[1][c] = m_opening.cycleBase[c];
+        else
+            takeFrameBase(1);
+    }
+    TimerUp(1);
+    w.doorTriggerFlag = 0;
+}
