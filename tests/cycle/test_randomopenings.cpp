@@ -601,11 +601,11 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,0 | pic all defect, open, door, close, open, pic 2, close, pic all, "
             "tick 1",
             1},
-        // Turntable with both moulds, pictures before either input was seen on: their cycle ends at
-        // the next closing of a mould-open input, with its re-detection; pictures that come once an
-        // input was seen on and neither is on are kept for the start input that comes, and judged
-        // in its cycle (of the mould it names).
-        Row{"bothMouldsPicturesBeforeEitherInputEndAtAnyClosing",
+        // Turntable with both moulds, pictures before either input was seen on: their cycle takes the
+        // mould-open input that comes on next and ends at its closing, with its re-detection;
+        // pictures that come once an input was seen on and neither is on are kept for the start
+        // input that comes, and judged in its cycle (of the mould it names).
+        Row{"bothMouldsPicturesBeforeEitherInputEndAtTheClosingOfTheInputThatCame",
             "turntable-both semi-auto external level remold=1 delay=0,28 skip-after-door | pic all defect, door, "
             "tick 26, open 3, tick 1, close",
             1},
