@@ -189,7 +189,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
-        if (startsCycle(j) && m_opening.closed && !w.areaCheckDue && busy) {
+        if (busy && startsCycle(j) && m_opening.closed && !w.areaCheckDue) {
             closedOpeningEnds();
             busy = delayRunning();
         }

@@ -404,6 +404,8 @@ private:
     Decision verdictOutputs(int r, bool ng);
     void okReleasesOutputs(int r);
     void startAlarm(int r);
+    // The record entry of an NG alarm (or of an NG beside it) of the cameras NG, bit per camera.
+    QString alarmEntry(int ngCameras) const;
     void showResult(bool ng);
     void ejectorAfterOkMould(int r, bool ng);
     // ngCameras: the cameras NG, bit per camera.

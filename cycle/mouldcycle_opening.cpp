@@ -249,12 +249,7 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
           qPrintable(pointName(point)), why, qPrintable(pointName(alarmPoint)));
     if (countPoint(role(point), ng, false))
         afterWord([this] { h.countWrite(); });
-    QString entry;
-    for (int c = 0; c < cameras(); ++c)
-        if (ng & (1 << c))
-            entry += mouldcycle::text(151).arg(c + 1);
-    entry.chop(1);
-    record(entry + mouldcycle::text(152));
+    record(alarmEntry(ng));
     for (int c = 0; c < cameras(); ++c)
         if (ng & (1 << c))
             ngInterlocks(c, point);

@@ -213,13 +213,17 @@ void MouldCycle::startAlarm(int r)
             m_clearingAlarm = w.alarmId;
         }
     }
+    record(alarmEntry(ngViews()));
+}
+
+QString MouldCycle::alarmEntry(int ngCameras) const
+{
     QString entry;
     for (int c = 0; c < cameras(); ++c)
-        if (!viewOk(c))
+        if (ngCameras & (1 << c))
             entry += mouldcycle::text(151).arg(c + 1);
     entry.chop(1);
-    entry += mouldcycle::text(152);
-    record(entry);
+    return entry + mouldcycle::text(152);
 }
 
 // Result display for 2 s, unless an alarm or the area setting holds the screen or the settings

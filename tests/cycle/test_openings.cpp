@@ -350,6 +350,13 @@ protected:
         run();
         ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
     }
+    // Opening A's mould NG alarm, its mould judged at the end of its delay.
+    void mouldAlarm()
+    {
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+    }
     // A whole opening: the start input, the pictures, the product's delay, the stage's input 0.8 s
     // later, the mould's delay.
     void wholeOpening()
@@ -630,9 +637,7 @@ void OpeningTest::script(const OpeningCase& oc)
         run();
         break;
     case kOperatorsReDetectionAtTheClosing: {
-        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
-        ticks(8);
-        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
         if (!external) {
             ASSERT_TRUE(cams.deliver(1, false));
         } else {
@@ -658,9 +663,7 @@ void OpeningTest::script(const OpeningCase& oc)
         break;
     }
     case kDontDetectAllAtTheClosing:
-        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
-        ticks(8);
-        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
         ASSERT_NO_FATAL_FAILURE(closeMould());
         ASSERT_TRUE(cycle.DontDetectAll(1, host.alarmId));
         passes(2);
@@ -854,9 +857,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(dontDetectAll(host.currentDetect));
         break;
     case kOperatorsReDetection:
-        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
-        ticks(8);
-        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
         ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
         if (!external) {
             run();
@@ -864,9 +865,7 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(2);
         break;
     case kDoorReDetectionLate:
-        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
-        ticks(8);
-        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "the mould NG alarm";
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
         setInputs(bit(startInput) | 2);  // the safety door closes
         passes(1);
         ASSERT_EQ(hooks.editorReChecks, 1);
