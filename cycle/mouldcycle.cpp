@@ -1431,6 +1431,7 @@ bool MouldCycle::dispatch(int k, bool pictures)
 void MouldCycle::cycleStart(int k, bool pictures)
 {
     const WizardPara& p = *gpWPara;
+    qInfo("input %d: cycle start%s", k, pictures ? ", its edge stood for by every camera's picture" : "");
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;

@@ -3,18 +3,27 @@
 
 // Plays a script of random openings (openingscript.h) against the moulding cycle and checks the
 // README's rules of the clamp after every step and at every word the cycle sends:
-//   1. output 0 is released only after an OK of the mould point of the opening under way, judged
-//      on its own pictures, or by a way on that the table of holds names;
+//   1. output 0 is released only by a way on that the table of holds names for every hold that was
+//      in force, and with the mould open (where the style holds the clamp from the cycle start)
+//      only after an OK of the mould point of the opening under way, judged on its own pictures;
+//      whatever the style, every opening whose mould was open while detection ran has its mould
+//      point judged, ends "closed before it was judged", or is held all through;
 //   2. every judgement takes only pictures of its own opening;
-//   3. every NG judged ends with its alarm, its record entry and its NG count exactly once, or as
-//      the README has it for its style;
+//   3. every NG judged ends with its alarm, its record entry and its NG count exactly once (or as
+//      the README has it for its style), and every count (points, cycles, NG cycles, per camera, the
+//      production count, the hour's statistics) follows the points judged, each once in its cycle;
 //   4. no point is judged twice in one opening, re-detections aside;
 //   5. nothing is held for good: with the mould open, every hold is named in the log and has a way
-//      on that the README's table of holds names, and a hold with nothing on screen lasts no longer
-//      than the I-Time watch or the wait a point gets.
+//      on that the README's table of holds names, a hold with nothing on screen lasts no longer
+//      than the I-Time watch or the wait a point gets, a camera is named without pictures only when
+//      it delivered none it owed, and Stop Detection with the mould open frees the clamp but for
+//      the holds that stay after a stop;
+//   6. an answer acts only on the alarm it was pressed for, and Stop Detection's yes only on what
+//      stood when its question was asked.
 // The bench watches what the program shows (its words, its log lines, its screen hooks, its
 // records and counters, what the cameras judged) and keeps its own view of the mould and of each
-// picture (the opening it was taken in, good or with a defect); it does not restate the cycle.
+// picture (the opening it was taken in, good or with a defect, for which points); it does not
+// restate the cycle.
 //
 // The cycle runs as the program runs it: its timers connected as the machine connects them and
 // fired by the virtual clock (virtualtime.h) at their moments, a pass at every input change and
@@ -36,8 +45,10 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,15 +56,34 @@
 
 namespace openings {
 
-// A picture as a camera took it: of which opening (0: the mould closed), good or with a defect.
+constexpr int kMaxCameras = 3;
+
+// A picture as a camera took it: of which openings (two mould-open inputs on: of both; none: the
+// closed mould), and the roles whose points see a defect in it.
 struct Picture
 {
-    int opening = -1;  // -1: no picture at all
-    bool defect = false;
+    bool taken = false;  // false: no picture at all
+    int ids[2] = {0, 0};
+    int defect = 0;      // Step::Roles
+
+    bool of(int opening) const { return taken && opening > 0 && (ids[0] == opening || ids[1] == opening); }
+    bool closedMould() const { return taken && ids[0] == 0 && ids[1] == 0; }
+    int newest() const { return std::max(ids[0], ids[1]); }
+    QString text() const
+    {
+        if (!taken)
+            return QStringLiteral("no picture");
+        if (closedMould())
+            return QStringLiteral("the closed mould");
+        QString t = QString("opening %1").arg(ids[0] ? ids[0] : ids[1]);
+        if (ids[0] && ids[1])
+            t += QString(" and %1").arg(ids[1]);
+        return t;
+    }
 };
 
-// A camera device that delivers only what the bench gives it: a picture taken on its trigger
-// (pending), or, streaming, a picture of the scene at every grab.
+// A camera device that delivers only what the bench gives it: pictures taken on its trigger
+// (pending, in order), or, streaming, a picture of the scene at every grab.
 class ScriptedCamera : public CameraInterface
 {
 public:
@@ -69,13 +99,20 @@ public:
             *height = kHeight;
     }
     bool reconnect() override { return reachable; }
+    // A snapshot of the software trigger (a manual check): what it sees now.
+    void softTrigger() override
+    {
+        if (reachable && scene && triggered)
+            pending.push_back(scene());
+    }
     bool grab(uchar* buffer) override
     {
         if (!buffer)
             return false;
-        if (pending) {
-            delivered = *pending;
-            pending.reset();
+        if (!pending.empty()) {
+            // The newest picture taken since the last grab: a camera hands over its latest frame.
+            delivered = pending.back();
+            pending.clear();
         } else if (streaming && scene) {
             delivered = scene();
         } else {
@@ -85,21 +122,25 @@ public:
         return true;
     }
 
-    std::optional<Picture> pending;        // taken, not yet grabbed
+    std::deque<Picture> pending;           // taken, not yet grabbed (the newest is handed over)
     bool streaming = false;                // started by input: a picture at every grab
-    std::function<Picture()> scene;        // what a streamed picture shows
+    bool triggered = false;                // external trigger: a picture on a trigger only
+    std::function<Picture()> scene;        // what a picture taken now shows
     bool reachable = true;                 // a reconnection attempt succeeds
     Picture delivered;                     // the picture of the last grab
 };
 
-// The screen's hooks of the bench: the verdict's end reported, and the safety door's path carried
-// out as the ROI editor carries it out (its "Re-detected", its "Don't Detect" for every camera).
+// The screen's hooks of the bench: the verdict's end reported, the safety door's path carried out
+// as the ROI editor carries it out (its "Re-detected", its "Don't Detect" for every camera), and
+// the hour's statistics as the window hands them on.
 struct BenchHooks : RecordingHooks
 {
     std::function<void()> onVerdict;
     std::function<void()> onReCheck;
     std::function<void()> onNotCheck;
-    std::function<void()> onAlarmStart;
+    std::function<void(int)> onAlarmStart;
+    std::function<void(bool)> onStatistics;  // true: taken back
+    std::function<void(const QString&)> onRecord;
 
     void alarmFinish() override
     {
@@ -111,7 +152,7 @@ struct BenchHooks : RecordingHooks
     {
         RecordingHooks::alarmStart(d);
         if (onAlarmStart)
-            onAlarmStart();
+            onAlarmStart(d);
     }
     void editorReCheck() override
     {
@@ -124,6 +165,24 @@ struct BenchHooks : RecordingHooks
         RecordingHooks::editorNotCheckCurrent();
         if (onNotCheck)
             onNotCheck();
+    }
+    void insertRecord(const QString& text) override
+    {
+        RecordingHooks::insertRecord(text);
+        if (onRecord)
+            onRecord(text);
+    }
+    void addStatistics() override
+    {
+        RecordingHooks::addStatistics();
+        if (onStatistics)
+            onStatistics(false);
+    }
+    void takeBackStatistics() override
+    {
+        RecordingHooks::takeBackStatistics();
+        if (onStatistics)
+            onStatistics(true);
     }
 };
 
@@ -187,14 +246,29 @@ enum class Exception {
     BesideTheAlarmThatHeldIt,
     // "`cycle` | the cycle start (level style, unless Pre-Cut, "Cut clamp signal when mold detect
     // alarm" or the mould-NG pulse is set)": only in plain level style does the cycle hold the
-    // clamp from its start, so only there is a clamp released at the closing of an opening with no
-    // verdict a breach.
+    // clamp from its start, so only there is a release in an open mould before its mould's OK a
+    // breach.
     ReleasedFromTheStartOnlyInLevelStyle,
     // ""Don't Detect" for every camera, and the automatic clearing, end the NG alarm whatever a
     // re-detection of it left waiting; a camera away then holds the clamp on its own, named, and the
     // hold lifts once it delivers again, without the mould point being judged again.": a release in
     // the open mould once a camera is back, after such an answer, with no OK of the mould point.
     CameraBackAfterTheAnswer,
+    // "The closing ends, in both triggers, what of the opening has not started: its stages not yet
+    // entered" and "while a point's delay runs, new edges are not taken": on a machine whose mould
+    // point an input of its own starts (a mould stage's, the standard machine's separate signal in
+    // semi-auto; without semi-auto input 0), an opening in which that input never came, or came while
+    // a delay ran, has no mould point to judge.
+    ItsMouldPointsInputNotTaken,
+    // "When templates were learnt (resampling), the region check is asked after the step; until it
+    // has run, no cycle starts and the learning's hold stays." and "End Set judges the current step
+    // again and releases only what that verdict releases": the learnt step's verdict (the learnt
+    // templates, no picture detected) is the learning hold's way on.
+    TheRegionCheckJudgesTheLearntStep,
+    // "A manual check is refused, with a message of its own, while any point of the running cycle is
+    // in its delay, waits for its pictures or is held": a manual check judges its point outside the
+    // cycle, on the pictures its snapshot took, as often as the operator asks.
+    TheManualCheck,
     Count
 };
 
@@ -209,7 +283,10 @@ inline const char* exceptionName(Exception e)
                                         "stopped in its re-detection: counted, no alarm",
                                         "beside the alarm that held its re-detection: counted, no alarm",
                                         "released from the start only in level style",
-                                        "a camera back after the answer that resolved its alarm"};
+                                        "a camera back after the answer that resolved its alarm",
+                                        "its mould point's input not taken",
+                                        "the region check judges the learnt step",
+                                        "the manual check"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(Exception::Count), "a name for every exception");
     return names[int(e)];
 }
@@ -230,15 +307,16 @@ public:
         Q_UNUSED(previous);
     }
 
-    explicit OpeningBench(const Settings& s) : m_settings(s)
+    explicit OpeningBench(const Settings& s) : m_settings(s), m_cameras(std::clamp(s.cameras, 1, kMaxCameras))
     {
         s_current = this;
         m_startedAt = VirtualTime::nowMs();
         for (int i = 0; i < WizardPara::kPasswordIndex; ++i)
             para[i] = 0;
         gpWPara = &para;
-        resetCycleGlobals(kCameras);
+        resetCycleGlobals(m_cameras);
         gisReTrain = gisReShape = false;
+        gisSafeDoorOpen = false;
         for (int c = 0; c < 8; ++c)
             for (int d = 0; d < 8; ++d)
                 gisSaveFail[c][d][0] = gisSaveFail[c][d][1] = false;
@@ -251,9 +329,12 @@ public:
         host.fresh.clock = [] { return VirtualTime::nowMs(); };
         hooks.eventOpen = [this] { return cycle && cycle->eventOpen(); };
         hooks.onVerdict = [this] { onVerdict(); };
-        hooks.onAlarmStart = [this] { onAlarmStart(); };
+        hooks.onAlarmStart = [this](int d) { onAlarmStart(d); };
         hooks.onReCheck = [this] { doorAnswer(true); };
         hooks.onNotCheck = [this] { doorAnswer(false); };
+        hooks.onStatistics = [this](bool back) { onStatistics(back); };
+        hooks.onCheckArea = [this] { onCheckArea(); };
+        hooks.onRecord = [this](const QString& text) { onRecord(text); };
         port = std::make_unique<ControlPort>();
         gpControlIO = port.get();
         cycle = std::make_unique<MouldCycle>(host, set, hooks);
@@ -285,13 +366,16 @@ public:
             QObject::disconnect(ch.get(), nullptr, nullptr, nullptr);
         channels.clear();
         gpWPara = nullptr;
+        gFromTrain = 0;
         s_current = nullptr;
     }
 
     OpeningBench(const OpeningBench&) = delete;
     OpeningBench& operator=(const OpeningBench&) = delete;
 
-    // Plays the steps, checking the rules, until the first breach; that breach (none: rule 0).
+    // Plays the steps, checking the rules, until the first breach; then, unless one came, the end of
+    // every sequence: Stop Detection with the mould open, and the clamp free but for the holds that
+    // stay after a stop. That breach (none: rule 0).
     Breach play(const std::vector<Step>& steps)
     {
         for (size_t i = 0; i < steps.size() && !m_breach; ++i) {
@@ -300,11 +384,16 @@ public:
             act(steps[i]);
             endOfStep();
         }
+        if (!m_breach) {
+            m_step = int(steps.size());
+            m_cause = "the end: Stop Detection with the mould open";
+            finish();
+        }
         return m_breach;
     }
 
-    // The steps kept to what the generator plays (a second picture of a camera in one opening, a
-    // step of the other trigger): a shrunk sequence that breaks them is not taken.
+    // The steps kept to what the generator plays (an input of another machine, a step of the other
+    // trigger): a shrunk sequence that breaks them is not taken.
     bool valid() const { return m_valid; }
     const std::array<int, int(Exception::Count)>& exceptionsUsed() const { return m_exceptions; }
     // The log of the sequence, a line a message, each behind its moment and its step.
@@ -319,23 +408,67 @@ public:
     Checked checked() const { return Checked{m_verdicts, m_releases, int(hooks.alarmStarts.size())}; }
 
 private:
-    static constexpr int kCameras = 2;
     static constexpr int kDoor = 1 << 1;
     static constexpr qint64 kPictureWaitMs = 500;
 
-    enum class Mould { Closed, Open, Early, Closing };
     enum class Kind { Slot, ReMold, Operator, Without };
 
+    // The cycle the program started last: its number, its input, its opening, its opening record.
+    struct CycleRef
+    {
+        int id = 0;
+        int input = -1;
+        int opening = 0;
+        int segment = 0;
+    };
+    // What the counts should be, as the points judged have them.
+    struct Tally
+    {
+        int all[kMaxCameras] = {}, fail[kMaxCameras] = {}, allCycle[kMaxCameras] = {}, failCycle[kMaxCameras] = {};
+        int syncNg = 0, syncNgCycle = 0;
+        int okMould = 0;
+    };
+    // The cycle's counting: roles counted, cameras NG in it, roles counted OK.
+    struct CycleCount
+    {
+        bool counted[2] = {};
+        int ngCameras = 0;
+        bool okCounted[2] = {};
+    };
+    struct StatisticsRecord
+    {
+        int point = 0;
+        int ngCameras = 0;
+        bool back = false;
+        bool operator==(const StatisticsRecord& o) const
+        {
+            return point == o.point && ngCameras == o.ngCameras && back == o.back;
+        }
+        bool operator!=(const StatisticsRecord& o) const { return !(*this == o); }
+    };
+    // The answer being carried out: the alarm it was pressed for and that alarm's point.
+    struct AnswerFor
+    {
+        bool active = false;
+        int alarm = 0;
+        int point = -1;
+    };
+
+
+    // Where a point of the cycle starts from: its opening, the opening record (segment) and the
+    // cycle it belongs to.
     struct Start
     {
         bool set = false;
         int opening = 0;
         int segment = 0;
+        int cycle = 0;
     };
     struct Detection
     {
         int camera = 0;
         int frame = 0;
+        int point = 0;
         Picture picture;
         bool inAlarm = false;
     };
@@ -344,37 +477,90 @@ private:
     {
         int opening = 0;
         int point = 0;
+        int cameras = 0;         // its cameras NG
         bool alarmWanted = true;
         bool reMold = false;     // its Re-Mold re-detection is to come
         bool resolved = false;   // its re-detection judged OK: no alarm, no count
         bool stopped = false;    // Stop Detection ended its re-detection: its entry and count, no alarm
         bool door = false;       // the safety door's check
+        bool again = false;      // the point judged again in its cycle: its NG counts, not a second cycle
         // An NG alarm of another point came while its re-detection was to come: that alarm holds the
         // re-detection until it is asked again (once the alarm is resolved with the mould open).
         bool otherAlarm = false;
         // The mould closed while the alarm held its re-detection: its entry and count, no alarm.
         bool beside = false;
         int alarms = 0, entries = 0, counts = 0;
+        bool countWanted = true; // its NG is counted (not when its point was counted in the cycle already)
         int step = 0;
         qint64 at = 0;           // judged; once an alarm held its re-detection, asked again
         bool done() const
         {
             if (resolved)
                 return true;
+            const bool counted = counts >= 1 || !countWanted;
             if (stopped || beside)
-                return entries >= 1 && counts >= 1;
-            return alarmWanted ? alarms >= 1 && entries >= 1 && counts >= 1 : counts >= 1;
+                return entries >= 1 && counted;
+            return alarmWanted ? alarms >= 1 && entries >= 1 && counted : counted;
         }
     };
 
-    static int bit(int input) { return input < 0 ? 0 : 1 << input; }
-    // The inputs that open the mould on this machine.
-    int startInputs() const
+    // A mould-open input as the bench drives it: its level, since when, and the opening it belongs to.
+    struct Level
     {
-        if (m_settings.type != 2 || m_settings.moldSelect == 0)
-            return bit(0);
-        return m_settings.moldSelect == 1 ? bit(3) : bit(0) | bit(3);
+        bool on = false;
+        qint64 onSince = -1;
+        qint64 offSince = -1;
+        int opening = 0;
+    };
+    // An opening of the mould as the bench sees it, from its first input (or picture) to its closing.
+    struct Track
+    {
+        int id = 0;
+        int inputs = 0;            // the inputs that were on in it
+        qint64 begun = 0;
+        qint64 closedAt = -1;      // every input of it off as long as a closing takes since then
+        qint64 longestOn = 0;      // the longest time one input stayed on in it
+        bool seen = false;         // an input on long enough for the program to take its edge
+        bool detected = false;     // detection ran (not stopped by the operator) while it was seen open
+        bool judged = false;       // its mould point judged (or ended "closed before it was judged")
+        bool mouldOk = false;      // ... its last mould verdict OK, on its own pictures
+        bool released = false;     // the clamp released while it was seen open and detection ran
+        bool stopped = false;      // Stop Detection (or a start) came while it was open
+        bool unchecked = false;    // the operator let it close unchecked
+        bool mouldInputCame = false;    // the input that starts its mould point came (machines where another does)
+        bool mouldInputDropped = false; // ... its edge not taken, a delay or a point running
+        bool alarmAnswered = false; // an NG alarm of it was answered (its way on)
+        bool checked = false;      // the closing's rule was checked on it
+        bool cycleBegun = false;   // a cycle of it started
+        bool doorDue = false;      // the safety door closed in it: its check of the mould is due
+        qint64 doorClosedAt = -1;  // ... since then
+        bool blipped = false;      // an off shorter than a closing came in it
+        int runningAtFall = 0;     // the delays that ran when its last input fell, bit per slot
+        qint64 fellAt = -1;        // ... and when
+        int segment = 0;           // its opening record
+    };
+
+    static int bit(int input) { return bitOf(input); }
+    // The inputs that start the mould's point (its slot).
+    int mouldInputs() const
+    {
+        const Settings& s = m_settings;
+        if (s.type == 0)
+            return s.semiAuto ? bit(2) : bit(0);
+        if (s.type == 1)
+            return s.moldSelect == 0 ? bit(2) : s.moldSelect == 1 ? bit(3) : bit(2) | bit(3);
+        return s.semiAuto ? bit(2) : startInputs();
     }
+    // The cycle of the opening holds the clamp from its start: in plain level style, and with
+    // "separate Detection signal" only the cycle input 2 starts.
+    bool heldFromTheStart(const Track& t) const
+    {
+        return m_settings.holdsFromTheStart() && (!m_settings.separate || (t.inputs & bit(2)));
+    }
+    // The mould's point is started by an input of its own, not by the edge that starts the cycle.
+    bool mouldByItsOwnInput() const { return m_settings.stageInput() >= 0 || m_settings.separate; }
+    int startInputs() const { return m_settings.startInputs(); }
+    int allCameras() const { return (1 << m_cameras) - 1; }
 
     // ---- the program as the settings have it ----
 
@@ -383,19 +569,34 @@ private:
         const Settings& s = m_settings;
         para.extTrigger = s.external ? 1 : 0;
         para.semiAuto = s.semiAuto ? 1 : 0;
+        para.separateSignal = s.separate ? 1 : 0;
         para.okNgPulse = s.pulse ? 1 : 0;
         para.preCut = s.preCut;
         para.cutClampOnAlarm = s.cutOnAlarm ? 1 : 0;
         para.ngMoldClose = s.mouldNgPulse ? 1 : 0;
         para.clampPulse = s.clampPulse;
+        para.cutClampTimed = s.timedCut ? 1 : 0;
         para.reMoldTimes = s.reMold;
         para.debounceTime = s.debounce;
         para.doorTrigger = s.doorTrigger ? 1 : 0;
         para.ngSkipRecheck = s.skipAfterDoor ? 1 : 0;
+        para.doorClearsAlarm = s.doorLifts ? 1 : 0;
         para.ngReleaseOut = s.clearing > 0 ? 1 : 0;
         para.out4Pulse = s.clearing;
         para.inputTimeout = s.inputTimeout;
         para.prodDetectOn = s.productOff ? 0 : 1;
+        para.useStatistics = s.statistics ? 1 : 0;
+        para.okMoldLimit = s.okLimit;
+        para.noEjectorCtrl = s.noEjector ? 1 : 0;
+        para.ngEjectorPulse = s.ejectorPulse ? 1 : 0;
+        para.cutEjectorOnAlarm = s.cutEjectorOnAlarm ? 1 : 0;
+        para.cutEjectorTimed = s.timedEjector ? 1 : 0;
+        para.cutEjectorOnClamp = s.ejectorOnClamp ? 1 : 0;
+        para.ejectorPulse = s.ejectorP;
+        para.stopClampOnStop = s.stopClamps ? 1 : 0;
+        para.cameraLostBox = s.lostBox ? 1 : 0;
+        for (int i = 0; i < 8; ++i)
+            para.inInvert[i] = (s.invert >> i) & 1;
         // The machine type with its derived fields, as the parameter load sets them.
         para.machineType = para.machineTypeSet = s.type;
         para.moldSelect = s.moldSelect;
@@ -413,7 +614,7 @@ private:
 
     void makeCameras()
     {
-        for (int c = 0; c < kCameras; ++c) {
+        for (int c = 0; c < m_cameras; ++c) {
             CameraChannel::Setup setup = FileCamChannels::setup(c);
             setup.points = 4;
             setup.templates = 1;
@@ -421,7 +622,8 @@ private:
             setup.context.para = &para;
             auto* device = new ScriptedCamera;
             device->streaming = !m_settings.external;
-            device->scene = [this, c] { return Picture{pictureOpening(), bool(m_scene & (1 << c))}; };
+            device->triggered = m_settings.external;
+            device->scene = [this, c] { return pictureNow(m_scene[c]); };
             devices[c] = device;
             channels.emplace_back(std::make_unique<RecordingChannel>(setup, device, &record));
             RecordingChannel* ch = channels.back().get();
@@ -430,6 +632,7 @@ private:
                 if (ch->frameCount > m_lastFrame[c]) {
                     m_lastFrame[c] = ch->frameCount;
                     m_pictures[c][ch->frameCount] = devices[c]->delivered;
+                    m_frameAt[c][ch->frameCount] = now();
                 }
             });
             // The machine hears of a loss first (clamping prohibited), the screen after.
@@ -465,42 +668,65 @@ private:
     {
         const Settings& s = m_settings;
         const int camera = st.a - 1;
-        const bool oneCamera = camera >= 0 && camera < kCameras;
+        const bool oneCamera = camera >= 0 && camera < m_cameras;
         switch (st.kind) {
         case Step::Open: {
-            const int k = st.a >= 0 ? st.a : s.startInput();
-            if (!(startInputs() & bit(k)))
+            int k = st.a;
+            if (k < 0) {
+                k = s.startInput();
+                // With two mould-open inputs, the one that is off.
+                for (const int j : {0, 2, 3})
+                    if ((startInputs() & bit(j)) && (m_inputs & bit(k)) && !(m_inputs & bit(j)))
+                        k = j;
+            }
+            if (!(startInputs() & bit(k))) {
                 m_valid = false;  // an input that opens no mould of this machine
-            if (m_inputs & startInputs())
                 return;
-            if (m_mould == Mould::Closed)
-                newOpening();
-            m_mould = Mould::Open;
-            m_inputOnSince = now();
-            m_openedAt = now();
-            m_longestOn = 0;
+            }
+            if (m_inputs & bit(k))
+                return;
+            inputOn(k);
             setInputs(m_inputs | bit(k));
             pass();
             return;
         }
-        case Step::Close:
-            close();
-            return;
-        case Step::Blip: {
-            if (m_mould != Mould::Open)
+        case Step::Off:
+        case Step::Close: {
+            const int which = st.a < 0 ? m_inputs & startInputs() : m_inputs & startInputs() & bit(st.a);
+            if (st.a >= 0 && !(startInputs() & bit(st.a)))
+                m_valid = false;
+            if (which == 0) {
+                // The mould opened by its pictures closes only after its input came on: a mould-open
+                // input that never comes is a wiring fault, not a cycle of the machine.
+                if (m_early)
+                    m_valid = false;
                 return;
-            const int on = m_inputs & startInputs();
-            m_longestOn = std::max(m_longestOn, now() - m_inputOnSince);
-            m_blipSegment = m_segment;
+            }
+            inputsOff(which);
+            if (st.kind == Step::Close)
+                waitForTheClosing();
+            return;
+        }
+        case Step::Blip: {
+            const int on = (m_inputs & startInputs()) & (st.b < 0 ? ~0 : bit(st.b));
+            if (on == 0)
+                return;
+            m_blipping = on;
+            for (int k = 0; k < 8; ++k)
+                if (on & bit(k))
+                    m_tracks[m_level[k].opening].blipped = true;
             const qint64 fall = now();
+            for (int k = 0; k < 8; ++k)
+                if (on & bit(k))
+                    inputOff(k);
             setInputs(m_inputs & ~on);
             pass();
             advance(std::min<qint64>(std::max(st.a, 1), s.closingMs() - 1));
+            for (int k = 0; k < 8; ++k)
+                if (on & bit(k))
+                    inputOn(k);
+            m_blipping = 0;
             setInputs(m_inputs | on);
-            m_inputOnSince = now();
-            // The input back on may be the edge an opening whose cycle has not begun takes, a
-            // debounce later: the watch runs from its cycle start.
-            m_openedAt = now();
             pass();
             // "it ends ... when the input of its opening falls (where that input was on in this
             // opening)"
@@ -521,51 +747,65 @@ private:
             pass();
             return;
         }
-        case Step::Door:
+        case Step::Door: {
             // Opened to reach into the open mould: with the door open the machine does not close.
-            if (m_mould != Mould::Open && m_mould != Mould::Early)
+            if (!mouldOpen())
                 m_valid = false;
             setInputs(m_inputs & ~kDoor);
             pass();
-            advance(300);
+            advance(std::max(st.a, 1));
             setInputs(m_inputs | kDoor);
             // The mould checked when the door closes: the check comes in the pass that takes the
             // door's edge (this one without a debounce), before the other inputs. A check judged is
             // of the last closing of the door before it: of the opening the door was opened in,
             // and, started by its input, on the pictures the cameras deliver from that closing on.
-            m_doorLast.opening = m_opening;
+            m_doorLast.opening = newestOpening();
             m_doorLast.segment = m_segment;
-            for (int c = 0; c < kCameras; ++c)
+            m_doorLast.cycle = m_cycle.id;
+            // "With "Safety door trigger detection" the safety door's closing (the edge of input 1) has
+            // the mould point checked at once, while the opening it is about lasts": a check from
+            // before the door releases nothing more.
+            if (Track* t = currentTrack(); t && s.doorTrigger && t->cycleBegun && openNow(*t, false)
+                && host.runState == RunState::Detecting && !host.productionAlarm && !alarmStands())
+                {
+                    t->doorDue = true;
+                    t->doorClosedAt = now();
+                    t->mouldOk = false;
+                }
+            for (int c = 0; c < m_cameras; ++c)
                 m_doorLast.base[c] = set[c]->frameCount;
             pass();
             return;
-        case Step::Pic:
+        }
+        case Step::Pic: {
             if (!s.external) {
                 m_valid = false;
                 return;
             }
-            if (m_mould == Mould::Closed) {
-                newOpening();
-                m_mould = Mould::Early;
+            if (st.a > m_cameras) {
+                m_valid = false;
+                return;
             }
-            for (int c = 0; c < kCameras; ++c) {
-                if (!(st.a & (1 << c)))
+            if (!mouldOpen() && !closingOpening()) {
+                // The mould has opened: its start input comes after the pictures.
+                m_early = newTrack();
+            }
+            for (int c = 0; c < m_cameras; ++c) {
+                if (st.a != 0 && c != camera)
                     continue;
-                if (m_pictured & (1 << c))
-                    m_valid = false;  // the machine triggers each camera once an opening
-                m_pictured |= 1 << c;
                 // A camera cut off takes no picture.
                 if (devices[c]->reachable)
-                    devices[c]->pending = Picture{m_opening, bool(st.b & (1 << c))};
+                    devices[c]->pending.push_back(pictureNow(st.b));
             }
             return;
+        }
         case Step::Defect:
         case Step::Good:
             if (s.external || !oneCamera) {
                 m_valid = false;
                 return;
             }
-            m_scene = st.kind == Step::Defect ? m_scene | (1 << camera) : m_scene & ~(1 << camera);
+            m_scene[camera] = st.kind == Step::Defect ? m_scene[camera] | st.b : m_scene[camera] & ~st.b;
             return;
         case Step::Mute:
         case Step::Unmute:
@@ -576,11 +816,15 @@ private:
             devices[camera]->streaming = st.kind == Step::Unmute;
             return;
         case Step::Lose:
-            if (!oneCamera || !devices[camera]->reachable)
+            if (!oneCamera) {
+                m_valid = m_valid && camera < kMaxCameras;
+                return;
+            }
+            if (!devices[camera]->reachable)
                 return;
             // What it had taken and not yet delivered is lost with it.
             devices[camera]->reachable = false;
-            devices[camera]->pending.reset();
+            devices[camera]->pending.clear();
             emit devices[camera]->sigCameraLost();
             settle();
             return;
@@ -592,47 +836,83 @@ private:
             // The side bar's button while it reads "Stop Detection" (during an NG alarm too).
             if (hooks.startStopText == mouldcycle::text(136))
                 return;
-            pressStartStop(true);
+            pressStartStop(true, st.a, st.b);
             return;
         case Step::Start:
             if (hooks.startStopText != mouldcycle::text(136))
                 return;
-            pressStartStop(st.a != 0);
+            pressStartStop(st.a != 0, st.b, st.c);
             return;
         case Step::ReDetect:
-            if (!alarmStands())
-                return;
-            answer([this] { reDetect(false); });
+            pressAnswer(st.a, [this](int alarm) { reDetect(false, alarm); });
             return;
         case Step::DontDetect:
-            if (!alarmStands() || !oneCamera)
+            if (!oneCamera)
                 return;
-            answer([this, camera] {
+            pressAnswer(st.b, [this, camera](int alarm) {
                 // The operator shows the camera, then presses "Don't Detect": refused for a camera
-                // whose view is OK.
+                // whose view is OK, and with "Open the safety door to lift the alarm" before the door
+                // was opened.
+                if (doorMustLift())
+                    return;
                 host.currentCamera = camera;
                 if (set[camera]->cameraOk && host.noCheckResult)
                     return;
-                if (cycle->DontDetect(camera, host.currentDetect, host.alarmId))
-                    reDetect(false);
+                if (cycle->DontDetect(camera, host.currentDetect, alarm))
+                    reDetect(false, alarm);
             });
             return;
         case Step::DontDetectAll:
-            if (!alarmStands())
-                return;
-            answer([this] { dontDetectAll(); });
+            pressAnswer(st.a, [this](int alarm) {
+                if (!doorMustLift())
+                    dontDetectAll(alarm);
+            });
             return;
         case Step::AddTemp:
-            if (!alarmStands() || !oneCamera)
+            if (!oneCamera)
                 return;
-            answer([this, camera] {
+            pressAnswer(st.b, [this, camera](int alarm) {
                 // A template from the live alarm picture of a camera whose view is NG.
+                if (doorMustLift())
+                    return;
                 host.currentCamera = camera;
                 if (set[camera]->cameraOk)
                     return;
-                if (cycle->TemplateAdded(camera, host.currentDetect, host.alarmId))
-                    reDetect(false);
+                if (cycle->TemplateAdded(camera, host.currentDetect, alarm))
+                    reDetect(false, alarm);
             });
+            return;
+        case Step::Resample:
+            // The side bar's "Resample" for every camera (hidden while an NG alarm holds the screen).
+            if (alarmStands())
+                return;
+            m_resampled = true;
+            m_retrainFirst = true;
+            cycle->Resample(numCamera);
+            settle();
+            return;
+        case Step::Manual:
+            // The side bar's manual check (hidden while an NG alarm holds the screen).
+            if (alarmStands())
+                return;
+            {
+                const int warnings = hooks.warnings.size();
+                m_manualSlot = st.a == 0 ? 0 : 1;
+                cycle->SlotManualTrig(m_manualSlot);
+                // Refused with a message of its own, or asked for the next pass.
+                m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
+            }
+            settle();
+            return;
+        case Step::Confirm:
+            if (!hooks.productBoxVisible)
+                return;
+            hooks.productBoxVisible = false;
+            m_ways.confirm = true;
+            // "its alarm's hold on the clamp and the alarm output ends and the count starts again"
+            m_expect.okMould = 0;
+            cycle->ProductionAlarmConfirmed();
+            settle();
             return;
         case Step::Tick:
             advance(qint64(std::max(st.a, 0)) * 100);
@@ -640,66 +920,304 @@ private:
         case Step::Wait:
             advance(std::max(st.a, 0));
             return;
+        case Step::Kinds:
+            return;
         }
     }
 
-    void newOpening()
+    // "Open the safety door to lift the alarm": the editor's "Don't Detect" and "Add As Temp" wait
+    // for the door to be opened.
+    bool doorMustLift() const { return m_settings.doorLifts && !gisSafeDoorOpen; }
+
+    // ---- the mould: its inputs and openings ----
+
+    qint64 closingMs() const { return m_settings.closingMs(); }
+    bool mouldOpen() const { return (m_inputs & startInputs()) != 0 || m_early != 0; }
+    // Every mould-open input off, one of them for less than a closing takes.
+    bool closingOpening() const
     {
-        ++m_opening;
-        ++m_segment;
-        m_pictured = 0;
-        m_heldInOpening = m_held;
-        m_justified = false;
-        m_answerLeftCameraHold = false;
-        m_inputOnSince = -1;
+        if (m_inputs & startInputs())
+            return false;
+        for (int k = 0; k < 8; ++k)
+            if ((startInputs() & bit(k)) && m_level[k].opening > 0 && m_level[k].offSince >= 0
+                && now() - m_level[k].offSince < closingMs() && m_tracks.at(m_level[k].opening).closedAt < 0)
+                return true;
+        return false;
     }
 
-    void close()
+    int newTrack()
     {
-        const Settings& s = m_settings;
-        if (m_mould == Mould::Closed)
+        const int id = ++m_openingCount;
+        Track t;
+        t.id = id;
+        t.begun = now();
+        t.segment = ++m_segment;
+        m_tracks[id] = t;
+        m_answerLeftCameraHold = false;
+        return id;
+    }
+
+    // The opening under way: the newest whose input is on (or that its pictures began); 0 none.
+    int newestOpening() const
+    {
+        int id = 0;
+        for (int k = 0; k < 8; ++k)
+            if ((m_inputs & startInputs() & bit(k)) || (m_blipping & bit(k)))
+                id = std::max(id, m_level[k].opening);
+        if (id == 0 && m_early)
+            id = m_early;
+        if (id == 0)
+            for (int k = 0; k < 8; ++k)
+                if ((startInputs() & bit(k)) && m_level[k].opening > 0 && m_level[k].offSince >= 0
+                    && now() - m_level[k].offSince < closingMs())
+                    id = std::max(id, m_level[k].opening);
+        return id;
+    }
+    Track* currentTrack()
+    {
+        const int id = newestOpening();
+        const auto it = m_tracks.find(id);
+        return id > 0 && it != m_tracks.end() ? &it->second : nullptr;
+    }
+    Track* trackOf(int id)
+    {
+        const auto it = m_tracks.find(id);
+        return it == m_tracks.end() ? nullptr : &it->second;
+    }
+
+    // A picture taken now: of every opening whose input is on (an off shorter than a closing inside
+    // an off the bench makes short aside), or of the opening its pictures began.
+    Picture pictureNow(int defect) const
+    {
+        Picture p;
+        p.taken = true;
+        p.defect = defect;
+        int n = 0;
+        for (int k = 0; k < 8 && n < 2; ++k) {
+            if (!((m_inputs & startInputs() & bit(k)) || (m_blipping & bit(k))))
+                continue;
+            const int id = m_level[k].opening;
+            if (id > 0 && p.ids[0] != id)
+                p.ids[n++] = id;
+        }
+        if (n == 0 && m_early)
+            p.ids[0] = m_early;
+        // Under the external trigger a picture the machine takes while its input is off for less
+        // than a closing is of that opening (an off that short is no closing).
+        if (p.ids[0] == 0 && m_settings.external)
+            p.ids[0] = closingOpening() ? newestOpening() : 0;
+        return p;
+    }
+
+    // A mould-open input comes on: after an off shorter than a closing, its opening goes on; else it
+    // begins one (each input its own: pictures that came before it are of the opening it begins).
+    void inputOn(int k)
+    {
+        Level& l = m_level[k];
+        const Track* t = trackOf(l.opening);
+        const bool goesOn = t && t->closedAt < 0 && l.offSince >= 0 && now() - l.offSince < closingMs();
+        if (!goesOn) {
+            int id = 0;
+            if (m_early)
+                id = std::exchange(m_early, 0);
+            if (id == 0)
+                id = newTrack();
+            l.opening = id;
+            // A new opening: what the operator let close unchecked was the one before.
+            if (Track* nt = trackOf(id); nt && !(nt->inputs))
+                nt->begun = now();
+        }
+        l.on = true;
+        l.onSince = now();
+        l.offSince = -1;
+        m_tracks[l.opening].inputs |= bit(k);
+
+        // The input back on may be the edge an opening whose cycle has not begun takes, a debounce
+        // later: the watch runs from its cycle start.
+        m_openedAt = now();
+    }
+
+    void inputOff(int k)
+    {
+        Level& l = m_level[k];
+        if (!l.on)
             return;
-        // The mould opened by its pictures closes only after its input came on: a mould-open input
-        // that never comes is a wiring fault, not a cycle of the machine.
-        if (m_mould == Mould::Early)
-            m_valid = false;
-        const int closing = m_opening;
-        releasedAtTheClosing();
-        m_mould = Mould::Closing;
-        m_runningAtClosing = 0;
-        for (int v = 0; v < 8; ++v)
-            if (host.delayTimers[v]->isActive())
-                m_runningAtClosing |= 1 << v;
-        m_closedOpening = closing;
-        setInputs(m_inputs & ~startInputs());
+        l.on = false;
+        l.offSince = now();
+        Track& t = m_tracks[l.opening];
+        t.longestOn = std::max(t.longestOn, now() - l.onSince);
+        // The delays that run when the last input of the opening falls run on as the machine's
+        // timing has it.
+        bool another = false;
+        for (int j = 0; j < 8; ++j)
+            if (j != k && m_level[j].on && m_level[j].opening == l.opening)
+                another = true;
+        if (!another) {
+            t.runningAtFall = 0;
+            for (int v = 0; v < 8; ++v)
+                if (host.delayTimers[v]->isActive())
+                    t.runningAtFall |= 1 << v;
+            t.fellAt = now();
+        }
+    }
+
+    // The inputs go off: a pass reads them at once.
+    void inputsOff(int which)
+    {
+        for (int k = 0; k < 8; ++k)
+            if (which & bit(k))
+                inputOff(k);
+        setInputs(m_inputs & ~which);
         pass();
-        advance(s.closingMs());
-        // The pass that sees the closing.
+    }
+
+    // The inputs stay off as long as a closing takes, and the pass that sees the closing runs.
+    void waitForTheClosing()
+    {
+        advance(closingMs());
         const int passes = m_passes;
         for (int i = 0; i < 120 && m_passes == passes; ++i)
             advance(10);
-        m_mould = Mould::Closed;
-        m_pictured = 0;
+        updateTracks();
         checkReMoldEnded("the mould closed");
     }
 
-    void pressStartStop(bool yes)
+    // The openings whose every input is off as long as a closing takes are closed; an input on long
+    // enough for the program to take its edge has its opening seen.
+    void updateTracks()
+    {
+        const qint64 seenAfter = qint64(m_settings.debounce) * 100 + 150;
+        for (auto& [id, t] : m_tracks) {
+            if (t.closedAt >= 0)
+                continue;
+            bool on = false;
+            qint64 lastOff = -1;
+            for (int k = 0; k < 8; ++k) {
+                if (!(t.inputs & bit(k)) || m_level[k].opening != id)
+                    continue;
+                if (m_level[k].on) {
+                    on = true;
+                    if (now() - m_level[k].onSince >= seenAfter)
+                        see(t);
+                } else {
+                    lastOff = std::max(lastOff, m_level[k].offSince);
+                }
+            }
+            if (t.longestOn >= seenAfter)
+                see(t);
+            // The input that starts its mould point on long enough for the program to take its edge.
+            for (int k = 0; k < 8; ++k)
+                if ((mouldInputs() & bit(k)) && (m_inputs & bit(k)) && now() - m_onSince[k] >= seenAfter
+                    && m_onSince[k] >= t.begun && (!(startInputs() & bit(k)) || m_level[k].opening == id) && openNow(t))
+                    t.mouldInputCame = true;
+            if (!on && t.inputs != 0 && lastOff >= 0 && now() - lastOff >= closingMs()) {
+                t.closedAt = lastOff + closingMs();
+                m_closedOpening = id;
+                for (int k = 0; k < 8; ++k)
+                    if (m_level[k].opening == id && !m_level[k].on)
+                        m_level[k].offSince = -1;
+            }
+        }
+    }
+
+    // An opening seen open while detection runs: the clamp released then counts as released in it.
+    void see(Track& t)
+    {
+        if (!t.seen) {
+            t.seen = true;
+            noteReleased(t);
+        }
+        if (detecting())
+            t.detected = true;
+    }
+    bool detecting() const { return host.runState == RunState::Detecting || alarmStands(); }
+    void noteReleased(Track& t)
+    {
+        if (!(word() & 1) && !host.operatorStopped() && !hooks.productBoxVisible)
+            t.released = true;
+    }
+
+    // ---- the operator's presses ----
+
+    // The side bar's start/stop button; its question (the stop's, the start's "close unchecked") is up
+    // askedMs while the cycle runs on, a page coming up halfway (and leaving again with PageGone),
+    // then answered yes or no.
+    void pressStartStop(bool yes, int askedMs, int page)
     {
         const RunState before = host.runState;
         const int asked = hooks.questions.size();
-        const bool open = m_mould == Mould::Open || m_mould == Mould::Early;
+        const bool open = mouldOpen();
         // The side bar's button during an NG alarm (the alarm's stop) starts detection again: a
         // start of its own over the alarm.
         const bool overTheAlarm = alarmStands();
+        const int alarmsBefore = hooks.alarmStarts.size();
+        bool pageCame = false;
+        bool alarmCame = false;
         hooks.answer = yes;
+        hooks.whileAsked = [&] {
+            if (before == RunState::Stopped && yes)
+                m_startUnchecked = true;
+            const int half = askedMs / 2;
+            advance(half);
+            if (page != Step::NoPage) {
+                hooks.settings = true;
+                pageCame = true;
+            }
+            advance(askedMs - half);
+            if (page == Step::PageGone)
+                hooks.settings = false;
+            alarmCame = hooks.alarmStarts.size() > alarmsBefore;
+        };
+        m_startUnchecked = false;
         m_pressing = true;
         cycle->SlotStartStop();
         m_pressing = false;
+        hooks.whileAsked = nullptr;
+        const bool questionAsked = hooks.questions.size() > asked;
+        // "Start Detection that finds the mould open with cameras that have no picture of this
+        // opening (...) asks whether the mould may close without a check of it": it names no camera
+        // that delivered a picture of the opening.
+        if (questionAsked && before == RunState::Stopped) {
+            static const QRegularExpression listed(QRegularExpression::escape(mouldcycle::text(760).section("%1", 0, 0))
+                                                   + "([0-9, ]+)");
+            const auto m = listed.match(hooks.questions.last());
+            const int opening = newestOpening();
+            for (const QString& number : m.captured(1).split(',', Qt::SkipEmptyParts)) {
+                const int c = number.trimmed().toInt() - 1;
+                if (c < 0 || c >= m_cameras)
+                    continue;
+                for (const auto& [frame, picture] : m_pictures[c])
+                    if (picture.of(opening) && m_frameAt[c][frame] >= m_tracks[opening].begun)
+                        return breach(5, "the start asks to close unchecked for a camera that delivered its opening's picture",
+                                      QString("camera %1, frame %2 of %3").arg(c + 1).arg(frame).arg(picture.text()));
+            }
+        }
+        // The operator leaves the page that came up.
+        hooks.settings = false;
+        if (before != RunState::Stopped) {
+            const bool stopped = host.runState == RunState::Stopped && host.operatorStopped();
+            // "Stop Detection's yes is not carried out when an NG alarm or a page came up while the
+            // question was up"
+            if (stopped && (alarmCame || pageCame))
+                return breach(6,
+                              alarmCame ? "Stop Detection's yes carried out after an NG alarm came up while its question was up"
+                                        : "Stop Detection's yes carried out after a page came up while its question was up",
+                              QString("the question up %1 ms").arg(askedMs));
+            if (!stopped && yes && questionAsked && !alarmCame && !pageCame)
+                return breach(6, "Stop Detection's yes is not carried out", QString("the question up %1 ms").arg(askedMs));
+        } else if (questionAsked && pageCame && host.runState != RunState::Stopped) {
+            return breach(6, "Start Detection carried out after a page came up while its question was up",
+                          QString("the question up %1 ms").arg(askedMs));
+        }
         if (before != RunState::Stopped && host.runState == RunState::Stopped && host.operatorStopped()) {
             // Stop Detection ends the opening under way with its re-detection: the NG that waited
             // for it is recorded and counted, without an alarm.
             ++m_segment;
-            m_justified = true;
+            for (auto& [id, t] : m_tracks)
+                if (t.closedAt < 0) {
+                    t.stopped = true;
+                    t.mouldOk = false;
+                }
             clearSlotStarts();
             stopEndsReMolds();
             settle();
@@ -708,11 +1226,15 @@ private:
         settle();
         if (before == RunState::Stopped && host.runState == RunState::Detecting) {
             ++m_segment;
+            for (auto& [id, t] : m_tracks)
+                if (t.closedAt < 0)
+                    t.mouldOk = false;
             clearSlotStarts();
             if (overTheAlarm)
                 stopEndsReMolds();
-            if (hooks.questions.size() > asked && yes && open)
-                m_unchecked = m_opening;
+            if (questionAsked && yes && open)
+                if (Track* t = currentTrack())
+                    t->unchecked = true;
         }
     }
 
@@ -731,13 +1253,33 @@ private:
 
     bool alarmStands() const { return host.resultState == ResultState::NgAlarmStop; }
 
-    // An answer to the NG alarm: what it releases is the alarm's way on.
-    void answer(const std::function<void()>& job)
+    // An answer to the NG alarm standing at the press: its boxes (the login, its question) are up
+    // waitMs while the cycle runs on; then it acts, on the alarm it was pressed for.
+    void pressAnswer(int waitMs, const std::function<void(int)>& job)
     {
+        if (!alarmStands())
+            return;
+        const int alarm = host.alarmId;
+        const int point = m_alarmPoint;
+        if (waitMs > 0)
+            advance(waitMs);
+        const bool stands = host.alarmStanding(alarm);
+        const int records = hooks.records.size();
+        const int verdicts = m_verdicts;
+        m_answerFor = AnswerFor{true, alarm, point};
         const bool wasAnswering = m_answering;
         m_answering = true;
-        job();
+        job(alarm);
         m_answering = wasAnswering;
+        m_answerFor = AnswerFor();
+        // "one answered after that alarm ended, even if another alarm stands now, does nothing (no
+        // region edit is committed, no camera left out, no template added, nothing recorded)"
+        if (!stands && (hooks.records.size() != records || m_verdicts != verdicts))
+            return breach(6, "an answer to an alarm that has ended acts",
+                          QString("alarm %1 ended %2 ms after the press; records: %3")
+                              .arg(alarm)
+                              .arg(waitMs)
+                              .arg(hooks.records.mid(records).join(" | ")));
         alarmAnswered();
         settle();
     }
@@ -754,36 +1296,35 @@ private:
     }
 
     // The re-detection the ROI editor asks (judgeAgain): the point the cycle shows, for the alarm
-    // standing. Started by its input it judges pictures that come after this; under the external
+    // pressed for. Started by its input it judges pictures that come after this; under the external
     // trigger the operator's judges the opening's pictures at once (while the alarm's opening
     // lasts), the safety door's the first pictures after the program took the door's edge (this).
-    void reDetect(bool door)
+    void reDetect(bool door, int alarm)
     {
         const bool fresh = !m_opAskPending;
         if (fresh) {
-            for (int c = 0; c < kCameras; ++c)
+            for (int c = 0; c < m_cameras; ++c)
                 m_opAskBase[c] = set[c]->frameCount;
             m_opAskDoor = door;
         }
         m_opAskPending = true;
         const int verdicts = m_verdicts;
-        const bool asked = cycle->ReDetectPoint(host.currentDetect, host.alarmId);
+        const bool asked = cycle->ReDetectPoint(host.currentDetect, alarm);
         // Refused, or judged already (with no camera left to judge it, too).
         if ((!asked && fresh) || m_verdicts != verdicts)
             m_opAskPending = false;
         // "There the operator's "Re-detected", and the answers that judge again (...), judge the
         // pictures of the opening under way at once"
-        if (asked && fresh && !door && m_settings.external && m_opAskPending && m_mould == Mould::Open
-            && m_alarmOpening == m_opening)
+        if (asked && fresh && !door && m_settings.external && m_opAskPending && mouldOpen()
+            && m_alarmOpening == newestOpening() && !closingOpening())
             breach(2, "a re-detection under the external trigger waits instead of judging its opening's pictures",
-                   QString("opening %1, point %2").arg(m_opening).arg(host.currentDetect));
+                   QString("opening %1, point %2").arg(newestOpening()).arg(host.currentDetect));
     }
 
     // "Don't Detect" for every camera: it ends the NG alarm it answers, whatever a re-detection of
     // it left waiting.
-    void dontDetectAll()
+    void dontDetectAll(int alarm)
     {
-        const int alarm = host.alarmId;
         if (cycle->DontDetectAll(host.currentDetect, alarm) && host.alarmStanding(alarm))
             breach(5, "\"Don't Detect\" for every camera leaves its alarm standing",
                    QString("alarm %1, point %2").arg(alarm).arg(host.currentDetect));
@@ -797,31 +1338,44 @@ private:
             return;
         const bool wasAnswering = m_answering;
         m_answering = true;
+        m_answerFor = AnswerFor{true, host.alarmId, m_alarmPoint};
         if (reCheck)
-            reDetect(true);
+            reDetect(true, host.alarmId);
         else
-            dontDetectAll();
+            dontDetectAll(host.alarmId);
+        m_answerFor = AnswerFor();
         m_answering = wasAnswering;
         alarmAnswered();
     }
 
+    // The region check after a learning: its login refused, the step is judged as it was.
+    void onCheckArea() { m_regionChecked = true; }
+
     // ---- time, inputs and passes ----
 
     static qint64 now() { return VirtualTime::nowMs(); }
-    void advance(qint64 ms) { VirtualTime::instance()->advance(ms); }
+    void advance(qint64 ms)
+    {
+        VirtualTime::instance()->advance(ms);
+        updateTracks();
+    }
     void settle() { advance(0); }
 
     void setInputs(int word)
     {
+        for (int k = 0; k < 8; ++k)
+            if ((word & bit(k)) && !(m_inputs & bit(k)))
+                m_onSince[k] = now();
         m_inputs = word;
         QMutexLocker lock(pMutexIO);
-        gDataIn = word;
+        gDataIn = word ^ (m_settings.invert & 0xFF);
     }
 
     // A pass of the cycle (its timer's, or the one an input change runs at once).
     void pass()
     {
         const bool resolvedBefore = !alarmStands() && !host.productionAlarm;
+        m_ways.pass = true;
         cycle->Run();
         ++m_passes;
         if (resolvedBefore)
@@ -833,6 +1387,10 @@ private:
     {
         if (timer == host.clearAlarmTimer)
             m_answering = true;
+        if (timer == host.clampLockTimer)
+            m_ways.clampTimer = true;
+        if (timer == host.ejectLockTimer)
+            m_ways.ejectTimer = true;
     }
     void afterTimer(QObject* timer)
     {
@@ -846,18 +1404,18 @@ private:
     {
         for (int v = 0; v < 8; ++v) {
             if (timer == host.delayTimers[v] && !m_slotStart[v].set)
-                m_slotStart[v] = Start{true, openingNow(), m_segment};
+                m_slotStart[v] = currentStart();
         }
     }
 
-    // The opening under way as the bench sees the mould (0: closed). While the input is off for
-    // the time a closing takes, the opening still lasts (an off that short is no closing), but a
-    // picture taken then is of the closing mould.
-    int openingNow() const
+    // Where a point of the running cycle starts from: the opening of the input whose edge started the
+    // cycle (or that its pictures stood for), in the opening record under way.
+    Start currentStart() const
     {
-        return m_mould == Mould::Closed ? 0 : m_mould == Mould::Closing ? m_closedOpening : m_opening;
+        if (m_cycle.id > 0)
+            return Start{true, m_cycle.opening, m_cycle.segment, m_cycle.id};
+        return Start{true, newestOpening(), m_segment, 0};
     }
-    int pictureOpening() const { return m_mould == Mould::Open || m_mould == Mould::Early ? m_opening : 0; }
 
     // ---- what the program shows ----
 
@@ -869,16 +1427,26 @@ private:
             s_current->onLog(message);
     }
 
+    // The role of a point named as the log names it ("Prod", "Left mold", ...).
+    static int roleOfName(const QString& name) { return name.contains("prod", Qt::CaseInsensitive) ? 0 : 1; }
+
     void onLog(const QString& line)
     {
         m_log << QString("%1 ms [%2] %3").arg(now() - m_startedAt).arg(m_step).arg(line);
         static const QRegularExpression judged("^slot (\\d), point .*: judged (OK|NG)( again)?");
         static const QRegularExpression waits("^slot (\\d), point .*: due, waits for the pictures");
-        static const QRegularExpression closed("^slot (\\d), point .*: the mould closed before it was judged");
+        static const QRegularExpression closed("^slot (\\d), point (.*): the mould closed before it was judged");
+        static const QRegularExpression started("^input (\\d): cycle start(, its edge stood for)?");
+        static const QRegularExpression notTaken("^input (\\d): edge not taken, (a delay of the cycle runs|a point of "
+                                                 "the cycle is still due)");
+        static const QRegularExpression reMoldEnded("^the re-detection of point (.*): .*(no further re-detection, its NG "
+                                                    "stands|its NG is recorded and counted)");
         if (line.startsWith("clamp holds: ")) {
             m_previousHolds = m_holds;
             m_holds = line.mid(13);
             m_holdsSince = now();
+            m_waysBefore = m_ways;
+            m_ways = Ways();
             checkHoldNames();
         } else if (const auto m = judged.match(line); m.hasMatch()) {
             m_judgedSlot = m.captured(1).toInt();
@@ -889,9 +1457,33 @@ private:
         } else if (const auto w = waits.match(line); w.hasMatch()) {
             const int v = w.captured(1).toInt();
             if (!m_slotStart[v].set)
-                m_slotStart[v] = Start{true, openingNow(), m_segment};
+                m_slotStart[v] = currentStart();
         } else if (const auto c = closed.match(line); c.hasMatch()) {
-            m_slotStart[c.captured(1).toInt()] = Start();
+            const int v = c.captured(1).toInt();
+            const Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
+            // "The log says "slot V, point P: the mould closed before it was judged""
+            if (roleOfName(c.captured(2)) == 1)
+                if (Track* t = trackOf(st.opening)) {
+                    t->judged = true;
+                    t->doorDue = false;
+                }
+            m_slotStart[v] = Start();
+            m_ways.pointsEnded = true;
+        } else if (const auto s = started.match(line); s.hasMatch()) {
+            const int k = s.captured(1).toInt();
+            const bool byPictures = !s.captured(2).isEmpty();
+            int opening = (!byPictures && (m_level[k].on || (m_blipping & bit(k)))) ? m_level[k].opening : newestOpening();
+            if (!byPictures && !m_level[k].on && opening == 0)
+                opening = m_level[k].opening;
+            m_cycle = CycleRef{++m_cycleCount, k, opening, m_segment};
+            if (Track* t = trackOf(opening))
+                t->cycleBegun = true;
+            m_cc = CycleCount();
+            m_manualPending = false;
+        } else if (const auto n = notTaken.match(line); n.hasMatch()) {
+            if (mouldInputs() & bit(n.captured(1).toInt()))
+                if (Track* t = currentTrack())
+                    t->mouldInputDropped = true;
         } else if (line.contains(": NG, detected again on new pictures")) {
             m_reMoldAsked = true;
         } else if (line.contains(": its NG alarm resolved, asked again")) {
@@ -903,27 +1495,61 @@ private:
                     e.at = now();
                 }
             }
-        } else if (line.contains("no further re-detection, its NG stands")) {
-            for (Episode& e : m_episodes) {
-                // "when the mould closes first, its NG stands beside the alarm standing, which stays
-                // the one the operator answers: its record entry and its count, no second alarm"
-                if (e.reMold && e.otherAlarm && !e.done() && m_mould == Mould::Closing) {
-                    e.beside = true;
+        } else if (const auto e = reMoldEnded.match(line); e.hasMatch()) {
+            // Stopped in it: "its NG is recorded ("Camera C NG while detection was stopped: no alarm")
+            // and counted"; beside the alarm that held it: "its record entry and its count, no second
+            // alarm". Ended otherwise, its NG stands in the verdict that follows.
+            const bool stopped = line.contains("its NG is recorded and counted");
+            const bool beside = line.contains("beside the alarm");
+            const int r = roleOfName(e.captured(1));
+            for (Episode& ep : m_episodes) {
+                if (!ep.reMold || ep.done())
+                    continue;
+                // ("beside the alarm standing": with none standing, the NG alarms as when spent.)
+                if (beside && ep.otherAlarm && alarmStands()) {
+                    ep.beside = true;
                     use(Exception::BesideTheAlarmThatHeldIt);
                 }
-                e.reMold = false;
+                if (stopped) {
+                    ep.stopped = true;
+                    use(Exception::StoppedInItsReDetection);
+                }
+                if ((stopped || beside) && role(ep.point) == r)
+                    ep.countWanted = countVerdict(ep.point, ep.cameras, true, ep.again, CountAs::Point);
+                ep.reMold = false;
             }
         }
     }
 
     bool onDetect(int camera, int point)
     {
-        Q_UNUSED(point);
         const int frame = set[camera]->frameCount;
         const auto it = m_pictures[camera].find(frame);
         const Picture picture = it == m_pictures[camera].end() ? Picture() : it->second;
-        m_detections.push_back(Detection{camera, frame, picture, alarmStands()});
-        return !picture.defect;
+        m_detections.push_back(Detection{camera, frame, point, picture, alarmStands()});
+        return !(picture.defect & (role(point) == 0 ? Step::Product : Step::Mould));
+    }
+
+    void onRecord(const QString& text)
+    {
+        // "Under the external trigger a camera is named silent only when it delivered nothing of the
+        // opening; started by its input, only when it delivered nothing since its point's moment."
+        static const QString silent = mouldcycle::text(740);
+        for (int c = 0; c < m_cameras; ++c) {
+            if (text != silent.arg(c + 1) || !set[c]->cameraAlive)
+                continue;
+            for (const auto& [frame, picture] : m_pictures[c]) {
+                const bool owed = m_settings.external
+                    ? picture.of(m_cycle.opening) && m_cycle.opening > 0
+                    : m_frameAt[c][frame] > std::max(now() - kPictureWaitMs, m_openedAt);
+                if (owed)
+                    return breach(5,
+                                  m_settings.external
+                                      ? "a camera is named without pictures though it delivered its opening's picture"
+                                      : "a camera is named without pictures though it delivered one since the point's moment",
+                                  QString("camera %1, frame %2 of %3").arg(c + 1).arg(frame).arg(picture.text()));
+            }
+        }
     }
 
     int role(int point) const { return m_settings.type == 0 ? (point == 0 ? 0 : 1) : point % 2; }
@@ -935,11 +1561,17 @@ private:
             parts << QString("camera %1 frame %2 of %3%4")
                          .arg(d.camera + 1)
                          .arg(d.frame)
-                         .arg(d.picture.opening < 0 ? QString("no picture")
-                              : d.picture.opening == 0 ? QString("the closed mould")
-                                                       : QString("opening %1").arg(d.picture.opening))
+                         .arg(d.picture.text())
                          .arg(d.picture.defect ? " (defect)" : "");
         return parts.join(", ");
+    }
+    static bool oneOpening(const Picture& a, const Picture& b)
+    {
+        if (!a.taken || !b.taken)
+            return a.taken == b.taken;
+        if (a.closedMould() || b.closedMould())
+            return a.closedMould() == b.closedMould();
+        return b.of(a.ids[0]) || (a.ids[1] && b.of(a.ids[1]));
     }
 
     // The end of a verdict (CheckNG): the detections since the last one are its pictures.
@@ -947,28 +1579,54 @@ private:
     {
         ++m_verdicts;
         const int point = host.currentDetect;
-        bool ok = true;
-        for (int c = 0; c < kCameras; ++c)
-            ok = ok && set[c]->cameraOk;
+        const int r = role(point);
+        int ngCameras = 0;
+        for (int c = 0; c < m_cameras; ++c)
+            if (!set[c]->cameraOk)
+                ngCameras |= 1 << c;
+        const bool ok = ngCameras == 0;
         std::vector<Detection> dets;
         dets.swap(m_detections);
+        int slot = std::exchange(m_judgedSlot, -1);
+        const bool again = std::exchange(m_judgedAgain, false);
+        bool door = std::exchange(m_judgedDoor, false);
+        // A step that learnt its templates judges nothing: its verdict is the learnt templates'.
+        if (dets.empty() && slot >= 0) {
+            m_slotStart[slot] = Start();
+            slot = -1;
+        }
         Kind kind = Kind::Without;
-        if (m_judgedSlot >= 0)
+        if (slot >= 0)
             kind = Kind::Slot;
         else if (!dets.empty())
             kind = dets.front().inAlarm ? Kind::Operator : Kind::ReMold;
-        const int slot = std::exchange(m_judgedSlot, -1);
-        const bool again = std::exchange(m_judgedAgain, false);
-        const bool door = kind == Kind::Slot && std::exchange(m_judgedDoor, false);
+        door = door && kind == Kind::Slot;
+        // A step that learnt its templates (after "Resample", until the region check has run): its
+        // verdict is the learnt templates'.
+        const bool learnt = m_resampled && dets.empty();
+        if (std::exchange(m_regionChecked, false))
+            m_resampled = false;
+        // The first verdict after "Resample" is of the templates relearnt on request.
+        const bool relearnt = std::exchange(m_retrainFirst, false);
+        // A manual check: the slot of the point it asked for, judged before any cycle started again.
+        const bool manual = kind == Kind::Slot && m_manualPending && slot == m_manualSlot && !door;
+        if (manual)
+            m_manualPending = false;
         const DoorClosing& doorClosing = m_doorLast;
+        // Rule 6: an answer judges the point of the alarm it was pressed for.
+        if (m_answerFor.active && (kind == Kind::Operator || kind == Kind::Without) && point != m_answerFor.point)
+            return breach(6, "an answer acts on another point than its alarm's",
+                          QString("alarm %1 of point %2; judged point %3").arg(m_answerFor.alarm).arg(m_answerFor.point).arg(point));
 
         // Rule 2: the pictures of its own opening (the safety door's check: of the opening the door
         // closed in).
-        Start own{true, openingNow(), m_segment};
+        Start own = currentStart();
         if (kind == Kind::Slot && m_slotStart[slot].set)
             own = m_slotStart[slot];
         if (door)
-            own = Start{true, doorClosing.opening, doorClosing.segment};
+            own = Start{true, doorClosing.opening, doorClosing.segment, doorClosing.cycle};
+        if (manual)
+            own = Start{true, newestOpening(), m_segment, m_cycle.id};
         if (kind == Kind::Slot)
             m_slotStart[slot] = Start();
         Episode* pending = nullptr;
@@ -977,7 +1635,10 @@ private:
                 pending = &e;
         if (kind == Kind::ReMold && pending)
             own.opening = pending->opening;
+        if (kind == Kind::Operator || kind == Kind::Without)
+            own.opening = m_alarmOpening > 0 ? m_alarmOpening : own.opening;
         bool ofItsOwn = !dets.empty();
+        bool byTiming = false;
         for (const Detection& d : dets) {
             // The safety door's check is one of the re-detections: "Started by its input (the
             // cameras streaming), the re-detections (the safety door's, ...) judge only pictures
@@ -985,20 +1646,28 @@ private:
             if (door && !m_settings.external && d.frame <= doorClosing.base[d.camera])
                 return breach(2, "the safety door's check judges a picture from before the door closed",
                               QString("point %1: %2").arg(point).arg(pictures(dets)));
+            if (manual) {
+                // Its snapshot, or the stream, of the mould as it is now.
+                use(Exception::TheManualCheck);
+                continue;
+            }
             if (kind == Kind::Operator) {
                 // "No point is judged on pictures of another opening": whichever pictures a
                 // re-detection takes, they are of one opening.
-                if (d.picture.opening != dets.front().picture.opening)
+                if (!oneOpening(d.picture, dets.front().picture))
                     return breach(2, "a re-detection judges pictures of two openings",
                                   QString("point %1: %2").arg(point).arg(pictures(dets)));
                 if (m_settings.external && !m_opAskDoor) {
                     // The pictures of the opening under way; once the mould closed on the alarm's
                     // opening, the first ones the cameras deliver (of the opening under way then).
-                    if (d.picture.opening <= 0 || d.picture.opening != openingNow())
+                    // (With two moulds open, the alarm's is the one under way while it lasts.)
+                    const Track* alarmed = trackOf(m_alarmOpening);
+                    const int underWay = alarmed && alarmed->closedAt < 0 && alarmed->inputs ? m_alarmOpening : newestOpening();
+                    if (!d.picture.of(underWay))
                         return breach(2, "a re-detection judges pictures of another opening than the one under way",
                                       QString("point %1 in opening %2: %3")
                                           .arg(point)
-                                          .arg(openingNow())
+                                          .arg(underWay)
                                           .arg(pictures(dets)));
                     if (d.frame <= m_opAskBase[d.camera])
                         use(Exception::JudgedAtOnceOnTheOpeningsPictures);
@@ -1008,22 +1677,24 @@ private:
                                               : "a re-detection judges a picture from before it was asked",
                                   QString("point %1: %2").arg(point).arg(pictures(dets)));
                 }
-                if (d.picture.opening != m_alarmOpening)
+                if (!d.picture.of(m_alarmOpening))
                     use(Exception::OperatorsReDetectionThroughAClosing);
                 continue;
             }
-            if (d.picture.opening == own.opening)
+            if (d.picture.of(own.opening))
                 continue;
             ofItsOwn = false;
-            if (kind == Kind::Slot && !m_settings.external && d.picture.opening == 0 && own.opening != 0
-                && own.opening == m_closedOpening && (m_runningAtClosing & (1 << slot))) {
+            const Track* t = trackOf(own.opening);
+            if (kind == Kind::Slot && !m_settings.external && t && t->fellAt >= 0 && (t->runningAtFall & (1 << slot))
+                && m_frameAt[d.camera][d.frame] >= t->fellAt) {
                 use(Exception::TakenAsTheMachinesTimingHasIt);
+                byTiming = true;
                 continue;
             }
-            const QString whose = d.picture.opening < 0 ? QString("no picture")
-                : d.picture.opening == 0               ? QString("pictures of the closed mould")
-                : d.picture.opening > own.opening      ? QString("pictures of a later opening")
-                                                       : QString("pictures of an earlier opening");
+            const QString whose = !d.picture.taken    ? QString("no picture")
+                : d.picture.closedMould()             ? QString("pictures of the closed mould")
+                : d.picture.newest() > own.opening    ? QString("pictures of a later opening")
+                                                      : QString("pictures of an earlier opening");
             return breach(2,
                           QString(door                 ? "the safety door's check judges %1"
                                   : kind == Kind::Slot ? "a point is judged on %1"
@@ -1040,74 +1711,118 @@ private:
             m_opAskPending = false;
 
         // Rule 4: once an opening, re-detections aside.
-        if (kind == Kind::Slot) {
+        if (kind == Kind::Slot && !manual) {
             if (again) {
                 use(Exception::JudgedAgainAfterACameraCameBack);
-                // "the cycle is counted once: judged NG then, the NG alarms and is counted (not as
-                // a second cycle)"
-                if (gAllCycleNum[0] != m_seenCycles)
-                    return breach(3, "the mould point judged again counts a second cycle",
-                                  QString("point %1: cycles %2, before %3")
-                                      .arg(point)
-                                      .arg(gAllCycleNum[0])
-                                      .arg(m_seenCycles));
             } else if (door) {
                 use(Exception::TheSafetyDoorsCheck);
-                // "the cycle is counted once (...); so is an NG of the safety door's check of a
-                // mould point already judged in the cycle"
-                const auto judged = m_judgedIn.find(std::make_pair(own.segment, point));
-                if (!ok && role(point) == 1 && judged != m_judgedIn.end() && judged->second > 0
-                    && gAllCycleNum[0] != m_seenCycles)
-                    return breach(3, "the safety door's NG of a mould point judged in the cycle counts a second cycle",
-                                  QString("point %1: cycles %2, before %3")
-                                      .arg(point)
-                                      .arg(gAllCycleNum[0])
-                                      .arg(m_seenCycles));
             } else {
                 const auto key = std::make_pair(own.segment, point);
-                if (++m_judgedIn[key] > 1)
+                if (++m_judgedIn[key] > 1) {
+                    const Track* t = trackOf(own.opening);
                     return breach(4,
-                                  m_blipSegment == own.segment
-                                      ? "a point is judged twice in one opening, an off shorter than a closing between"
-                                      : "a point is judged twice in one opening",
+                                  t && t->blipped ? "a point is judged twice in one opening, an off shorter than a closing between"
+                                                  : "a point is judged twice in one opening",
                                   QString("point %1 of opening %2 judged %3 times")
                                       .arg(point)
                                       .arg(own.opening)
                                       .arg(m_judgedIn[key]));
+                }
                 if (m_segmentsOf[own.opening].size() > 0 && !m_segmentsOf[own.opening].count(own.segment))
                     use(Exception::StartIntoTheOpenMould);
                 m_segmentsOf[own.opening].insert(own.segment);
             }
         }
 
-        // The mould point's last verdict, for the releases (rule 1): on pictures of the opening under
-        // way, whichever slot judged it.
-        bool ofTheOpening = !dets.empty();
-        for (const Detection& d : dets)
-            ofTheOpening = ofTheOpening && d.picture.opening == openingNow();
-        if (role(point) == 1 && !dets.empty()) {
-            m_mouldVerdict = MouldVerdict{true, m_segment, ok, ofTheOpening};
-            if (m_mouldVerdict.ok && m_mouldVerdict.own && openingNow() != 0)
-                m_justified = true;
+        // The mould point's verdict for its opening: judged (whatever pictures, as its kind has them),
+        // and OK on its own pictures.
+        const bool reCheckFollows = !ok && cycle->opening().reCheckActive != 0;
+        if (r == 1 && !dets.empty()) {
+            // (A manual check of the mould, on a picture of the open mould, checks its opening.)
+            bool nowOfIt = manual && own.opening > 0;
+            for (const Detection& d : dets)
+                nowOfIt = nowOfIt && d.picture.of(own.opening);
+            if (Track* t = trackOf(own.opening); t && (!manual || nowOfIt)) {
+                t->judged = true;
+                t->mouldOk = ok && (ofItsOwn || byTiming || nowOfIt);
+            }
+            // The standard machine's two inputs are of one mould: its check on pictures taken while
+            // both are on is the check of both their openings.
+            if (m_settings.separate)
+                for (const int id : dets.front().picture.ids) {
+                    bool all = id > 0 && id != own.opening;
+                    for (const Detection& d : dets)
+                        all = all && d.picture.of(id);
+                    if (Track* t = trackOf(id); t && all) {
+                        t->judged = true;
+                        t->mouldOk = ok;
+                    }
+                }
+            ofItsOwn = ofItsOwn || nowOfIt;
         }
+        if (door && r == 1)
+            if (Track* t = trackOf(own.opening))
+                t->doorDue = false;
+        // The ways on this verdict is, for the holds it may lift.
+        m_ways.anyVerdict = true;
+        m_ways.verdictOk = m_ways.verdictOk || ok;
+        if (r == 1) {
+            m_ways.mouldVerdict = true;
+            m_ways.mouldOk = m_ways.mouldOk || (ok && (ofItsOwn || byTiming || (dets.empty() && learnt)));
+        }
+        if (learnt) {
+            use(Exception::TheRegionCheckJudgesTheLearntStep);
+            m_ways.learnt = true;
+            if (r == 1 && ok)
+                if (Track* t = trackOf(own.opening)) {
+                    t->judged = true;
+                    t->mouldOk = true;
+                }
+        }
+        m_lastVerdictOk = ok && (ofItsOwn || dets.empty());
+        m_lastVerdictRole = r;
+        m_lastVerdictOwn = ofItsOwn || learnt;
 
-        // An NG alarm this verdict ended (an answer's, the safety door's, the clearing's): the
-        // release in its word is the alarm's way on.
-        m_verdictResolvedAlarm = m_alarmUp && !alarmStands();
+        // An NG alarm this verdict ended (an answer's, a re-detection's, the safety door's, the
+        // clearing's): the release in its word is that alarm's way on.
+        const bool alarmCame = int(hooks.alarmStarts.size()) > m_seenAlarms;
+        if (m_alarmUp && !alarmStands()) {
+            m_ways.alarmEnded = true;
+            if (Track* t = trackOf(m_alarmOpening))
+                t->alarmAnswered = true;
+        }
+        // Rule 6: "An answer that judges again judges what it names": a re-detection judged OK ends
+        // its alarm; with a camera away, once the camera is back and judges the point again.
+        if (kind == Kind::Operator && ok && m_alarmUp && alarmStands() && !alarmCame) {
+            if (!camerasAway())
+                return breach(6, "a re-detection judged OK leaves its alarm standing",
+                              QString("alarm %1, point %2").arg(host.alarmId).arg(point));
+            m_alarmAwaitsCameras = host.alarmId;
+            m_camerasBackSince = -1;
+        }
         m_alarmUp = alarmStands();
+        if (alarmCame)
+            m_alarmOpening = own.opening;
 
-        // Rule 3: the NG's alarm, record entry and count.
-        m_lastVerdictOk = ok && ofItsOwn;
-        m_lastVerdictRole = role(point);
-        m_lastVerdictOwn = ofItsOwn;
+        // Rule 3: the NG's alarm, record entry and count; every count of the verdict.
         const bool reMoldAsked = std::exchange(m_reMoldAsked, false);
+        // Judged again in its cycle (a camera's return, the safety door once counted), through its
+        // re-detections too.
+        const bool judgedAgain = again || (door && m_cc.counted[1] && r == 1)
+            || ((kind == Kind::ReMold || kind == Kind::Without) && pending && pending->again);
+        const bool counted = countVerdict(point, ngCameras, !reCheckFollows, judgedAgain,
+                                          manual ? CountAs::Manual : relearnt ? CountAs::Relearnt : CountAs::Point);
         if (kind == Kind::Slot && !ok) {
             Episode e;
             e.opening = own.opening;
             e.point = point;
-            e.alarmWanted = !m_settings.pulse && !(role(point) == 1 && m_settings.mouldNgPulse);
-            e.reMold = reMoldAsked;
+            e.cameras = ngCameras;
+            e.alarmWanted = !m_settings.pulse && !(r == 1 && m_settings.mouldNgPulse)
+                && !(r == 0 && m_settings.ejectorPulse);
+            e.reMold = reMoldAsked || (reCheckFollows && !manual);
             e.door = door;
+            e.again = judgedAgain;
+            e.countWanted = reCheckFollows || counted;
             e.step = m_step;
             e.at = now();
             m_episodes.push_back(e);
@@ -1115,23 +1830,152 @@ private:
             // Judged OK its NG is gone; judged NG with the re-detections spent, its alarm came.
             if (ok)
                 pending->resolved = true;
-            if (ok || hooks.alarmStarts.size() > m_seenAlarms)
+            if (ok || alarmCame || !reCheckFollows)
                 pending->reMold = false;
+            pending->cameras = ok ? pending->cameras : ngCameras;
+            if (!ok && !reCheckFollows)
+                pending->countWanted = counted;
         }
         reconcile();
     }
 
-    void onAlarmStart()
+    void onAlarmStart(int point)
     {
         m_alarmUp = true;
+        m_alarmPoint = point;
         for (Episode& e : m_episodes)
-            if (e.reMold && !e.done() && e.point != host.currentDetect)
+            if (e.reMold && !e.done() && e.point != point)
                 e.otherAlarm = true;
-        // "An NG alarm keeps its opening whole": its other points stay the opening's, and run on
-        // its pictures once it is resolved with the mould open.
-        m_alarmOpening = openingNow();
         m_alarmWhileAsked = m_opAskPending;
         m_opAskPending = false;
+    }
+
+    // ---- rule 3: the counts ----
+
+    // A verdict counts as a point judged; a manual check's and the first after "Resample" (the
+    // templates relearnt on request) are counted in their cycle but not in the hour's statistics nor
+    // towards the production count, which the relearnt mould's OK starts again.
+    enum class CountAs { Point, Manual, Relearnt };
+
+    // What a final verdict counts: a point once in its cycle, with its cameras NG; the cycle at its
+    // mould point, as an NG cycle when a point of it was NG on some camera; an OK mould towards the
+    // production count; the point in the hour's statistics. Judged again in its cycle, an NG counts
+    // (not a second cycle) and the first OK is taken back.
+    // True when it counted an NG.
+    bool countVerdict(int point, int ngCameras, bool final, bool again, CountAs as)
+    {
+        if (!final)
+            return false;
+        const int r = role(point);
+        const bool ng = ngCameras != 0;
+        Tally& e = m_expect;
+        if (again) {
+            // "the cycle is counted once: judged NG then, the NG alarms and is counted (not as a
+            // second cycle), the cycle counts as NG, and its first OK is taken back from the
+            // production count and the hour's statistics"
+            if (!ng)
+                return false;
+            const bool cycleWasOk = m_cc.ngCameras == 0;
+            for (int c = 0; c < m_cameras; ++c) {
+                if (!(ngCameras & (1 << c)))
+                    continue;
+                ++e.fail[c];
+                if (!(m_cc.ngCameras & (1 << c)))
+                    ++e.failCycle[c];
+            }
+            m_cc.ngCameras |= ngCameras;
+            ++e.syncNg;
+            if (cycleWasOk)
+                ++e.syncNgCycle;
+            if (m_cc.okCounted[1]) {
+                m_cc.okCounted[1] = false;
+                if (m_settings.okLimit > 0 && e.okMould > 0)
+                    --e.okMould;
+                if (m_settings.statistics)
+                    m_statsExpected.push_back(StatisticsRecord{point, ngCameras, true});
+            }
+            return true;
+        }
+        if (as == CountAs::Relearnt && r == 1 && !ng)
+            e.okMould = 0;
+        if (m_cc.counted[r])
+            return false;
+        m_cc.counted[r] = true;
+        for (int c = 0; c < m_cameras; ++c) {
+            ++e.all[c];
+            if (ngCameras & (1 << c))
+                ++e.fail[c];
+        }
+        m_cc.ngCameras |= ngCameras;
+        if (ng)
+            ++e.syncNg;
+        else
+            m_cc.okCounted[r] = true;
+        if (r == 1) {
+            for (int c = 0; c < m_cameras; ++c) {
+                ++e.allCycle[c];
+                if (m_cc.ngCameras & (1 << c))
+                    ++e.failCycle[c];
+            }
+            if (m_cc.ngCameras)
+                ++e.syncNgCycle;
+            if (!ng && as == CountAs::Point && m_settings.okLimit > 0)
+                ++e.okMould;
+        }
+        if (m_settings.statistics && as == CountAs::Point)
+            m_statsExpected.push_back(StatisticsRecord{point, ngCameras, false});
+        return ng;
+    }
+
+    void onStatistics(bool back)
+    {
+        int ng = 0;
+        for (int c = 0; c < m_cameras; ++c)
+            if (!set[c]->cameraOk)
+                ng |= 1 << c;
+        m_statsSeen.push_back(StatisticsRecord{host.currentDetect, ng, back});
+    }
+
+    static QString statisticsText(const std::vector<StatisticsRecord>& records)
+    {
+        QStringList parts;
+        for (const StatisticsRecord& s : records)
+            parts << QString("%1point %2 NG cameras 0x%3").arg(s.back ? "taken back: " : "").arg(s.point).arg(s.ngCameras, 0, 16);
+        return parts.join("; ");
+    }
+
+    // Every count as the points judged have it.
+    void checkCounts()
+    {
+        const Tally& e = m_expect;
+        auto mismatch = [this](const char* what, int seen, int wanted, int camera) {
+            breach(3, QString("%1 differs from the points judged").arg(what),
+                   QString("%1%2 is %3, the points judged make %4")
+                       .arg(what)
+                       .arg(camera >= 0 ? QString(" of camera %1").arg(camera + 1) : QString())
+                       .arg(seen)
+                       .arg(wanted));
+        };
+        for (int c = 0; c < m_cameras && !m_breach; ++c) {
+            if (gAllNum[c] != e.all[c])
+                return mismatch("the count of judged points", gAllNum[c], e.all[c], c);
+            if (gFailNum[c] != e.fail[c])
+                return mismatch("the NG count", gFailNum[c], e.fail[c], c);
+            if (gAllCycleNum[c] != e.allCycle[c])
+                return mismatch("the cycle count", gAllCycleNum[c], e.allCycle[c], c);
+            if (gFailCycleNum[c] != e.failCycle[c])
+                return mismatch("the NG cycle count", gFailCycleNum[c], e.failCycle[c], c);
+        }
+        if (gSyncNGNum != e.syncNg)
+            return mismatch("the machine's NG count", gSyncNGNum, e.syncNg, -1);
+        if (gSyncNGCycleNum != e.syncNgCycle)
+            return mismatch("the machine's NG cycle count", gSyncNGCycleNum, e.syncNgCycle, -1);
+        if (m_settings.okLimit > 0 && !host.productionAlarm && host.okMouldCount != e.okMould)
+            return mismatch("the production count", host.okMouldCount, e.okMould, -1);
+        if (m_statsSeen != m_statsExpected)
+            return breach(3, "the hour's statistics differ from the points judged",
+                          QString("recorded: %1\nthe points judged: %2")
+                              .arg(statisticsText(m_statsSeen), statisticsText(m_statsExpected)));
     }
 
     // The record entries of NG alarms ("Camera 1 Alarm"), and of NGs whose Re-Mold re-detection
@@ -1160,7 +2004,6 @@ private:
         int newAlarms = alarms - m_seenAlarms, newEntries = entries - m_seenEntries, newCounts = counts - m_seenCounts;
         int newStopped = stoppedNgs - m_seenStopped;
         m_seenAlarms = alarms;
-        m_seenCycles = gAllCycleNum[0];
         m_seenEntries = entries;
         m_seenStopped = stoppedNgs;
         m_seenCounts = counts;
@@ -1234,7 +2077,7 @@ private:
     void checkReMoldEnded(const char* why, qint64 before = -1)
     {
         reconcile();
-        const int opening = m_mould == Mould::Closed ? m_closedOpening : m_opening;
+        const int opening = before >= 0 ? newestOpening() : m_closedOpening;
         for (const Episode& e : m_episodes)
             if (e.reMold && !e.done() && e.opening == opening && (before < 0 || (e.at < before && !e.otherAlarm)))
                 return breach(3,
@@ -1251,11 +2094,13 @@ private:
     void checkHeldReMoldAskedAgain()
     {
         const Opening& o = cycle->opening();
-        bool away = (host.fresh.stalled & ((1 << kCameras) - 1)) != 0;
-        for (int c = 0; c < kCameras; ++c)
+        bool away = (host.fresh.stalled & allCameras()) != 0;
+        for (int c = 0; c < m_cameras; ++c)
             away = away || !set[c]->cameraAlive;
-        if (o.reMoldHeld < 0 || alarmStands() || m_mould != Mould::Open || !(m_inputs & startInputs())
-            || host.runState != RunState::Detecting || host.productionAlarm || away)
+        const int k = o.input;
+        const bool inputOn = k >= 0 && k < 8 && (m_inputs & bit(k));
+        if (o.reMoldHeld < 0 || alarmStands() || !inputOn || host.runState != RunState::Detecting
+            || host.productionAlarm || away)
             return;
         breach(3, "a Re-Mold re-detection held by an NG alarm is not asked again once the alarm is resolved",
                QString("point %1, the mould open").arg(o.reMoldHeld));
@@ -1295,17 +2140,27 @@ private:
                               .arg(e.step)
                               .arg(what));
         }
+        checkCounts();
+        checkOpenings(false);
         watch();
     }
 
     // ---- rule 1: the releases ----
 
-    struct MouldVerdict
+    // What happened between two lines of the holds' log: the ways on the holds lifted there.
+    struct Ways
     {
-        bool set = false;
-        int segment = 0;
-        bool ok = false;
-        bool own = false;
+        bool pass = false;          // a pass read the inputs
+        bool anyVerdict = false;
+        bool verdictOk = false;
+        bool mouldVerdict = false;  // a verdict of a mould point
+        bool mouldOk = false;       // ... OK on its own pictures (or as the machine's timing has it)
+        bool learnt = false;        // the learnt step judged after the region check
+        bool alarmEnded = false;    // a verdict ended the NG alarm (an answer, a re-detection, the clearing)
+        bool clampTimer = false;    // the clamp-lock time ran out
+        bool ejectTimer = false;    // the ejector-lock time ran out
+        bool confirm = false;       // the production-count stop confirmed
+        bool pointsEnded = false;   // points of the cycle ended unjudged (the mould closed on them)
     };
 
     void onWord()
@@ -1317,11 +2172,23 @@ private:
             onRelease();
             m_answerLeftCameraHold = false;
         }
-        m_verdictResolvedAlarm = false;
         m_held = held;
-        if (held)
-            m_heldInOpening = true;
+        if (!held)
+            for (auto& [id, t] : m_tracks)
+                if (t.closedAt < 0 && t.seen && openNow(t))
+                    noteReleased(t);
         watch();
+    }
+
+    // Some input of the opening is on (or, with blips, in an off shorter than a closing).
+    bool openNow(const Track& t, bool blips = true) const
+    {
+        if (t.id == m_early)
+            return true;
+        for (int k = 0; k < 8; ++k)
+            if ((t.inputs & bit(k)) && m_level[k].opening == t.id && (m_level[k].on || (blips && (m_blipping & bit(k)))))
+                return true;
+        return false;
     }
 
     static QStringList holdNames(const QString& holds)
@@ -1346,56 +2213,82 @@ private:
         return names;
     }
 
+    // The way on of a hold that was in force, as the table of holds names it, among what happened
+    // since the holds were last logged.
+    bool wayOn(const QString& h, const Ways& w) const
+    {
+        const QString name = h.section(" (", 0, 0);
+        if (name == QLatin1String("cycle"))
+            // "an OK verdict of the cycle's mould point"; in an NG alarm its answers, the safety door,
+            // the automatic clearing; learnt templates: the region check
+            return w.mouldOk || w.alarmEnded || w.learnt;
+        if (name == QLatin1String("cut"))
+            // "the next OK verdict of a mould point; the start's timed cut also ends with the start's
+            // hold when the operator lets the open mould close unchecked"
+            return w.mouldOk || w.alarmEnded || w.learnt || (h.contains("at the start") && m_startUnchecked);
+        if (name == QLatin1String("start")) {
+            if (h.contains("until its first pass read the inputs"))
+                return w.pass || m_startUnchecked;
+            if (h.contains("until the production-count stop is confirmed"))
+                return w.confirm;
+            // "that cycle's mould verdict (in pulse style the first pass)"
+            return w.mouldVerdict || w.alarmEnded || w.learnt || (m_settings.pulse && w.pass);
+        }
+        if (name == QLatin1String("cameras"))
+            // "the camera back (its connection, its trigger)"; what the loss held judged again
+            return h.contains("until") ? w.anyVerdict || w.alarmEnded : camerasBack(h);
+        if (name == QLatin1String("pulse"))
+            // "its clamp-lock time ("Clamp P") ends; in pulse style an OK verdict and the ejector-lock
+            // time ("Ejector P") end it too; a mould NG's pulse without a clamp-lock time ends with the
+            // next OK of the mould point"
+            return w.clampTimer || w.ejectTimer || w.verdictOk || w.mouldOk;
+        if (name == QLatin1String("production"))
+            return w.confirm;
+        if (name == QLatin1String("stop") || name == QLatin1String("no parameters"))
+            return false;
+        // "none (the release waits for ...)": "Such a point delays a release; it prohibits nothing
+        // that is released": its verdict releases unless it holds.
+        if (h.startsWith("none (the release waits for"))
+            return w.anyVerdict || w.alarmEnded || w.pointsEnded;
+        return false;
+    }
+
     void onRelease()
     {
         ++m_releases;
-        if (m_mould != Mould::Open && m_mould != Mould::Early) {
-            // The mould closed (or closing): nothing of it to judge, unless a mould alarm stands.
-            if (alarmStands() && role(host.currentDetect) == 1 && !m_settings.mouldNgPulse)
-                breach(1, "released while a mould NG alarm stands", QString("holds before: %1").arg(m_previousHolds));
+        // "Stop Detection is the operator's way on"
+        if (host.operatorStopped())
             return;
+        const Ways& w = m_waysBefore;
+        for (const QString& h : holdNames(m_previousHolds)) {
+            if (wayOn(h, w))
+                continue;
+            if (h.startsWith("cameras") && m_answerLeftCameraHold)
+                continue;
+            return breach(1, QString("released without a way on for the hold %1").arg(h.section(" (", 0, 0)),
+                          QString("holds before: %1").arg(m_previousHolds));
         }
-        if (alarmStands() && role(host.currentDetect) == 1 && !m_settings.mouldNgPulse)
+        if (alarmStands() && role(m_alarmPoint) == 1 && !m_settings.mouldNgPulse)
             return breach(1, "released while a mould NG alarm stands",
                           QString("holds before: %1").arg(m_previousHolds));
-        if (host.operatorStopped() || m_unchecked == m_opening)
+        // The opening under way, seen open while detection runs: where the style holds the clamp
+        // from the cycle start, only its mould's OK (or its alarm's answer) releases.
+        const Track* t = currentTrack();
+        if (!t || !t->seen || t->unchecked || t->stopped || !openNow(*t, false) || hooks.productBoxVisible)
             return;
-        if ((m_answering || m_verdictResolvedAlarm) && !alarmStands())
+        if (t->mouldOk || t->alarmAnswered)
             return;
-        if (m_mouldVerdict.set && m_mouldVerdict.segment == m_segment && m_mouldVerdict.ok && m_mouldVerdict.own)
-            return;
-        // Holds whose way on needs no verdict: a pulse's time, the start's first pass, a camera
-        // back, a point's wait that its verdict ended.
-        const QStringList before = holdNames(m_previousHolds);
-        bool noVerdictNeeded = !before.isEmpty();
-        for (const QString& h : before) {
-            const bool pulse = h.startsWith("pulse");
-            // "when that pass started a cycle (the mould left open), that cycle's mould verdict (in
-            // pulse style the first pass)"
-            const bool firstPass = h == QLatin1String("start (until its first pass read the inputs)")
-                || (h.startsWith("start") && m_settings.pulse);
-            const bool cameras = h.startsWith("cameras") && camerasBack(h);
-            if (cameras && m_answerLeftCameraHold)
+        for (const QString& h : holdNames(m_previousHolds))
+            if (h.startsWith("cameras") && camerasBack(h) && m_answerLeftCameraHold) {
                 use(Exception::CameraBackAfterTheAnswer);
-            // "Such a point delays a release; it prohibits nothing that is released": its verdict
-            // releases unless it holds. Outside plain level style the cycle holds nothing from its
-            // start, and a product NG there may hold nothing (under Pre-Cut, say); a mould NG holds.
-            const bool waited = h.startsWith("none (the release waits for")
-                && (m_lastVerdictOk || (!m_settings.holdsFromTheStart() && m_lastVerdictRole == 0));
-            if (waited && !m_lastVerdictOk)
-                use(Exception::ReleasedFromTheStartOnlyInLevelStyle);
-            noVerdictNeeded = noVerdictNeeded && (pulse || firstPass || cameras || waited);
-        }
-        if (noVerdictNeeded)
+                return;
+            }
+        if (!heldFromTheStart(*t)) {
+            use(Exception::ReleasedFromTheStartOnlyInLevelStyle);
             return;
+        }
         breach(1, "released in an open mould without an OK of its mould point",
-               QString("opening %1; holds before: %2; the mould point's last verdict in it: %3")
-                   .arg(m_opening)
-                   .arg(m_previousHolds)
-                   .arg(!m_mouldVerdict.set || m_mouldVerdict.segment != m_segment ? QString("none")
-                        : QString("%1 on %2")
-                              .arg(m_mouldVerdict.ok ? "OK" : "NG")
-                              .arg(m_mouldVerdict.own ? "its own pictures" : "pictures of another opening")));
+               QString("opening %1; holds before: %2").arg(t->id).arg(m_previousHolds));
     }
 
     // The cameras a camera hold names are back (alive, and delivering when started by input); a
@@ -1404,34 +2297,46 @@ private:
     {
         static const QRegularExpression named("camera (\\d)");
         if (hold.contains("until"))
-            return m_lastVerdictOwn;
+            return m_lastVerdictOwn || m_waysBefore.alarmEnded;
         for (auto it = named.globalMatch(hold); it.hasNext();) {
             const int c = it.next().captured(1).toInt() - 1;
-            if (c < 0 || c >= kCameras || !set[c]->cameraAlive || (!m_settings.external && !devices[c]->streaming))
+            if (c < 0 || c >= m_cameras || !set[c]->cameraAlive || (!m_settings.external && !devices[c]->streaming))
                 return false;
         }
         return true;
     }
 
-    // At the closing, in plain level style: an opening the program could see, with no hold in it
-    // and no way on, went unchecked.
-    void releasedAtTheClosing()
+    // Whatever the style, an opening whose mould was open while detection ran has its mould point
+    // judged, ends "closed before it was judged", or was held all through. Checked once it closed and
+    // nothing of its cycle runs on (or at the end).
+    void checkOpenings(bool atTheEnd)
     {
-        if (!m_settings.holdsFromTheStart()) {
-            if (!m_held)
-                use(Exception::ReleasedFromTheStartOnlyInLevelStyle);
-            return;
+        const bool running = [this] {
+            for (int v = 0; v < 8; ++v)
+                if (host.delayTimers[v]->isActive())
+                    return true;
+            return cycle->opening().waitingCount > 0 || cycle->opening().reDetect.point >= 0;
+        }();
+        for (auto& [id, t] : m_tracks) {
+            if (t.checked || t.closedAt < 0 || (running && !atTheEnd && now() - t.closedAt < 10000))
+                continue;
+            t.checked = true;
+            if (!t.seen || !t.detected || t.stopped || t.unchecked)
+                continue;
+            // (The door's edge is taken a debounce after it: with the mould closed by then, it checks
+            // nothing.)
+            if (t.doorDue && t.released && (t.fellAt < 0 || t.fellAt - t.doorClosedAt >= m_settings.debounce * 100 + 150))
+                return breach(1, "the safety door's check of an open mould is never judged",
+                              QString("opening %1").arg(id));
+            if (t.judged || !t.released)
+                continue;
+            if (mouldByItsOwnInput() && (!t.mouldInputCame || t.mouldInputDropped)) {
+                use(Exception::ItsMouldPointsInputNotTaken);
+                continue;
+            }
+            return breach(1, "an opening closes with its mould point never judged, the clamp released in it",
+                          QString("opening %1, open %2 ms at the longest").arg(id).arg(t.longestOn));
         }
-        if (m_held || m_heldInOpening || m_justified || m_unchecked == m_opening
-            || host.runState != RunState::Detecting)
-            return;
-        // The input on for as long as a closing takes, at least once: the program could take it.
-        const qint64 longestOn = m_inputOnSince < 0 ? m_longestOn : std::max(m_longestOn, now() - m_inputOnSince);
-        const bool sawIt = longestOn >= m_settings.closingMs() + 100;
-        if (!sawIt)
-            return;
-        breach(1, "an opening closes unchecked, the clamp released all through it",
-               QString("opening %1; holds: %2").arg(m_opening).arg(m_holds));
     }
 
     // ---- rule 5: nothing held for good ----
@@ -1455,7 +2360,7 @@ private:
     bool somethingOnScreen() const
     {
         return alarmStands() || hooks.warningVisible || hooks.lostBoxVisible || hooks.productBoxVisible
-            || countdownRuns();
+            || countdownRuns() || host.areaCheckDue;
     }
     // "during a cycle nothing but the countdown": a delay counting down is on screen.
     bool countdownRuns() const
@@ -1466,12 +2371,64 @@ private:
         return false;
     }
 
+    // A camera lost, or alive and silent (started by input).
+    bool camerasAway() const
+    {
+        for (int c = 0; c < m_cameras; ++c)
+            if (!set[c]->cameraAlive || (!m_settings.external && !devices[c]->streaming))
+                return true;
+        return false;
+    }
+
+    // Something of the cycle still runs towards a verdict: a delay, a point waiting or held, a
+    // re-detection, an input's debounce, the region check.
+    bool cycleRuns() const
+    {
+        const Opening& o = cycle->opening();
+        if (countdownRuns() || o.waitingCount > 0 || o.held != 0 || o.alarmHeld != 0 || o.reDetect.point >= 0
+            || o.reCheckActive != 0 || host.areaCheckDue || host.freshFramesTimer->isActive())
+            return true;
+        for (QTimer* t : host.debounceTimers)
+            if (t->isActive())
+                return true;
+        return false;
+    }
+
     void watch()
     {
         if (m_breach)
             return;
-        const bool open = m_mould == Mould::Open || m_mould == Mould::Early;
-        const bool quiet = m_held && open && host.runState == RunState::Detecting && !somethingOnScreen();
+        // Rule 6: the alarm a re-detection judged OK with a camera away ends once the cameras are
+        // back and the point is judged again.
+        if (m_alarmAwaitsCameras != 0) {
+            if (!host.alarmStanding(m_alarmAwaitsCameras)) {
+                m_alarmAwaitsCameras = 0;
+            } else if (camerasAway()) {
+                m_camerasBackSince = -1;
+            } else {
+                if (m_camerasBackSince < 0)
+                    m_camerasBackSince = now();
+                if (now() - m_camerasBackSince > kPictureWaitMs + 1000)
+                    return breach(6, "a re-detection judged OK with a camera away leaves its alarm standing once the camera is back",
+                                  QString("alarm %1").arg(m_alarmAwaitsCameras));
+            }
+        }
+        // Rule 5: a hold of the cycle with nothing on screen and nothing of the cycle left to run
+        // once the input that starts the mould's point came: no way on but the operator's stop.
+        {
+            const Track* t = currentTrack();
+            const bool stuck = m_held && mouldOpen() && host.runState == RunState::Detecting && !somethingOnScreen()
+                && !host.productionAlarm && m_holds.startsWith("cycle (") && !cycleRuns() && t && t->cycleBegun
+                && !t->judged && (!mouldByItsOwnInput() || (t->mouldInputCame && !t->mouldInputDropped));
+            if (!stuck)
+                m_stuckSince = -1;
+            else if (m_stuckSince < 0)
+                m_stuckSince = now();
+            else if (now() - m_stuckSince > 1500)
+                return breach(5, "a hold of the cycle with nothing on screen and nothing of its cycle left to run",
+                              QString("opening %1: %2").arg(t->id).arg(m_holds));
+        }
+        const bool quiet = m_held && mouldOpen() && host.runState == RunState::Detecting && !somethingOnScreen();
         if (!quiet) {
             m_quietSince = -1;
             m_waitSince = -1;
@@ -1501,6 +2458,52 @@ private:
                           QString("held %1 ms: %2").arg(now() - m_waitSince).arg(m_holds));
     }
 
+    // The end of every sequence: Stop Detection with the mould open frees the clamp but for the holds
+    // the README keeps after a stop ("stopped, only a camera that is not alive holds the clamp (and the
+    // stop itself, with "Stop clamping when stopping detection")").
+    void finish()
+    {
+        settle();
+        if (m_breach)
+            return;
+        checkOpenings(true);
+        if (m_breach)
+            return;
+        if (!(m_inputs & startInputs())) {
+            const int k = m_settings.startInput();
+            inputOn(k);
+            setInputs(m_inputs | bit(k));
+        }
+        // During an NG alarm the side bar's button starts detection again (a start over the alarm);
+        // the next press stops it.
+        for (int press = 0; press < 2 && !host.operatorStopped() && !m_breach; ++press) {
+            if (host.runState == RunState::Stopped && !alarmStands() && !host.operatorStopped())
+                break;
+            pressStartStop(true, 0, Step::NoPage);
+        }
+        if (m_breach)
+            return;
+        advance(150);
+        if (m_breach || !(word() & 1))
+            return;
+        if (!host.operatorStopped() && host.runState == RunState::Stopped)
+            return;  // a stop the program refused, said why
+        for (const QString& h : holdNames(m_holds)) {
+            const QString name = h.section(" (", 0, 0);
+            if (name == QLatin1String("stop") && m_settings.stopClamps)
+                continue;
+            if (name == QLatin1String("cameras")) {
+                bool notAlive = false;
+                for (int c = 0; c < m_cameras; ++c)
+                    notAlive = notAlive || !set[c]->cameraAlive;
+                if (notAlive)
+                    continue;
+            }
+            return breach(5, "Stop Detection with the mould open leaves the clamp held",
+                          QString("holds: %1").arg(m_holds));
+        }
+    }
+
     // ---- bookkeeping ----
 
     // Stop Detection, a start, an alarm: the points of the cycle in their delays end there. (A
@@ -1509,6 +2512,7 @@ private:
     {
         for (Start& s : m_slotStart)
             s = Start();
+        m_cycle = CycleRef();
     }
 
     void use(Exception e) { ++m_exceptions[size_t(e)]; }
@@ -1529,13 +2533,14 @@ private:
     }
 
     Settings m_settings;
+    int m_cameras = 2;
 
 public:
     WizardPara para;
     CycleHost host;
     BenchHooks hooks;
     CameraRecord record;
-    std::array<ScriptedCamera*, kCameras> devices{};
+    std::array<ScriptedCamera*, kMaxCameras> devices{};
     std::vector<std::unique_ptr<RecordingChannel>> channels;
     CameraChannels set;
     std::unique_ptr<ControlPort> port;
@@ -1545,19 +2550,17 @@ private:
     static inline OpeningBench* s_current = nullptr;
 
     // The bench's view of the mould.
-    Mould m_mould = Mould::Closed;
-    int m_opening = 0;
+    std::array<Level, 8> m_level{};
+    std::map<int, Track> m_tracks;
+    int m_openingCount = 0;
+    int m_early = 0;          // the opening its pictures began, its input not yet on
+    int m_blipping = 0;       // inputs in an off the bench makes shorter than a closing
     int m_segment = 0;        // the opening record: a new one at each opening, Stop and Start Detection
     int m_closedOpening = 0;
-    int m_runningAtClosing = 0;
-    qint64 m_inputOnSince = -1;
-    qint64 m_openedAt = -1;   // the start input last came on (an off shorter than a closing aside)
-    qint64 m_longestOn = 0;   // the longest time the start input stayed on in this opening
-    int m_blipSegment = -1;   // the opening record the last off shorter than a closing came in
+    qint64 m_openedAt = -1;   // a start input last came on (an off shorter than a closing aside)
     int m_inputs = 0;
-    int m_pictured = 0;
-    int m_scene = 0;          // cameras that see a defect (started by input)
-    int m_unchecked = -1;     // the opening the operator let close unchecked
+    qint64 m_onSince[8] = {}; // since when each input is on
+    int m_scene[kMaxCameras] = {}; // the roles whose defect each camera sees (started by input)
     bool m_valid = true;
     int m_step = -1;
     QString m_cause;
@@ -1565,48 +2568,65 @@ private:
     int m_passes = 0;
     bool m_answering = false;
     bool m_pressing = false;  // the side bar's Start/Stop Detection pressed, being carried out
+    bool m_startUnchecked = false; // the last start let the open mould close unchecked
+    AnswerFor m_answerFor;
+    bool m_resampled = false;
+    bool m_regionChecked = false;
+    bool m_retrainFirst = false;
+    bool m_manualPending = false;
+    int m_manualSlot = -1;
 
     // What the program showed.
-    std::map<int, Picture> m_pictures[kCameras];
-    int m_lastFrame[kCameras] = {};
+    std::map<int, Picture> m_pictures[kMaxCameras];
+    std::map<int, qint64> m_frameAt[kMaxCameras];
+    int m_lastFrame[kMaxCameras] = {};
     std::vector<Detection> m_detections;
     int m_judgedSlot = -1;
     bool m_judgedAgain = false;
     bool m_judgedDoor = false;
     Start m_slotStart[8];
+    CycleRef m_cycle;
+    int m_cycleCount = 0;
     std::map<std::pair<int, int>, int> m_judgedIn;
     std::map<int, std::set<int>> m_segmentsOf;
-    MouldVerdict m_mouldVerdict;
     bool m_lastVerdictOk = false;
     int m_lastVerdictRole = 0;
     bool m_lastVerdictOwn = false;
     // The safety door's last closing: the frames the cameras had delivered then, the opening.
     struct DoorClosing
     {
-        int base[kCameras] = {};
+        int base[kMaxCameras] = {};
         int opening = -1;
         int segment = -1;
+        int cycle = 0;
     };
     DoorClosing m_doorLast;
     bool m_reMoldAsked = false;
-    bool m_justified = false;
     bool m_held = true;
-    bool m_heldInOpening = true;
     QString m_holds = QStringLiteral("start");
     QString m_previousHolds;
+    Ways m_ways;
+    Ways m_waysBefore;
     qint64 m_holdsSince = 0;
     qint64 m_quietSince = -1;
     qint64 m_waitSince = -1;
-    int m_opAskBase[kCameras] = {};
+    qint64 m_stuckSince = -1;
+    int m_alarmAwaitsCameras = 0;
+    qint64 m_camerasBackSince = -1;
+    int m_opAskBase[kMaxCameras] = {};
     bool m_opAskPending = false;
     bool m_opAskDoor = false;     // the waiting re-detection is the safety door's
     int m_alarmOpening = -1;      // the opening the last NG alarm came in
+    int m_alarmPoint = -1;        // ... and its point
     bool m_alarmWhileAsked = false;
     std::vector<Episode> m_episodes;
-    int m_seenAlarms = 0, m_seenEntries = 0, m_seenStopped = 0, m_seenCounts = 0, m_seenCycles = 0;
+    int m_seenAlarms = 0, m_seenEntries = 0, m_seenStopped = 0, m_seenCounts = 0;
     bool m_alarmUp = false;             // an NG alarm stood at the end of the last verdict
-    bool m_verdictResolvedAlarm = false; // the last verdict ended an NG alarm: its word's release is a way on
     bool m_answerLeftCameraHold = false; // an answer ended its alarm with a camera away
+    Tally m_expect;
+    CycleCount m_cc;
+    std::vector<StatisticsRecord> m_statsExpected;
+    std::vector<StatisticsRecord> m_statsSeen;
 
     QStringList m_log;
     int m_verdicts = 0;

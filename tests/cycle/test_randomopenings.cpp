@@ -133,6 +133,21 @@ private:
             [](Settings& x) { x.clearing = 0; },
             [](Settings& x) { x.inputTimeout = 0; },
             [](Settings& x) { x.productOff = false; },
+            [](Settings& x) { x.cameras = 2; },
+            [](Settings& x) { x.separate = false; },
+            [](Settings& x) { x.timedCut = false; },
+            [](Settings& x) { x.doorLifts = false; },
+            [](Settings& x) { x.statistics = false; },
+            [](Settings& x) { x.okLimit = 0; },
+            [](Settings& x) { x.noEjector = false; },
+            [](Settings& x) { x.ejectorPulse = false; },
+            [](Settings& x) { x.cutEjectorOnAlarm = false; },
+            [](Settings& x) { x.timedEjector = false; },
+            [](Settings& x) { x.ejectorOnClamp = false; },
+            [](Settings& x) { x.ejectorP = 0; },
+            [](Settings& x) { x.stopClamps = false; },
+            [](Settings& x) { x.lostBox = false; },
+            [](Settings& x) { x.invert = 0; },
         };
         for (const auto& change : plainer) {
             Script plain = s;
