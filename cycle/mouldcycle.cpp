@@ -143,6 +143,8 @@ void MouldCycle::pass()
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
         dispatchTriggers(picturesEdge);
+    else
+        dropLatchedEdges();
     settleStart();
     normalEnd();
 }
@@ -194,8 +196,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             busy = delayRunning();
         }
         if (busy) {
-            qInfo("input %d: edge not taken, %s", j,
-                  w.areaCheckDue ? "the region check after learning is still to run" : "a delay of the cycle runs");
+            qInfo("input %d: edge not taken, %s", j, busyReason());
             continue;
         }
         if (w.productionAlarm) {
@@ -210,6 +211,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             productionAlarmPass();
             return false;
         }
+        endManualCheckFor(j);
         if (edgeCollides(j)) {
             qInfo("input %d: edge not taken, a point of the cycle is still due", j);
             continue;
@@ -227,6 +229,22 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
     }
     return true;
+}
+
+const char* MouldCycle::busyReason() const
+{
+    return w.areaCheckDue ? "the region check after learning is still to run" : "a delay of the cycle runs";
+}
+
+void MouldCycle::dropLatchedEdges()
+{
+    // An edge whose debounce ended while a delay runs is not taken either, and says so.
+    for (int k = 0; k < 8; ++k) {
+        if (!w.latchedInputs[k])
+            continue;
+        w.latchedInputs[k] = false;
+        qInfo("input %d: edge not taken, %s", k, busyReason());
+    }
 }
 
 // One frame per camera. An edge of this pass starts from the frames before this grab.
@@ -466,6 +484,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 continue;
             }
             m_opening.stageEdges &= ~bit;
+            if (starts)
+                endManualCheckFor(k);
             if (starts && (edgeCollides(k) || delayRunning())) {
                 qInfo("input %d: edge not taken, a point of the cycle is still due", k);
                 continue;
@@ -1432,6 +1452,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
 {
     const WizardPara& p = *gpWPara;
     qInfo("input %d: cycle start%s", k, pictures ? ", its edge stood for by every camera's picture" : "");
+    // A manual check that ended unjudged leaves the cycle's verdicts to count as the machine's (one
+    // whose learnt templates the region check is still to judge keeps its own).
+    if (w.retrainState == 2 && !w.areaCheckDue)
+        w.retrainState = 0;
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;

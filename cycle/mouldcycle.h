@@ -235,6 +235,8 @@ private:
     // While a point of the cycle waits for its pictures or is held, an edge that would start a new
     // cycle, or one of those slots again, is not taken.
     bool edgeCollides(int k) const;
+    // A start edge of input k ends a manual check that still waits for its pictures.
+    void endManualCheckFor(int k);
 
     // ---- the clamp's holds (CycleState::gate) ----
     using Hold = CycleState::ClampHold;
@@ -408,6 +410,9 @@ private:
     QString alarmEntry(int ngCameras) const;
     void showResult(bool ng);
     void ejectorAfterOkMould(int r, bool ng);
+    // The point judged (currentDetect, role r) goes into the hour's statistics when its cycle counts
+    // it now.
+    void addToStatistics(int r);
     // ngCameras: the cameras NG, bit per camera.
     bool countPoint(int r, int ngCameras, bool reCheckPending);
     // The count of the mould point judged again in its cycle (after a camera's return, by the safety
@@ -433,6 +438,10 @@ private:
     bool delayRunning() const;
     // busy: edges are not taken; a start edge that ends the closed opening's delays takes that back.
     bool latchTriggerEdges(bool& busy);
+    // Why edges are not taken while the pass is busy, for the log.
+    const char* busyReason() const;
+    // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
+    void dropLatchedEdges();
     void grabFrames();
     bool camerasPresent();
     void camerasBack();
@@ -498,6 +507,8 @@ private:
     // The NG alarm was resolved with the mould still open: the slots it held run their own delays
     // again, in slot order.
     void resumeAlarmHeld();
+    // The views show the NG cameras the Re-Mold re-detection was asked for, and only them.
+    void showReMoldNg();
     // Starts the slots again, each with its own delay (ownDelay) or the one it was started with; an
     // NG alarm inside holds the rest.
     void runHeldSlots(int which, bool ownDelay);

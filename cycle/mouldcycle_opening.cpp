@@ -185,9 +185,11 @@ void MouldCycle::reDetectionEnds(const char* why)
 void MouldCycle::ngStands(int point)
 {
     Event event(*this);
-    // The views still show the NG the re-detection was asked for: nothing is detected while it
-    // waits.
+    // The views show the NG the re-detection was asked for again: another point judged while it
+    // waited, or templates learnt meanwhile, changed them.
     w.currentDetect = point;
+    if (point == m_opening.reMoldPoint)
+        showReMoldNg();
     for (int c = 0; c < cameras(); ++c) {
         if (viewOk(c))
             continue;
@@ -215,8 +217,6 @@ int MouldCycle::reMoldEnds(int& ngCameras)
     // The views still show the NG the re-detection was asked for, but when the alarm of another
     // point held it: its cameras were noted with it.
     ngCameras = held ? m_opening.reMoldNg : ngViews();
-    if (!held && gpWPara->useStatistics != 0 && w.retrainState == 0)
-        h.addStatistics();
     w.currentDetect = point;
     return point;
 }
@@ -233,6 +233,8 @@ void MouldCycle::ngStandsStopped()
     // (A point judged again in its cycle counts its NG, not a second cycle.)
     const bool again = m_opening.judgedAgain && role(point) == 1;
     m_opening.judgedAgain = false;
+    if (!again)
+        addToStatistics(role(point));
     if (again ? countAgain(true, false) : countPoint(role(point), ng, false))
         afterWord([this] { h.countWrite(); });
     record(mouldcycle::text(774).arg(cameraList(ng)));
@@ -247,6 +249,7 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
         return;
     qInfo("the re-detection of point %s: %s; no further re-detection, its NG stands beside the alarm of point %s",
           qPrintable(pointName(point)), why, qPrintable(pointName(alarmPoint)));
+    addToStatistics(role(point));
     if (countPoint(role(point), ng, false))
         afterWord([this] { h.countWrite(); });
     record(alarmEntry(ng));
@@ -419,11 +422,16 @@ void MouldCycle::resumeAlarmHeld()
         m_opening.reCheckActive = 1;
         // The views show its NG again, as when it was asked: what ends it without pictures stands
         // on that NG.
-        for (int c = 0; c < cameras(); ++c)
-            if (CameraChannel* ch = channel(c); ch && (m_opening.reMoldNg & (1 << c)))
-                ch->cameraOk = false;
+        showReMoldNg();
         qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
     }
+}
+
+void MouldCycle::showReMoldNg()
+{
+    for (int c = 0; c < cameras(); ++c)
+        if (CameraChannel* ch = channel(c))
+            ch->cameraOk = !(m_opening.reMoldNg & (1 << c));
 }
 
 void MouldCycle::runHeldSlots(int which, bool ownDelay)
@@ -570,6 +578,22 @@ bool MouldCycle::edgeCollides(int k) const
         if ((due & (1 << v)) && slotTriggeredBy(v, k))
             return true;
     return false;
+}
+
+void MouldCycle::endManualCheckFor(int k)
+{
+    // A manual check that still waits for its pictures when a cycle's start edge comes ends there:
+    // the opening's cycle is what the machine runs now.
+    const int due = m_opening.held | m_opening.waitingSlots();
+    if (!startsCycle(k) || due == 0 || (due & ~m_opening.manualSlots) != 0)
+        return;
+    for (int v = 0; v < 8; ++v)
+        if (due & (1 << v))
+            qInfo("slot %d, point %s: the manual check ends unjudged, input %d starts a cycle", v,
+                  qPrintable(pointName(m_opening.slotPoint[v])), k);
+    m_opening.dropPoints(due);
+    if (m_opening.reDetect.point < 0)
+        w.freshFramesTimer->stop();
 }
 
 bool MouldCycle::slotBusy(int v) const

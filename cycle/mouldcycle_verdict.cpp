@@ -21,14 +21,16 @@ void MouldCycle::CheckNG(bool fromEditor)
     // check asked after it.
     if (gFromTrain || w.areaCheckDue || !gpWPara)
         return;
+    // (Whether the editor asked for it or the cycle, the verdict counts what its cycle has not.)
+    Q_UNUSED(fromEditor);
     Event event(*this);
     const int r = role(w.currentDetect);
     const bool ng = blinkNgViews();
     const bool reCheckPending = ng && m_opening.reCheckBudget[r] != 0;
     // A point judged again after the cameras came back was counted the first time.
     const bool again = m_opening.judgedAgain && r == 1;
-    if (gpWPara->useStatistics != 0 && !fromEditor && !reCheckPending && w.retrainState == 0 && !again)
-        h.addStatistics();
+    if (!again && !reCheckPending)
+        addToStatistics(r);
     noteResult(r, ng);
     const bool applied = ng || !camerasAway();
     const bool reChecking = m_opening.reCheckActive;
@@ -47,7 +49,9 @@ void MouldCycle::CheckNG(bool fromEditor)
     ejectorAfterOkMould(r, ng);
     const bool cycleCounted = again ? countAgain(ng, reCheckPending) : countPoint(r, ngViews(), reCheckPending);
     followUpOutputs(r, ng);
-    if (!again)
+    // The production count counts the moulds counted OK in their cycle (an answer's OK is no mould
+    // judged); relearnt templates start it again.
+    if (!again && (cycleCounted || w.retrainState == 1))
         productionCount(r, ng);
     if (again && !reCheckPending)
         m_opening.judgedAgain = false;
@@ -252,6 +256,15 @@ void MouldCycle::ejectorAfterOkMould(int r, bool ng)
     if (r == 1 && !ng && pointEnabled(0) && p.cutEjectorOnClamp != 0 && p.noEjectorCtrl == 0
         && p.ngEjectorPulse == 0)
         out(1, 1);
+}
+
+void MouldCycle::addToStatistics(int r)
+{
+    // The hour's statistics take what the counters count: a point's final verdict, once in its cycle
+    // (an answer's verdict, the automatic clearing's too, comes after its NG was counted), but for
+    // templates relearnt on request and a manual check.
+    if (gpWPara->useStatistics != 0 && w.retrainState == 0 && !w.pointCounted[r])
+        h.addStatistics();
 }
 
 // Counting, once per point and cycle; true when the mould point counted the cycle.

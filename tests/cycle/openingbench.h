@@ -269,6 +269,11 @@ enum class Exception {
     // in its delay, waits for its pictures or is held": a manual check judges its point outside the
     // cycle, on the pictures its snapshot took, as often as the operator asks.
     TheManualCheck,
+    // "A start (...) releases nothing before its first pass has read the inputs. An input that starts
+    // a cycle and is on already (the mould left open) starts that cycle": a start whose first pass
+    // reads the mould-open input in an off shorter than a closing finds the mould closed, and
+    // releases; the input back on then starts its cycle.
+    TheInputReadOffInAShortOff,
     Count
 };
 
@@ -286,7 +291,8 @@ inline const char* exceptionName(Exception e)
                                         "a camera back after the answer that resolved its alarm",
                                         "its mould point's input not taken",
                                         "the region check judges the learnt step",
-                                        "the manual check"};
+                                        "the manual check",
+                                        "the mould-open input read in a short off"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(Exception::Count), "a name for every exception");
     return names[int(e)];
 }
@@ -534,6 +540,7 @@ private:
         bool cycleBegun = false;   // a cycle of it started
         bool doorDue = false;      // the safety door closed in it: its check of the mould is due
         qint64 doorClosedAt = -1;  // ... since then
+        bool releasedAfterDoor = false; // the clamp released while that check was due
         bool blipped = false;      // an off shorter than a closing came in it
         int runningAtFall = 0;     // the delays that ran when its last input fell, bit per slot
         qint64 fellAt = -1;        // ... and when
@@ -770,6 +777,7 @@ private:
                 {
                     t->doorDue = true;
                     t->doorClosedAt = now();
+                    t->releasedAfterDoor = !(word() & 1);
                     t->mouldOk = false;
                 }
             for (int c = 0; c < m_cameras; ++c)
@@ -1010,7 +1018,8 @@ private:
     }
 
     // A mould-open input comes on: after an off shorter than a closing, its opening goes on; else it
-    // begins one (each input its own: pictures that came before it are of the opening it begins).
+    // begins one (pictures that came before it are of the opening it begins; the standard machine's
+    // second input joins the opening of its mould).
     void inputOn(int k)
     {
         Level& l = m_level[k];
@@ -1020,6 +1029,18 @@ private:
             int id = 0;
             if (m_early)
                 id = std::exchange(m_early, 0);
+            // The standard machine's two inputs are of one mould: one that comes while the other's
+            // opening lasts is of that opening (in an opening record of its own: its edge starts a
+            // cycle of its own).
+            if (id == 0 && m_settings.separate)
+                for (int j = 0; j < 8; ++j) {
+                    const Track* other = trackOf(m_level[j].opening);
+                    if (j != k && (startInputs() & bit(j)) && other && other->closedAt < 0
+                        && (m_level[j].on || (m_level[j].offSince >= 0 && now() - m_level[j].offSince < closingMs()))) {
+                        id = m_level[j].opening;
+                        ++m_segment;
+                    }
+                }
             if (id == 0)
                 id = newTrack();
             l.opening = id;
@@ -1108,7 +1129,7 @@ private:
             // The input that starts its mould point on long enough for the program to take its edge.
             for (int k = 0; k < 8; ++k)
                 if ((mouldInputs() & bit(k)) && (m_inputs & bit(k)) && now() - m_onSince[k] >= seenAfter
-                    && m_onSince[k] >= t.begun && (!(startInputs() & bit(k)) || m_level[k].opening == id) && openNow(t))
+                    && m_cameOpen[k] == id && (!(startInputs() & bit(k)) || m_level[k].opening == id) && openNow(t))
                     t.mouldInputCame = true;
             if (!on && t.inputs != 0 && lastOff >= 0 && now() - lastOff >= closingMs()) {
                 t.closedAt = lastOff + closingMs();
@@ -1133,8 +1154,10 @@ private:
     bool detecting() const { return host.runState == RunState::Detecting || alarmStands(); }
     void noteReleased(Track& t)
     {
-        if (!(word() & 1) && !host.operatorStopped() && !hooks.productBoxVisible)
+        if (!(word() & 1) && !host.operatorStopped() && !hooks.productBoxVisible) {
             t.released = true;
+            t.releasedAfterDoor = t.releasedAfterDoor || t.doorDue;
+        }
     }
 
     // ---- the operator's presses ----
@@ -1168,7 +1191,8 @@ private:
                 hooks.settings = false;
             alarmCame = hooks.alarmStarts.size() > alarmsBefore;
         };
-        m_startUnchecked = false;
+        if (before == RunState::Stopped)
+            m_startUnchecked = false;
         m_pressing = true;
         cycle->SlotStartStop();
         m_pressing = false;
@@ -1315,7 +1339,7 @@ private:
             m_opAskPending = false;
         // "There the operator's "Re-detected", and the answers that judge again (...), judge the
         // pictures of the opening under way at once"
-        if (asked && fresh && !door && m_settings.external && m_opAskPending && mouldOpen()
+        if (asked && fresh && !door && !m_alarmOfManual && m_settings.external && m_opAskPending && mouldOpen()
             && m_alarmOpening == newestOpening() && !closingOpening())
             breach(2, "a re-detection under the external trigger waits instead of judging its opening's pictures",
                    QString("opening %1, point %2").arg(newestOpening()).arg(host.currentDetect));
@@ -1364,8 +1388,12 @@ private:
     void setInputs(int word)
     {
         for (int k = 0; k < 8; ++k)
-            if ((word & bit(k)) && !(m_inputs & bit(k)))
+            if ((word & bit(k)) && !(m_inputs & bit(k))) {
                 m_onSince[k] = now();
+                // The opening it came in (none: the mould closed).
+                const Track* t = (startInputs() & bit(k)) ? trackOf(m_level[k].opening) : currentTrack();
+                m_cameOpen[k] = t && (startInputs() & bit(k) || openNow(*t)) ? t->id : 0;
+            }
         m_inputs = word;
         QMutexLocker lock(pMutexIO);
         gDataIn = word ^ (m_settings.invert & 0xFF);
@@ -1437,8 +1465,10 @@ private:
         static const QRegularExpression waits("^slot (\\d), point .*: due, waits for the pictures");
         static const QRegularExpression closed("^slot (\\d), point (.*): the mould closed before it was judged");
         static const QRegularExpression started("^input (\\d): cycle start(, its edge stood for)?");
-        static const QRegularExpression notTaken("^input (\\d): edge not taken, (a delay of the cycle runs|a point of "
-                                                 "the cycle is still due)");
+        static const QRegularExpression notTaken("^input (\\d): (edge not taken, (a delay of the cycle runs|a point of "
+                                                 "the cycle is still due)|edge kept for its opening)");
+        static const QRegularExpression keptTaken("^input (\\d): its edge kept for the opening is taken");
+        static const QRegularExpression manualEnds("^slot (\\d), point .*: the manual check ends unjudged");
         static const QRegularExpression reMoldEnded("^the re-detection of point (.*): .*(no further re-detection, its NG "
                                                     "stands|its NG is recorded and counted)");
         if (line.startsWith("clamp holds: ")) {
@@ -1476,14 +1506,31 @@ private:
             if (!byPictures && !m_level[k].on && opening == 0)
                 opening = m_level[k].opening;
             m_cycle = CycleRef{++m_cycleCount, k, opening, m_segment};
-            if (Track* t = trackOf(opening))
+            // The cycle begins afresh: nothing of the points before it is judged in it, and the input
+            // that starts its mould point is to come (or on already).
+            for (Start& st : m_slotStart)
+                st = Start();
+            // (A manual check's learnt step is judged by the region check still to come.)
+            if (!host.areaCheckDue)
+                m_manualPending = false;
+            if (Track* t = trackOf(opening)) {
                 t->cycleBegun = true;
+                t->mouldInputCame = false;
+                t->mouldInputDropped = false;
+            }
             m_cc = CycleCount();
-            m_manualPending = false;
         } else if (const auto n = notTaken.match(line); n.hasMatch()) {
             if (mouldInputs() & bit(n.captured(1).toInt()))
                 if (Track* t = currentTrack())
                     t->mouldInputDropped = true;
+        } else if (const auto me = manualEnds.match(line); me.hasMatch()) {
+            m_slotStart[me.captured(1).toInt()] = Start();
+            m_manualPending = false;
+            m_ways.pointsEnded = true;
+        } else if (const auto kt = keptTaken.match(line); kt.hasMatch()) {
+            if (mouldInputs() & bit(kt.captured(1).toInt()))
+                if (Track* t = currentTrack())
+                    t->mouldInputDropped = false;
         } else if (line.contains(": NG, detected again on new pictures")) {
             m_reMoldAsked = true;
         } else if (line.contains(": its NG alarm resolved, asked again")) {
@@ -1516,7 +1563,9 @@ private:
                 }
                 if ((stopped || beside) && role(ep.point) == r)
                     ep.countWanted = countVerdict(ep.point, ep.cameras, true, ep.again, CountAs::Point);
-                ep.reMold = false;
+                // (Ended otherwise, the verdict that follows ends it.)
+                if (stopped || beside)
+                    ep.reMold = false;
             }
         }
     }
@@ -1590,10 +1639,20 @@ private:
         int slot = std::exchange(m_judgedSlot, -1);
         const bool again = std::exchange(m_judgedAgain, false);
         bool door = std::exchange(m_judgedDoor, false);
+        // A manual check: the slot of the point it asked for, judged before any cycle started again
+        // (one that learnt its templates has its verdict from the region check after it).
+        const bool manual = slot >= 0 && m_manualPending && slot == m_manualSlot && !door;
+        const bool doorLogged = door;
+        if (manual)
+            m_manualPending = false;
         // A step that learnt its templates judges nothing: its verdict is the learnt templates'.
         if (dets.empty() && slot >= 0) {
             m_slotStart[slot] = Start();
             slot = -1;
+            // (The safety door's check that learnt its templates is its check all the same.)
+            if (door && role(point) == 1)
+                if (Track* t = trackOf(m_doorLast.opening))
+                    t->doorDue = false;
         }
         Kind kind = Kind::Without;
         if (slot >= 0)
@@ -1608,10 +1667,6 @@ private:
             m_resampled = false;
         // The first verdict after "Resample" is of the templates relearnt on request.
         const bool relearnt = std::exchange(m_retrainFirst, false);
-        // A manual check: the slot of the point it asked for, judged before any cycle started again.
-        const bool manual = kind == Kind::Slot && m_manualPending && slot == m_manualSlot && !door;
-        if (manual)
-            m_manualPending = false;
         const DoorClosing& doorClosing = m_doorLast;
         // Rule 6: an answer judges the point of the alarm it was pressed for.
         if (m_answerFor.active && (kind == Kind::Operator || kind == Kind::Without) && point != m_answerFor.point)
@@ -1633,10 +1688,10 @@ private:
         for (Episode& e : m_episodes)
             if (e.point == point && e.reMold && !e.done())
                 pending = &e;
-        if (kind == Kind::ReMold && pending)
+        if ((kind == Kind::ReMold || kind == Kind::Without) && pending)
             own.opening = pending->opening;
-        if (kind == Kind::Operator || kind == Kind::Without)
-            own.opening = m_alarmOpening > 0 ? m_alarmOpening : own.opening;
+        else if ((kind == Kind::Operator || (kind == Kind::Without && m_answering)) && m_alarmOpening > 0)
+            own.opening = m_alarmOpening;
         bool ofItsOwn = !dets.empty();
         bool byTiming = false;
         for (const Detection& d : dets) {
@@ -1662,8 +1717,13 @@ private:
                     // opening, the first ones the cameras deliver (of the opening under way then).
                     // (With two moulds open, the alarm's is the one under way while it lasts.)
                     const Track* alarmed = trackOf(m_alarmOpening);
-                    const int underWay = alarmed && alarmed->closedAt < 0 && alarmed->inputs ? m_alarmOpening : newestOpening();
-                    if (!d.picture.of(underWay))
+                    const bool alarmsLasts = alarmed && alarmed->closedAt < 0 && alarmed->inputs;
+                    const int underWay = alarmsLasts ? m_alarmOpening : newestOpening();
+                    bool ofAnOpen = false;
+                    for (const int id : d.picture.ids)
+                        if (const Track* t = trackOf(id); t && t->closedAt < 0)
+                            ofAnOpen = true;
+                    if (!d.picture.of(underWay) && !(!alarmsLasts && ofAnOpen))
                         return breach(2, "a re-detection judges pictures of another opening than the one under way",
                                       QString("point %1 in opening %2: %3")
                                           .arg(point)
@@ -1736,7 +1796,8 @@ private:
 
         // The mould point's verdict for its opening: judged (whatever pictures, as its kind has them),
         // and OK on its own pictures.
-        const bool reCheckFollows = !ok && cycle->opening().reCheckActive != 0;
+        // An NG with Re-Mold re-detections of its role left is not final.
+        const bool reCheckFollows = !ok && cycle->opening().reCheckBudget[r] != 0;
         if (r == 1 && !dets.empty()) {
             // (A manual check of the mould, on a picture of the open mould, checks its opening.)
             bool nowOfIt = manual && own.opening > 0;
@@ -1760,9 +1821,19 @@ private:
                 }
             ofItsOwn = ofItsOwn || nowOfIt;
         }
-        if (door && r == 1)
-            if (Track* t = trackOf(own.opening))
-                t->doorDue = false;
+        // The door's check, or a check of the mould on pictures taken after the door closed (under the
+        // external trigger, any check after it: the opening's pictures are its pictures).
+        if (r == 1 && !dets.empty())
+            if (Track* t = trackOf(own.opening)) {
+                bool after = door || m_settings.external;
+                if (!after) {
+                    after = true;
+                    for (const Detection& d : dets)
+                        after = after && m_frameAt[d.camera][d.frame] > t->doorClosedAt;
+                }
+                if (after)
+                    t->doorDue = false;
+            }
         // The ways on this verdict is, for the holds it may lift.
         m_ways.anyVerdict = true;
         m_ways.verdictOk = m_ways.verdictOk || ok;
@@ -1801,14 +1872,16 @@ private:
             m_camerasBackSince = -1;
         }
         m_alarmUp = alarmStands();
-        if (alarmCame)
+        if (alarmCame) {
             m_alarmOpening = own.opening;
+            m_alarmOfManual = manual;
+        }
 
         // Rule 3: the NG's alarm, record entry and count; every count of the verdict.
         const bool reMoldAsked = std::exchange(m_reMoldAsked, false);
         // Judged again in its cycle (a camera's return, the safety door once counted), through its
         // re-detections too.
-        const bool judgedAgain = again || (door && m_cc.counted[1] && r == 1)
+        const bool judgedAgain = again || (doorLogged && m_cc.counted[1] && r == 1)
             || ((kind == Kind::ReMold || kind == Kind::Without) && pending && pending->again);
         const bool counted = countVerdict(point, ngCameras, !reCheckFollows, judgedAgain,
                                           manual ? CountAs::Manual : relearnt ? CountAs::Relearnt : CountAs::Point);
@@ -1826,7 +1899,7 @@ private:
             e.step = m_step;
             e.at = now();
             m_episodes.push_back(e);
-        } else if (kind == Kind::ReMold && pending) {
+        } else if ((kind == Kind::ReMold || kind == Kind::Without) && pending) {
             // Judged OK its NG is gone; judged NG with the re-detections spent, its alarm came.
             if (ok)
                 pending->resolved = true;
@@ -2274,10 +2347,18 @@ private:
         // The opening under way, seen open while detection runs: where the style holds the clamp
         // from the cycle start, only its mould's OK (or its alarm's answer) releases.
         const Track* t = currentTrack();
-        if (!t || !t->seen || t->unchecked || t->stopped || !openNow(*t, false) || hooks.productBoxVisible)
+        if (!t || !t->seen || t->unchecked || t->stopped || !openNow(*t) || hooks.productBoxVisible)
             return;
+        if (!openNow(*t, false) && !t->mouldOk && !t->alarmAnswered) {
+            use(Exception::TheInputReadOffInAShortOff);
+            return;
+        }
         if (t->mouldOk || t->alarmAnswered)
             return;
+        if (mouldByItsOwnInput() && t->mouldInputDropped) {
+            use(Exception::ItsMouldPointsInputNotTaken);
+            return;
+        }
         for (const QString& h : holdNames(m_previousHolds))
             if (h.startsWith("cameras") && camerasBack(h) && m_answerLeftCameraHold) {
                 use(Exception::CameraBackAfterTheAnswer);
@@ -2318,14 +2399,16 @@ private:
             return cycle->opening().waitingCount > 0 || cycle->opening().reDetect.point >= 0;
         }();
         for (auto& [id, t] : m_tracks) {
-            if (t.checked || t.closedAt < 0 || (running && !atTheEnd && now() - t.closedAt < 10000))
+            // (At the end, a cycle still running towards its verdict is left as it is.)
+            if (t.checked || t.closedAt < 0 || (running && (atTheEnd || now() - t.closedAt < 10000)))
                 continue;
             t.checked = true;
             if (!t.seen || !t.detected || t.stopped || t.unchecked)
                 continue;
             // (The door's edge is taken a debounce after it: with the mould closed by then, it checks
             // nothing.)
-            if (t.doorDue && t.released && (t.fellAt < 0 || t.fellAt - t.doorClosedAt >= m_settings.debounce * 100 + 150))
+            if (t.doorDue && t.releasedAfterDoor
+                && (t.fellAt < 0 || t.fellAt - t.doorClosedAt >= m_settings.debounce * 100 + 150))
                 return breach(1, "the safety door's check of an open mould is never judged",
                               QString("opening %1").arg(id));
             if (t.judged || !t.released)
@@ -2428,7 +2511,9 @@ private:
                 return breach(5, "a hold of the cycle with nothing on screen and nothing of its cycle left to run",
                               QString("opening %1: %2").arg(t->id).arg(m_holds));
         }
-        const bool quiet = m_held && mouldOpen() && host.runState == RunState::Detecting && !somethingOnScreen();
+        // (Pictures before the mould-open input came: the machine has not said the mould is open.)
+        const bool quiet = m_held && (m_inputs & startInputs()) && host.runState == RunState::Detecting
+            && !somethingOnScreen();
         if (!quiet) {
             m_quietSince = -1;
             m_waitSince = -1;
@@ -2560,6 +2645,7 @@ private:
     qint64 m_openedAt = -1;   // a start input last came on (an off shorter than a closing aside)
     int m_inputs = 0;
     qint64 m_onSince[8] = {}; // since when each input is on
+    int m_cameOpen[8] = {};   // ... and the opening it came in
     int m_scene[kMaxCameras] = {}; // the roles whose defect each camera sees (started by input)
     bool m_valid = true;
     int m_step = -1;
@@ -2618,6 +2704,7 @@ private:
     bool m_opAskDoor = false;     // the waiting re-detection is the safety door's
     int m_alarmOpening = -1;      // the opening the last NG alarm came in
     int m_alarmPoint = -1;        // ... and its point
+    bool m_alarmOfManual = false; // ... raised by a manual check
     bool m_alarmWhileAsked = false;
     std::vector<Episode> m_episodes;
     int m_seenAlarms = 0, m_seenEntries = 0, m_seenStopped = 0, m_seenCounts = 0;

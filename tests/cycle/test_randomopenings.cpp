@@ -740,6 +740,48 @@ INSTANTIATE_TEST_SUITE_P(
             "standard input level delay=0,0 door-trigger | open, mute 1, door, mute 2, door, unmute 1, tick 1", 0}),
     CaseName());
 
+// Faults of the cycle the wider draw found (the statistics, the production count, a manual check, an
+// input's debounce), shrunk, each with its outcome. The rule each broke is in the comment.
+INSTANTIATE_TEST_SUITE_P(
+    WiderDraw, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 3: the hour's statistics take each point once, as the counters count it: not the
+        // automatic clearing's end of the alarm, not a learnt step a manual check left counted, and
+        // the NG that stands beside the alarm that held its re-detection too.
+        Row{"theClearingAddsNothingToTheStatistics",
+            "standard input level delay=0,0 clearing=12 stats | defect 1, good 1 prod, open, tick 13", 1},
+        Row{"theStatisticsFollowTheCountsAfterARelearntManualCheck",
+            "standard semi-auto external level delay=0,0 product-off stats | resample, manual mould, open, pic all, "
+            "stage",
+            0},
+        Row{"theNgBesideTheAlarmIsInTheStatistics",
+            "turntable-left external level remold=1 delay=5,0 stats | open, pic all defect, tick 7, close", 1},
+        // Rule 3: an answer's OK that ends a mould NG alarm is no OK mould of the production count.
+        Row{"dontDetectAllCountsNoOkMould",
+            "two-colour-left input level delay=0,0 ok-limit=4 | defect 1 mould, open, stage, dontdetectall", 1},
+        Row{"dontDetectCountsNoOkMould",
+            "standard external level cameras=1 delay=0,0 ok-limit=2 | pic all defect, tick 1, dontdetect 1, tick 1, "
+            "dontdetect 1",
+            2},
+        // Rule 5: a stage's edge whose debounce ends while the product's delay runs is not taken, and
+        // says so (it was lost without a word, the cycle held with nothing left to run).
+        Row{"anEdgeDebouncedInADelayIsNotTakenAndSaysSo",
+            "standard semi-auto input level delay=5,0 debounce=9 | open, wait 122, stage, tick 14, tick 30", 0},
+        // Rule 1: a manual check waiting for a silent camera when the mould opens ends there; the
+        // opening's cycle starts and is judged (its edge was dropped, the mould closed unchecked).
+        Row{"theMouldOpeningEndsAWaitingManualCheck",
+            "standard input level delay=0,0 | mute 2, manual prod, open, unmute 2, tick 5, close", 0},
+        // Rule 3: a manual check that ended unjudged at the closing leaves the next cycle's points to
+        // the statistics.
+        Row{"aManualCheckEndedAtTheClosingLeavesTheStatisticsToTheCycle",
+            "standard input level delay=0,0 stats | open, manual mould, mute 1, close, unmute 1, open", 0},
+        // Rule 1: a Re-Mold re-detection that ends without its pictures stands on its own NG, not on
+        // the views another point's judgement left meanwhile (the product judged OK while it waited:
+        // the mould's NG was dropped and the clamp released).
+        Row{"aReMoldEndedWithoutPicturesStandsOnItsOwnNg",
+            "turntable-left external level remold=1 delay=31,30 | pic all defect mould, tick 29, wait 818", 1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
