@@ -896,7 +896,22 @@ private:
                 return;
             m_resampled = true;
             m_retrainFirst = true;
+            m_checkInTheEditor = st.a == 1;
             cycle->Resample(numCamera);
+            settle();
+            return;
+        case Step::EndSet:
+            // The ROI editor opened on the learnt templates by the region check: its "End Set" returns
+            // to the cycle, which judges the step again.
+            // (During an NG alarm it returns to the alarm's live pictures, the editor kept.)
+            if (!gFromTrain || alarmStands())
+                return;
+            gFromTrain = 0;
+            m_regionChecked = true;
+            hooks.editor = false;
+            if (host.resultState == ResultState::AreaSetting)
+                host.resultState = ResultState::None;
+            cycle->BackTrain();
             settle();
             return;
         case Step::Manual:
@@ -1190,6 +1205,8 @@ private:
             if (page == Step::PageGone)
                 hooks.settings = false;
             alarmCame = hooks.alarmStarts.size() > alarmsBefore;
+            // (The ROI editor the region check opens meanwhile is a page that came up too.)
+            pageCame = pageCame || hooks.editor;
         };
         if (before == RunState::Stopped)
             m_startUnchecked = false;
@@ -1372,8 +1389,18 @@ private:
         alarmAnswered();
     }
 
-    // The region check after a learning: its login refused, the step is judged as it was.
-    void onCheckArea() { m_regionChecked = true; }
+    // The region check after a learning: its login refused, the step is judged as it was; accepted,
+    // the ROI editor opens on the learnt templates (no alarm standing), and its "End Set" judges it.
+    void onCheckArea()
+    {
+        if (m_checkInTheEditor && !alarmStands()) {
+            host.resultState = ResultState::AreaSetting;
+            gFromTrain = 1;
+            hooks.editor = true;
+            return;
+        }
+        m_regionChecked = true;
+    }
 
     // ---- time, inputs and passes ----
 
@@ -2554,6 +2581,17 @@ private:
         checkOpenings(true);
         if (m_breach)
             return;
+        // The ROI editor open on learnt templates is left first ("End Set"; in an alarm the operator
+        // leaves it for the side bar).
+        if (gFromTrain) {
+            if (!alarmStands()) {
+                act(Step{Step::EndSet, -1, 0, 0});
+                if (m_breach)
+                    return;
+            }
+            gFromTrain = 0;
+            hooks.editor = false;
+        }
         if (!(m_inputs & startInputs())) {
             const int k = m_settings.startInput();
             inputOn(k);
@@ -2659,6 +2697,7 @@ private:
     bool m_resampled = false;
     bool m_regionChecked = false;
     bool m_retrainFirst = false;
+    bool m_checkInTheEditor = false; // the region check's login accepted: the editor opens
     bool m_manualPending = false;
     int m_manualSlot = -1;
 

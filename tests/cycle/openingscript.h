@@ -51,8 +51,10 @@
 //   dontdetect C [MS]  the alarm's "Don't Detect" for camera C, then its re-detection
 //   dontdetectall [MS] the alarm's "Don't Detect" for every camera
 //   addtemp C [MS]  the alarm's "Add As Temp" on camera C, then its re-detection
-//   resample        "Resample" for every camera: the templates learnt at the next detection, then
-//                   the region check (its login refused: the step judged as it was)
+//   resample [editor]  "Resample" for every camera: the templates learnt at the next detection, then
+//                   the region check (its login refused: the step judged as it was; with editor
+//                   the login accepted: the ROI editor opens on the learnt templates)
+//   endset          the ROI editor's "End Set" while it is open on the learnt templates
 //   manual prod|mould  the side bar's manual check of the product or the mould point
 //   confirm         the production box's confirmation
 //   tick N          N x 100 ms pass, every timer of the program firing at its moment
@@ -290,7 +292,7 @@ struct Step
     enum Kind {
         Open, Close, Blip, Stage, Door, Pic, Defect, Good, Mute, Unmute, Lose, Back,
         Stop, Start, ReDetect, DontDetect, DontDetectAll, AddTemp, Tick, Wait,
-        Off, Resample, Manual, Confirm,
+        Off, Resample, Manual, Confirm, EndSet,
         Kinds
     };
     // The roles a defect is seen for, bit per role: the product's and the mould's points.
@@ -314,7 +316,7 @@ struct Step
                                             "pic",    "defect", "good",    "mute",       "unmute",
                                             "lose",   "back",   "stop",    "start",      "redetect",
                                             "dontdetect", "dontdetectall", "addtemp", "tick", "wait",
-                                            "off",    "resample", "manual", "confirm"};
+                                            "off",    "resample", "manual", "confirm", "endset"};
         static_assert(sizeof(names) / sizeof(names[0]) == size_t(Kinds), "a name for every step");
         return names[k];
     }
@@ -369,6 +371,8 @@ struct Step
             return QString("%1 %2").arg(n, a ? "yes" : "no") + pageText(b, c);
         case Manual:
             return QString("%1 %2").arg(n, a == 0 ? "prod" : "mould");
+        case Resample:
+            return a == 1 ? n + " editor" : n;
         default:
             return n;
         }
@@ -466,7 +470,11 @@ struct Step
             s.a = hasArg && w[1] == "mould" ? 1 : 0;
             break;
         case Resample:
+            ok = !hasArg || (w[1] == "editor" && w.size() == 2);
+            s.a = hasArg ? 1 : 0;
+            break;
         case Confirm:
+        case EndSet:
             break;
         default:
             ok = ok && hasArg;
@@ -812,9 +820,10 @@ inline std::vector<Step> drawSteps(Draw& d, const Settings& s)
             st.a = moment();
             break;
         case 15:
-            switch (d.pick({3, 3, 2})) {
-            case 0: st.kind = Step::Resample; break;
+            switch (d.pick({3, 3, 2, 2})) {
+            case 0: st.kind = Step::Resample; st.a = d.chance(40) ? 1 : 0; break;
             case 1: st.kind = Step::Manual; st.a = d.chance(50) ? 0 : 1; break;
+            case 2: st.kind = Step::EndSet; break;
             default: st.kind = Step::Confirm; break;
             }
             break;
