@@ -304,9 +304,10 @@ public:
     // the board's port name, the message handler. Made once; the virtual clock must be installed.
     static void prepareProcess()
     {
-        // Kept for the process's life: the channels of every sequence load from them.
-        static const FileCamChannels* const files = new FileCamChannels;
-        static const ScopedEnv* const tty = new ScopedEnv("MOULDMON_TTY", "/nonexistent/boardsim-tty");
+        // Kept for the process's life (removed at its end): the channels of every sequence load from
+        // them.
+        static const FileCamChannels files;
+        static const ScopedEnv tty("MOULDMON_TTY", "/nonexistent/boardsim-tty");
         static const QtMessageHandler previous = qInstallMessageHandler(&logTap);
         Q_UNUSED(files);
         Q_UNUSED(tty);
@@ -374,6 +375,11 @@ public:
         gpWPara = nullptr;
         gFromTrain = 0;
         s_current = nullptr;
+        // The templates a resampling learnt go with the sequence: the next one starts from none.
+        if (m_resampled || m_everResampled)
+            for (int c = 0; c < kMaxCameras; ++c)
+                for (int d = 0; d < 8; ++d)
+                    QFile::remove(QString("./cammer%1%2/template0.bmp").arg(c + 1).arg(d + 1));
     }
 
     OpeningBench(const OpeningBench&) = delete;
@@ -895,6 +901,7 @@ private:
             if (alarmStands())
                 return;
             m_resampled = true;
+            m_everResampled = true;
             m_retrainFirst = true;
             m_checkInTheEditor = st.a == 1;
             cycle->Resample(numCamera);
@@ -2697,6 +2704,7 @@ private:
     bool m_resampled = false;
     bool m_regionChecked = false;
     bool m_retrainFirst = false;
+    bool m_everResampled = false;
     bool m_checkInTheEditor = false; // the region check's login accepted: the editor opens
     bool m_manualPending = false;
     int m_manualSlot = -1;
