@@ -359,6 +359,20 @@ protected:
             ticks(1);
         }
     }
+    // In the mould NG alarm the safety door closes: its pass asks the editor's re-detection.
+    void doorAsksTheReDetection()
+    {
+        setInputs(bit(startInput) | 2);
+        passes(1);
+        ASSERT_EQ(hooks.editorReChecks, 1);
+        setInputs(bit(startInput));
+    }
+    // The re-detection of the mould point is asked, and waits for the cameras' pictures.
+    void reDetectionWaits()
+    {
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
+    }
     // The debounce of every input in it ends.
     void debounceEnds()
     {
@@ -702,13 +716,9 @@ void OpeningTest::script(const OpeningCase& oc)
         if (!external) {
             ASSERT_TRUE(cams.deliver(1, false));
         } else {
-            setInputs(bit(startInput) | 2);  // the safety door: its pass asks the editor's re-detection
-            passes(1);
-            ASSERT_EQ(hooks.editorReChecks, 1);
-            setInputs(bit(startInput));
+            ASSERT_NO_FATAL_FAILURE(doorAsksTheReDetection());
         }
-        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
-        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
+        ASSERT_NO_FATAL_FAILURE(reDetectionWaits());
         const int closings = host.fresh.closings;
         open = false;
         setInputs(0);
@@ -1077,13 +1087,9 @@ void OpeningTest::script(const OpeningCase& oc)
         setInputs(bit(startInput));  // B opens while A's alarm stands
         passes(1);
         if (oc.script == kDoorsReDetectionOfTheNextOpening) {
-            setInputs(bit(startInput) | 2);  // the safety door: its pass asks the editor's re-detection
-            passes(1);
-            ASSERT_EQ(hooks.editorReChecks, 1);
-            setInputs(bit(startInput));
+            ASSERT_NO_FATAL_FAILURE(doorAsksTheReDetection());
         }
-        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
-        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
+        ASSERT_NO_FATAL_FAILURE(reDetectionWaits());
         ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // B's pictures
         ticks(1);
         passes(2);
