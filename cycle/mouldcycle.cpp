@@ -417,9 +417,8 @@ int MouldCycle::externalTrigger(bool busy)
         // One opening's pictures start one cycle at the most: pictures that come while a point of
         // the cycle is due are that cycle's, and so are those of an opening whose cycle runs (its
         // input's edge began it, or its input came on in it).
-        const bool ofTheCycle = m_opening.lasts()
-            && (m_opening.number == opening
-                || (m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn)));
+        const bool ofTheCycle =
+            m_opening.lasts() && m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn);
         if (ofTheCycle)
             qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
         const bool starts = !cycleBusy() && !ofTheCycle;
@@ -427,7 +426,7 @@ int MouldCycle::externalTrigger(bool busy)
         return starts ? k : -1;
     }
     // The wait is measured in time: passes also run on every input change.
-    if (delivered == 0 || busy || pictures.taken == opening) {
+    if (delivered == 0 || busy) {
         pictures.extWaitSince = -1;
         return -1;
     }
@@ -623,13 +622,10 @@ void MouldCycle::picturesJudged()
 {
     if (gpWPara->extTrigger == 0)
         return;
-    Opening::Pictures& pictures = m_opening.pictures;
-    pictures.extWaitSince = -1;
-    // The pictures of another opening begun (the next one's, judged by a re-detection after its
-    // own opening closed) stay that opening's: its cycle is judged on them.
-    const int opening = pictures.newest();
-    if (opening == m_opening.number || opening > m_levels.newest())
-        picturesTaken(opening);
+    // (They stay the pictures of their opening: the next opening's, judged by a re-detection after
+    // its own opening closed, are what that opening's cycle starts from.)
+    m_opening.pictures.extWaitSince = -1;
+    picturesTaken(m_opening.pictures.newest());
 }
 
 void MouldCycle::picturesTaken(int opening)
@@ -1694,7 +1690,7 @@ void MouldCycle::resumeHeld()
     const int held = m_opening.held;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
-    // second cycle beside it. An edge that starts a point of it (a stage's input) is its own: it
+    // second cycle beside it (the frames are of its opening). An edge that starts a point of it (a stage's input) is its own: it
     // is dispatched in this pass, once the held points run again.
     for (int i = 0; i < 8; ++i) {
         if (startsStagePoint(i))
@@ -1702,7 +1698,6 @@ void MouldCycle::resumeHeld()
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
-    picturesJudged();
     // Each held point with what it was started with; with the external trigger the frames that
     // started the cycle stay its pictures (no picture comes without the machine's next cycle).
     runHeldSlots(held, false);

@@ -486,8 +486,7 @@ private:
     // The detection of slot v, its verdict and its reports.
     void judge(int v);
     // With the external trigger the pictures a point or a re-detection judged start no cycle of
-    // their own, when they are of the cycle's opening (or of none begun yet while it lasts): those
-    // of another opening stay that opening's.
+    // their own; they stay the pictures of their opening, for a cycle its input's edge starts.
     void picturesJudged();
     // The pictures of opening start no cycle (again); pictures of no opening begun yet begin one.
     void picturesTaken(int opening);

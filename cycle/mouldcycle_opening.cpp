@@ -277,7 +277,7 @@ bool MouldCycle::offWasNoClosing(int k)
     if (!startsCycle(k))
         return false;
     // (The opening still to come while it was off: the pictures taken meanwhile are marked so.)
-    const int meanwhile = m_levels.pictureOpening();
+    const int meanwhile = m_levels.newest() + 1;
     qint64 off = 0;
     switch (m_levels.edge(k, nowMs(), closingMs(), &off)) {
     case OpenInputs::Off::None:
@@ -291,11 +291,8 @@ bool MouldCycle::offWasNoClosing(int k)
         break;
     }
     // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
-    // triggers: the pictures taken during it are of the opening that goes on, and its edge starts
-    // no second cycle in the opening. (An opening whose cycle has not begun, its first edge lost in
-    // the input's debounce and none kept, takes it as its edge.)
-    if (m_levels.opening(k) == m_levels.newest())
-        m_opening.pictures.remark(meanwhile, m_levels.opening(k));
+    // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
+    // begun, its first edge lost in the input's debounce and none kept, takes it as its edge.)
     if (!m_opening.lasts() && !w.latchedInputs[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
@@ -710,6 +707,9 @@ void MouldCycle::doorTriggersMould()
         else
             takeFrameBase(1);
     }
+    // A check standing from before the door no longer releases: the door's check decides.
+    if (gpWPara->okNgPulse == 0 && gpWPara->ngMoldClose == 0)
+        hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));
     TimerUp(1);
     w.doorTriggerFlag = 0;
 }

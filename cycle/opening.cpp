@@ -119,10 +119,3 @@ void Opening::Pictures::forget(int opening)
         if (opening != 0 && o == opening)
             o = 0;
 }
-
-void Opening::Pictures::remark(int from, int to)
-{
-    for (int& o : of)
-        if (from != 0 && o == from)
-            o = to;
-}

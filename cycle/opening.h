@@ -50,8 +50,6 @@ public:
         void deliver(int c, int opening, int frame);
         // The pictures of opening are forgotten (the mould closed on it).
         void forget(int opening);
-        // The pictures marked of opening from are of opening to (an off that was no closing).
-        void remark(int from, int to);
     };
     Pictures pictures;
     void forgetPictures() { pictures = Pictures(); }

@@ -165,6 +165,9 @@ enum Script {
     // the door closes during the product's delay (its check OK, or the mould now shows a defect).
     kDoorInTheProductsDelay,
     kDoorFindsADefectInTheProductsDelay,
+    // ... and camera 2 delivers nothing then: the door's check waits for its picture, the mould's
+    // OK from before the door releasing nothing meanwhile; then camera 2 delivers.
+    kDoorsCheckWaitsInTheProductsDelay,
     // The safety door's check: product delay 0, mould delay 3.0 s; the door closes 0.5 s into the
     // mould's delay.
     kDoorInTheMouldsDelay,
@@ -1032,6 +1035,21 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(8);
         run();
         break;
+    case kDoorsCheckWaitsInTheProductsDelay:
+        para.doorTrigger = 1;
+        para.trigInDelay[0] = 5;
+        para.trigInDelay[1] = 0;
+        openMould();  // the mould judged OK at the edge
+        ASSERT_EQ(logical() & Clamp, 0) << "the mould's OK released";
+        ASSERT_TRUE(cams.deliver(1, false));
+        setInputs(bit(startInput) | 2);  // the safety door closes in the product's delay
+        passes(1);
+        ASSERT_EQ(cycle.opening().waitingCount, 1) << "the door's check waits for camera 2's picture";
+        EXPECT_EQ(logical() & Clamp, Clamp) << "the check from before the door released";
+        ASSERT_TRUE(cams.deliver(1, true));
+        setInputs(bit(startInput));
+        run();
+        break;
     case kDoorInTheProductsDelay:
     case kDoorFindsADefectInTheProductsDelay:
         para.doorTrigger = 1;
@@ -1387,6 +1405,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "A:P2M4", 0, 0, 1, 0},
         OpeningCase{"doorFindsADefectInTheProductsDelayTurntableLeft", kTurntableLeft, kByInput,
                     kDoorFindsADefectInTheProductsDelay, "A:M4", Clamp | Alarm, 1, 1, 1},
+        OpeningCase{"doorsCheckWaitsInTheProductsDelayTurntableLeft", kTurntableLeft, kByInput,
+                    kDoorsCheckWaitsInTheProductsDelay, "A:P2M4", 0, 0, 1, 0},
         OpeningCase{"doorInTheMouldsDelayTurntableLeft", kTurntableLeft, kByInput, kDoorInTheMouldsDelay, "A:P2M2", 0,
                     0, 1, 0},
         // Under the external trigger one opening's pictures start one cycle at the most, the
