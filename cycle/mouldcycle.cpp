@@ -1084,7 +1084,8 @@ void MouldCycle::SlotStartStop()
         const int missing = camerasWithoutThisOpening();
         const int opening = w.fresh.closings;
         bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
-        if (unchecked && (w.fresh.closings != opening || (m_opening.pictures.delivered(m_levels.pictureOpening()) & missing) != 0)) {
+        const int delivered = m_opening.pictures.delivered(m_levels.pictureOpening());
+        if (unchecked && (w.fresh.closings != opening || (delivered & missing) != 0)) {
             unchecked = false;
             h.showWarning(mouldcycle::text(762));
         }
@@ -1690,8 +1691,8 @@ void MouldCycle::resumeHeld()
     const int held = m_opening.held;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
-    // second cycle beside it (the frames are of its opening). An edge that starts a point of it (a stage's input) is its own: it
-    // is dispatched in this pass, once the held points run again.
+    // second cycle beside it (the frames are of its opening). An edge that starts a point of it (a
+    // stage's input) is its own: it is dispatched in this pass, once the held points run again.
     for (int i = 0; i < 8; ++i) {
         if (startsStagePoint(i))
             continue;
