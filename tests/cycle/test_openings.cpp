@@ -365,16 +365,30 @@ protected:
     // In the mould NG alarm the safety door closes: its pass asks the editor's re-detection.
     void doorAsksTheReDetection()
     {
-        setInputs(bit(startInput) | 2);
-        passes(1);
+        doorCloses();
         ASSERT_EQ(hooks.editorReChecks, 1);
-        setInputs(bit(startInput));
     }
     // The re-detection of the mould point is asked, and waits for the cameras' pictures.
     void reDetectionWaits()
     {
         ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
         ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
+    }
+    // "Safety door trigger detection", the product's and the mould's delays (tenths): the mould
+    // opens.
+    void openWithTheDoorsCheck(int productDelay, int mouldDelay)
+    {
+        para.doorTrigger = 1;
+        para.trigInDelay[0] = productDelay;
+        para.trigInDelay[1] = mouldDelay;
+        openMould();
+    }
+    // The safety door closes for a pass (the mould open).
+    void doorCloses()
+    {
+        setInputs(bit(startInput) | 2);
+        passes(1);
+        setInputs(bit(startInput));
     }
     // The debounce of every input in it ends.
     void debounceEnds()
@@ -1036,45 +1050,30 @@ void OpeningTest::script(const OpeningCase& oc)
         run();
         break;
     case kDoorsCheckWaitsInTheProductsDelay:
-        para.doorTrigger = 1;
-        para.trigInDelay[0] = 5;
-        para.trigInDelay[1] = 0;
-        openMould();  // the mould judged OK at the edge
+        openWithTheDoorsCheck(5, 0);  // the mould judged OK at the edge
         ASSERT_EQ(logical() & Clamp, 0) << "the mould's OK released";
         ASSERT_TRUE(cams.deliver(1, false));
-        setInputs(bit(startInput) | 2);  // the safety door closes in the product's delay
-        passes(1);
+        doorCloses();  // in the product's delay
         ASSERT_EQ(cycle.opening().waitingCount, 1) << "the door's check waits for camera 2's picture";
         EXPECT_EQ(logical() & Clamp, Clamp) << "the check from before the door released";
         ASSERT_TRUE(cams.deliver(1, true));
-        setInputs(bit(startInput));
         run();
         break;
     case kDoorInTheProductsDelay:
     case kDoorFindsADefectInTheProductsDelay:
-        para.doorTrigger = 1;
-        para.trigInDelay[0] = 5;
-        para.trigInDelay[1] = 0;
-        openMould();  // the mould judged at the edge
+        openWithTheDoorsCheck(5, 0);  // the mould judged at the edge
         ASSERT_TRUE(host.delayTimers[0]->isActive()) << "the product's delay runs";
         ASSERT_EQ(mouldRuns, 1);
         defectNow = oc.script == kDoorFindsADefectInTheProductsDelay;
-        setInputs(bit(startInput) | 2);  // the safety door closes in the product's delay
-        passes(1);
-        setInputs(bit(startInput));
+        doorCloses();  // in the product's delay
         run();
         break;
     case kDoorInTheMouldsDelay:
-        para.doorTrigger = 1;
-        para.trigInDelay[0] = 0;
-        para.trigInDelay[1] = 30;
-        openMould();
+        openWithTheDoorsCheck(0, 30);
         tenths(5);
         ASSERT_TRUE(host.delayTimers[1]->isActive()) << "the mould's delay runs";
-        setInputs(bit(startInput) | 2);  // the safety door closes in the mould's delay
-        passes(1);
+        doorCloses();  // in the mould's delay
         ASSERT_EQ(mouldRuns, 1) << "the mould judged at the door's closing";
-        setInputs(bit(startInput));
         run();
         passes(30);
         run();
