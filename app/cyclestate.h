@@ -125,20 +125,14 @@ struct CycleState
     // Fresh frames: a point judges only frames of its own moment, delivered by cameras alive from
     // then until the verdict. The numbers are the frame numbers of the cameras' channels (frames
     // delivered so far). What an opening of the mould keeps of them is the cycle's own record of
-    // the opening under way; these are the cameras' and the mould-open inputs'.
+    // the opening under way; these are the cameras'.
     struct FreshFrames
     {
         int edgeBase[8] = {};     // before the running pass's grab: what an edge of that pass starts from
         int stalled = 0;          // cameras lost or without pictures, until they deliver again
-        int openInputs = 0;       // the inputs that start a cycle, on at the last pass
-        int wiredInputs = 0;      // ... every one of them seen on since the program started
-        // The closings of the mould the passes have seen (an opening's number), and since when the
-        // inputs that start a cycle are off (-1: on), which of them went off, and whether that off
-        // lasted long enough to be a closing. An off shorter than a closing takes is no closing.
+        // The closings of the mould the passes have seen (an opening's number). The mould-open
+        // inputs' own levels are the cycle's (OpenInputs).
         int closings = 0;
-        qint64 offSince = -1;
-        int offInputs = 0;
-        bool offClosed = false;
         // Milliseconds of a steady clock; null: the system's monotonic clock.
         qint64 (*clock)() = nullptr;
     };

@@ -167,7 +167,7 @@ void MouldCycle::whiteBalanceOnce()
         forEachChannel([](CameraChannel& ch) { ch.SetWB(); });
 }
 
-// While a delay runs, new trigger edges are not taken.
+// While a delay runs, new trigger edges are not taken (but the safety door's).
 bool MouldCycle::delayRunning() const
 {
     bool busy = false;
@@ -195,7 +195,9 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             closedOpeningEnds();
             busy = delayRunning();
         }
-        if (busy) {
+        // The safety door's closing has the mould point checked at once, a delay running or not.
+        const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !w.areaCheckDue;
+        if (busy && !doorsCheck) {
             qInfo("input %d: edge not taken, %s", j, busyReason());
             continue;
         }
@@ -410,48 +412,50 @@ int MouldCycle::externalTrigger(bool busy)
     if (gpWPara->extTrigger == 0)
         return -1;
     const int all = allCameras();
-    const int delivered = m_opening.pictures.cTrigImage & all;
-    // The pictures the cameras delivered of this opening are the pictures of a cycle started in
-    // this pass, by them or by an edge (a start into the open mould re-arms its input): a camera
-    // is not waited for that delivered one already.
-    for (int c = 0; c < cameras(); ++c)
-        if (delivered & (1 << c))
-            w.fresh.edgeBase[c] = m_opening.pictures.trigBase[c];
+    Opening::Pictures& pictures = m_opening.pictures;
+    // The newest pictures: a set of one opening (a cycle started in this pass from them, or by an
+    // edge of their opening, starts from them: cycleStart).
+    const int opening = pictures.newest();
+    const int delivered = pictures.delivered(opening) & all;
     // The pictures that come while the region check after a learning is still to run wait for it:
     // once it has run with the mould open, the cycle starts from them; a closing forgets them.
     if (w.areaCheckDue) {
-        m_opening.pictures.extWaitSince = -1;
+        pictures.extWaitSince = -1;
         return -1;
     }
-    if (numCamera == 0 || delivered == all) {
+    if (numCamera == 0)
+        return 0;
+    if (delivered == all) {
         // They stand for the edge of the mould in use's start input; on the turntable with both
         // moulds and its inputs wired, they wait for the start input that comes.
-        const int k = numCamera == 0 ? 0 : picturesInput();
-        m_opening.pictures.extWaitSince = -1;
-        if (k < 0)
+        const int k = picturesInput();
+        pictures.extWaitSince = -1;
+        if (k < 0 || pictures.taken == opening)
             return -1;
-        m_opening.pictures.cTrigImage = 0;
-        // Pictures that come while a point of the cycle is due are that cycle's: one set of
-        // pictures starts one cycle at the most. So are those of an opening whose cycle its input's
-        // edge began (the input known to be wired): they start no second one in it.
-        const bool ofTheCycle = m_opening.lasts() && m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn);
+        // One opening's pictures start one cycle at the most: pictures that come while a point of
+        // the cycle is due are that cycle's, and so are those of an opening whose cycle runs (its
+        // input's edge began it, or its input came on in it).
+        const bool ofTheCycle =
+            m_opening.lasts() && m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn);
         if (ofTheCycle)
             qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
-        return (numCamera == 0 || (!cycleBusy() && !ofTheCycle)) ? k : -1;
+        const bool starts = !cycleBusy() && !ofTheCycle;
+        picturesTaken(opening);
+        return starts ? k : -1;
     }
     // The wait is measured in time: passes also run on every input change.
     if (delivered == 0 || busy) {
-        m_opening.pictures.extWaitSince = -1;
+        pictures.extWaitSince = -1;
         return -1;
     }
     const qint64 now = nowMs();
-    if (m_opening.pictures.extWaitSince < 0)
-        m_opening.pictures.extWaitSince = now;
-    if (now - m_opening.pictures.extWaitSince <= Opening::kPictureWaitMs)
+    if (pictures.extWaitSince < 0)
+        pictures.extWaitSince = now;
+    if (now - pictures.extWaitSince <= Opening::kPictureWaitMs)
         return -1;
     // The cameras that delivered keep their frames for this cycle: only the silent ones are named,
     // and the cycle starts once they deliver.
-    m_opening.pictures.extWaitSince = -1;
+    pictures.extWaitSince = -1;
     camerasWithoutPictures(all & ~delivered);
     return -1;
 }
@@ -476,10 +480,15 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // Under the external trigger the cameras' pictures stand for the edge of a start input.
             const bool pictures = !latched && k == picturesEdge;
             w.latchedInputs[k] = false;
-            // The start input whose edge the opening's pictures stood for comes while their cycle
-            // still has points to judge: its edge is that opening's, and starts no second cycle in it.
-            const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy();
-            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k && stillToJudge) {
+            // The start input whose edge the opening's pictures stood for: its edge is that opening's,
+            // and starts no second cycle in it, when it was on as they came (in its debounce, say)
+            // or comes while their cycle still has points to judge (a Re-Mold re-detection among
+            // them).
+            const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy()
+                || m_opening.reMoldPending();
+            const bool itsOpening = m_opening.number != 0 && m_levels.opening(k) == m_opening.number;
+            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k
+                && (stillToJudge || itsOpening)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
             }
@@ -631,10 +640,20 @@ void MouldCycle::judge(int v)
 
 void MouldCycle::picturesJudged()
 {
-    if (gpWPara->extTrigger != 0) {
-        m_opening.pictures.cTrigImage = 0;
-        m_opening.pictures.extWaitSince = -1;
-    }
+    if (gpWPara->extTrigger == 0)
+        return;
+    // (They stay the pictures of their opening: the next opening's, judged by a re-detection after
+    // its own opening closed, are what that opening's cycle starts from.)
+    m_opening.pictures.extWaitSince = -1;
+    picturesTaken(m_opening.pictures.newest());
+}
+
+void MouldCycle::picturesTaken(int opening)
+{
+    if (opening == 0)
+        return;
+    m_levels.beginByPictures(opening);
+    m_opening.pictures.taken = opening;
 }
 
 void MouldCycle::TimerFreshFrames()
@@ -1085,7 +1104,8 @@ void MouldCycle::SlotStartStop()
         const int missing = camerasWithoutThisOpening();
         const int opening = w.fresh.closings;
         bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
-        if (unchecked && (w.fresh.closings != opening || (m_opening.pictures.cTrigImage & missing) != 0)) {
+        const int delivered = m_opening.pictures.delivered(m_levels.pictureOpening());
+        if (unchecked && (w.fresh.closings != opening || (delivered & missing) != 0)) {
             unchecked = false;
             h.showWarning(mouldcycle::text(762));
         }
@@ -1477,10 +1497,17 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // mould verdict, whatever the mode.
     if (w.gate.startPending)
         w.gate.startCycle = true;
-    // The opening's cycle begins: its pictures are those it starts from, or later ones of the same
-    // opening; its stages, re-detections and verdicts start again.
-    m_opening.begin(k, pictures, gpControlIO->IOState(0, k) != 0, w.fresh.edgeBase,
-                    (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
+    // The opening's cycle begins: its pictures are those it starts from (with the external trigger
+    // those its cameras delivered of it, before the edge or standing for it), or later ones of the
+    // same opening; its stages, re-detections and verdicts start again.
+    const bool on = gpControlIO->IOState(0, k) != 0;
+    const int opening = pictures ? m_opening.pictures.newest() : on ? m_levels.opening(k) : 0;
+    if (p.extTrigger != 0)
+        for (int c = 0; c < cameras(); ++c)
+            if (m_opening.pictures.delivered(opening) & (1 << c))
+                w.fresh.edgeBase[c] = m_opening.pictures.trigBase[c];
+    m_opening.begin(k, pictures, on, w.fresh.edgeBase, (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
+    m_opening.number = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
     // Every enabled point of every camera is to be detected and pictured.
@@ -1660,7 +1687,7 @@ void MouldCycle::noteLostCameras()
         // A camera takes pictures only on its trigger: one that delivered the frame of the cycle
         // (or of the opening under way) before its loss keeps it, and counts as having delivered
         // it once back. One that had not is without pictures until its next trigger.
-        const int opening = m_opening.pictures.cTrigImage & allCameras();
+        const int opening = m_opening.pictures.delivered(m_opening.pictures.newest()) & allCameras();
         int stale = 0;  // cameras without a frame for a point of the running cycle
         for (int v = 0; v < 8; ++v)
             if (slotBusy(v))
@@ -1689,15 +1716,14 @@ void MouldCycle::resumeHeld()
     const int held = m_opening.held;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
-    // second cycle beside it. An edge that starts a point of it (a stage's input) is its own: it
-    // is dispatched in this pass, once the held points run again.
+    // second cycle beside it (the frames are of its opening). An edge that starts a point of it (a
+    // stage's input) is its own: it is dispatched in this pass, once the held points run again.
     for (int i = 0; i < 8; ++i) {
         if (startsStagePoint(i))
             continue;
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
-    m_opening.pictures.cTrigImage = 0;
     // Each held point with what it was started with; with the external trigger the frames that
     // started the cycle stay its pictures (no picture comes without the machine's next cycle).
     runHeldSlots(held, false);

@@ -28,6 +28,7 @@
 #include "app/cyclestate.h"
 #include "channel/camerachannels.h"
 #include "cycle/cyclehooks.h"
+#include "cycle/openinputs.h"
 #include "cycle/opening.h"
 
 #include <QObject>
@@ -323,10 +324,11 @@ private:
     // (closingMs); a shorter off is no closing.
     void forgetClosedOpening();
     qint64 closingMs() const;
-    // The mould closed, inputs being the inputs that start a cycle that went off: the opening's
-    // number moves on and its pictures are forgotten. When the running cycle's own input went off,
-    // that cycle's opening is over (endOpening).
-    void mouldClosed(int inputs);
+    // The mould closed, inputs being the inputs that start a cycle whose off lasted a closing: the
+    // closings' count moves on and the pictures of their openings are forgotten, and so are those
+    // marked of opening meanwhile (taken since, no opening begun: of the closing mould). When the
+    // running cycle's own input closed, that cycle's opening is over (endOpening).
+    void mouldClosed(int inputs, int meanwhile);
     // The mould closed on the opening under way: no point of it is judged on pictures of another
     // opening. Its Re-Mold re-detection ends and its NG stands (reDetectionEnds). Its points still
     // due (in their delays, waiting for their pictures, held) end unjudged and are logged, and the
@@ -493,8 +495,10 @@ private:
     // The detection of slot v, its verdict and its reports.
     void judge(int v);
     // With the external trigger the pictures a point or a re-detection judged start no cycle of
-    // their own.
+    // their own; they stay the pictures of their opening, for a cycle its input's edge starts.
     void picturesJudged();
+    // The pictures of opening start no cycle (again); pictures of no opening begun yet begin one.
+    void picturesTaken(int opening);
     void enqueueWaiting(int v);
     // The slots of the cycle not yet judged (delays running, waiting for pictures, and due) are
     // held until every camera delivers again; clamping is prohibited.
@@ -562,6 +566,7 @@ private:
     CameraChannels cams;
     CycleHooks& h;
     Opening m_opening;                              // the opening under way
+    OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
     bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
     bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for

@@ -22,7 +22,7 @@ int MouldCycle::camerasWithoutThisOpening() const
 {
     if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
         return 0;
-    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.cTrigImage : 0;
+    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(m_levels.pictureOpening()) : 0;
 }
 
 int MouldCycle::openCycleInputs() const
@@ -39,15 +39,12 @@ void MouldCycle::forgetClosedOpening()
     if (!gpControlIO)
         return;
     const int open = openCycleInputs();
-    const qint64 now = nowMs();
-    if (const int wentOff = w.fresh.openInputs & ~open) {
-        // An input that starts a cycle went off: a closing once it stays off long enough.
-        if (w.fresh.offSince < 0) {
-            w.fresh.offSince = now;
-            w.fresh.offClosed = false;
-            w.fresh.offInputs = 0;
-        }
-        w.fresh.offInputs |= wentOff;
+    const int before = m_levels.lastRead();
+    // (Pictures taken while no opening was begun are of the opening still to come.)
+    const int meanwhile = m_levels.newest() + 1;
+    // Each input its own level: its off is timed by itself, and so is its closing.
+    const int closings = m_levels.read(open, nowMs(), closingMs());
+    if (const int wentOff = before & ~open) {
         // The last pictures of the opening: started by its input the cameras stream, and a frame
         // grabbed in the pass that read the input off may be of the closing mould; under the
         // external trigger a picture is taken on the machine's trigger, before that pass.
@@ -59,8 +56,7 @@ void MouldCycle::forgetClosedOpening()
                 for (int c = 0; c < 8; ++c)
                     m_opening.reDetect.base[c] = frames(c);
         }
-    } else if (open & ~w.fresh.openInputs) {
-        w.fresh.offSince = -1;
+    } else if (open & ~before) {
         // The mould opened: a re-detection that waits (through the closing before) takes pictures
         // of this opening, none a camera delivered with the mould closed.
         if (m_opening.reDetect.point >= 0)
@@ -70,7 +66,6 @@ void MouldCycle::forgetClosedOpening()
     // Its input on: an opening started by its pictures has it as its own; one they started for an
     // input never seen on in it (both moulds' pictures before either input) has the start input
     // that comes on as its own.
-    w.fresh.wiredInputs |= open;
     if (m_opening.lasts() && m_opening.byPictures && !m_opening.inputOn && open != 0
         && !(open & (1 << m_opening.input)))
         for (int j = 0; j < 8; ++j)
@@ -81,11 +76,8 @@ void MouldCycle::forgetClosedOpening()
     if (const int k = m_opening.input; k >= 0 && k < 8 && (open & (1 << k)) && m_opening.lasts())
         m_opening.inputOn = true;
     // The mould closed: its opening is over.
-    if (w.fresh.offSince >= 0 && !w.fresh.offClosed && now - w.fresh.offSince >= closingMs()) {
-        w.fresh.offClosed = true;
-        mouldClosed(w.fresh.offInputs);
-    }
-    w.fresh.openInputs = open;
+    if (closings != 0)
+        mouldClosed(closings, meanwhile);
 }
 
 qint64 MouldCycle::closingMs() const
@@ -95,23 +87,30 @@ qint64 MouldCycle::closingMs() const
     return std::max<qint64>(kShortestClosingMs, qint64(gpWPara->debounceTime) * 100);
 }
 
-void MouldCycle::mouldClosed(int inputs)
+void MouldCycle::mouldClosed(int inputs, int meanwhile)
 {
     ++w.fresh.closings;
     // An edge of those inputs not yet taken (kept through a camera hold, or in its debounce) was of
-    // the opening that closed.
+    // the opening that closed. With the external trigger its pictures are forgotten, and so are
+    // those taken since with no opening begun: of the closing mould. The pictures of an opening
+    // another input began stay its own.
+    Opening::Pictures& pictures = m_opening.pictures;
+    int forgotten = pictures.delivered(meanwhile);
+    pictures.forget(meanwhile);
     for (int k = 0; k < 8; ++k) {
-        if (inputs & (1 << k)) {
-            w.latchedInputs[k] = false;
-            w.debounceTimers[k]->stop();
-        }
+        if (!(inputs & (1 << k)))
+            continue;
+        w.latchedInputs[k] = false;
+        w.debounceTimers[k]->stop();
+        forgotten |= pictures.delivered(m_levels.closedOpening(k));
+        pictures.forget(m_levels.closedOpening(k));
     }
-    // With the external trigger its pictures are forgotten; a camera lost after it delivered the
-    // picture of that opening has nothing to count once back.
-    if (const int forgotten = m_opening.pictures.cTrigImage & allCameras(); forgotten && gpWPara->extTrigger != 0)
+    if (const int cameras = forgotten & allCameras(); cameras && gpWPara->extTrigger != 0)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
-              qPrintable(cameraList(forgotten)));
-    m_opening.forgetPictures();
+              qPrintable(cameraList(cameras)));
+    // A camera lost after it delivered the picture of that opening has nothing to count once back.
+    pictures.lostWithFrame = 0;
+    pictures.extWaitSince = -1;
     // A re-detection that waits through the closing takes pictures of one opening: none a camera
     // delivered of the closed one.
     if (m_opening.reDetect.point >= 0)
@@ -278,21 +277,21 @@ bool MouldCycle::openingGone() const
 
 bool MouldCycle::offWasNoClosing(int k)
 {
-    if (!startsCycle(k) || w.fresh.offSince < 0)
+    if (!startsCycle(k))
         return false;
-    const qint64 off = nowMs() - w.fresh.offSince;
-    const bool closed = w.fresh.offClosed;
-    const int inputs = w.fresh.offInputs | (1 << k);
-    w.fresh.offSince = -1;
-    w.fresh.offClosed = false;
-    w.fresh.offInputs = 0;
-    if (closed)
+    // (The opening still to come while it was off: the pictures taken meanwhile are marked so.)
+    const int meanwhile = m_levels.newest() + 1;
+    qint64 off = 0;
+    switch (m_levels.edge(k, nowMs(), closingMs(), &off)) {
+    case OpenInputs::Off::None:
         return false;
-    if (off >= closingMs()) {
+    case OpenInputs::Off::Closing:
         // Off long enough, back on before a pass saw it: the closing ends here, before this pass
         // grabs the pictures of the new opening.
-        mouldClosed(inputs);
+        mouldClosed(1 << k, meanwhile);
         return false;
+    case OpenInputs::Off::Short:
+        break;
     }
     // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
     // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
@@ -321,7 +320,7 @@ int MouldCycle::picturesInput() const
     // None: the pictures wait for the start input that comes; with both moulds and neither input
     // ever seen on (not wired), they stand for input 0's edge.
     const int both = (1 << 0) | (1 << 3);
-    return gpWPara->moldSelect == 2 && (w.fresh.wiredInputs & both) == 0 ? 0 : -1;
+    return gpWPara->moldSelect == 2 && (m_levels.seen() & both) == 0 ? 0 : -1;
 }
 
 
@@ -345,13 +344,10 @@ void MouldCycle::frameDelivered(int camera)
 {
     // Only a camera alive delivers: its pictures are back.
     w.fresh.stalled &= ~(1 << camera);
-    // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
-    // they are of the next.
-    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
-        if (!(m_opening.pictures.cTrigImage & (1 << camera)))
-            m_opening.pictures.trigBase[camera] = frames(camera) - 1;
-        m_opening.pictures.cTrigImage |= 1 << camera;
-    }
+    // Every picture is of the opening it was taken in. During an NG alarm the pictures are its
+    // opening's; once the mould closed on that opening, they are of the next.
+    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts()))
+        m_opening.pictures.deliver(camera, m_levels.pictureOpening(), frames(camera));
 }
 
 void MouldCycle::takeFrameBase(int v)
@@ -718,7 +714,12 @@ void MouldCycle::doorTriggersMould()
         }
     }
     w.doorTriggerFlag = 1;
-    // (The door closing again while its check waits: the check takes pictures after that closing.)
+    // A mould delay running ends with the door's check: the point is judged once, now. (The door
+    // closing again while its check waits: the check takes pictures after that closing.)
+    if (w.delayTimers[1]->isActive()) {
+        w.delayTimers[1]->stop();
+        w.delayCountdown[1] = 0;
+    }
     if (!slotBusy(1) || (m_opening.doorSlots & (1 << 1))) {
         m_opening.doorSlots |= 1 << 1;
         m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
@@ -730,6 +731,9 @@ void MouldCycle::doorTriggersMould()
         else
             takeFrameBase(1);
     }
+    // A check standing from before the door no longer releases: the door's check decides.
+    if (gpWPara->okNgPulse == 0 && gpWPara->ngMoldClose == 0)
+        hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));
     TimerUp(1);
     w.doorTriggerFlag = 0;
 }

@@ -87,3 +87,35 @@ void Opening::dropPoints(int slots)
     manualSlots &= ~slots;
     rejudgeSlots &= ~slots;
 }
+
+int Opening::Pictures::delivered(int opening) const
+{
+    int cameras = 0;
+    for (int c = 0; c < 8; ++c)
+        if (opening != 0 && of[c] == opening)
+            cameras |= 1 << c;
+    return cameras;
+}
+
+int Opening::Pictures::newest() const
+{
+    int newest = 0;
+    for (const int o : of)
+        newest = o > newest ? o : newest;
+    return newest;
+}
+
+void Opening::Pictures::deliver(int c, int opening, int frame)
+{
+    if (c < 0 || c >= 8 || of[c] == opening)
+        return;
+    of[c] = opening;
+    trigBase[c] = frame - 1;
+}
+
+void Opening::Pictures::forget(int opening)
+{
+    for (int& o : of)
+        if (opening != 0 && o == opening)
+            o = 0;
+}

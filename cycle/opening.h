@@ -31,12 +31,25 @@ public:
     static constexpr int kPictureRecheckMs = 20;
 
     // ---- its pictures (external trigger) ----
+    // Every picture is of the opening it was taken in (the numbers of OpenInputs), marked when it
+    // is delivered; a camera's newest picture is the one it keeps. They are kept here beside the
+    // opening under way: a start into the open mould judges those of its opening, and the next
+    // opening's pictures stay that opening's whoever judged them before its cycle.
     struct Pictures
     {
-        int cTrigImage = 0;       // cameras that delivered a picture of it not judged yet, bit per camera
-        int trigBase[8] = {};     // ... their frame numbers before that picture
+        int of[8] = {};           // the opening each camera's newest picture is of, 0: none kept
+        int trigBase[8] = {};     // ... the camera's frame number before its first picture of it
+        int taken = 0;            // the newest opening whose pictures started a cycle or were its cycle's
         int lostWithFrame = 0;    // cameras lost after they delivered it: once back they count as having delivered it
         qint64 extWaitSince = -1; // since when some cameras delivered and not all (ms), -1: no wait
+        // The cameras with a picture of opening, bit per camera.
+        int delivered(int opening) const;
+        // The newest opening a picture is kept of, 0: none.
+        int newest() const;
+        // Camera c delivered a picture of opening; frame: its frame number.
+        void deliver(int c, int opening, int frame);
+        // The pictures of opening are forgotten (the mould closed on it).
+        void forget(int opening);
     };
     Pictures pictures;
     void forgetPictures() { pictures = Pictures(); }
@@ -61,6 +74,7 @@ public:
     bool gone(bool inputOff) const { return closed || (inputOn && inputOff); }
 
     int input = -1;           // the input whose edge started it (or its pictures stood for), -1: none begun
+    int number = 0;           // the opening its cycle is of (OpenInputs' numbers), 0: none
     bool byPictures = false;  // ... the external trigger's pictures stood for that edge
     bool inputOn = false;     // that input was on in it
     bool closed = false;      // the mould closed on it

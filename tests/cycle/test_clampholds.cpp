@@ -1278,6 +1278,30 @@ TEST_F(HoldTest, WhileTheRegionCheckIsUpEveryHoldReachesTheBoard)
     EXPECT_FALSE(host.areaCheckDue);
 }
 
+// The safety door's check runs at its closing, a delay running or not; but while the region check
+// after a learning is still to run no edge is taken, the door's neither: it checks nothing.
+TEST_F(HoldTest, TheDoorsClosingWhileTheRegionCheckIsUpChecksNothing)
+{
+    para.doorTrigger = 1;
+    const LogLines notTaken(QStringLiteral("input 1: edge not taken, the region check after learning"));
+    cycle.Resample(numCamera);
+    int judgedInTheBox = -1;
+    hooks.onCheckArea = [&] {
+        const int before = cams.detections.size();
+        setInputs(1 | 2);  // the door closes while the box is up
+        passes(2);
+        settle();
+        judgedInTheBox = cams.detections.size() - before;
+    };
+    setInputs(1);
+    passes(1);  // both points learn
+    settle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(hooks.checkAreas, 1);
+    EXPECT_EQ(judgedInTheBox, 0) << "the door's check ran before the region check";
+    EXPECT_EQ(notTaken.lines().size(), 1);
+}
+
 // The editor opens on an NG alarm once the alarm's word is out: while its opening asks the operator
 // (a notice, the login: a nested event loop), the alarm's clamp and output are on the board, and a
 // camera lost meanwhile holds the clamp in a word of its own.

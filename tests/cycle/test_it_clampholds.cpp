@@ -776,6 +776,189 @@ INSTANTIATE_TEST_SUITE_P(Holds, InstalledPulseHold,
                                            PulseHoldCase{"lostAfterTheVerdict", true}),
                          CaseName());
 
+
+// Turntable with both moulds, cameras streaming (started by input) or triggered (the external
+// trigger): mould A opens with input 0 and is judged and released; input 0 goes off and input 3
+// comes on a moment later, well inside a closing's time (1 s here, the debounce time): B opens.
+// Each mould-open input is a level of its own: input 3's edge is no "back on" of input 0, B's cycle
+// starts, is judged and releases; no camera is named. (The moment between the two reads is checked
+// by the program's clock; a machine too loaded for it starts the program again for another try.)
+struct TwoMouldsCase
+{
+    const char* name;
+    bool external;
+};
+CASE_PRINTS_ITS_NAME(TwoMouldsCase);
+
+class InstalledTwoMoulds : public InstalledHolds, public ::testing::WithParamInterface<TwoMouldsCase>
+{
+protected:
+    static constexpr int kClosingTenths = 10;
+
+    // A judged, its input off, B's input on; late: B's input was read a closing's time or more after
+    // A's was read off.
+    void aThenB(bool& late)
+    {
+        late = true;
+        const bool external = GetParam().external;
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read A open";
+        if (external) {
+            ASSERT_TRUE(triggerOnce({0, 1}));
+        }
+        const AllOf<> aJudged = countedAndReleased(external ? 2 : 1);
+        ASSERT_TRUE(SimBoard::waitFor(aJudged, kMomentMs)) << "A: " << aJudged;
+        bLine = programLines(app).size();
+        ASSERT_TRUE(setInput(0, false)) << "the program did not read A's input off";
+        const qint64 fall = inputsLastReadMs();
+        ASSERT_TRUE(setInput(3, true)) << "the program did not read B open";
+        late = inputsLastReadMs() - fall >= kClosingTenths * 100 / 2;
+        if (external && !late) {
+            ASSERT_TRUE(triggerOnce({0, 1}));
+        }
+    }
+
+    int bLine = 0;  // the program's log lines before A's input went off
+};
+
+TEST_P(InstalledTwoMoulds, TheOtherMouldsInputIsNoBackOn)
+{
+    const bool external = GetParam().external;
+    configure([&](WizardPara& p) {
+        p.extTrigger = external ? 1 : 0;
+        p.machineType = p.machineTypeSet = 2;
+        p.moldSelect = 2;
+        p.debounceTime = kClosingTenths;
+    });
+    language = storedLanguage();
+    bool late = true;
+    for (int attempt = 1; late; ++attempt) {
+        ASSERT_LE(attempt, 3) << "three tries read B's input a closing's time after A's fall";
+        if (attempt > 1) {
+            stop();
+            board->send("set 3 0");
+        }
+        if (external) {
+            if (!launchTriggered())
+                GTEST_SKIP() << "the program has no camera views";
+        } else {
+            ASSERT_TRUE(start());
+            if (cameras() == 0)
+                GTEST_SKIP() << "the program has no camera views";
+        }
+        ASSERT_NO_FATAL_FAILURE(aThenB(late));
+    }
+    const AllOf<> bJudged = countedAndReleased(external ? 3 : 2);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return bJudged() || namedWithoutPictures(); }, kMomentMs) && bJudged())
+        << "B: " << bJudged << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+    const QVector<LoggedLine> lines = programLines(app);
+    EXPECT_GE(lineWith(lines, QStringLiteral("slot 1, point Right mold: judged OK"), bLine), 0)
+        << "B's mould point was not judged; the log from A's fall on:" << linesFrom(lines, bLine);
+    EXPECT_LT(lineWith(lines, QStringLiteral("back on after"), bLine), 0)
+        << "input 3's edge taken as input 0 back on:" << linesFrom(lines, bLine);
+    EXPECT_FALSE(namedWithoutPictures()) << qPrintable(clampHoldsLogged(app));
+    board->send("set 3 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, InstalledTwoMoulds,
+                         ::testing::Values(TwoMouldsCase{"byInput", false}, TwoMouldsCase{"external", true}),
+                         CaseName());
+
+// External trigger, standard machine, a debounce of 0.5 s, delays of 0.1 s: in each of three
+// openings the mould-open input comes, the cameras' pictures come before its debounce ended and
+// start the opening's cycle, judged and released; then the input's edge is taken, once its debounce
+// ended: it starts no second cycle ("its edge was stood for by the pictures of its opening"), no
+// camera is named and nothing is held. An opening whose pictures came only after the debounce (a
+// loaded machine) is no opening of this kind: another one is run, six at the most.
+TEST_F(InstalledHolds, ExternalTriggerADebouncedEdgeStartsNoSecondCycle)
+{
+    configure([](WizardPara& p) {
+        p.extTrigger = 1;
+        p.debounceTime = 5;
+        p.trigInDelay[0] = p.trigInDelay[1] = 1;
+    });
+    if (!launchTriggered())
+        GTEST_SKIP() << "the program has no camera views";
+    int cycles = 1, tested = 0;
+    for (int opening = 1; tested < 3; ++opening) {
+        ASSERT_LE(opening, 6) << "six openings, " << tested << " with their pictures inside the debounce";
+        const int from = programLines(app).size();
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+        ASSERT_TRUE(triggerOnce({0, 1}));
+        const AllOf<> judged = countedAndReleased(++cycles);
+        ASSERT_TRUE(SimBoard::waitFor(judged, kMomentMs)) << "opening " << opening << ": " << judged;
+        // The input's edge, once its debounce ended: stood for by the pictures, or (its pictures
+        // late) the cycle's own start.
+        const QString stoodFor = QStringLiteral("input 0: its edge was stood for by the pictures of its opening");
+        const QString byInput = QStringLiteral("clamp holds: cycle (cycle start, input 0)");
+        QVector<LoggedLine> lines;
+        SimBoard::waitFor(
+            [&] {
+                lines = programLines(app);
+                return lineWith(lines, stoodFor, from) >= 0 || lineWith(lines, byInput, from) >= 0;
+            },
+            kMomentMs);
+        const int byPictures =
+            lineWith(lines, QStringLiteral("clamp holds: cycle (cycle start, every camera's picture"), from);
+        const int edge = lineWith(lines, byInput, from);
+        ASSERT_TRUE(lineWith(lines, stoodFor, from) >= 0 || edge >= 0)
+            << "opening " << opening << ": the input's edge was not taken:" << linesFrom(lines, from);
+        if (byPictures >= 0 && (edge < 0 || edge > byPictures)) {
+            ++tested;
+            EXPECT_LT(edge, 0) << "opening " << opening << ": a second cycle from the input's edge:"
+                               << linesFrom(lines, from);
+        }
+        ASSERT_TRUE(polledOn());
+        EXPECT_EQ(word(), 0) << "opening " << opening << ": the clamp holds: " << qPrintable(clampHoldsLogged(app));
+        EXPECT_FALSE(namedWithoutPictures()) << qPrintable(clampHoldsLogged(app));
+        ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+        ASSERT_TRUE(passesUntil(inputsLastReadMs(), 700)) << "the program did not read input 7";
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(cyclesCounted(app), cycles);
+    EXPECT_FALSE(programLog().contains(QStringLiteral("the mould closed before it was judged")));
+}
+
+// Turntable left, started by its input, "Safety door trigger detection", mould delay 0, product
+// delay 5 s: the mould point is judged OK at the edge and releases. Then camera 1 shows a defect and
+// the safety door closes during the product's delay: the door's check judges the mould at once, NG:
+// the alarm (clamping prohibited, the alarm output), its record entry and the NG count. The release
+// no longer stands on the check from before the door.
+TEST_F(InstalledHolds, TheSafetyDoorsCheckRunsInTheProductsDelay)
+{
+    configure([](WizardPara& p) {
+        p.machineType = p.machineTypeSet = 2;
+        p.moldSelect = 0;
+        p.doorTrigger = 1;
+        p.trigInDelay[0] = 50;
+        p.trigInDelay[1] = 0;
+    });
+    addRois(1);
+    language = storedLanguage();
+    ASSERT_TRUE(start());
+    if (cameras() == 0)
+        GTEST_SKIP() << "the program has no camera views";
+    const int entriesBefore = records().count(cameraOneAlarm());
+    const int ngBefore = ngCycles();
+    const int from = programLines(app).size();
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+    const QString mouldOk = QStringLiteral("slot 1, point Left mold: judged OK");
+    ASSERT_TRUE(SimBoard::waitFor([&] { return lineWith(programLines(app), mouldOk, from) >= 0; }, kMomentMs))
+        << "the mould point was not judged at the edge";
+    ASSERT_TRUE(waitWord(Eject, kMomentMs)) << "the mould's OK did not release";
+    frame(0, true);
+    const int doorLine = programLines(app).size();
+    ASSERT_TRUE(setInput(1, true)) << "the program did not read the door closed";
+    SimBoard::waitFor([&] { return alarmed(); }, kMomentMs);
+    const QVector<LoggedLine> lines = programLines(app);
+    const int product = lineWith(lines, QStringLiteral("slot 0, point Left prod: judged"), from);
+    const int door = lineWith(lines, QStringLiteral("slot 1, point Left mold: judged NG"), doorLine);
+    ASSERT_GE(door, 0) << "the door's check did not judge the mould:" << linesFrom(lines, doorLine);
+    EXPECT_TRUE(product < 0 || product > door) << "judged after the product's delay, not at the door's closing";
+    expectCameraOneAlarm(entriesBefore, ngBefore);
+    board->send("set 1 0");
+    board->send("set 0 0");
+}
 } // namespace
 
 int main(int argc, char** argv)

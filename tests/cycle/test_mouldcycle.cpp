@@ -1764,8 +1764,10 @@ TEST(OpeningRecord, BeginKeepsOnlyThePicturesAndTheStartsStageInputs)
     o.mouldJudged = o.mouldOk = o.rejudge = o.judgedAgain = true;
     o.okCounted = 3;
     o.mouldSlot = 3;
-    o.pictures.cTrigImage = 3;
-    o.pictures.trigBase[0] = 7;
+    o.number = 4;
+    o.pictures.deliver(0, 4, 8);
+    o.pictures.deliver(1, 4, 3);
+    o.pictures.taken = 4;
 
     const int base[8] = {10, 20};
     o.begin(3, true, false, base, 2);
@@ -1778,10 +1780,11 @@ TEST(OpeningRecord, BeginKeepsOnlyThePicturesAndTheStartsStageInputs)
     fresh.reCheckBudget[1] = 2;
     fresh.startStages = 1 << 2;
     fresh.pictures = o.pictures;
-    EXPECT_EQ(o.pictures.cTrigImage, 3);
+    EXPECT_EQ(o.pictures.delivered(4), 3);
     EXPECT_EQ(o.pictures.trigBase[0], 7);
+    EXPECT_EQ(o.pictures.taken, 4);
     const auto fields = [](const Opening& r) {
-        QVector<qint64> v{r.input, r.byPictures, r.inputOn, r.closed, r.stageEdges, r.startStages,
+        QVector<qint64> v{r.input, r.number, r.byPictures, r.inputOn, r.closed, r.stageEdges, r.startStages,
                           r.waitingCount, r.held, r.alarmHeld, r.doorSlots, r.manualSlots, r.rejudgeSlots,
                           r.reDetect.point, r.reDetect.editor, r.reDetect.cameras, r.reDetect.since,
                           r.reCheckActive, r.reMoldPoint, r.reMoldNg, r.reMoldHeld, r.mouldJudged, r.mouldOk,

@@ -40,6 +40,7 @@ const Machine kTurntableRightSemiAuto{2, 1, true};
 const Machine kTurntableRight{2, 1, false};
 const Machine kTurntableLeft{2, 0, false};
 const Machine kTurntableBothMouldsRight{2, 2, false, 3};
+const Machine kTurntableBothMoulds{2, 2, false, 0};
 
 enum Trigger { kByInput, kExternal };
 
@@ -53,8 +54,9 @@ enum Script {
     // Re-Mold 1: A's mould NG, its re-detection waits for camera 2; Stop Detection, the mould
     // closes while stopped, Start Detection; then opening B.
     kStopInTheReDetection,
-    // Stop Detection in A's product delay, Start Detection with A open answered yes (A may close
-    // unchecked), the stage's input in A; A closes; then opening B.
+    // Stop Detection in A's product delay (camera 1 delivered A's picture, camera 2 none), Start
+    // Detection with A open answered yes (A may close unchecked), the stage's input in A; A closes;
+    // then opening B.
     kStopThenCloseUnchecked,
     // Stop Detection in A's product delay, Start Detection with A still open; then A's stage input.
     kStopThenStartIntoTheOpening,
@@ -72,7 +74,8 @@ enum Script {
     // Delays 0, the input's debounce 0.2 s: the pictures come, then the start input, judged once
     // its debounce ends.
     kPicturesBeforeADebouncedStartInput,
-    // A's product NG alarm; Start Detection with A open, answered yes (A may close unchecked); A's
+    // A's product NG alarm; Start Detection with A open: both cameras delivered A's pictures, so
+    // nothing is asked and the start judges them again (A's product NG alarms again, answered); A's
     // stage input; A closes; then opening B.
     kStartFromAProductAlarm,
     // Re-Mold 2, cameras delivering: the mould NG, its re-detection 1 NG with input 0 on; input 0
@@ -146,6 +149,39 @@ enum Script {
     // A's mould NG alarm; camera 2 silent; the operator's re-detection waits for it; "Don't Detect"
     // for every camera; camera 2 delivers again.
     kDontDetectAllWhileAReDetectionWaits,
+    // A opens with its start input and is judged; that input goes off and the other mould-open
+    // input (the other mould's, or the standard machine's input 2 with "separate Detection signal")
+    // comes on 50 ms later: B; B closes.
+    kOtherInputAfterTheFall,
+    // "Separate Detection signal", product delay 0, mould delay 3.0 s: input 0, then input 2 (the
+    // mould's delay starts); input 0 off for good, input 2 off 300 ms later; input 0 on again (B)
+    // while A's mould delay runs; B's input 2.
+    kSecondInputsClosing,
+    // Delays 0, a debounce of 0.5 s, Re-Mold 1, the safety door's check: A's pictures (its mould
+    // shows a defect) start its cycle; the door closes and the start input comes, both in their
+    // debounce: the door's check and the start edge in one pass.
+    kDoorAndTheStartEdgeInOnePass,
+    // The safety door's check: mould delay 0, product delay 0.5 s; the mould judged OK at the edge;
+    // the door closes during the product's delay (its check OK, or the mould now shows a defect).
+    kDoorInTheProductsDelay,
+    kDoorFindsADefectInTheProductsDelay,
+    // ... and camera 2 delivers nothing then: the door's check waits for its picture, the mould's
+    // OK from before the door releasing nothing meanwhile; then camera 2 delivers.
+    kDoorsCheckWaitsInTheProductsDelay,
+    // The safety door's check: product delay 0, mould delay 3.0 s; the door closes 0.5 s into the
+    // mould's delay.
+    kDoorInTheMouldsDelay,
+    // A debounce of 0.5 s, delays 0.1 s, the pictures 0.1 s after the start input: three openings.
+    kDebouncedInputAfterItsPictures,
+    // A's mould NG alarm; A closes; B opens while it stands; the operator's "Re-detected" (or the
+    // safety door's re-detection); B's pictures come.
+    kOperatorsReDetectionOfTheNextOpening,
+    kDoorsReDetectionOfTheNextOpening,
+    // A judged OK and released; Stop Detection, Start Detection with A still open.
+    kStartAfterItsPicturesJudged,
+    // Re-Mold 1: A's mould NG, its re-detection waits; Stop Detection, Start Detection with A still
+    // open.
+    kStartAfterAStopInTheReDetection,
 };
 
 struct OpeningCase
@@ -171,6 +207,7 @@ CASE_PRINTS_ITS_NAME(OpeningCase);
 
 const auto kCutOnAlarm = [](WizardPara& p) { p.cutClampOnAlarm = 1; };
 const auto kPreCut = [](WizardPara& p) { p.preCut = 5; };
+const auto kSeparateSignal = [](WizardPara& p) { p.separateSignal = 1; };
 
 class OpeningTest : public CycleTest, public ::testing::WithParamInterface<OpeningCase>
 {
@@ -182,7 +219,7 @@ protected:
         external = oc.trigger == kExternal;
         para.extTrigger = external ? 1 : 0;
         para.semiAuto = oc.machine.semiAuto ? 1 : 0;
-        if (oc.script == kSecondOpeningsFrameBase) {
+        if (oc.script == kSecondOpeningsFrameBase || oc.script == kDoorAndTheStartEdgeInOnePass) {
             prodOffWanted = true;
             para.prodDetectOn = 0;
         }
@@ -217,7 +254,8 @@ protected:
         if (mould && camera == 0)
             ++mouldRuns;
         const int of = pictureOf[camera].value(cams[camera].frameCount, 0);
-        const bool ok = mould ? mouldRuns > oc.mouldNgRuns && of != oc.defectOf : !(oc.productNg && of == 1);
+        const bool ok =
+            mould ? mouldRuns > oc.mouldNgRuns && of != oc.defectOf && !defectNow : !(oc.productNg && of == 1);
         ++(mould ? judgedMould : judgedProduct)[of];
         if (mould) {
             // The cameras of one mould verdict come in camera order.
@@ -324,6 +362,43 @@ protected:
             ticks(1);
         }
     }
+    // In the mould NG alarm the safety door closes: its pass asks the editor's re-detection.
+    void doorAsksTheReDetection()
+    {
+        doorCloses();
+        ASSERT_EQ(hooks.editorReChecks, 1);
+    }
+    // The re-detection of the mould point is asked, and waits for the cameras' pictures.
+    void reDetectionWaits()
+    {
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
+    }
+    // "Safety door trigger detection", the product's and the mould's delays (tenths): the mould
+    // opens.
+    void openWithTheDoorsCheck(int productDelay, int mouldDelay)
+    {
+        para.doorTrigger = 1;
+        para.trigInDelay[0] = productDelay;
+        para.trigInDelay[1] = mouldDelay;
+        openMould();
+    }
+    // The safety door closes for a pass (the mould open).
+    void doorCloses()
+    {
+        setInputs(bit(startInput) | 2);
+        passes(1);
+        setInputs(bit(startInput));
+    }
+    // The debounce of every input in it ends.
+    void debounceEnds()
+    {
+        for (int k = 0; k < 8; ++k)
+            if (host.debounceTimers[k]->isActive())
+                cycle.TimerCheckInput(k);
+    }
+    // The other mould-open input: the other mould's, or the standard machine's input 2.
+    int otherInput() const { return startInput != 0 ? 0 : para.machineType == 0 ? 2 : 3; }
     // Camera 2 reports itself lost.
     void loseCamera2()
     {
@@ -400,7 +475,8 @@ protected:
     {
         unchecked = opening;
         ASSERT_NO_FATAL_FAILURE(start(true));
-        ASSERT_EQ(hooks.questions.size(), 1) << "asked whether A may close unchecked";
+        ASSERT_EQ(hooks.questions, QStringList{mouldcycle::text(760).arg("2")})
+            << "asked whether A may close unchecked, for camera 2 alone";
         passes(8);
         stage();  // A's stage input
         run();
@@ -430,6 +506,7 @@ protected:
     QMap<int, int> judgedProduct; // opening -> detections
     QMap<int, int> judgedMould;
     int mouldRuns = 0;        // camera 1's detections of the mould point
+    bool defectNow = false;   // the mould shows a defect from now on
     bool mouldVerdictOk = false;  // the last mould verdict: OK on every camera
     int mouldVerdictOf = 0;       // ... on pictures of this opening (-1: of several)
     int lastMouldCamera = -1;
@@ -478,7 +555,12 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(wholeOpening());  // B
         break;
     case kStopThenCloseUnchecked:
-        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        // Camera 1 delivered A's picture, camera 2 none: the start asks for camera 2 alone.
+        openMould();
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(1));
+        }
+        ASSERT_TRUE(host.delayTimers[0]->isActive()) << "A's product delay runs";
         ASSERT_NO_FATAL_FAILURE(stop());
         ASSERT_NO_FATAL_FAILURE(startUncheckedThenB());
         break;
@@ -572,8 +654,18 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_NO_FATAL_FAILURE(closeMould());
         break;
     case kStartFromAProductAlarm:
+        // Both cameras delivered A's pictures: the start asks nothing and judges them again, its
+        // product NG alarms again; answered, A's stage input judges A's mould; A closes; then B.
         ASSERT_NO_FATAL_FAILURE(productAlarm());
-        ASSERT_NO_FATAL_FAILURE(startUncheckedThenB());
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_EQ(hooks.questions, QStringList()) << "every camera delivered a picture of A";
+        run();
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(0));
+        passes(8);
+        stage();
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());
         break;
     case kReMoldAskedAfterTheFall:
         ASSERT_NO_FATAL_FAILURE(mouldNg(2));
@@ -641,13 +733,9 @@ void OpeningTest::script(const OpeningCase& oc)
         if (!external) {
             ASSERT_TRUE(cams.deliver(1, false));
         } else {
-            setInputs(bit(startInput) | 2);  // the safety door: its pass asks the editor's re-detection
-            passes(1);
-            ASSERT_EQ(hooks.editorReChecks, 1);
-            setInputs(bit(startInput));
+            ASSERT_NO_FATAL_FAILURE(doorAsksTheReDetection());
         }
-        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
-        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for the cameras' pictures";
+        ASSERT_NO_FATAL_FAILURE(reDetectionWaits());
         const int closings = host.fresh.closings;
         open = false;
         setInputs(0);
@@ -901,6 +989,149 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_TRUE(cams.deliver(1, true));
         run();
         break;
+    case kOtherInputAfterTheFall: {
+        if (para.machineType == 0)
+            para.trigInput[1] = 2;  // the mould point: input 2, "separate Detection signal"
+        openMould();
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        run();
+        setInputs(0);  // A's input off
+        cycle.Run();
+        clockMs += 50;
+        newOpening();
+        setInputs(bit(otherInput()));  // the other input, 50 ms later
+        cycle.Run();
+        clockMs += 50;
+        passes(2);
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    }
+    case kSecondInputsClosing:
+        para.trigInput[1] = 2;
+        para.trigInDelay[0] = 0;
+        para.trigInDelay[1] = 30;
+        openMould();  // input 0: A's product judged at once
+        setInputs(1 | 4);  // input 2: the mould's delay
+        passes(1);
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "A's mould delay runs";
+        setInputs(4);  // input 0 off for good
+        passes(3);
+        setInputs(0);  // input 2, 300 ms later
+        passes(3);
+        newOpening();
+        setInputs(1);  // input 0 on again: B, A's mould delay still running
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "A's mould delay runs";
+        passes(1);
+        setInputs(1 | 4);  // B's input 2
+        passes(1);
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kDoorAndTheStartEdgeInOnePass:
+        para.reMoldTimes = 1;
+        para.debounceTime = 5;
+        para.doorTrigger = 1;
+        para.trigInDelay[0] = para.trigInDelay[1] = 0;
+        newOpening();
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // A's pictures: its cycle
+        setInputs(bit(startInput) | 2);  // the door closes, the start input comes: both in their debounce
+        passes(1);
+        clockMs += 500;
+        debounceEnds();
+        passes(1);  // the door's pass, with the start edge
+        run();
+        passes(8);
+        run();
+        break;
+    case kDoorsCheckWaitsInTheProductsDelay:
+        openWithTheDoorsCheck(5, 0);  // the mould judged OK at the edge
+        ASSERT_EQ(logical() & Clamp, 0) << "the mould's OK released";
+        ASSERT_TRUE(cams.deliver(1, false));
+        doorCloses();  // in the product's delay
+        ASSERT_EQ(cycle.opening().waitingCount, 1) << "the door's check waits for camera 2's picture";
+        EXPECT_EQ(logical() & Clamp, Clamp) << "the check from before the door released";
+        ASSERT_TRUE(cams.deliver(1, true));
+        run();
+        break;
+    case kDoorInTheProductsDelay:
+    case kDoorFindsADefectInTheProductsDelay:
+        openWithTheDoorsCheck(5, 0);  // the mould judged at the edge
+        ASSERT_TRUE(host.delayTimers[0]->isActive()) << "the product's delay runs";
+        ASSERT_EQ(mouldRuns, 1);
+        defectNow = oc.script == kDoorFindsADefectInTheProductsDelay;
+        doorCloses();  // in the product's delay
+        run();
+        break;
+    case kDoorInTheMouldsDelay:
+        openWithTheDoorsCheck(0, 30);
+        tenths(5);
+        ASSERT_TRUE(host.delayTimers[1]->isActive()) << "the mould's delay runs";
+        doorCloses();  // in the mould's delay
+        ASSERT_EQ(mouldRuns, 1) << "the mould judged at the door's closing";
+        run();
+        passes(30);
+        run();
+        break;
+    case kDebouncedInputAfterItsPictures:
+        para.debounceTime = 5;
+        para.trigInDelay[0] = para.trigInDelay[1] = 1;
+        for (int n = 0; n < 3; ++n) {
+            newOpening();
+            setInputs(bit(startInput));  // the start input, in its debounce
+            passes(1);
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // its pictures, 0.1 s later
+            tenths(3);
+            clockMs += 100;
+            debounceEnds();  // the input's edge, 0.5 s after it came
+            passes(1);
+            run();
+            open = false;
+            setInputs(0);
+            passes(6);  // a closing: the debounce time
+        }
+        break;
+    case kOperatorsReDetectionOfTheNextOpening:
+    case kDoorsReDetectionOfTheNextOpening:
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        newOpening();
+        setInputs(bit(startInput));  // B opens while A's alarm stands
+        passes(1);
+        if (oc.script == kDoorsReDetectionOfTheNextOpening) {
+            ASSERT_NO_FATAL_FAILURE(doorAsksTheReDetection());
+        }
+        ASSERT_NO_FATAL_FAILURE(reDetectionWaits());
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // B's pictures
+        ticks(1);
+        passes(2);
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kStartAfterItsPicturesJudged:
+        ASSERT_NO_FATAL_FAILURE(wholeOpening());
+        ASSERT_NO_FATAL_FAILURE(stop());
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_EQ(hooks.questions, QStringList()) << "every camera delivered a picture of A";
+        run();
+        break;
+    case kStartAfterAStopInTheReDetection:
+        para.reMoldTimes = 1;
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(8);
+        ASSERT_EQ(mouldRuns, 1);
+        passes(1);
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits";
+        ASSERT_NO_FATAL_FAILURE(stop());
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        ASSERT_EQ(hooks.questions, QStringList()) << "every camera delivered a picture of A";
+        run();
+        break;
     case kPicturesWithTheOtherMouldsInput:
         newOpening();
         setInputs(1);  // the left mould's input 0 on
@@ -940,6 +1171,20 @@ TEST_P(OpeningTest, IsJudgedOnItsOwnPicturesThroughEveryTransition)
     if (oc.script == kStopInTheReDetection) {
         EXPECT_EQ(hooks.records.filter(mouldcycle::text(774).arg("1, 2")).size(), 1)
             << qPrintable(hooks.records.join(" | "));
+    }
+    // An edge of one input is never the other's "back on"; the closing of each is taken.
+    if (oc.script == kOtherInputAfterTheFall) {
+        EXPECT_EQ(logged("back on after"), 0);
+        EXPECT_EQ(host.fresh.closings, 2);
+    }
+    if (oc.script == kSecondInputsClosing) {
+        EXPECT_EQ(logged("point Mold: the mould closed before it was judged"), 1);
+    }
+    if (oc.script == kDebouncedInputAfterItsPictures) {
+        EXPECT_EQ(logged("its edge was stood for by the pictures of its opening"), 3);
+    }
+    if (oc.script == kStartAfterAStopInTheReDetection) {
+        EXPECT_EQ(hooks.records.filter(mouldcycle::text(774).arg("1, 2")).size(), 1);
     }
     if (oc.script == kReDetectionWithoutPictures) {
         EXPECT_EQ(hooks.detectOnce, (QVector<bool>{true, false}));
@@ -981,9 +1226,10 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 1, 0},
         OpeningCase{"closeUncheckedTurntableRightSemiAuto", kTurntableRightSemiAuto, kExternal,
                     kStopThenCloseUnchecked, "B:P2M2", 0, 0, 1, 0},
-        // A start of its own ends the opening an alarm kept: A's stage input starts nothing.
+        // A start of its own ends the opening an alarm kept, and a start into the open mould
+        // judges the pictures its cameras delivered of it: A's product NG alarms again.
         OpeningCase{"startFromAProductAlarmTwoColourLeft", kTwoColourLeft, kExternal, kStartFromAProductAlarm,
-                    "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+                    "A:P4M2 B:P2M2", 0, 2, 2, 1, 0, 0, true},
         // A start into the open mould: the input on counts as its edge once, the opening is judged.
         OpeningCase{"startIntoTheOpeningTwoColourLeftByInput", kTwoColourLeft, kByInput,
                     kStopThenStartIntoTheOpening, "A:P2M2", 0, 0, 1, 0},
@@ -1129,7 +1375,60 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"dontDetectAllWhileACameraIsAway", kStandard, kByInput, kDontDetectAllWhileACameraIsAway,
                     "A:P2M2", 0, 1, 1, 1, 0, kNg},
         OpeningCase{"dontDetectAllWhileAReDetectionWaits", kStandard, kByInput, kDontDetectAllWhileAReDetectionWaits,
-                    "A:P2M2", 0, 1, 1, 1, 0, kNg}),
+                    "A:P2M2", 0, 1, 1, 1, 0, kNg},
+        // Each mould-open input is a level of its own: the other input on 50 ms after the first
+        // went off begins its own opening, and the first one's closing comes in its own time.
+        OpeningCase{"otherInputAfterTheFallTurntable", kTurntableBothMoulds, kByInput, kOtherInputAfterTheFall,
+                    "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        OpeningCase{"otherInputAfterTheFallTurntableFrom3", kTurntableBothMouldsRight, kByInput,
+                    kOtherInputAfterTheFall, "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        OpeningCase{"otherInputAfterTheFallTurntableExternal", kTurntableBothMoulds, kExternal,
+                    kOtherInputAfterTheFall, "A:P2M2 B:P2M2", 0, 0, 2, 0},
+        OpeningCase{"otherInputAfterTheFallStandardSeparateSignal", kStandard, kByInput, kOtherInputAfterTheFall,
+                    "A:P2 B:M2", 0, 0, 1, 0, 0, 0, false, kSeparateSignal},
+        // ... and the closing of the input that started the cycle ends it: the next opening's edge
+        // is taken, the old mould delay ends unjudged.
+        OpeningCase{"secondInputsClosingStandardSeparateSignal", kStandard, kByInput, kSecondInputsClosing,
+                    "A:P2 B:P2M2", 0, 0, 1, 0, 0, 0, false, kSeparateSignal},
+        // The safety door's check and the start edge in one pass: the edge does not end the check,
+        // and its NG stands with its alarm, record and count.
+        OpeningCase{"doorAndTheStartEdgeTwoColourLeft", kTwoColourLeft, kExternal, kDoorAndTheStartEdgeInOnePass,
+                    "A:M2", Clamp | Alarm, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        OpeningCase{"doorAndTheStartEdgeTwoColourLeftCutOnAlarm", kTwoColourLeft, kExternal,
+                    kDoorAndTheStartEdgeInOnePass, "A:M2", Clamp | Alarm, 1, 1, 1, 0, 0, false, kCutOnAlarm, 1},
+        OpeningCase{"doorAndTheStartEdgeStandardSemiAuto", kStandardSemiAuto, kExternal,
+                    kDoorAndTheStartEdgeInOnePass, "A:M2", Clamp | Alarm, 1, 1, 1, 0, 0, false,
+                    [](WizardPara&) {}, 1},
+        // The safety door's check runs at its closing, a delay running or not.
+        OpeningCase{"doorInTheProductsDelayTurntableLeft", kTurntableLeft, kByInput, kDoorInTheProductsDelay,
+                    "A:P2M4", 0, 0, 1, 0},
+        OpeningCase{"doorFindsADefectInTheProductsDelayTurntableLeft", kTurntableLeft, kByInput,
+                    kDoorFindsADefectInTheProductsDelay, "A:M4", Clamp | Alarm, 1, 1, 1},
+        OpeningCase{"doorsCheckWaitsInTheProductsDelayTurntableLeft", kTurntableLeft, kByInput,
+                    kDoorsCheckWaitsInTheProductsDelay, "A:P2M4", 0, 0, 1, 0},
+        OpeningCase{"doorInTheMouldsDelayTurntableLeft", kTurntableLeft, kByInput, kDoorInTheMouldsDelay, "A:P2M2", 0,
+                    0, 1, 0},
+        // Under the external trigger one opening's pictures start one cycle at the most, the
+        // input's debounced edge after them too.
+        OpeningCase{"debouncedInputAfterItsPicturesStandard", kStandard, kExternal, kDebouncedInputAfterItsPictures,
+                    "A:P2M2 B:P2M2 C:P2M2", 0, 0, 3, 0},
+        // A re-detection that judged the next opening's pictures leaves them to that opening's
+        // cycle: no camera named silent.
+        OpeningCase{"operatorsReDetectionOfTheNextOpeningLevel", kStandard, kExternal,
+                    kOperatorsReDetectionOfTheNextOpening, "A:P2M2 B:P2M4", 0, 1, 2, 1, 0, 0, false,
+                    [](WizardPara&) {}, 1},
+        OpeningCase{"operatorsReDetectionOfTheNextOpeningPreCut", kStandard, kExternal,
+                    kOperatorsReDetectionOfTheNextOpening, "A:P2M2 B:P2M4", 0, 1, 2, 1, 0, 0, false, kPreCut, 1},
+        OpeningCase{"doorsReDetectionOfTheNextOpeningLevel", kStandard, kExternal, kDoorsReDetectionOfTheNextOpening,
+                    "A:P2M2 B:P2M4", 0, 1, 2, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        OpeningCase{"doorsReDetectionOfTheNextOpeningPreCut", kStandard, kExternal,
+                    kDoorsReDetectionOfTheNextOpening, "A:P2M2 B:P2M4", 0, 1, 2, 1, 0, 0, false, kPreCut, 1},
+        // A start into the open mould judges the pictures its cameras delivered of it, and asks
+        // nothing for them.
+        OpeningCase{"startAfterItsPicturesJudgedStandard", kStandard, kExternal, kStartAfterItsPicturesJudged,
+                    "A:P4M4", 0, 0, 2, 0},
+        OpeningCase{"startAfterAStopInTheReDetectionStandard", kStandard, kExternal, kStartAfterAStopInTheReDetection,
+                    "A:P4M4", 0, 0, 2, 1, 0, 1}),
     CaseName());
 
 } // namespace

@@ -272,7 +272,7 @@ TEST_P(AfterTheBox, ActsOnlyOnWhatStillStands)
         ASSERT_TRUE(board->inputRead(from, 0, true));
         board->send("set 0 0");
         ASSERT_TRUE(SimBoard::waitFor([&] { return state().fresh.closings > closings; }, kMomentMs));
-        ASSERT_EQ(w->mouldMachine().cycle().opening().pictures.cTrigImage, 0);
+        ASSERT_EQ(w->mouldMachine().cycle().opening().pictures.newest(), 0);
         from = board->events().size();
         board->send("set 0 1");
         ASSERT_TRUE(board->inputRead(from, 0, true));

@@ -1,0 +1,78 @@
+#include "cycle/openinputs.h"
+
+int OpenInputs::read(int open, qint64 now, qint64 closingMs)
+{
+    m_read = open;
+    int closings = 0;
+    for (int k = 0; k < kInputs; ++k) {
+        const bool isOn = (open >> k) & 1;
+        if (isOn) {
+            if (!on(k) && cameOn(k, now, closingMs, nullptr) == Off::Closing)
+                closings |= 1 << k;
+            continue;
+        }
+        if (on(k)) {
+            // It went off: a closing once it stays off long enough.
+            m_onSince[k] = -1;
+            m_offSince[k] = now;
+            m_closed[k] = false;
+        }
+        if (m_offSince[k] >= 0 && !m_closed[k] && now - m_offSince[k] >= closingMs) {
+            m_closed[k] = true;
+            m_closedOpening[k] = m_opening[k];
+            closings |= 1 << k;
+        }
+    }
+    return closings;
+}
+
+OpenInputs::Off OpenInputs::edge(int k, qint64 now, qint64 closingMs, qint64* offMs)
+{
+    if (!valid(k) || on(k))
+        return Off::None;
+    return cameOn(k, now, closingMs, offMs);
+}
+
+OpenInputs::Off OpenInputs::cameOn(int k, qint64 now, qint64 closingMs, qint64* offMs)
+{
+    const qint64 off = m_offSince[k] >= 0 ? now - m_offSince[k] : 0;
+    Off was = Off::None;
+    if (m_offSince[k] >= 0 && !m_closed[k])
+        was = off >= closingMs ? Off::Closing : Off::Short;
+    if (offMs)
+        *offMs = off;
+    if (was == Off::Closing)
+        m_closedOpening[k] = m_opening[k];
+    m_onSince[k] = now;
+    m_offSince[k] = -1;
+    m_closed[k] = false;
+    m_seen |= 1 << k;
+    if (was == Off::Short && m_opening[k] != 0)
+        return was;
+    // A new opening: its own, whatever opened before it.
+    m_opening[k] = ++m_newest;
+    m_newestInput = k;
+    return was;
+}
+
+int OpenInputs::open() const
+{
+    int open = 0;
+    for (int k = 0; k < kInputs; ++k)
+        if (on(k))
+            open |= 1 << k;
+    return open;
+}
+
+int OpenInputs::pictureOpening() const
+{
+    return m_newestInput >= 0 && on(m_newestInput) ? m_newest : m_newest + 1;
+}
+
+void OpenInputs::beginByPictures(int opening)
+{
+    if (opening != m_newest + 1)
+        return;
+    m_newest = opening;
+    m_newestInput = -1;
+}
