@@ -286,9 +286,10 @@ void MouldCycle::alarmStopPass()
         w.latchedInputs[1] = false;
         if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
             // The product NG is skipped and the mould checked: its stage is entered once the skip
-            // resolved the alarm, as if its input came.
+            // resolved the alarm, as if its input came (of the alarm's opening: once the mould closed
+            // on it, the skip enters no stage of the next).
             afterWrites([this] { h.editorNotCheckCurrent(); });
-            if (startsStagePoint(2))
+            if (startsStagePoint(2) && m_opening.lasts())
                 w.latchedInputs[2] = true;
         } else {
             clearSkipFlags();
@@ -1238,6 +1239,10 @@ void MouldCycle::idleOutputs()
 
 MouldCycle::Event::~Event()
 {
+    // An alarm resolved with the mould opened again: that opening begins in this event, its word
+    // holding what its cycle start holds.
+    if (m.m_events == 1 && m.m_openingThatCame != 0)
+        m.beginOpeningThatCame();
     if (--m.m_events > 0)
         return;
     // The re-detection the screen said was waiting has ended, however it ended.
@@ -1469,10 +1474,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
     }
     // Clamping and ejection prohibited for the new cycle.
     if (p.okNgPulse == 0) {
-        bool clamp = p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
-        if (type() == 0)
-            clamp = clamp && (p.separateSignal != 1 || k == 2);
-        if (clamp)
+        if (cycleStartHolds(k))
             hold(Hold::HoldCycle, pictures ? QString("cycle start, every camera's picture under the external trigger")
                                            : QString("cycle start, input %1").arg(k));
         if (m_opening.stageCameraMask[0] != 0) {
@@ -1485,6 +1487,13 @@ void MouldCycle::cycleStart(int k, bool pictures)
             }
         }
     }
+}
+
+bool MouldCycle::cycleStartHolds(int k) const
+{
+    const WizardPara& p = *gpWPara;
+    const bool clamp = p.okNgPulse == 0 && p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
+    return type() == 0 ? clamp && (p.separateSignal != 1 || k == 2) : clamp;
 }
 
 bool MouldCycle::mouldStageEntry(int k)
@@ -1661,7 +1670,9 @@ void MouldCycle::noteLostCameras()
 
 void MouldCycle::resumeHeld()
 {
-    const int held = m_opening.held;
+    // A point its NG alarm holds too runs only once the alarm is resolved (resumeAlarmHeld), once:
+    // the camera's return ends the camera's hold on it, not the alarm's.
+    const int held = m_opening.held & ~m_opening.alarmHeld;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
     // second cycle beside it. An edge that starts a point of it (a stage's input) is its own: it

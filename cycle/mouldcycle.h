@@ -216,7 +216,14 @@ private:
     void clearSkipFlags();
     void clearNgOutputFlags();
     void stampCycle();
+    // The NG alarm is resolved (its editor told, the missing-input watch started again). When the
+    // mould closed on its opening and opened again meanwhile, that opening begins at the end of the
+    // event (beginOpeningThatCame).
     void alarmResolved();
+    // The opening that came during the resolved alarm begins, as a pass begins an opening: its
+    // start input's edge with the pictures its cameras delivered of it, and the stage edges kept for
+    // it. Run by the outermost event before its word.
+    void beginOpeningThatCame();
     // Normal end of a pass.
     void normalEnd();
     void productionAlarmPass();
@@ -225,6 +232,10 @@ private:
     // external trigger's pictures of every camera stand for the edge of k.
     bool dispatch(int k, bool pictures = false);
     void cycleStart(int k, bool pictures);
+    // The cycle start of input k holds the clamp until the mould verdict (level style, unless
+    // Pre-Cut, "Cut clamp signal when mold detect alarm" or the mould-NG pulse, and on the standard
+    // machine with "separate Detection signal" only input 2's).
+    bool cycleStartHolds(int k) const;
     bool mouldStageEntry(int k);
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
@@ -558,6 +569,7 @@ private:
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
     std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes
     int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
+    int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged
     // Context of what the cycle asks of the operator after its event (the region check after a

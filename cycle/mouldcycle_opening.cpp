@@ -112,6 +112,8 @@ void MouldCycle::mouldClosed(int inputs)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
               qPrintable(cameraList(forgotten)));
     m_opening.forgetPictures();
+    // So are the stage edges that came with it while the alarm of the opening before stood.
+    m_opening.nextStageEdges = 0;
     // A re-detection that waits through the closing takes pictures of one opening: none a camera
     // delivered of the closed one.
     if (m_opening.reDetect.point >= 0)
@@ -390,17 +392,21 @@ bool MouldCycle::framesFresh(int v)
 // ---- the opening's edges, and its points an NG alarm holds ----
 
 // The stage edges latched and not taken (during an NG alarm, a camera hold, behind a dispatch that
-// stopped inside) are the opening's while it lasts: kept in it until the cycle goes on.
+// stopped inside) are the opening's while it lasts: kept in it until the cycle goes on. During the
+// NG alarm of an opening the mould closed on, those that come with the next opening (the mould open
+// again) are that opening's: kept for its cycle, which begins once the alarm is resolved.
 void MouldCycle::keepStageEdges()
 {
-    if (!m_opening.lasts())
+    const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openCycleInputs() != 0;
+    if (!m_opening.lasts() && !next)
         return;
+    int& kept = next ? m_opening.nextStageEdges : m_opening.stageEdges;
     for (int k = 0; k < 8; ++k) {
         if (w.latchedInputs[k] && startsStagePoint(k)) {
             w.latchedInputs[k] = false;
-            if (!(m_opening.stageEdges & (1 << k)))
-                qInfo("input %d: edge kept for its opening", k);
-            m_opening.stageEdges |= 1 << k;
+            if (!(kept & (1 << k)))
+                qInfo(next ? "input %d: edge kept for the opening that came during the alarm" : "input %d: edge kept for its opening", k);
+            kept |= 1 << k;
         }
     }
 }
