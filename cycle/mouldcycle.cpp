@@ -1084,12 +1084,16 @@ void MouldCycle::SlotStartStop()
         h.repaintWindow();
         return;
     }
+    // What stands when the operator is asked: an alarm or a page that comes up while the login or
+    // the question is up keeps detection running, even if it has ended by the yes; the alarm that
+    // stood at the asking (ended meanwhile or not) does not.
+    const int alarms = w.alarmId;
+    const int areaChecks = m_areaChecks;
     if (p.pswStopDetect != 0 && h.checkPassword() == 0)
         return;
     if (!h.confirm(mouldcycle::text(140)))
         return;
-    // An alarm or a page that came up while the operator was asked keeps detection running.
-    if (h.settingsVisible() || h.editorVisible() || w.resultState == ResultState::NgAlarmStop) {
+    if (h.settingsVisible() || h.editorVisible() || w.alarmId != alarms || m_areaChecks != areaChecks) {
         h.execWarning(mouldcycle::text(765));
         return;
     }
@@ -1296,6 +1300,7 @@ void MouldCycle::askAreaCheck()
 {
     w.areaCheckDue = true;
     QTimer::singleShot(0, m_queue.get(), [this] {
+        ++m_areaChecks;
         h.checkArea();
         // The check has run: cycles start again. The editor opened on the learnt templates leaves
         // the verdict to its End Set; without it (the login refused) the learnt step is judged now,

@@ -123,7 +123,8 @@ public:
     void ResetRun();
     // The side bar's start/stop button. Under the external trigger, a start that finds the mould open
     // with cameras that have no picture of this opening asks whether the mould may close without a
-    // check of it.
+    // check of it. Stop Detection's yes is not carried out when an NG alarm or a page (the region
+    // check after a learning) came up while its login or question was up, even one that has ended.
     void SlotStartStop();
     // Resumes the cycle after the ROI editor was used from the cycle: the current step judged again,
     // its verdict deciding the clamp.
@@ -461,8 +462,10 @@ private:
     void reDetectionWaitShown(int cameras);
     // The rest of ReCheck and of ReDetectPoint, on the pictures asked for.
     void reChecked(int point);
-    // asked: the cameras the re-detection was asked for.
-    void reDetected(int point, int asked);
+    // asked: the cameras the re-detection was asked for. answer: the verdict is an answer's that
+    // resolves the alarm as "Don't Detect" for every camera does (resolveByAnswer): an OK ends it
+    // whatever cameras are away.
+    void reDetected(int point, int asked, bool answer = false);
     // The due slots' wait for pictures; true while one still waits.
     bool slotsWaitStep();
     void doorTriggersMould();
@@ -509,6 +512,9 @@ private:
     // The NG alarm was resolved with the mould still open: the slots it held run their own delays
     // again, in slot order.
     void resumeAlarmHeld();
+    // The Re-Mold re-detection the resolved NG alarm held is its opening's again, to be asked: its
+    // point the current one, its NG on the views as when it was asked.
+    void reMoldReleased();
     // Starts the slots again, each with its own delay (ownDelay) or the one it was started with; an
     // NG alarm inside holds the rest.
     void runHeldSlots(int which, bool ownDelay);
@@ -563,6 +569,8 @@ private:
     CycleHooks& h;
     Opening m_opening;                              // the opening under way
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
+    int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out
+    int m_areaChecks = 0;                           // region checks after a learning that came up
     bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
     bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for
     int m_events = 0;                               // events open (nested)

@@ -145,9 +145,14 @@ void MouldCycle::endOpening()
             ending |= 1 << v;
     pointsEndUnjudged(ending);
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
-    // or of the next opening. Its NG stands (beside the alarm of another point that held it).
-    if (m_opening.reMoldHeld >= 0)
-        ngStandsBesideTheAlarm("the mould closed before it was judged");
+    // or of the next opening. Its NG stands: beside the alarm of another point that held it, while
+    // that alarm stands; once it was resolved, as when the re-detections are spent (its alarm).
+    if (m_opening.reMoldHeld >= 0) {
+        if (w.resultState == ResultState::NgAlarmStop)
+            ngStandsBesideTheAlarm("the mould closed before it was judged");
+        else
+            reMoldReleased();
+    }
     reDetectionEnds("the mould closed before it was judged");
     if (!whole)
         return;
@@ -419,17 +424,21 @@ void MouldCycle::resumeAlarmHeld()
     m_opening.alarmHeld = 0;
     runHeldSlots(which, true);
     // The Re-Mold re-detection it held is asked again, on new pictures, unless an alarm came again.
-    if (m_opening.reMoldHeld >= 0 && w.resultState != ResultState::NgAlarmStop) {
-        w.currentDetect = m_opening.reMoldHeld;
-        m_opening.reMoldHeld = -1;
-        m_opening.reCheckActive = 1;
-        // The views show its NG again, as when it was asked: what ends it without pictures stands
-        // on that NG.
-        for (int c = 0; c < cameras(); ++c)
-            if (CameraChannel* ch = channel(c); ch && (m_opening.reMoldNg & (1 << c)))
-                ch->cameraOk = false;
-        qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
-    }
+    if (m_opening.reMoldHeld >= 0 && w.resultState != ResultState::NgAlarmStop)
+        reMoldReleased();
+}
+
+void MouldCycle::reMoldReleased()
+{
+    w.currentDetect = m_opening.reMoldHeld;
+    m_opening.reMoldHeld = -1;
+    m_opening.reCheckActive = 1;
+    // The views show its NG again, as when it was asked: what ends it without pictures stands on
+    // that NG.
+    for (int c = 0; c < cameras(); ++c)
+        if (CameraChannel* ch = channel(c); ch && (m_opening.reMoldNg & (1 << c)))
+            ch->cameraOk = false;
+    qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
 }
 
 void MouldCycle::runHeldSlots(int which, bool ownDelay)
