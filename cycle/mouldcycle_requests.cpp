@@ -67,7 +67,7 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // holds the clamp on its own until it delivers again, as after "Don't Detect" for every camera).
     const bool leftOut = std::exchange(m_leftOutFor, 0) == alarm;
     if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts()))
-        reDetected(point, again, leftOut && camerasAway());
+        reDetected(point, again, leftOut);
     else
         askReDetection(point, again, true);
     return true;
@@ -99,7 +99,7 @@ void MouldCycle::reDetected(int point, int asked, bool answer)
     CheckNG(true);
     m_answerResolves = false;
     qInfo("the re-detection of point %s: judged %s", qPrintable(pointName(point)), allViewsOk() ? "OK" : "NG");
-    if (answer && w.resultState != ResultState::NgAlarmStop)
+    if (answer && w.resultState != ResultState::NgAlarmStop && camerasAway())
         qInfo("the re-detection of point %s: the answer resolves its alarm with a camera away; the camera holds the "
               "clamp until it delivers again",
               qPrintable(pointName(point)));

@@ -655,24 +655,19 @@ void MouldCycle::alarmResolved()
 void MouldCycle::beginOpeningThatCame()
 {
     const int inputs = std::exchange(m_openingThatCame, 0);
-    // (What the event did after the resolution may have begun an opening, or stopped detection.)
-    if (m_opening.lasts() || w.runState != RunState::Detecting || w.resultState == ResultState::NgAlarmStop)
-        return;
-    int on = 0;
     bool holds = false;
     for (int k = 0; k < 8; ++k) {
-        if ((inputs & (1 << k)) && gpControlIO->IOState(0, k)) {
+        if (inputs & (1 << k)) {
             qInfo("input %d: the opening that came during the alarm is taken now", k);
-            on |= 1 << k;
             holds = holds || cycleStartHolds(k);
         }
     }
-    // Under the production-count stop, before the region check after a learning, and where the
-    // cycle start holds nothing (the resolution's release is the style's), the edge goes to the next
-    // pass, as any edge does.
-    const bool now = holds && !w.productionAlarm && !w.areaCheckDue;
+    // Under the production-count stop (the resolution's OK reached it), and where the cycle start
+    // holds nothing (the resolution's release is the style's), the edge goes to the next pass, as
+    // any edge does.
+    const bool now = holds && !w.productionAlarm;
     for (int k = 0; k < 8; ++k) {
-        if (!(on & (1 << k)))
+        if (!(inputs & (1 << k)))
             continue;
         if (!now) {
             gpControlIO->IOReArm(k);
