@@ -444,6 +444,18 @@ protected:
         ASSERT_TRUE(host.delayTimers[0]->isActive()) << "A's product delay runs";
     }
 
+    // Tenths of a second, a tick each, until the mould point is judged (most at the most).
+    int tenthsToTheMould(int most)
+    {
+        const int before = mouldRuns;
+        int tenths = 0;
+        while (mouldRuns == before && tenths < most) {
+            ticks(1);
+            ++tenths;
+        }
+        return tenths;
+    }
+
     void script(const OpeningCase& oc);
 
     bool external = false;
@@ -773,13 +785,7 @@ void OpeningTest::script(const OpeningCase& oc)
         if (external) {
             ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
         }
-        const int before = mouldRuns;
-        int tenthsToTheMould = 0;
-        while (mouldRuns == before && tenthsToTheMould < 50) {
-            ticks(1);
-            ++tenthsToTheMould;
-        }
-        EXPECT_EQ(tenthsToTheMould, 8) << "B's mould point after the product's delay and its own";
+        EXPECT_EQ(tenthsToTheMould(50), 8) << "B's mould point after the product's delay and its own";
         run();
         break;
     }
@@ -1037,13 +1043,7 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
         passes(1);
         EXPECT_EQ(logged("slot 1, point Mold: its NG alarm resolved, runs its delay of 5 tenths"), 1);
-        const int before = mouldRuns;
-        int tenthsToTheMould = 0;
-        while (mouldRuns == before && tenthsToTheMould < 20) {
-            ticks(1);
-            ++tenthsToTheMould;
-        }
-        EXPECT_EQ(tenthsToTheMould, 5) << "the mould's own delay, not the one counted on from the product's";
+        EXPECT_EQ(tenthsToTheMould(20), 5) << "the mould's own delay, not the one counted on from the product's";
         run();
         break;
     }
