@@ -306,9 +306,10 @@ void MouldCycle::alarmStopPass()
         w.latchedInputs[1] = false;
         if (p.ngSkipRecheck != 0 && w.currentDetect == 0) {
             // The product NG is skipped and the mould checked: its stage is entered once the skip
-            // resolved the alarm, as if its input came.
+            // resolved the alarm, as if its input came (of the alarm's opening: once the mould closed
+            // on it, the skip enters no stage of the next).
             afterWrites([this] { h.editorNotCheckCurrent(); });
-            if (startsStagePoint(2))
+            if (startsStagePoint(2) && m_opening.lasts())
                 w.latchedInputs[2] = true;
         } else {
             clearSkipFlags();
@@ -1123,12 +1124,16 @@ void MouldCycle::SlotStartStop()
         h.repaintWindow();
         return;
     }
+    // What stands when the operator is asked: an alarm or a page that comes up while the login or
+    // the question is up keeps detection running, even if it has ended by the yes; the alarm that
+    // stood at the asking (ended meanwhile or not) does not.
+    const int alarms = w.alarmId;
+    const int areaChecks = m_areaChecks;
     if (p.pswStopDetect != 0 && h.checkPassword() == 0)
         return;
     if (!h.confirm(mouldcycle::text(140)))
         return;
-    // An alarm or a page that came up while the operator was asked keeps detection running.
-    if (h.settingsVisible() || h.editorVisible() || w.resultState == ResultState::NgAlarmStop) {
+    if (h.settingsVisible() || h.editorVisible() || w.alarmId != alarms || m_areaChecks != areaChecks) {
         h.execWarning(mouldcycle::text(765));
         return;
     }
@@ -1278,6 +1283,10 @@ void MouldCycle::idleOutputs()
 
 MouldCycle::Event::~Event()
 {
+    // An alarm resolved with the mould opened again: that opening begins in this event, its word
+    // holding what its cycle start holds.
+    if (m.m_events == 1 && m.m_openingThatCame != 0)
+        m.beginOpeningThatCame();
     if (--m.m_events > 0)
         return;
     // The re-detection the screen said was waiting has ended, however it ended.
@@ -1331,6 +1340,7 @@ void MouldCycle::askAreaCheck()
 {
     w.areaCheckDue = true;
     QTimer::singleShot(0, m_queue.get(), [this] {
+        ++m_areaChecks;
         h.checkArea();
         // The check has run: cycles start again. The editor opened on the learnt templates leaves
         // the verdict to its End Set; without it (the login refused) the learnt step is judged now,
@@ -1521,10 +1531,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
     }
     // Clamping and ejection prohibited for the new cycle.
     if (p.okNgPulse == 0) {
-        bool clamp = p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
-        if (type() == 0)
-            clamp = clamp && (p.separateSignal != 1 || k == 2);
-        if (clamp)
+        if (cycleStartHolds(k))
             hold(Hold::HoldCycle, pictures ? QString("cycle start, every camera's picture under the external trigger")
                                            : QString("cycle start, input %1").arg(k));
         if (m_opening.stageCameraMask[0] != 0) {
@@ -1537,6 +1544,13 @@ void MouldCycle::cycleStart(int k, bool pictures)
             }
         }
     }
+}
+
+bool MouldCycle::cycleStartHolds(int k) const
+{
+    const WizardPara& p = *gpWPara;
+    const bool clamp = p.okNgPulse == 0 && p.preCut == 0 && p.cutClampOnAlarm == 0 && p.ngMoldClose == 0;
+    return type() == 0 ? clamp && (p.separateSignal != 1 || k == 2) : clamp;
 }
 
 bool MouldCycle::mouldStageEntry(int k)
@@ -1713,7 +1727,9 @@ void MouldCycle::noteLostCameras()
 
 void MouldCycle::resumeHeld()
 {
-    const int held = m_opening.held;
+    // A point its NG alarm holds too runs only once the alarm is resolved (resumeAlarmHeld), once:
+    // the camera's return ends the camera's hold on it, not the alarm's.
+    const int held = m_opening.held & ~m_opening.alarmHeld;
     m_opening.held = 0;
     // Edges latched and frames collected while the cycle was held belong to it: they start no
     // second cycle beside it (the frames are of its opening). An edge that starts a point of it (a

@@ -124,7 +124,8 @@ public:
     void ResetRun();
     // The side bar's start/stop button. Under the external trigger, a start that finds the mould open
     // with cameras that have no picture of this opening asks whether the mould may close without a
-    // check of it.
+    // check of it. Stop Detection's yes is not carried out when an NG alarm or a page (the region
+    // check after a learning) came up while its login or question was up, even one that has ended.
     void SlotStartStop();
     // Resumes the cycle after the ROI editor was used from the cycle: the current step judged again,
     // its verdict deciding the clamp.
@@ -217,7 +218,14 @@ private:
     void clearSkipFlags();
     void clearNgOutputFlags();
     void stampCycle();
+    // The NG alarm is resolved (its editor told, the missing-input watch started again). When the
+    // mould closed on its opening and opened again meanwhile, that opening begins at the end of the
+    // event (beginOpeningThatCame).
     void alarmResolved();
+    // The opening that came during the resolved alarm begins, as a pass begins an opening: its
+    // start input's edge with the pictures its cameras delivered of it, and the stage edges kept for
+    // it. Run by the outermost event before its word.
+    void beginOpeningThatCame();
     // Normal end of a pass.
     void normalEnd();
     void productionAlarmPass();
@@ -226,6 +234,10 @@ private:
     // external trigger's pictures of every camera stand for the edge of k.
     bool dispatch(int k, bool pictures = false);
     void cycleStart(int k, bool pictures);
+    // The cycle start of input k holds the clamp until the mould verdict (level style, unless
+    // Pre-Cut, "Cut clamp signal when mold detect alarm" or the mould-NG pulse, and on the standard
+    // machine with "separate Detection signal" only input 2's).
+    bool cycleStartHolds(int k) const;
     bool mouldStageEntry(int k);
     // Starts the delay of every slot that input k starts; true when detection stopped inside.
     bool select(int k);
@@ -461,8 +473,10 @@ private:
     void reDetectionWaitShown(int cameras);
     // The rest of ReCheck and of ReDetectPoint, on the pictures asked for.
     void reChecked(int point);
-    // asked: the cameras the re-detection was asked for.
-    void reDetected(int point, int asked);
+    // asked: the cameras the re-detection was asked for. answer: the verdict is an answer's that
+    // resolves the alarm as "Don't Detect" for every camera does (resolveByAnswer): an OK ends it
+    // whatever cameras are away.
+    void reDetected(int point, int asked, bool answer = false);
     // The due slots' wait for pictures; true while one still waits.
     bool slotsWaitStep();
     void doorTriggersMould();
@@ -513,6 +527,9 @@ private:
     void resumeAlarmHeld();
     // The views show the NG cameras the Re-Mold re-detection was asked for, and only them.
     void showReMoldNg();
+    // The Re-Mold re-detection the resolved NG alarm held is its opening's again, to be asked: its
+    // point the current one, its NG on the views as when it was asked.
+    void reMoldReleased();
     // Starts the slots again, each with its own delay (ownDelay) or the one it was started with; an
     // NG alarm inside holds the rest.
     void runHeldSlots(int which, bool ownDelay);
@@ -568,12 +585,15 @@ private:
     Opening m_opening;                              // the opening under way
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
+    int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out
+    int m_areaChecks = 0;                           // region checks after a learning that came up
     bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
     bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
     std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes
     int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
+    int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged
     // Context of what the cycle asks of the operator after its event (the region check after a

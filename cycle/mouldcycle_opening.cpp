@@ -111,6 +111,8 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // A camera lost after it delivered the picture of that opening has nothing to count once back.
     pictures.lostWithFrame = 0;
     pictures.extWaitSince = -1;
+    // So are the stage edges that came with it while the alarm of the opening before stood.
+    m_opening.nextStageEdges = 0;
     // A re-detection that waits through the closing takes pictures of one opening: none a camera
     // delivered of the closed one.
     if (m_opening.reDetect.point >= 0)
@@ -142,9 +144,14 @@ void MouldCycle::endOpening()
             ending |= 1 << v;
     pointsEndUnjudged(ending);
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
-    // or of the next opening. Its NG stands (beside the alarm of another point that held it).
-    if (m_opening.reMoldHeld >= 0)
-        ngStandsBesideTheAlarm("the mould closed before it was judged");
+    // or of the next opening. Its NG stands: beside the alarm of another point that held it, while
+    // that alarm stands; once it was resolved, as when the re-detections are spent (its alarm).
+    if (m_opening.reMoldHeld >= 0) {
+        if (w.resultState == ResultState::NgAlarmStop)
+            ngStandsBesideTheAlarm("the mould closed before it was judged");
+        else
+            reMoldReleased();
+    }
     reDetectionEnds("the mould closed before it was judged");
     if (!whole)
         return;
@@ -389,17 +396,21 @@ bool MouldCycle::framesFresh(int v)
 // ---- the opening's edges, and its points an NG alarm holds ----
 
 // The stage edges latched and not taken (during an NG alarm, a camera hold, behind a dispatch that
-// stopped inside) are the opening's while it lasts: kept in it until the cycle goes on.
+// stopped inside) are the opening's while it lasts: kept in it until the cycle goes on. During the
+// NG alarm of an opening the mould closed on, those that come with the next opening (the mould open
+// again) are that opening's: kept for its cycle, which begins once the alarm is resolved.
 void MouldCycle::keepStageEdges()
 {
-    if (!m_opening.lasts())
+    const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openCycleInputs() != 0;
+    if (!m_opening.lasts() && !next)
         return;
+    int& kept = next ? m_opening.nextStageEdges : m_opening.stageEdges;
     for (int k = 0; k < 8; ++k) {
         if (w.latchedInputs[k] && startsStagePoint(k)) {
             w.latchedInputs[k] = false;
-            if (!(m_opening.stageEdges & (1 << k)))
-                qInfo("input %d: edge kept for its opening", k);
-            m_opening.stageEdges |= 1 << k;
+            if (!(kept & (1 << k)))
+                qInfo(next ? "input %d: edge kept for the opening that came during the alarm" : "input %d: edge kept for its opening", k);
+            kept |= 1 << k;
         }
     }
 }
@@ -412,15 +423,19 @@ void MouldCycle::resumeAlarmHeld()
     m_opening.alarmHeld = 0;
     runHeldSlots(which, true);
     // The Re-Mold re-detection it held is asked again, on new pictures, unless an alarm came again.
-    if (m_opening.reMoldHeld >= 0 && w.resultState != ResultState::NgAlarmStop) {
-        w.currentDetect = m_opening.reMoldHeld;
-        m_opening.reMoldHeld = -1;
-        m_opening.reCheckActive = 1;
-        // The views show its NG again, as when it was asked: what ends it without pictures stands
-        // on that NG.
-        showReMoldNg();
-        qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
-    }
+    if (m_opening.reMoldHeld >= 0 && w.resultState != ResultState::NgAlarmStop)
+        reMoldReleased();
+}
+
+void MouldCycle::reMoldReleased()
+{
+    w.currentDetect = m_opening.reMoldHeld;
+    m_opening.reMoldHeld = -1;
+    m_opening.reCheckActive = 1;
+    // The views show its NG again, as when it was asked: what ends it without pictures stands on
+    // that NG.
+    showReMoldNg();
+    qInfo("the re-detection of point %s: its NG alarm resolved, asked again", qPrintable(pointName(w.currentDetect)));
 }
 
 void MouldCycle::showReMoldNg()

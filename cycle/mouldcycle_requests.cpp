@@ -62,14 +62,18 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // does the safety door's whenever its pictures come, none named while its alarm stands.
     const int again = reDetectingCameras(cams, cameras(), point);
     const bool door = std::exchange(m_doorAsks, 0) == alarm;
+    // "Don't Detect" for one camera resolves the alarm as it records: the camera left out, the
+    // others' verdict on the opening's pictures ends it, a camera away or not (that camera then
+    // holds the clamp on its own until it delivers again, as after "Don't Detect" for every camera).
+    const bool leftOut = std::exchange(m_leftOutFor, 0) == alarm;
     if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts()))
-        reDetected(point, again);
+        reDetected(point, again, leftOut);
     else
         askReDetection(point, again, true);
     return true;
 }
 
-void MouldCycle::reDetected(int point, int asked)
+void MouldCycle::reDetected(int point, int asked, bool answer)
 {
     Event event(*this);
     ResetRun();
@@ -91,8 +95,14 @@ void MouldCycle::reDetected(int point, int asked)
 
     // The verdict; an OK one ends the alarm and the editor's view of it.
     w.noCheckCurrent = true;
+    m_answerResolves = answer;
     CheckNG(true);
+    m_answerResolves = false;
     qInfo("the re-detection of point %s: judged %s", qPrintable(pointName(point)), allViewsOk() ? "OK" : "NG");
+    if (answer && w.resultState != ResultState::NgAlarmStop && camerasAway())
+        qInfo("the re-detection of point %s: the answer resolves its alarm with a camera away; the camera holds the "
+              "clamp until it delivers again",
+              qPrintable(pointName(point)));
     if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
 }
@@ -105,6 +115,7 @@ bool MouldCycle::DontDetect(int camera, int point, int alarm)
     if (w.pictureState[camera][point] == 3)
         w.pictureState[camera][point] = 4;
     record(mouldcycle::text(106).arg(camera + 1));
+    m_leftOutFor = alarm;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 void MouldCycle::CheckNG(bool fromEditor)
 {
@@ -658,15 +659,43 @@ void MouldCycle::alarmResolved()
     if (gpWPara->inputTimeout > 0)
         w.inputTimeoutTimer->start(gpWPara->inputTimeout * 1000);
     // The mould closed on the alarm's opening and opened again while the alarm stood: the edge of
-    // that opening, dropped during the alarm, is taken now.
-    if (!m_opening.lasts() && gpControlIO) {
-        for (int k = 0; k < 8; ++k) {
-            if (startsCycle(k) && gpControlIO->IOState(0, k)) {
-                qInfo("input %d: the opening that came during the alarm is taken now", k);
-                gpControlIO->IOReArm(k);
-            }
+    // that opening, dropped during the alarm, is taken in this event, once what resolved the alarm
+    // is done: its cycle starts before the word, so no word lets the clamp go between them.
+    if (!m_opening.lasts() && gpControlIO)
+        m_openingThatCame = openCycleInputs();
+}
+
+void MouldCycle::beginOpeningThatCame()
+{
+    const int inputs = std::exchange(m_openingThatCame, 0);
+    bool holds = false;
+    for (int k = 0; k < 8; ++k) {
+        if (inputs & (1 << k)) {
+            qInfo("input %d: the opening that came during the alarm is taken now", k);
+            holds = holds || cycleStartHolds(k);
         }
     }
+    // Where the cycle start holds nothing (the resolution's release is the style's), the edge goes
+    // to the next pass, as any edge does.
+    const bool now = holds;
+    for (int k = 0; k < 8; ++k) {
+        if (!(inputs & (1 << k)))
+            continue;
+        if (!now) {
+            gpControlIO->IOReArm(k);
+            continue;
+        }
+        // Taken: an edge of it in its debounce is this one.
+        w.latchedInputs[k] = true;
+        w.debounceTimers[k]->stop();
+    }
+    if (!now)
+        return;
+    // As a pass takes it: with the pictures the cameras delivered of it under the external trigger,
+    // and the stage edges that came with it.
+    dispatchTriggers(externalTrigger(false));
+    for (bool& latched : w.latchedInputs)
+        latched = false;
 }
 
 void MouldCycle::handOffPictures()

@@ -5,6 +5,7 @@ void Opening::begin(int k, bool pictures, bool on, const int (&base)[8], int mou
     Opening fresh;
     fresh.pictures = this->pictures;
     fresh.startStages = startStages;
+    fresh.stageEdges = nextStageEdges;
     *this = fresh;
     input = k;
     byPictures = pictures;

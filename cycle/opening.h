@@ -58,7 +58,8 @@ public:
     // The cycle starts afresh: input k's edge, or with pictures the external trigger's pictures
     // standing for it; on: the input is on now; base: the cameras' frame numbers its pictures start
     // from; mouldBudget: the Re-Mold re-detections of its mould point. Nothing of the opening before
-    // is left but its pictures and the stage inputs a start found on (startStages).
+    // is left but its pictures, the stage inputs a start found on (startStages) and the stage edges
+    // that came with it during the alarm of the one before (nextStageEdges, now its stageEdges).
     void begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget);
     // Ends whole: its points, stages, edges, re-detection and verdicts go; nothing of it runs on or
     // is judged again. Its pictures stay (forgetPictures).
@@ -90,6 +91,10 @@ public:
     // The stage inputs on at a start into the open mould: each counts as its edge once, after the
     // start's cycle start.
     int startStages = 0;
+    // The stage inputs whose edge came with the next opening while the NG alarm of this one stood,
+    // the mould having closed on it: the next opening's, each entering its stage once that
+    // opening's cycle begins (begin). Its closing drops them.
+    int nextStageEdges = 0;
 
     // ---- its points, by slot (the slots of the delay timers) ----
     int slotBase[kSlots][8] = {}; // [slot][camera]: follows the slot's countdown, tick by tick

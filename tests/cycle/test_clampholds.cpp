@@ -1789,11 +1789,17 @@ INSTANTIATE_TEST_SUITE_P(States, ManualRefusalTest,
                          CaseName());
 
 // The operator's yes to a start or a stop is not carried out when an alarm or a page came up
-// while the question was up; the operator is told why.
+// while the question was up, even one that has ended by the yes (an alarm the automatic clearing
+// ended, the region check after a learning); the operator is told why. Stop Detection's question
+// notes what stands when it is asked: the alarm that stood then (detection running on after End
+// Set), ended meanwhile or not, leaves the yes to stop detection as asked.
+enum class Meanwhile { AnAlarm, AnAlarmThatEnded, TheRegionCheck, ThePage, TheAskedAlarmEnds, TheAskedAlarmStands };
 struct StaleYesCase
 {
     const char* name;
     bool stopping;  // the question of the stop, else of the start
+    Meanwhile meanwhile;
+    bool carriedOut;
 };
 CASE_PRINTS_ITS_NAME(StaleYesCase);
 
@@ -1814,30 +1820,146 @@ TEST_P(StaleYesTest, TheOperatorIsToldWhyNothingHappened)
         passes(2);
     }
     verdicts(true, false);
+    const bool asked = yc.meanwhile == Meanwhile::TheAskedAlarmEnds || yc.meanwhile == Meanwhile::TheAskedAlarmStands;
+    if (asked) {
+        pulseInput(0);  // a mould NG: the alarm stop
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+        cycle.BackTrain();  // End Set: detection runs on, the NG and its alarm stand
+        ASSERT_EQ(host.runState, RunState::Detecting);
+    }
+    if (yc.meanwhile == Meanwhile::TheRegionCheck) {
+        cycle.Resample(numCamera);  // the next opening's points learn
+        verdicts(true, true);
+    }
     hooks.whileAsked = [&] {
-        if (yc.stopping)
-            pulseInput(0);  // a mould NG: the alarm stop
-        else
+        switch (yc.meanwhile) {
+        case Meanwhile::AnAlarm:
+            pulseInput(0);
+            break;
+        case Meanwhile::AnAlarmThatEnded:
+        case Meanwhile::TheAskedAlarmEnds:
+            if (yc.meanwhile == Meanwhile::AnAlarmThatEnded)
+                pulseInput(0);
+            ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+            ASSERT_TRUE(cycle.DontDetectAll(1, host.alarmId));  // as the automatic clearing ends it
+            break;
+        case Meanwhile::TheRegionCheck:
+            pulseInput(0);
+            ASSERT_TRUE(host.areaCheckDue);
+            QCoreApplication::processEvents();  // the region check comes up, and goes
+            ASSERT_EQ(hooks.checkAreas, 1);
+            break;
+        case Meanwhile::ThePage:
             hooks.settings = true;  // the settings opened
+            break;
+        case Meanwhile::TheAskedAlarmStands:
+            break;
+        }
     };
     hooks.answer = true;
     hooks.warnings.clear();
     hooks.records.clear();
     cycle.SlotStartStop();
+    if (yc.carriedOut) {
+        EXPECT_TRUE(hooks.warnings.filter(mouldcycle::text(765)).isEmpty()) << qPrintable(hooks.warnings.join(" | "));
+        EXPECT_EQ(hooks.records.filter(mouldcycle::text(141)).size(), 1);
+        EXPECT_TRUE(host.operatorStopped());
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp) << "the stop's own rule";
+        return;
+    }
     EXPECT_EQ(hooks.warnings.filter(mouldcycle::text(yc.stopping ? 765 : 766)).size(), 1)
         << qPrintable(hooks.warnings.join(" | "));
     EXPECT_TRUE(hooks.records.filter(mouldcycle::text(yc.stopping ? 141 : 142)).isEmpty());
-    if (yc.stopping) {
+    if (!yc.stopping) {
+        EXPECT_EQ(host.runState, RunState::Stopped);
+    } else if (yc.meanwhile == Meanwhile::AnAlarm) {
         EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
         EXPECT_EQ(logical() & (Clamp | Alarm), Clamp | Alarm);
     } else {
-        EXPECT_EQ(host.runState, RunState::Stopped);
+        EXPECT_EQ(host.runState, RunState::Detecting);
+        EXPECT_FALSE(host.operatorStopped());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Questions, StaleYesTest,
-                         ::testing::Values(StaleYesCase{"stopDuringAnAlarm", true},
-                                           StaleYesCase{"startWithThePageOpen", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Questions, StaleYesTest,
+    ::testing::Values(StaleYesCase{"stopDuringAnAlarm", true, Meanwhile::AnAlarm, false},
+                      StaleYesCase{"stopDuringAnAlarmThatEnded", true, Meanwhile::AnAlarmThatEnded, false},
+                      StaleYesCase{"stopDuringTheRegionCheck", true, Meanwhile::TheRegionCheck, false},
+                      StaleYesCase{"stopWhenTheAskedAlarmEnded", true, Meanwhile::TheAskedAlarmEnds, true},
+                      StaleYesCase{"stopWhileTheAskedAlarmStands", true, Meanwhile::TheAskedAlarmStands, true},
+                      StaleYesCase{"startWithThePageOpen", false, Meanwhile::ThePage, false}),
+    CaseName());
+
+// Turntable, external trigger, Re-Mold 1, product delay 0.5 s, mould delay 0; the cameras show a
+// defect. The mould's NG at the cycle start asks its re-detection, which waits for pictures (none
+// come); the product's NG alarm comes meanwhile and holds it. Answered while the mould is open, the
+// re-detection is asked again and ends without pictures: the mould's NG alarms. When the mould
+// closes while the product's alarm stands, the mould's NG stands beside it (its record entry and
+// its count, no alarm), and the answer to the product's alarm after the closing acts on the
+// product: it releases nothing, the cycle's hold waiting for the next opening. When it was answered
+// before the closing, no alarm stands beside which that NG could stand: it alarms as when its
+// re-detections are spent.
+enum class Answered { WithTheMouldOpen, BeforeTheClosing, AfterTheClosing };
+struct BesideCase
+{
+    const char* name;
+    Answered answered;
+    int alarms;
+    int entries;  // alarm entries in the record
+    int word;     // clamp and alarm
+};
+CASE_PRINTS_ITS_NAME(BesideCase);
+
+class BesideTest : public HoldTest, public ::testing::WithParamInterface<BesideCase>
+{
+};
+
+TEST_P(BesideTest, TheMouldsReMoldNgStandsBesideTheProductsAlarmOnlyWhileItStands)
+{
+    const BesideCase bc = GetParam();
+    para.extTrigger = 1;
+    para.reMoldTimes = 1;
+    machine(2, 0);
+    para.trigInDelay[0] = 5;
+    para.trigInDelay[1] = 0;
+    verdicts(false, false);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));  // the cameras take pictures on the machine's trigger
+    ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // the pictures start the cycle: the mould's NG at once
+    setInputs(1);                             // the mould's input, its edge stood for by them
+    passes(1);
+    ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the mould's re-detection waits for its pictures";
+    ticks(5);
+    ASSERT_EQ(hooks.alarmStarts.size(), 1) << "the product's NG alarm";
+    ASSERT_EQ(cycle.opening().reMoldHeld, 1) << "it holds the mould's re-detection";
+    if (bc.answered != Answered::AfterTheClosing) {
+        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
+    }
+    if (bc.answered == Answered::WithTheMouldOpen) {
+        passes(2);
+        settle();
+        passes(2);
+    } else {
+        setInputs(0);  // the mould closes
+        passes(3);
+    }
+    if (bc.answered == Answered::AfterTheClosing) {
+        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
+        passes(2);
+    }
+    EXPECT_EQ(hooks.alarmStarts.size(), bc.alarms);
+    EXPECT_EQ(hooks.records.filter(mouldcycle::text(152)).size(), bc.entries) << qPrintable(hooks.records.join(" | "));
+    EXPECT_EQ(gFailNum[0], 2) << "the product's NG and the mould's";
+    EXPECT_EQ(logical() & (Clamp | Alarm), bc.word) << ::testing::PrintToString(words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BesideTest,
+                         ::testing::Values(BesideCase{"withTheMouldOpen", Answered::WithTheMouldOpen, 2, 2,
+                                                      Clamp | Alarm},
+                                           BesideCase{"beforeTheClosing", Answered::BeforeTheClosing, 2, 2,
+                                                      Clamp | Alarm},
+                                           BesideCase{"afterTheClosing", Answered::AfterTheClosing, 1, 2, Clamp}),
                          CaseName());
 
 // ---- the pulse hold keeps its style ----

@@ -4,9 +4,11 @@
 // external trigger's mould stage started by its input after the pictures, the external trigger's
 // pictures that come before the turntable's right mould input, the external trigger's mould NG judged
 // once the input fell or re-detected without pictures, an edge after a closing while the mould point
-// is in its delay, the external trigger's safety-door re-detection of an alarm, and the mould-NG
-// pulse mode after a camera hold. Each waits for the program's own word: its output word, its record, its log of what holds
-// the clamp.
+// is in its delay, the external trigger's safety-door re-detection of an alarm, the mould-NG
+// pulse mode after a camera hold, the turntable's two moulds' inputs each a level of its own, the
+// external trigger's debounced edge after its pictures, the safety door's check in the product's
+// delay, and the automatic clearing of an alarm with the next opening open. Each waits for the
+// program's own word: its output word, its record, its log of what holds the clamp.
 
 #include "installedcycle.h"
 
@@ -959,6 +961,111 @@ TEST_F(InstalledHolds, TheSafetyDoorsCheckRunsInTheProductsDelay)
     board->send("set 1 0");
     board->send("set 0 0");
 }
+// Standard machine, level style, no product point, the mould point 0.5 s after its opening's edge,
+// the automatic clearing 5 s into a mould NG alarm ("Output 4 pulses"). Opening B's mould is NG on
+// camera 1: the alarm. B closes and C opens, its pictures good, while the alarm stands; the clearing
+// resolves B's alarm with C open. C's cycle begins in the event of the resolution, so the word that
+// resolves the alarm already holds the clamp for C: no word lets it go before C's own mould verdict,
+// whose OK releases it. Started by its input (the cameras streaming) and under the external trigger
+// (C's pictures taken during the alarm).
+struct ClearingCase
+{
+    const char* name;
+    bool external;
+};
+CASE_PRINTS_ITS_NAME(ClearingCase);
+
+class InstalledClearing : public InstalledHolds, public ::testing::WithParamInterface<ClearingCase>
+{
+protected:
+    // The clamp held again after a word that let it go.
+    static bool heldAgainAfterARelease(const QVector<int>& words)
+    {
+        bool released = false;
+        for (int w : words) {
+            if (!(w & Clamp))
+                released = true;
+            else if (released)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(InstalledClearing, TheOpeningThatCameDuringTheAlarmIsHeldFromItsResolution)
+{
+    const bool external = GetParam().external;
+    constexpr int kClearingTenths = 50;
+    configure([&](WizardPara& p) {
+        p.extTrigger = external ? 1 : 0;
+        p.prodDetectOn = 0;
+        p.ngReleaseOut = 1;
+        p.out4Pulse = kClearingTenths;
+    });
+    addRois(1);
+    if (external) {
+        if (!launchTriggered())
+            GTEST_SKIP() << "the program has no camera views";
+    } else {
+        language = storedLanguage();
+        ASSERT_TRUE(start());
+        if (cameras() == 0)
+            GTEST_SKIP() << "the program has no camera views";
+    }
+    ASSERT_FALSE(HasFailure());
+    const int bLine = programLines(app).size();
+
+    // B: its mould NG alarms.
+    frame(0, true);
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read B open";
+    if (external) {
+        ASSERT_TRUE(triggerOnce({0, 1}));
+    }
+    ASSERT_TRUE(SimBoard::waitFor([&] { return alarmed(); }, kMomentMs))
+        << "no alarm of B's mould NG: the word " << word() << "; the log from B on:"
+        << linesFrom(programLines(app), bLine);
+    const int from = board->events().size();
+    const int alarmLine = programLines(app).size();
+
+    // B closes, C opens with good pictures while the alarm stands.
+    ASSERT_TRUE(closeMould());
+    frame(0, false);
+    ASSERT_TRUE(setInput(0, true)) << "the program did not read C open";
+    if (external) {
+        ASSERT_TRUE(triggerOnce({0, 1}));
+    }
+
+    // The clearing takes C; then C's mould verdict.
+    QVector<LoggedLine> lines;
+    int taken = -1, judged = -1;
+    SimBoard::waitFor(
+        [&] {
+            lines = programLines(app);
+            taken = lineWith(lines, QStringLiteral("the opening that came during the alarm is taken now"), alarmLine);
+            judged = taken < 0 ? -1 : lineWith(lines, QStringLiteral("slot 1, point Mold: judged"), taken);
+            return judged >= 0;
+        },
+        kClearingTenths * 100 + kMomentMs);
+    ASSERT_GE(taken, 0) << "C was not taken at the clearing; the log from B's alarm on:" << linesFrom(lines, alarmLine);
+    ASSERT_GE(judged, 0) << "C's mould point was not judged; the log from B's alarm on:" << linesFrom(lines, alarmLine);
+    EXPECT_TRUE(lines[judged].text.contains(QStringLiteral("judged OK"))) << qPrintable(lines[judged].text);
+    // Between the resolution and C's verdict nothing was released, by the program's own account.
+    for (int i = taken; i < judged; ++i)
+        EXPECT_FALSE(lines[i].text.startsWith(QStringLiteral("clamp holds: none")))
+            << "released before C's verdict; the log from B's alarm on:" << linesFrom(lines, alarmLine);
+    EXPECT_TRUE(waitWord(0, kMomentMs)) << "C's OK did not release: the clamp holds: "
+                                        << qPrintable(clampHoldsLogged(app));
+    ASSERT_TRUE(polledOn());
+    const QVector<int> words = wordsSince(from);
+    EXPECT_FALSE(heldAgainAfterARelease(words)) << "a word let the clamp go before C's verdict: "
+                                               << ::testing::PrintToString(words);
+    board->send("set 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, InstalledClearing,
+                         ::testing::Values(ClearingCase{"byInput", false}, ClearingCase{"external", true}),
+                         CaseName());
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -182,6 +182,34 @@ enum Script {
     // Re-Mold 1: A's mould NG, its re-detection waits; Stop Detection, Start Detection with A still
     // open.
     kStartAfterAStopInTheReDetection,
+    // A's mould NG alarm; A closes and B opens (its pictures) while the alarm stands; the automatic
+    // clearing, or the operator's "Re-detected" on B's pictures, resolves A's alarm.
+    kClearingWithTheNextOpeningOpen,
+    kReDetectedWithTheNextOpeningOpen,
+    // The same with "OK number of mold" 1: the clearing's OK counts no mould, B's reaches the
+    // production-count stop.
+    kClearingReachesTheProductionCount,
+    // A's product NG alarm; A closes; B opens with its stage's input while the alarm stands; "Don't
+    // Detect" for every camera.
+    kStageInputWithTheNextOpeningInTheAlarm,
+    // The same, but B closes (its stage's input came) and C opens while the alarm stands; then C's
+    // own stage input.
+    kStageInputOfAnOpeningClosedInTheAlarm,
+    // "NG skipped when the door opens": A's product NG alarm; A closes; B opens; the safety door
+    // closes (the skip); then B's own stage input.
+    kDoorSkipWithTheNextOpeningOpen,
+    // Turntable, Re-Mold 1, product delay 0.5 s, mould delay 0: A's mould NG at the edge (its
+    // re-detection to come); camera 2 lost holds the product's delay; A's input off and back within
+    // a closing (the re-detection ends, its NG stands: the alarm). Camera 2 back during the alarm,
+    // or once "Don't Detect" for every camera resolved it.
+    kHeldByACameraThenByTheAlarm,
+    kHeldByACameraThenByTheAlarmBackAfter,
+    // Product delay 0.3 s, mould delay 0.5 s counted on from it: A's product NG alarm holds the
+    // mould slot; "Don't Detect" for every camera: the mould point runs its own delay.
+    kProductAlarmResumesTheMouldsOwnDelay,
+    // A's mould NG alarm on camera 1 only; camera 2 lost; "Don't Detect" for camera 1 (its
+    // re-detection); camera 2 back.
+    kDontDetectOneCameraWithAnotherLost,
 };
 
 struct OpeningCase
@@ -491,6 +519,18 @@ protected:
             ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
         }
         ASSERT_TRUE(host.delayTimers[0]->isActive()) << "A's product delay runs";
+    }
+
+    // Tenths of a second, a tick each, until the mould point is judged (most at the most).
+    int tenthsToTheMould(int most)
+    {
+        const int before = mouldRuns;
+        int tenths = 0;
+        while (mouldRuns == before && tenths < most) {
+            ticks(1);
+            ++tenths;
+        }
+        return tenths;
     }
 
     void script(const OpeningCase& oc);
@@ -834,13 +874,7 @@ void OpeningTest::script(const OpeningCase& oc)
         if (external) {
             ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
         }
-        const int before = mouldRuns;
-        int tenthsToTheMould = 0;
-        while (mouldRuns == before && tenthsToTheMould < 50) {
-            ticks(1);
-            ++tenthsToTheMould;
-        }
-        EXPECT_EQ(tenthsToTheMould, 8) << "B's mould point after the product's delay and its own";
+        EXPECT_EQ(tenthsToTheMould(50), 8) << "B's mould point after the product's delay and its own";
         run();
         break;
     }
@@ -1132,6 +1166,136 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_EQ(hooks.questions, QStringList()) << "every camera delivered a picture of A";
         run();
         break;
+    case kClearingWithTheNextOpeningOpen:
+    case kClearingReachesTheProductionCount:
+    case kReDetectedWithTheNextOpeningOpen: {
+        para.ngReleaseOut = 1;
+        para.out4Pulse = 10;
+        if (oc.script == kClearingReachesTheProductionCount)
+            para.okMoldLimit = 1;
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        openMould();  // B
+        const bool reDetected = oc.script == kReDetectedWithTheNextOpeningOpen;
+        if (reDetected) {
+            ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));  // judges the cameras' next pictures, B's
+        }
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        passes(2);
+        if (!reDetected) {
+            ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's alarm stands with B open";
+            cycle.SlotClearNGAlarm();
+        }
+        ASSERT_NE(host.resultState, ResultState::NgAlarmStop) << "A's alarm resolved";
+        EXPECT_EQ(logged("the opening that came during the alarm is taken now"), 1);
+        run();
+        passes(2);
+        run();
+        break;
+    }
+    case kStageInputWithTheNextOpeningInTheAlarm:
+    case kStageInputOfAnOpeningClosedInTheAlarm:
+    case kDoorSkipWithTheNextOpeningOpen: {
+        const bool skip = oc.script == kDoorSkipWithTheNextOpeningOpen;
+        para.ngSkipRecheck = skip ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(productAlarm());
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        openMould();  // B
+        if (oc.script == kStageInputOfAnOpeningClosedInTheAlarm) {
+            stage();  // B's, while the alarm stands
+            passes(1);
+            ASSERT_NO_FATAL_FAILURE(closeMould());
+            openMould();  // C
+        }
+        if (external) {
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
+        }
+        if (skip) {
+            setInputs(bit(startInput) | 2);  // the safety door closes: the product NG skipped
+            passes(1);
+            ASSERT_EQ(hooks.editorNotChecks, 1);
+            setInputs(bit(startInput));
+            passes(1);
+        } else if (oc.script == kStageInputWithTheNextOpeningInTheAlarm) {
+            stage();  // B's, while the alarm stands
+            passes(1);
+        }
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(0));
+        passes(2);
+        run();
+        if (oc.script != kStageInputWithTheNextOpeningInTheAlarm) {
+            // Nothing enters the stage before the opening's own stage input.
+            ASSERT_EQ(judged(), skip ? "A:P2 B:P2" : "A:P2 C:P2");
+            passes(8);
+            stage();
+            run();
+        }
+        break;
+    }
+    case kHeldByACameraThenByTheAlarm:
+    case kHeldByACameraThenByTheAlarmBackAfter: {
+        const bool backAfter = oc.script == kHeldByACameraThenByTheAlarmBackAfter;
+        para.reMoldTimes = 1;
+        para.trigInDelay[0] = 5;
+        para.trigInDelay[1] = 0;
+        openMould();
+        ASSERT_EQ(judged(), "A:M2") << "A's mould judged at the edge";
+        loseCamera2();
+        ASSERT_EQ(cycle.opening().held, 1 << 0) << "camera 2 holds the product";
+        setInputs(0);  // A's input off: its re-detection ends, its NG stands
+        passes(1, 20);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's mould NG alarm";
+        ASSERT_EQ(cycle.opening().alarmHeld, 1 << 0) << "the alarm holds the product too";
+        setInputs(bit(startInput));  // back within a closing
+        passes(1, 20);
+        if (!backAfter) {
+            cams[1].cameraAlive = true;
+            passes(2);
+            run();
+            ASSERT_EQ(judged(), "A:M2") << "nothing the alarm holds is judged during it";
+            ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+        }
+        ASSERT_NO_FATAL_FAILURE(dontDetectAll(1));
+        if (backAfter) {
+            cams[1].cameraAlive = true;
+            passes(2);
+            run();
+        }
+        passes(2);
+        run();
+        break;
+    }
+    case kProductAlarmResumesTheMouldsOwnDelay: {
+        ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
+        ticks(3);
+        ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's product NG alarm";
+        ASSERT_EQ(cycle.opening().alarmHeld, 1 << 1) << "the alarm holds the mould slot";
+        ASSERT_TRUE(cycle.DontDetectAll(0, host.alarmId));
+        passes(1);
+        EXPECT_EQ(logged("slot 1, point Mold: its NG alarm resolved, runs its delay of 5 tenths"), 1);
+        EXPECT_EQ(tenthsToTheMould(20), 5) << "the mould's own delay, not the one counted on from the product's";
+        run();
+        break;
+    }
+    case kDontDetectOneCameraWithAnotherLost: {
+        const auto judgeOf = cams.verdict;
+        cams.verdict = [judgeOf](int camera, int point) { return judgeOf(camera, point) || camera == 1; };
+        ASSERT_NO_FATAL_FAILURE(mouldAlarm());
+        loseCamera2();
+        answered = opening;
+        ASSERT_TRUE(cycle.DontDetect(0, 1, host.alarmId));
+        ASSERT_TRUE(cycle.ReDetectPoint(1, host.alarmId));
+        EXPECT_NE(host.resultState, ResultState::NgAlarmStop) << "the answer resolves the alarm";
+        EXPECT_EQ(hooks.records.filter(mouldcycle::text(106).arg(1)).size(), 1);
+        passes(2);
+        EXPECT_EQ(logical() & (Clamp | Alarm), Clamp) << "camera 2 away holds the clamp";
+        cams[1].cameraAlive = true;
+        passes(2);
+        run();
+        break;
+    }
     case kPicturesWithTheOtherMouldsInput:
         newOpening();
         setInputs(1);  // the left mould's input 0 on
@@ -1428,7 +1592,48 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"startAfterItsPicturesJudgedStandard", kStandard, kExternal, kStartAfterItsPicturesJudged,
                     "A:P4M4", 0, 0, 2, 0},
         OpeningCase{"startAfterAStopInTheReDetectionStandard", kStandard, kExternal, kStartAfterAStopInTheReDetection,
-                    "A:P4M4", 0, 0, 2, 1, 0, 1}),
+                    "A:P4M4", 0, 0, 2, 1, 0, 1},
+        // The alarm resolved with the next opening open: that opening's cycle begins in the event of
+        // the resolution, its hold in the resolution's word, and its own verdict releases.
+        OpeningCase{"clearingWithTheNextOpeningOpen", kStandard, kByInput, kClearingWithTheNextOpeningOpen,
+                    "A:P2M2 B:P2M2", 0, 1, 2, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        OpeningCase{"clearingWithTheNextOpeningOpenExternal", kStandard, kExternal, kClearingWithTheNextOpeningOpen,
+                    "A:P2M2 B:P2M2", 0, 1, 2, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        OpeningCase{"reDetectedWithTheNextOpeningOpen", kStandard, kByInput, kReDetectedWithTheNextOpeningOpen,
+                    "A:P2M2 B:P2M4", 0, 1, 2, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        // With "OK number of mold" 1 the clearing's OK counts no mould: B's own OK reaches the
+        // production-count stop.
+        OpeningCase{"clearingReachesTheProductionCount", kStandard, kByInput, kClearingReachesTheProductionCount,
+                    "A:P2M2 B:P2M2", Clamp | Alarm, 1, 2, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        // The stage's input that came with the next opening during the alarm is that opening's: its
+        // stage is entered once its cycle begins, on every machine. An edge of an opening that closed
+        // during the alarm, and the safety door's skip, enter no stage of the next.
+        OpeningCase{"stageInputWithTheNextOpeningInTheAlarmStandardSemiAuto", kStandardSemiAuto, kByInput,
+                    kStageInputWithTheNextOpeningInTheAlarm, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"stageInputWithTheNextOpeningInTheAlarmStandardSemiAutoExternal", kStandardSemiAuto, kExternal,
+                    kStageInputWithTheNextOpeningInTheAlarm, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"stageInputWithTheNextOpeningInTheAlarmTwoColourLeft", kTwoColourLeft, kByInput,
+                    kStageInputWithTheNextOpeningInTheAlarm, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"stageInputWithTheNextOpeningInTheAlarmTwoColourRight", kTwoColourRight, kExternal,
+                    kStageInputWithTheNextOpeningInTheAlarm, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"stageInputWithTheNextOpeningInTheAlarmTurntableLeftSemiAuto", kTurntableLeftSemiAuto, kByInput,
+                    kStageInputWithTheNextOpeningInTheAlarm, "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"stageInputOfAnOpeningClosedInTheAlarm", kStandardSemiAuto, kByInput,
+                    kStageInputOfAnOpeningClosedInTheAlarm, "A:P2 C:P2M2", 0, 1, 1, 0, 0, 0, true},
+        OpeningCase{"doorSkipWithTheNextOpeningOpen", kStandardSemiAuto, kByInput, kDoorSkipWithTheNextOpeningOpen,
+                    "A:P2 B:P2M2", 0, 1, 1, 0, 0, 0, true},
+        // A point held by a camera and then by the NG alarm runs once, with its own delay, once the
+        // alarm is resolved and every camera delivers: never during the alarm.
+        OpeningCase{"heldByACameraThenByTheAlarm", kTurntableLeft, kByInput, kHeldByACameraThenByTheAlarm, "A:P2M2",
+                    0, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        OpeningCase{"heldByACameraThenByTheAlarmBackAfter", kTurntableLeft, kByInput,
+                    kHeldByACameraThenByTheAlarmBackAfter, "A:P2M2", 0, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        OpeningCase{"productAlarmResumesTheMouldsOwnDelay", kStandard, kByInput, kProductAlarmResumesTheMouldsOwnDelay,
+                    "A:P2M2", 0, 1, 1, 1, 0, 0, true},
+        // "Don't Detect" for the NG camera with another lost resolves the alarm as it records:
+        // the camera away holds the clamp until it is back.
+        OpeningCase{"dontDetectOneCameraWithAnotherLost", kStandard, kExternal, kDontDetectOneCameraWithAnotherLost,
+                    "A:P2M3", 0, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 1}),
     CaseName());
 
 } // namespace

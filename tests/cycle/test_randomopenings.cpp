@@ -782,6 +782,70 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-left external level remold=1 delay=31,30 | pic all defect mould, tick 29, wait 818", 1}),
     CaseName());
 
+// An alarm's end is one event: the opening that came during an NG alarm begins in the event that
+// resolves it, with the stage edge that came with it; a point held by a camera and then by the
+// alarm runs once, after the alarm; the answers end what they record; a held Re-Mold NG stands
+// beside an alarm only while one stands. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    AlarmsEnd, RandomOpeningRows,
+    ::testing::Values(
+        // The automatic clearing of B's alarm with C open, and the operator's "Re-detected" on C's
+        // pictures: C's cycle holds from the resolution's word and its own verdict releases.
+        Row{"theClearingBeginsTheOpeningThatCame",
+            "standard input level delay=3,5 clearing=20 product-off | open, tick 10, close, defect 2, open, tick 10, "
+            "close, good 2, open, tick 30",
+            1, 4},
+        Row{"theClearingBeginsTheOpeningThatCameExternal",
+            "standard external level delay=3,5 clearing=20 product-off | open, pic all, tick 10, close, open, pic all "
+            "defect, tick 10, close, open, pic all, tick 30",
+            1, 4},
+        Row{"reDetectedBeginsTheOpeningThatCame",
+            "standard input level delay=3,5 product-off | open, tick 10, close, defect 2, open, tick 10, close, good 2, "
+            "open, redetect, tick 30",
+            1, 4},
+        // Where the cycle start holds nothing (Pre-Cut), the resolution's release is the style's:
+        // the opening that came begins in the next pass (its product's NG alarms there).
+        Row{"preCutTheOpeningThatCameBeginsInTheNextPass",
+            "two-colour-left input level precut=6 delay=0,0 | open, defect 2, stage, close, open, dontdetectall, tick 2",
+            2},
+        Row{"preCutTheOpeningThatCameAfterTheClearing",
+            "two-colour-all input level precut=4 delay=0,5 clearing=13 | open, stage 3, defect 2, tick 5, close, open, "
+            "tick 21",
+            2},
+        // Its edge in its debounce when the resolution takes it is that edge: one cycle.
+        Row{"theOpeningThatCameTakesItsDebouncedEdge",
+            "standard input level delay=0,0 debounce=5 | open, defect 1, tick 5, good 1, close, open, redetect, blip "
+            "48, tick 6",
+            1},
+        // B's stage input during A's alarm is B's: B is judged whole.
+        Row{"theStageInputOfTheOpeningThatCame",
+            "standard semi-auto input level delay=3,5 | defect 1, open, tick 5, close, good 1, open, stage, "
+            "dontdetectall, tick 10",
+            1, 4},
+        // Seeds 3,291,144 and 4,237,859: a point held by a camera, then by the mould's alarm, is not
+        // judged during the alarm.
+        Row{"aPointHeldByACameraAndTheAlarmWaitsForTheAlarm",
+            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, door, lose 2, blip 204, back 2, "
+            "tick 16",
+            1},
+        Row{"aPointHeldByACameraAndTheAlarmWaitsForTheAlarmByInput",
+            "turntable-left input level remold=1 delay=5,0 | defect 1, open, mute 1, tick 6, unmute 1, blip 31, tick 9",
+            1},
+        // The held Re-Mold re-detection asked again once the alarm is resolved with the mould open,
+        // or its NG alarmed at the closing once no alarm stands beside which it could stand.
+        Row{"theHeldReMoldAskedAgainAlarmsWithoutItsPictures",
+            "turntable-left external level remold=1 delay=5,0 | open, pic all defect, tick 7, dontdetectall, tick 8", 2},
+        Row{"noAlarmToStandBesideAtTheClosing",
+            "turntable-left external level remold=1 delay=3,0 | pic 1 defect, pic 2, tick 6, open, dontdetect 1, close, "
+            "tick 10",
+            2},
+        // "Don't Detect" for the NG camera with the other lost resolves as it records.
+        Row{"dontDetectOneCameraWithAnotherLost",
+            "standard external level delay=0,0 product-off | open, pic 1 defect, pic 2, tick 1, lose 2, tick 1, "
+            "dontdetect 1, back 2, tick 15",
+            1, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {

@@ -83,6 +83,28 @@ TEST_F(Statistics, AnOkJudgedAgainNgIsTakenBack)
     EXPECT_EQ(m->liveCount.detects[0].ok, once.detects[0].ok);
 }
 
+// A camera whose cycle was counted NG already (its product NG) keeps that one NG cycle when the
+// mould point it judged OK is judged again NG: only the point's OK is taken back. Its good cycle of
+// the same hour before, the other camera's OK cycles and the machine's, stay as they were.
+TEST_F(Statistics, ACamerasNgCycleIsNotTakenBackAgain)
+{
+    ResStatisticsParam* m = start(at("2024-05-09 10:20:00"));
+    m->addRecord(0, 10, {true, true});  // a good cycle
+    m->addRecord(1, 10, {true, true});
+    m->addRecord(0, 10, {true, false}); // camera 2's product NG: its cycle NG
+    m->addRecord(1, 10, {true, true});
+    ASSERT_EQ(m->liveCount.cameras[1].ok, hours({{10, 1}}));
+    ASSERT_EQ(m->liveCount.cameras[1].ng, hours({{10, 1}}));
+    m->takeBackOk(1, {true, false});
+    EXPECT_EQ(m->liveCount.cameras[1].detects[1].ok, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.cameras[1].detects[1].ng, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.cameras[1].ok, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.cameras[1].ng, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.cameras[0].ok, hours({{10, 2}}));
+    EXPECT_EQ(m->liveCount.ok, hours({{10, 1}}));
+    EXPECT_EQ(m->liveCount.ng, hours({{10, 1}}));
+}
+
 TEST_F(Statistics, SumsAndSelectionsOfTheShownRecord)
 {
     ResStatisticsParam* m = start(at("2024-05-09 10:20:00"));
