@@ -850,12 +850,12 @@ private:
             // The side bar's button while it reads "Stop Detection" (during an NG alarm too).
             if (hooks.startStopText == mouldcycle::text(136))
                 return;
-            pressStartStop(true, st.a, st.b);
+            pressStartStop(true, st.a);
             return;
         case Step::Start:
             if (hooks.startStopText != mouldcycle::text(136))
                 return;
-            pressStartStop(st.a != 0, st.b, st.c);
+            pressStartStop(st.a != 0, st.b);
             return;
         case Step::ReDetect:
             pressAnswer(st.a, [this](int alarm) { reDetect(false, alarm); });
@@ -1185,9 +1185,9 @@ private:
     // ---- the operator's presses ----
 
     // The side bar's start/stop button; its question (the stop's, the start's "close unchecked") is up
-    // askedMs while the cycle runs on, a page coming up halfway (and leaving again with PageGone),
-    // then answered yes or no.
-    void pressStartStop(bool yes, int askedMs, int page)
+    // askedMs while the cycle runs on (an alarm, or the ROI editor of a region check, may come up and
+    // go meanwhile), then answered yes or no.
+    void pressStartStop(bool yes, int askedMs)
     {
         const RunState before = host.runState;
         const int asked = hooks.questions.size();
@@ -1202,18 +1202,11 @@ private:
         hooks.whileAsked = [&] {
             if (before == RunState::Stopped && yes)
                 m_startUnchecked = true;
-            const int half = askedMs / 2;
-            advance(half);
-            if (page != Step::NoPage) {
-                hooks.settings = true;
-                pageCame = true;
-            }
-            advance(askedMs - half);
-            if (page == Step::PageGone)
-                hooks.settings = false;
+            const int checks = hooks.checkAreas;
+            advance(askedMs);
             alarmCame = hooks.alarmStarts.size() > alarmsBefore;
-            // (The ROI editor the region check opens meanwhile is a page that came up too.)
-            pageCame = pageCame || hooks.editor;
+            // (The region check's ROI editor, its login asked, is a page that came up.)
+            pageCame = hooks.editor || hooks.checkAreas > checks;
         };
         if (before == RunState::Stopped)
             m_startUnchecked = false;
@@ -1240,8 +1233,6 @@ private:
                                       QString("camera %1, frame %2 of %3").arg(c + 1).arg(frame).arg(picture.text()));
             }
         }
-        // The operator leaves the page that came up.
-        hooks.settings = false;
         if (before != RunState::Stopped) {
             const bool stopped = host.runState == RunState::Stopped && host.operatorStopped();
             // "Stop Detection's yes is not carried out when an NG alarm or a page came up while the
@@ -2609,7 +2600,7 @@ private:
         for (int press = 0; press < 2 && !host.operatorStopped() && !m_breach; ++press) {
             if (host.runState == RunState::Stopped && !alarmStands() && !host.operatorStopped())
                 break;
-            pressStartStop(true, 0, Step::NoPage);
+            pressStartStop(true, 0);
         }
         if (m_breach)
             return;

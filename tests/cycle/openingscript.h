@@ -41,11 +41,10 @@
 //                   the mould's), or none, from now on
 //   mute C, unmute C  started by input: camera C, alive, stops or resumes delivering pictures
 //   lose C, back C  camera C is lost; it can be reconnected again (the channel's next attempt)
-//   stop [MS [page|page-gone]]
-//                   Stop Detection; its question is up MS ms (the cycle runs meanwhile; a page comes
-//                   up halfway, and with page-gone leaves again before the answer), answered yes
-//   start yes|no [MS [page|page-gone]]
-//                   Start Detection, its question (the open mould may close unchecked) answered
+//   stop [MS]       Stop Detection; its question is up MS ms (the cycle runs meanwhile: an alarm, or the
+//                   editor of a region check, may come up and go), answered yes
+//   start yes|no [MS]  Start Detection, its question (the open mould may close unchecked) up MS ms,
+//                   answered
 //   redetect [MS]   the alarm's "Re-detected", as the ROI editor calls it, acting MS ms after the
 //                   press (its boxes up meanwhile); on the alarm standing at the press
 //   dontdetect C [MS]  the alarm's "Don't Detect" for camera C, then its re-detection
@@ -297,18 +296,14 @@ struct Step
     };
     // The roles a defect is seen for, bit per role: the product's and the mould's points.
     enum Roles { Product = 1, Mould = 2, BothRoles = 3 };
-    // A page that comes up while a question is up: none, one that is still up at the answer, one
-    // that came and went.
-    enum Page { NoPage = 0, PageUp = 1, PageGone = 2 };
     Kind kind = Tick;
     // input (-1: the machine's, or every one on), camera (1..3; pic: 0 all), ms, tenths, the answer (1
     // yes), the point's role (manual: 0 product, 1 mould)
     int a = -1;
-    // pic, defect, good: the roles (Roles); blip: the input (-1 every one on); stop: the page;
-    // start: the ms its question is up; the answers with a camera: the ms before they act
+    // pic, defect, good: the roles (Roles); blip: the input (-1 every one on); start: the ms its
+    // question is up; the answers with a camera: the ms before they act
     int b = 0;
-    // start: the page
-    int c = 0;
+    int c = 0;  // unused by the steps so far
 
     static const char* name(Kind k)
     {
@@ -325,15 +320,7 @@ struct Step
     {
         return roles == Product ? QStringLiteral(" prod") : roles == Mould ? QStringLiteral(" mould") : QString();
     }
-    static QString pageText(int ms, int page)
-    {
-        QString t = ms > 0 || page != NoPage ? QString(" %1").arg(ms) : QString();
-        if (page == PageUp)
-            t += " page";
-        if (page == PageGone)
-            t += " page-gone";
-        return t;
-    }
+    static QString msText(int ms) { return ms > 0 ? QString(" %1").arg(ms) : QString(); }
 
     QString text() const
     {
@@ -366,9 +353,9 @@ struct Step
         case Wait:
             return QString("%1 %2").arg(n).arg(a);
         case Stop:
-            return n + pageText(a > 0 ? a : 0, b);
+            return n + msText(a);
         case Start:
-            return QString("%1 %2").arg(n, a ? "yes" : "no") + pageText(b, c);
+            return QString("%1 %2").arg(n, a ? "yes" : "no") + msText(b);
         case Manual:
             return QString("%1 %2").arg(n, a == 0 ? "prod" : "mould");
         case Resample:
@@ -407,12 +394,6 @@ struct Step
                 return int(BothRoles);
             ok = ok && (w[i] == "prod" || w[i] == "mould") && w.size() == i + 1;
             return w[i] == "prod" ? int(Product) : int(Mould);
-        };
-        auto page = [&w, &ok](int i) {
-            if (w.size() <= i)
-                return int(NoPage);
-            ok = ok && (w[i] == "page" || w[i] == "page-gone") && w.size() == i + 1;
-            return w[i] == "page" ? int(PageUp) : int(PageGone);
         };
         switch (s.kind) {
         case Open:
@@ -457,13 +438,12 @@ struct Step
             break;
         case Stop:
             s.a = number(1, 0);
-            s.b = page(2);
+            ok = ok && w.size() <= 2;
             break;
         case Start:
-            ok = hasArg && (w[1] == "yes" || w[1] == "no");
+            ok = hasArg && (w[1] == "yes" || w[1] == "no") && w.size() <= 3;
             s.a = hasArg && w[1] == "yes";
             s.b = number(2, 0);
-            s.c = page(3);
             break;
         case Manual:
             ok = hasArg && (w[1] == "prod" || w[1] == "mould");
@@ -763,15 +743,10 @@ inline std::vector<Step> drawSteps(Draw& d, const Settings& s)
             st.kind = stopped ? Step::Start : Step::Stop;
             if (stopped) {
                 st.a = int(d.chance(60));
-                if (d.chance(25)) {
+                if (d.chance(25))
                     st.b = moment();
-                    st.c = d.pick({2, 1, 1});
-                }
-            } else if (d.chance(30)) {
-                st.a = moment() + d.range(0, 800);
-                st.b = d.pick({2, 1, 1});
             } else {
-                st.a = 0;
+                st.a = d.chance(30) ? moment() + d.range(0, 800) : 0;
             }
             stopped = !stopped;
             break;
