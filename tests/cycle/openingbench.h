@@ -274,6 +274,11 @@ enum class Exception {
     // reads the mould-open input in an off shorter than a closing finds the mould closed, and
     // releases; the input back on then starts its cycle.
     TheInputReadOffInAShortOff,
+    // "When templates were learnt (resampling), the region check is asked after the step; until it
+    // has run, no cycle starts and the learning's hold stays" and "The editor opened from the cycle
+    // judges on its End Set": an opening while the region check (its login, its editor) is still to
+    // come is not judged; where the style sets no learning's hold, it is released all through.
+    OpenedWhileTheRegionCheckIsDue,
     Count
 };
 
@@ -292,7 +297,8 @@ inline const char* exceptionName(Exception e)
                                         "its mould point's input not taken",
                                         "the region check judges the learnt step",
                                         "the manual check",
-                                        "the mould-open input read in a short off"};
+                                        "the mould-open input read in a short off",
+                                        "opened while the region check is due"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(Exception::Count), "a name for every exception");
     return names[int(e)];
 }
@@ -548,6 +554,7 @@ private:
         qint64 doorClosedAt = -1;  // ... since then
         bool releasedAfterDoor = false; // the clamp released while that check was due
         bool blipped = false;      // an off shorter than a closing came in it
+        bool regionCheckDue = false; // the region check after a learning was still to come while it was open
         int runningAtFall = 0;     // the delays that ran when its last input fell, bit per slot
         qint64 fellAt = -1;        // ... and when
         int segment = 0;           // its opening record
@@ -783,7 +790,7 @@ private:
                 {
                     t->doorDue = true;
                     t->doorClosedAt = now();
-                    t->releasedAfterDoor = !(word() & 1);
+                    t->releasedAfterDoor = false;
                     t->mouldOk = false;
                 }
             for (int c = 0; c < m_cameras; ++c)
@@ -1040,8 +1047,9 @@ private:
     }
 
     // A mould-open input comes on: after an off shorter than a closing, its opening goes on; else it
-    // begins one (pictures that came before it are of the opening it begins; the standard machine's
-    // second input joins the opening of its mould).
+    // begins one, each input its own ("an input that comes on while the other's off is shorter than a
+    // closing begins an opening of its own"; pictures that came before it are of the opening it
+    // begins).
     void inputOn(int k)
     {
         Level& l = m_level[k];
@@ -1051,18 +1059,6 @@ private:
             int id = 0;
             if (m_early)
                 id = std::exchange(m_early, 0);
-            // The standard machine's two inputs are of one mould: one that comes while the other's
-            // opening lasts is of that opening (in an opening record of its own: its edge starts a
-            // cycle of its own).
-            if (id == 0 && m_settings.separate)
-                for (int j = 0; j < 8; ++j) {
-                    const Track* other = trackOf(m_level[j].opening);
-                    if (j != k && (startInputs() & bit(j)) && other && other->closedAt < 0
-                        && (m_level[j].on || (m_level[j].offSince >= 0 && now() - m_level[j].offSince < closingMs()))) {
-                        id = m_level[j].opening;
-                        ++m_segment;
-                    }
-                }
             if (id == 0)
                 id = newTrack();
             l.opening = id;
@@ -1148,6 +1144,10 @@ private:
             }
             if (t.longestOn >= seenAfter)
                 see(t);
+            if (host.areaCheckDue || gFromTrain)
+                t.regionCheckDue = true;
+            if (t.doorDue && !t.releasedAfterDoor && openNow(t))
+                noteReleased(t);
             // The input that starts its mould point on long enough for the program to take its edge.
             for (int k = 0; k < 8; ++k)
                 if ((mouldInputs() & bit(k)) && (m_inputs & bit(k)) && now() - m_onSince[k] >= seenAfter
@@ -1173,12 +1173,15 @@ private:
         if (detecting())
             t.detected = true;
     }
-    bool detecting() const { return host.runState == RunState::Detecting || alarmStands(); }
+    // Detection runs ("while detection ran": an NG alarm's stop is no detection running).
+    bool detecting() const { return host.runState == RunState::Detecting; }
     void noteReleased(Track& t)
     {
         if (!(word() & 1) && !host.operatorStopped() && !hooks.productBoxVisible) {
             t.released = true;
-            t.releasedAfterDoor = t.releasedAfterDoor || t.doorDue;
+            // (Once the door's edge could be taken: a debounce after it.)
+            t.releasedAfterDoor = t.releasedAfterDoor
+                || (t.doorDue && now() >= t.doorClosedAt + m_settings.debounce * 100 + 150);
         }
     }
 
@@ -1504,6 +1507,11 @@ private:
             m_ways = Ways();
             checkHoldNames();
         } else if (const auto m = judged.match(line); m.hasMatch()) {
+            // A judgement whose verdict never came (the editor open on learnt templates judges on its
+            // End Set) leaves its pictures to none: the next verdict is of the next judgement.
+            if (m_judgedSlot >= 0)
+                m_detections.erase(m_detections.begin(), m_detections.begin() + long(m_judgeMark));
+            m_judgeMark = m_detections.size();
             m_judgedSlot = m.captured(1).toInt();
             m_judgedAgain = !m.captured(3).isEmpty();
             // The safety door's check, as the cycle labels it (its NG hold says "the safety door's
@@ -1661,6 +1669,7 @@ private:
         const bool ok = ngCameras == 0;
         std::vector<Detection> dets;
         dets.swap(m_detections);
+        m_judgeMark = 0;
         int slot = std::exchange(m_judgedSlot, -1);
         const bool again = std::exchange(m_judgedAgain, false);
         bool door = std::exchange(m_judgedDoor, false);
@@ -1832,18 +1841,7 @@ private:
                 t->judged = true;
                 t->mouldOk = ok && (ofItsOwn || byTiming || nowOfIt);
             }
-            // The standard machine's two inputs are of one mould: its check on pictures taken while
-            // both are on is the check of both their openings.
-            if (m_settings.separate)
-                for (const int id : dets.front().picture.ids) {
-                    bool all = id > 0 && id != own.opening;
-                    for (const Detection& d : dets)
-                        all = all && d.picture.of(id);
-                    if (Track* t = trackOf(id); t && all) {
-                        t->judged = true;
-                        t->mouldOk = ok;
-                    }
-                }
+
             ofItsOwn = ofItsOwn || nowOfIt;
         }
         // The door's check, or a check of the mould on pictures taken after the door closed (under the
@@ -2438,6 +2436,10 @@ private:
                               QString("opening %1").arg(id));
             if (t.judged || !t.released)
                 continue;
+            if (t.regionCheckDue) {
+                use(Exception::OpenedWhileTheRegionCheckIsDue);
+                continue;
+            }
             if (mouldByItsOwnInput() && (!t.mouldInputCame || t.mouldInputDropped)) {
                 use(Exception::ItsMouldPointsInputNotTaken);
                 continue;
@@ -2468,7 +2470,7 @@ private:
     bool somethingOnScreen() const
     {
         return alarmStands() || hooks.warningVisible || hooks.lostBoxVisible || hooks.productBoxVisible
-            || countdownRuns() || host.areaCheckDue;
+            || countdownRuns() || host.areaCheckDue || hooks.editor;
     }
     // "during a cycle nothing but the countdown": a delay counting down is on screen.
     bool countdownRuns() const
@@ -2705,6 +2707,7 @@ private:
     std::map<int, qint64> m_frameAt[kMaxCameras];
     int m_lastFrame[kMaxCameras] = {};
     std::vector<Detection> m_detections;
+    size_t m_judgeMark = 0;   // the detections before the last judgement's
     int m_judgedSlot = -1;
     bool m_judgedAgain = false;
     bool m_judgedDoor = false;
