@@ -103,7 +103,7 @@ void MouldCycle::pass()
     whiteBalanceOnce();
     // While a delay runs, or the region check after a learning is still to run, no edge is taken
     // (but the start edge that begins the next opening once the mould closed on this one).
-    bool busy = delayRunning() || w.areaCheckDue;
+    bool busy = delayRunning() || regionCheckRuns();
     if (!latchTriggerEdges(busy))
         return;
     grabFrames();
@@ -191,12 +191,12 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
-        if (busy && startsCycle(j) && m_opening.closed && !w.areaCheckDue) {
+        if (busy && startsCycle(j) && m_opening.closed && !regionCheckRuns()) {
             closedOpeningEnds();
             busy = delayRunning();
         }
         // The safety door's closing has the mould point checked at once, a delay running or not.
-        const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !w.areaCheckDue;
+        const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
         if (busy && !doorsCheck) {
             qInfo("input %d: edge not taken, %s", j, busyReason());
             continue;
@@ -235,7 +235,13 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
 
 const char* MouldCycle::busyReason() const
 {
-    return w.areaCheckDue ? "the region check after learning is still to run" : "a delay of the cycle runs";
+    return regionCheckRuns() ? "the region check after learning is still to run" : "a delay of the cycle runs";
+}
+
+bool MouldCycle::regionCheckRuns() const
+{
+    // Asked, or its editor open on the learnt templates until its End Set.
+    return w.areaCheckDue || gFromTrain != 0;
 }
 
 void MouldCycle::dropLatchedEdges()
@@ -420,7 +426,7 @@ int MouldCycle::externalTrigger(bool busy)
     const int delivered = pictures.delivered(opening) & all;
     // The pictures that come while the region check after a learning is still to run wait for it:
     // once it has run with the mould open, the cycle starts from them; a closing forgets them.
-    if (w.areaCheckDue) {
+    if (regionCheckRuns()) {
         pictures.extWaitSince = -1;
         return -1;
     }
@@ -1484,7 +1490,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
     qInfo("input %d: cycle start%s", k, pictures ? ", its edge stood for by every camera's picture" : "");
     // A manual check that ended unjudged leaves the cycle's verdicts to count as the machine's (one
     // whose learnt templates the region check is still to judge keeps its own).
-    if (w.retrainState == 2 && !w.areaCheckDue)
+    if (w.retrainState == 2 && !regionCheckRuns())
         w.retrainState = 0;
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {

@@ -454,6 +454,9 @@ private:
     bool latchTriggerEdges(bool& busy);
     // Why edges are not taken while the pass is busy, for the log.
     const char* busyReason() const;
+    // The region check after a learning is still to run: asked, or its editor open on the learnt
+    // templates until its End Set. No cycle starts meanwhile.
+    bool regionCheckRuns() const;
     // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
     void dropLatchedEdges();
     void grabFrames();

@@ -1720,8 +1720,9 @@ TEST_P(EndSetTest, TheClampWaitsForTheVerdict)
     para.trigInDelay[0] = 3;
     para.trigInDelay[1] = 5;
     verdicts(ec.productOk, true);
-    gFromTrain = 1;  // the area check is open from the cycle
     pulseInput(0);
+    gFromTrain = 1;  // the area check opens from the cycle while the product's delay runs (no cycle
+                     // starts while it is open)
     ticks(3);  // the product point, not judged while the editor is open
     ASSERT_EQ(cams.detections.size(), 2);
     if (ec.mouldNext)

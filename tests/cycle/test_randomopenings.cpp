@@ -779,7 +779,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the views another point's judgement left meanwhile (the product judged OK while it waited:
         // the mould's NG was dropped and the clamp released).
         Row{"aReMoldEndedWithoutPicturesStandsOnItsOwnNg",
-            "turntable-left external level remold=1 delay=31,30 | pic all defect mould, tick 29, wait 818", 1}),
+            "turntable-left external level remold=1 delay=31,30 | pic all defect mould, tick 29, wait 818", 1},
+        // Rule 2: no cycle starts while the editor the region check opened on the learnt templates is
+        // open: its End Set judges the learnt step, not the step of an opening judged meanwhile.
+        Row{"noCycleStartsWhileTheRegionChecksEditorIsOpen",
+            "standard input level delay=5,0 | open, resample editor, door, close, open, tick 7, close, open", 0}),
     CaseName());
 
 // An alarm's end is one event: the opening that came during an NG alarm begins in the event that
