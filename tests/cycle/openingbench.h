@@ -2415,12 +2415,7 @@ private:
     // nothing of its cycle runs on (or at the end).
     void checkOpenings(bool atTheEnd)
     {
-        const bool running = [this] {
-            for (int v = 0; v < 8; ++v)
-                if (host.delayTimers[v]->isActive())
-                    return true;
-            return cycle->opening().waitingCount > 0 || cycle->opening().reDetect.point >= 0;
-        }();
+        const bool running = cycleRuns();
         for (auto& [id, t] : m_tracks) {
             // (At the end, a cycle still running towards its verdict is left as it is.)
             if (t.checked || t.closedAt < 0 || (running && (atTheEnd || now() - t.closedAt < 10000)))
