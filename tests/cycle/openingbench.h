@@ -636,7 +636,7 @@ private:
     {
         for (int c = 0; c < m_cameras; ++c) {
             CameraChannel::Setup setup = FileCamChannels::setup(c);
-            setup.points = 4;
+            setup.points = std::max(gDNum, 2);
             setup.templates = 1;
             setup.colour = false;
             setup.context.para = &para;
