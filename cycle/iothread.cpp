@@ -59,6 +59,13 @@ void IOThread::run()
     int valueIndex = 0;         // sCTIdx: where the next value reply goes in gFTemp
 
     mainHeartbeat = nowSeconds();
+    // The word last sent; at the start the word wanted then, which a board that reports another
+    // one gets as below.
+    int sent;
+    {
+        QMutexLocker lock(pMutexIO);
+        sent = gDataOut;
+    }
 
     while (!isInterruptionRequested()) {
         if (nowSeconds() - mainHeartbeat.load() > kStaleSeconds) {
@@ -111,8 +118,13 @@ void IOThread::run()
                     }
                 }
             }
-            if (resend)
+            // Each new word goes out in the round that finds it, whether or not the board has
+            // answered since: a word that lasts less than the board's silence (a loaded machine,
+            // a busy board) still reaches it, in order. A board that reports another word gets the
+            // wanted one again.
+            if (wanted != sent || resend)
                 ComSend(kCmdSetOutputs, wanted);
+            sent = wanted;
 
             ++pollCount;
             if (pollCount == 200) {

@@ -7,8 +7,9 @@
 // Polling thread of the serial I/O board. Every 5 ms it sends the board one command (a poll, or every
 // 210 polls the two value reads), cuts the board's replies out of the received bytes, stores the input
 // word in gDataIn, signals when the input word changed and sends the wanted output word (gDataOut)
-// whenever the board reports another one. It stops talking to the board while the GUI thread's
-// heartbeat is more than 10 s old and resumes once the heartbeat is stamped again.
+// in the round that finds it new, answered or not, and again whenever the board reports another one.
+// It stops talking to the board while the GUI thread's heartbeat is more than 10 s old and resumes
+// once the heartbeat is stamped again.
 class IOThread : public QThread
 {
     Q_OBJECT

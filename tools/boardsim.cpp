@@ -29,6 +29,8 @@
 //   value I V         set value I (0..15) returned by commands 3 and 4
 //   raw HEX...        write these bytes to the host as they stand (noise, partial or broken frames),
 //                     e.g. "raw 00 13 5f 02 01 00 00 00 62 f5"
+//   mute ON           1: the board still takes every command (set outputs included) but answers none,
+//                     as a busy board or a stalled link; 0: it answers again
 //   quit              end the program
 // End of the standard input is not an end: the board keeps answering until it is killed or told "quit".
 //
@@ -219,6 +221,8 @@ private:
 
     void sendStatus()
     {
+        if (mute_)
+            return;
         sendFrame(2, inputs_ & 0xFF, (inputs_ >> 8) & 3, outputs_ & 0xFF, (outputs_ >> 8) & 3);
         if (inputs_ != lastSentIn_ || outputs_ != lastSentOut_) {
             lastSentIn_ = inputs_;
@@ -229,6 +233,8 @@ private:
 
     void sendFrame(int type, unsigned d2, unsigned d3, unsigned d4, unsigned d5)
     {
+        if (mute_)
+            return;
         unsigned char f[8] = {0x5F, static_cast<unsigned char>(type), static_cast<unsigned char>(d2),
                               static_cast<unsigned char>(d3), static_cast<unsigned char>(d4),
                               static_cast<unsigned char>(d5), 0, 0xF5};
@@ -321,6 +327,8 @@ private:
                 bytes.push_back(static_cast<unsigned char>(v));
             }
             writeAll(bytes.data(), bytes.size());
+        } else if (w[0] == "mute" && w.size() == 2 && parseNumber(w[1], a)) {
+            mute_ = a != 0;
         } else if (w[0] == "quit" && w.size() == 1) {
             QCoreApplication::quit();
         } else {
@@ -339,6 +347,7 @@ private:
     int outputs_ = 0;
     int lastSentIn_ = -1;
     int lastSentOut_ = -1;
+    bool mute_ = false;  // commands taken, no reply sent
     int32_t values_[16];
 };
 

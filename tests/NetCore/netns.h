@@ -47,6 +47,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -160,6 +161,25 @@ private:
     bool m_ok = false;
 };
 
+// Which network namespace a /proc/.../ns/net link stands for: the device and inode of the
+// namespace it opens (its text names only the inode, and QFile::symLinkTarget prefixes the
+// link's own folder to it). Invalid when it cannot be read (the process has gone).
+struct NamespaceId
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool valid() const { return ino != 0; }
+    bool operator==(const NamespaceId& o) const { return dev == o.dev && ino == o.ino; }
+};
+
+inline NamespaceId networkNamespace(const QString& link)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(link).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
 // A second network namespace joined to the test's one by veth pairs.
 class PeerHost
 {
@@ -177,14 +197,19 @@ public:
             return;
         }
         m_pid = m_holder.processId();
-        // unshare has made the namespace when the holder's differs from ours.
-        const QString own = QFile::symLinkTarget("/proc/self/ns/net");
+        // The holder runs in our namespace until unshare has made its own: a link moved to it
+        // before would stay here. Its namespace is another once its identity (the device and
+        // inode of /proc/PID/ns/net) differs from ours.
+        const NamespaceId own = networkNamespace("/proc/thread-self/ns/net");
         const QString theirs = QString("/proc/%1/ns/net").arg(m_pid);
+        const auto apart = [&] {
+            const NamespaceId peer = networkNamespace(theirs);
+            return own.valid() && peer.valid() && !(peer == own);
+        };
         const QDeadlineTimer deadline(10000);
-        while (QFile::symLinkTarget(theirs) == own && !deadline.hasExpired())
+        while (!apart() && !deadline.hasExpired())
             QThread::msleep(5);
-        m_ok = QFile::symLinkTarget(theirs) != own &&
-               NetNs::run(enter() + QStringList{"ip", "link", "set", "lo", "up"}, &m_error);
+        m_ok = apart() && NetNs::run(enter() + QStringList{"ip", "link", "set", "lo", "up"}, &m_error);
         if (!m_ok && m_error.isEmpty())
             m_error = "no network namespace for the peer";
     }

@@ -1,10 +1,14 @@
 // Network helper functions: address and MAC texts, subnet arithmetic, the random send port, the
-// clocks, and the interface queries on interfaces of a private network namespace.
+// clocks, and the interface queries on interfaces of a private network namespace; and the peer
+// host of the tests' private networks.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -247,6 +251,30 @@ TEST_F(InterfaceQuery, BaseAddressIgnoresLoopbackAndLinkLocal)
     ASSERT_TRUE(NetNs::run({"ip", "link", "set", "mmq1", "up"}));
     // The pair's carrier comes up a moment after both ends are.
     EXPECT_TRUE(QTest::qWaitFor([] { return FirstFoundBaseIP(); }, 10000));
+}
+
+// ---- The peer host ----
+
+// A peer host whose holder makes its network namespace late (unshare slow to start, as on a loaded
+// machine) is used only once it has it: a link's far end goes to the peer's namespace, never stays
+// in this one.
+TEST(PeerHost, ANamespaceMadeLateIsWaitedFor)
+{
+    if (!NetNs::inside())
+        GTEST_SKIP() << NetNs::unavailableReason().toStdString();
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    ASSERT_FALSE(unshare.isEmpty());
+    QTemporaryDir bin;
+    const QString slow = bin.filePath("unshare");
+    ASSERT_TRUE(writeFile(slow, "#!/bin/sh\n# unshare, slow to start\nsleep 0.5\nexec " + unshare.toUtf8() + " \"$@\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ScopedEnv path("PATH", bin.path().toUtf8() + ':' + qgetenv("PATH"));
+
+    NetNs::PeerHost peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    ASSERT_TRUE(peer.addLink("mmnear0", "10.79.0.1/24", "mmfar0", "10.79.0.2/24")) << peer.error().toStdString();
+    EXPECT_FALSE(NetNs::run({"ip", "link", "show", "dev", "mmfar0"})) << "the far end is in this namespace";
+    EXPECT_TRUE(peer.run({"ip", "link", "show", "dev", "mmfar0"}));
 }
 
 } // namespace

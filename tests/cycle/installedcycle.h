@@ -364,10 +364,10 @@ protected:
     }
 
     // The program polled the board on: a word its cycle set before the call is on the wire once
-    // the board took this many more of its commands (the polling sends the word again on the
-    // first reply that differs). The commands are counted from the board's answer to a question
-    // asked now, which brings in all it logged before: commands it took before the call, still on
-    // their way to this test, are not counted.
+    // the board took this many more of its commands (the polling sends a new word in the round
+    // that finds it, and again on the first reply that differs). The commands are counted from
+    // the board's answer to a question asked now, which brings in all it logged before: commands
+    // it took before the call, still on their way to this test, are not counted.
     ::testing::AssertionResult polledOn(int commands = 20)
     {
         return inOrder({{"the board's answer to a question", [&] { return board->state(nullptr, nullptr); }},

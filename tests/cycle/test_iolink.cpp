@@ -22,6 +22,8 @@
 
 namespace {
 
+enum Out { Clamp = 1, Eject = 2 };
+
 // Warnings of the polling thread, collected from any thread.
 // Test clock of the heartbeat: whole seconds, moved by the test.
 std::atomic<int> gFakeNow{500000};
@@ -166,6 +168,48 @@ TEST_F(IOLinkTest, BoardReportingOtherOutputsGetsTheWantedWordOnce)
             EXPECT_TRUE(c.second == 0 || c.second == 0x5) << c.second;
         }
     }
+}
+
+// A board that answers nothing for a while (a busy board, or a stalled link on a loaded machine)
+// still takes each new word in the order they were wanted: a cycle start's word that lasts only
+// until the product's verdict reaches it although no reply came in that time.
+TEST_F(IOLinkTest, EveryNewWordReachesABoardThatAnswersNothing)
+{
+    startLink();
+    ASSERT_TRUE(sim->waitCommands(5));
+    sim->send("mute 1");
+    ASSERT_TRUE(sim->state(nullptr, nullptr)) << "the board took the line";
+    // The thread has read what the board answered before: it has gone round since.
+    ASSERT_TRUE(sim->waitCommands(5));
+    const int muted = sim->commands().size();
+
+    for (const int word : {int(Clamp | Eject), int(Clamp)}) {
+        ASSERT_TRUE(sim->state(nullptr, nullptr)) << "every command the board took before is logged";
+        const int since = sim->commands().size();
+        for (int i = 0; i < 2; ++i)
+            port->IOSetOut(i, (word >> i) & 1);
+        port->IOFlashOut();
+        // A word the thread finds in a round goes out before that round's poll; a poll on its way
+        // and the round under way at the flash come before it.
+        const auto setsSince = [&] {
+            const auto cmds = sim->commands().mid(since);
+            return std::count_if(cmds.begin(), cmds.end(), [](const auto& c) { return c.first == 1; });
+        };
+        const auto pollsSince = [&] {
+            const auto cmds = sim->commands().mid(since);
+            return std::count_if(cmds.begin(), cmds.end(), [](const auto& c) { return c.first != 1; });
+        };
+        ASSERT_TRUE(SimBoard::waitFor([&] { return setsSince() > 0 || pollsSince() >= 3; }, kMomentMs));
+        EXPECT_TRUE(sim->commands().mid(since).contains({1, word})) << "word " << word << " not sent";
+    }
+    QVector<QPair<int, int>> sets;
+    for (const auto& c : sim->commands().mid(muted))
+        if (c.first == 1)
+            sets << c;
+    EXPECT_EQ(sets, (QVector<QPair<int, int>>{{1, Clamp | Eject}, {1, Clamp}})) << "each once, in order";
+    int out = -1;
+    ASSERT_TRUE(sim->state(nullptr, &out));
+    EXPECT_EQ(out, Clamp);
 }
 
 TEST_F(IOLinkTest, OneSignalPerInputChangeAfterTheWordIsStored)
