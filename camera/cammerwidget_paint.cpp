@@ -57,6 +57,7 @@ CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
         st.runState = cs.runState;
         st.resultState = cs.resultState;
         st.cyclePhase = cs.cyclePhase;
+        st.cameraAway = cameraAway();
         st.panX = w->panX;
         st.panY = w->panY;
         st.zoom = w->zoom;
@@ -80,6 +81,23 @@ CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
     return st;
 }
 
+int CammerWidget::cameraAway() const
+{
+    const CameraHost* w = CameraHost::instance;
+    return w ? CameraAway(w->cycleState(), m_channel->cameraNo, m_channel->cameraAlive) : 0;
+}
+
+void CammerWidget::followCameraHold()
+{
+    if (cameraAway() != cameraAwayPainted)
+        update();
+}
+
+CammerStatus CammerWidget::headerStatus() const
+{
+    return HeaderStatus(paintState(nullptr));
+}
+
 void CammerWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -89,6 +107,7 @@ void CammerWidget::paintEvent(QPaintEvent*)
     }
     CammerPaintState st = paintState(EditTool());
     st.displayImage = &displayImage;
+    cameraAwayPainted = st.cameraAway;
     PaintCammerView(p, st);
 }
 

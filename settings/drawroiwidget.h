@@ -117,7 +117,11 @@ public slots:
     void SlotShowHideAlarmPoint();
     void SlotIgnoreAlarmPoint();
     void SlotDeleteIgnorePoint();
+    // The cycle's "Re-detected" (the safety door's re-detection).
     void SlotReCheck();
+    // The operator's press of "Re-detected": while a re-detection waits for its pictures it asks
+    // nothing more and says so (text 782).
+    void SlotReCheckPressed();
     void SlotNoCheckCur();
 
     void SlotAddTemp();
@@ -176,8 +180,9 @@ private:
     // is committed or done when another alarm, or none, stands once their last box is answered
     // (text 759).
     void allCamerasNoCheck(int alarm);
-    // The edits committed (the save question asked), then the point judged again.
-    void reCheck(int alarm);
+    // The edits committed (the save question asked), then the point judged again; pressed: the
+    // operator's press, which says so when a re-detection waits already.
+    void reCheck(int alarm, bool pressed);
     // The point judged again for the answer to alarm; the view moves on to the next NG camera while
     // the alarm goes on.
     void judgeAgain(int alarm);

@@ -347,7 +347,12 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
 
 void DrawROIWidget::SlotReCheck()
 {
-    reCheck(window->cycleState().alarmId);
+    reCheck(window->cycleState().alarmId, false);
+}
+
+void DrawROIWidget::SlotReCheckPressed()
+{
+    reCheck(window->cycleState().alarmId, true);
 }
 
 bool DrawROIWidget::loggedInFor(int alarm)
@@ -371,13 +376,21 @@ bool DrawROIWidget::editsSettledFor(int alarm)
     return false;
 }
 
-void DrawROIWidget::reCheck(int alarm)
+void DrawROIWidget::reCheck(int alarm, bool pressed)
 {
     const Command command(*this);
     // The edits are committed first (asked); the point is judged again only while the alarm
     // answered still stands once that question is answered.
-    if (editsSettledFor(alarm))
-        judgeAgain(alarm);
+    if (!editsSettledFor(alarm))
+        return;
+    // One re-detection at a time: the operator's press while one waits for its pictures asks
+    // nothing more, and says so. (The safety door's re-detection meanwhile says nothing: the main
+    // screen names the wait.)
+    if (pressed && window->machine().reDetectionWaits()) {
+        warn(text(782));
+        return;
+    }
+    judgeAgain(alarm);
 }
 
 void DrawROIWidget::judgeAgain(int alarm)

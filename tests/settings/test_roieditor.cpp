@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -1008,6 +1009,58 @@ TEST_F(RoiEditor, ALaterClearingWaitsForTheClearingsOwnSaveQuestion)
     EXPECT_EQ(asked, QStringList{text(72)});
     EXPECT_NE(next, first);
 }
+
+// A view shows only its camera's pictures: under the external trigger (no frame comes meanwhile)
+// the template the editor showed on camera 1's view (the white stand-in of a point without one)
+// gives way to the camera's own picture when the operator leaves the area editor with End Set,
+// and when the editor goes back from the template to the live pictures of an NG alarm.
+struct OwnPictureCase
+{
+    const char* name;
+    bool alarm;  // during an NG alarm, back to the live source; else Area Settings left by End Set
+};
+CASE_PRINTS_ITS_NAME(OwnPictureCase);
+
+class RoiEditorOwnPictures : public RoiEditor, public ::testing::WithParamInterface<OwnPictureCase>
+{
+};
+
+TEST_P(RoiEditorOwnPictures, TheTemplateGivesWayToTheCamerasPicture)
+{
+    const OwnPictureCase oc = GetParam();
+    // The camera takes a picture only on its trigger: one for the window's start.
+    ASSERT_TRUE(writeFile(cameraFolder(0) + "/fps", "0.001"));
+    ASSERT_TRUE(writeFile(cameraFolder(0) + "/trigger", ""));
+    build(1, [](WizardPara& p) { p.extTrigger = 1; });
+    CammerWidget* v = view(0);
+    const CameraChannel& ch = v->channel();
+    const int grey = ch.grabBuffer[(ch.imageHeight / 2) * ch.imageWidth + ch.imageWidth / 2];
+    ASSERT_LT(grey, 200) << "the camera's picture is not white at its centre";
+    // The centre of the view as the screen shows it.
+    const auto centre = [&] { return qGray(v->grab().toImage().pixel(v->width() / 2, v->height() / 2)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qAbs(centre() - grey) < 12; }, kMomentMs)) << centre();
+    const int frames = ch.frameCount;
+
+    if (oc.alarm) {
+        raiseAlarm();
+        editor()->setSource(0);
+    } else {
+        openAreaSetting();
+    }
+    ASSERT_EQ(gSource, 0);
+    EXPECT_EQ(centre(), 255) << "the template's white stand-in";
+    if (oc.alarm)
+        editor()->setSource(1);
+    else
+        EXPECT_TRUE(answering(true, [&] { touch(editor()->endSetButton); }).isEmpty());
+    EXPECT_EQ(editor()->isVisible(), oc.alarm);
+    EXPECT_LT(qAbs(centre() - grey), 12) << "the view shows its camera's picture, not the template: " << centre();
+    EXPECT_EQ(ch.frameCount, frames) << "a frame came meanwhile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, RoiEditorOwnPictures,
+                         ::testing::Values(OwnPictureCase{"endSet", false}, OwnPictureCase{"alarmBackToLive", true}),
+                         CaseName());
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 {
