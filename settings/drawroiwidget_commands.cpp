@@ -27,6 +27,12 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
+// A text as the log names it: in English, on one line.
+QString logText(int id)
+{
+    return gaLanStr[id][1].simplified();
+}
+
 } // namespace
 
 // copyPending cleared, nothing selected on the current view, the tool armed.
@@ -368,9 +374,9 @@ bool DrawROIWidget::loggedInFor(int alarm)
     return false;
 }
 
-bool DrawROIWidget::editsSettledFor(int alarm)
+bool DrawROIWidget::editsSettledFor(int alarm, const QString& asked)
 {
-    if (commitEdits(alarm) != Commit::AlarmEnded)
+    if (commitEdits(alarm, asked) != Commit::AlarmEnded)
         return true;
     warn(text(759));
     return false;
@@ -462,7 +468,7 @@ void DrawROIWidget::SlotNoCheckCur()
     // Every box first (the save question of the pending edits too): the camera is left out and the
     // point judged again only while the alarm answered still stands. An alarm that ended while the
     // operator was asked stays ended, and a later one is not the one answered.
-    if (!editsSettledFor(alarm))
+    if (!editsSettledFor(alarm, logText(105).arg(c + 1)))
         return;
     if (w.machine().dontDetect(c, d, alarm))
         judgeAgain(alarm);
