@@ -467,8 +467,7 @@ CammerStatus HeaderStatus(const CammerPaintState& st)
     } else if (st.cyclePhase == 3) {
         status = text(529);
     }
-    const int camera = st.view ? st.view->cameraNo : 0;
-    return {text(313).arg(camera + 1).arg(pointName(d)).arg(status), colour};
+    return {text(313).arg(st.view->cameraNo + 1).arg(pointName(d)).arg(status), colour};
 }
 
 int CameraAway(const CycleState& cycle, int camera, bool alive)

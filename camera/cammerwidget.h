@@ -85,9 +85,6 @@ public:
     void showCameraPicture(bool evaluated);
     // The status its header starts with now, as the view paints it.
     CammerStatus headerStatus() const; // cammerwidget_paint.cpp
-    // Repaints the view when its camera's hold on the clamp changed (the main window calls it after
-    // every pass of the cycle: the hold comes and goes with no frame to repaint it).
-    void followCameraHold(); // cammerwidget_paint.cpp
 
     // Draws the alarm-clear stamp that `state` (the cycle's picture state of this camera and
     // point) asks for into a picture slot and moves the state on.
@@ -177,10 +174,8 @@ private:
     // What the view paints: its own, the main window's and the ROI editor's state, with the
     // editing tool given (null: none); no display image.
     CammerPaintState paintState(const RoiEditTool* edit) const;
-    // The camera away while that holds the clamp, as CammerPaintState::cameraAway; and as painted
-    // last.
+    // The camera away while that holds the clamp, as CammerPaintState::cameraAway.
     int cameraAway() const;
-    int cameraAwayPainted = 0;
     RoiParaPanel* roiPanel = nullptr; // owns the editing tool
 
     WizardPara* settingsRecord() const; // edit copy while the settings pages show, else live

@@ -87,12 +87,6 @@ int CammerWidget::cameraAway() const
     return w ? CameraAway(w->cycleState(), m_channel->cameraNo, m_channel->cameraAlive) : 0;
 }
 
-void CammerWidget::followCameraHold()
-{
-    if (cameraAway() != cameraAwayPainted)
-        update();
-}
-
 CammerStatus CammerWidget::headerStatus() const
 {
     return HeaderStatus(paintState(nullptr));
@@ -107,7 +101,6 @@ void CammerWidget::paintEvent(QPaintEvent*)
     }
     CammerPaintState st = paintState(EditTool());
     st.displayImage = &displayImage;
-    cameraAwayPainted = st.cameraAway;
     PaintCammerView(p, st);
 }
 

@@ -289,7 +289,7 @@ bool MouldMachine::reDetect(int point, int alarm)
 
 bool MouldMachine::reDetectionWaits() const
 {
-    return m_cycle && m_cycle->opening().reDetect.point >= 0;
+    return m_cycle->opening().reDetect.point >= 0;
 }
 
 bool MouldMachine::dontDetect(int camera, int point, int alarm)

@@ -101,7 +101,7 @@ DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm, const QString& asked
     }
 
     // The alarm answered may have ended while the answer's own question was up, before this one.
-    const bool endedBefore = alarm != 0 && !w.cycleState().alarmStanding(alarm);
+    const bool endedBefore = !w.cycleState().alarmStanding(alarm);
     bool yes = false;
     if (!changed.isEmpty()) {
         const QScopedValueRollback<bool> asking(saveQuestionUp, true);

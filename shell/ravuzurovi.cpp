@@ -619,12 +619,6 @@ void RaVuZurovi::startCycle()
         if (ioStatusPanel)
             ioStatusPanel->update();
     });
-    // A camera away names itself on its view while that holds the clamp.
-    connect(m_machine, &MouldMachine::passed, this, [this] {
-        for (int c = 0; c < numCamera && c < 8; ++c)
-            if (cameraViews[c])
-                cameraViews[c]->followCameraHold();
-    });
     dateCheckTimer->start(60000);
 }
 

@@ -124,8 +124,7 @@ public:
     }
     void showReDetectionWait(const QString& text) override
     {
-        if (w->warningLine)
-            w->warningLine->say(text);
+        w->warningLine->say(text);
     }
     void showLostCameraBox() override
     {

@@ -28,8 +28,6 @@ WarningLine::WarningLine(QWidget* parent) : QWidget(parent)
 
 void WarningLine::say(const QString& text)
 {
-    if (text == message && isVisible() == !text.isEmpty())
-        return;
     message = text;
     if (message.isEmpty()) {
         hide();

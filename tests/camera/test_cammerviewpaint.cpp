@@ -233,14 +233,15 @@ TEST_F(ViewPaint, StatusEndsBeforeTheCountdown)
 }
 
 // A camera is named away on its view only while the cycle's camera hold is in force, lost before
-// without pictures, and only the camera that is away.
+// without pictures, and only the camera that is away (a view of no opened camera names none).
 struct AwayCase
 {
     const char* name;
     int inForce;  // the holds in force as output 0 was last derived
     int stalled;  // cameras without pictures
-    bool alive;   // camera 2's channel
-    int away;     // what camera 2's view says
+    bool alive;   // the camera's channel
+    int away;     // what the camera's view says
+    int camera = 1; // camera 2 (a view of no opened camera: -1)
 };
 CASE_PRINTS_ITS_NAME(AwayCase);
 
@@ -254,7 +255,7 @@ TEST_P(CameraAwayRows, NamedOnlyWhileItHoldsTheClamp)
     CycleState cycle;
     cycle.gate.inForce = ac.inForce;
     cycle.fresh.stalled = ac.stalled;
-    EXPECT_EQ(CameraAway(cycle, 1, ac.alive), ac.away);
+    EXPECT_EQ(CameraAway(cycle, ac.camera, ac.alive), ac.away);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AwayCase{"anotherWithoutPictures", CycleState::HoldCameras, 1, true, 0},
                       // Stopped by the operator, a camera alive without pictures holds nothing.
                       AwayCase{"withoutPicturesNotHolding", CycleState::HoldStop, 2, true, 0},
-                      AwayCase{"delivering", CycleState::HoldCycle, 0, true, 0}),
+                      AwayCase{"delivering", CycleState::HoldCycle, 0, true, 0},
+                      AwayCase{"noOpenedCamera", CycleState::HoldCameras, -1, false, 0, -1}),
     CaseName());
 
 // The view's header names its camera away in red, whatever else it would say.

@@ -274,10 +274,11 @@ TEST_F(ScreenSays, ACameraAwayThatHoldsTheClampIsNamedOnItsView)
     EXPECT_NE(camera1->headerStatus().text, text(313).arg(1).arg(PointName(0, 1, gLan)).arg(text(780)));
     EXPECT_EQ(redInHeader(camera1), 0);
 
+
     // Camera 2 back with a picture: the hold lifts, and its view no longer names it.
     ASSERT_TRUE(QFile::remove(cameraFolder(1) + "/lost"));
     ASSERT_TRUE(SimBoard::waitFor([&] { return camera2->channel().cameraAlive; }, kMomentMs));
-    ASSERT_TRUE(writeFile(cameraFolder(1) + "/trigger", ""));
+    ASSERT_NO_FATAL_FAILURE(pictures(false));
     ASSERT_TRUE(waitWord(0)) << "the camera hold did not lift";
     ASSERT_TRUE(SimBoard::waitFor([&] { return camera2->headerStatus().colour != QColor(Qt::red); }, kMomentMs))
         << qPrintable(camera2->headerStatus().text);
