@@ -32,21 +32,10 @@
 
 namespace {
 
-class ScreenSays : public RoiEditorOnBoard
+class ScreenSays : public RoiEditorOnPanel
 {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "no X server (xvfb-run missing)";
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
-        RoiEditorOnBoard::SetUp();
-    }
-
     static constexpr const char* kCode = "1188";
-
-    CycleState& state() { return w->mouldMachine().state(); }
-    int clampAndAlarm() { return word() & (Clamp | Alarm); }
 
     // Both cameras take pictures only on their trigger (each has a picture already and takes one
     // more on the trigger left for the window's start), under the external trigger, the mould check
