@@ -77,13 +77,13 @@ protected:
         ASSERT_TRUE(editor()->isVisible());
     }
 
-    // The safety door opens and closes, as the program reads it.
+    // The safety door opens and closes, each held until the cycle's pass read it.
     void door()
     {
         for (int level : {1, 0}) {
-            const int from = board->events().size();
             board->send(QString("set 1 %1").arg(level));
-            ASSERT_TRUE(board->inputRead(from, 1, level != 0)) << "the program did not read the door";
+            ASSERT_TRUE(SimBoard::waitFor([&] { return ((state().inputsLogged >> 1) & 1) == level; }, kMomentMs))
+                << "the cycle did not read the door " << (level ? "open" : "closed");
         }
     }
 
