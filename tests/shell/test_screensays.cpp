@@ -159,7 +159,7 @@ TEST_P(WaitingReDetection, TheWarningLineNamesItUntilItsPicturesCome)
         p.setPasswordText(kCode);
     }));
     ASSERT_NO_FATAL_FAILURE(alarm());
-    EXPECT_EQ(lineShown(), QString()) << "nothing waits yet";
+    EXPECT_FALSE(w->warningLine->isVisible()) << "nothing waits yet";
     const auto waits = [&] { return lineShown() == waitText(); };
 
     QStringList boxes;
@@ -216,7 +216,7 @@ TEST_P(WaitingReDetection, TheWarningLineNamesItUntilItsPicturesCome)
             EXPECT_EQ(pressed.asked, QStringList()) << "the door's re-detection while one waits says nothing";
         }
     }
-    EXPECT_EQ(lineShown(), QString()) << "the line goes with the wait";
+    EXPECT_FALSE(w->warningLine->isVisible()) << "the line goes with the wait";
     EXPECT_EQ(messageShown(waitText()), nullptr) << "the box goes with the wait";
 }
 
