@@ -174,8 +174,6 @@ private:
     // What the view paints: its own, the main window's and the ROI editor's state, with the
     // editing tool given (null: none); no display image.
     CammerPaintState paintState(const RoiEditTool* edit) const;
-    // The camera away while that holds the clamp, as CammerPaintState::cameraAway.
-    int cameraAway() const;
     RoiParaPanel* roiPanel = nullptr; // owns the editing tool
 
     WizardPara* settingsRecord() const; // edit copy while the settings pages show, else live

@@ -57,7 +57,7 @@ CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
         st.runState = cs.runState;
         st.resultState = cs.resultState;
         st.cyclePhase = cs.cyclePhase;
-        st.cameraAway = cameraAway();
+        st.cameraAway = CameraAway(cs, m_channel->cameraNo, m_channel->cameraAlive);
         st.panX = w->panX;
         st.panY = w->panY;
         st.zoom = w->zoom;
@@ -79,12 +79,6 @@ CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
     if (CammerViewHooks::editorCover)
         st.coveredLeft = CammerViewHooks::editorCover(this);
     return st;
-}
-
-int CammerWidget::cameraAway() const
-{
-    const CameraHost* w = CameraHost::instance;
-    return w ? CameraAway(w->cycleState(), m_channel->cameraNo, m_channel->cameraAlive) : 0;
 }
 
 CammerStatus CammerWidget::headerStatus() const
