@@ -109,9 +109,10 @@ DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm, const QString& asked
     }
     // The question ran an event loop: an answer to an alarm that ended meanwhile (the safety
     // door), even with another one standing now, commits nothing; the edits wait for the next
-    // commit. The log names the question that was up when it ended.
+    // commit. The log names the question that was up when it ended (standing before, it ended
+    // while the save question was up: nothing else ran an event loop).
     if (alarm != 0 && !w.cycleState().alarmStanding(alarm)) {
-        if (!changed.isEmpty() && !endedBefore)
+        if (!endedBefore)
             qInfo("ROI editor: alarm %d ended while its save question was up; nothing committed", alarm);
         else if (!asked.isEmpty())
             qInfo("ROI editor: alarm %d ended while its question \"%s\" was up; nothing committed", alarm,
