@@ -386,26 +386,12 @@ void paintLive(QPainter& p, CammerPaintState& st)
     // Header in screen coordinates.
     p.save();
     headerTransform(p, st, st.winScale);
-    QColor status = Qt::green;
-    QString statusText;
-    if (st.retrainPending[d]) {
-        status = Qt::cyan;
-        statusText = text(310);
-    } else if (st.runState == RunState::Stopped) {
-        status = Qt::red;
-        statusText = text(311);
-    } else if (st.cyclePhase == 1) {
-        statusText = text(312);
-    } else if (st.cyclePhase == 2) {
-        statusText = text(528);
-    } else if (st.cyclePhase == 3) {
-        statusText = text(529);
-    }
-    p.setPen(status);
+    const CammerStatus status = HeaderStatus(st);
+    p.setPen(status.colour);
     p.setFont(font(45));
     // The status ends before the delay countdown's place.
     const int countdown = 525;
-    drawStatus(p, text(313).arg(v->cameraNo + 1).arg(pointName(d)).arg(statusText), countdown - 5);
+    drawStatus(p, status.text, countdown - 5);
     const int points = std::min(std::max(gDNum, 0), 8);
     for (int i = 0; i < points; ++i) {
         if (!st.delayRunning[i])
@@ -459,6 +445,39 @@ void paintLive(QPainter& p, CammerPaintState& st)
 }
 
 } // namespace
+
+CammerStatus HeaderStatus(const CammerPaintState& st)
+{
+    const int d = std::min(std::max(st.source == 0 ? st.editedDetect : st.currentDetect, 0), 7);
+    QColor colour = Qt::green;
+    QString status;
+    if (st.cameraAway != 0) {
+        colour = Qt::red;
+        status = text(st.cameraAway == 1 ? 780 : 781);
+    } else if (st.retrainPending[d]) {
+        colour = Qt::cyan;
+        status = text(310);
+    } else if (st.runState == RunState::Stopped) {
+        colour = Qt::red;
+        status = text(311);
+    } else if (st.cyclePhase == 1) {
+        status = text(312);
+    } else if (st.cyclePhase == 2) {
+        status = text(528);
+    } else if (st.cyclePhase == 3) {
+        status = text(529);
+    }
+    return {text(313).arg(st.view->cameraNo + 1).arg(pointName(d)).arg(status), colour};
+}
+
+int CameraAway(const CycleState& cycle, int camera, bool alive)
+{
+    if (camera < 0 || camera >= 8 || !(cycle.gate.inForce & CycleState::HoldCameras))
+        return 0;
+    if (!alive)
+        return 1;
+    return (cycle.fresh.stalled & (1 << camera)) ? 2 : 0;
+}
 
 QTransform PictureTransform(const CammerPaintState& st)
 {

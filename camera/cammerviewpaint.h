@@ -56,6 +56,9 @@ struct CammerPaintState
     double panX = 0;
     double panY = 0;
     double zoom = 1.0;
+    // The view's camera away while that holds the clamp (the cycle's camera hold in force): 1 lost,
+    // 2 without pictures; 0 otherwise.
+    int cameraAway = 0;
     bool delayRunning[8] = {};
     float delayCountdown[8] = {};
     int allCycleNum = 0;
@@ -88,6 +91,21 @@ struct CammerLegend
     QVector<QColor> colours; // of the squares
 };
 CammerLegend TemplateLegend(const CammerPaintState& state);
+
+// The status at the start of a live view's header ("Cam 2 Prod Waiting") and its colour: the
+// camera away while that holds the clamp (red: "lost" or "no pictures", clamping prohibited),
+// resampling, stopped, or the cycle's phase.
+struct CammerStatus
+{
+    QString text;
+    QColor colour;
+};
+CammerStatus HeaderStatus(const CammerPaintState& state);
+
+// A camera away while that holds the clamp, as CammerPaintState::cameraAway: the cycle's camera
+// hold in force (as output 0 was last derived) and the camera (alive: its channel's word) lost (1)
+// or without pictures (2); 0 otherwise.
+int CameraAway(const CycleState& cycle, int camera, bool alive);
 
 // From the coordinates the view paints its picture in (the frame, its ROIs and the template
 // legend) to the view's: the current camera's picture zoomed and moved, the others' as they are.

@@ -241,6 +241,14 @@ bool CammerWidget::UpdateImage()
     return m_channel->Grab();
 }
 
+void CammerWidget::showCameraPicture(bool evaluated)
+{
+    const unsigned char* from = evaluated ? m_channel->workImage : m_channel->grabBuffer;
+    if (displaySource && from)
+        std::memcpy(displaySource, from, size_t(m_channel->frameBytes));
+    update();
+}
+
 void CammerWidget::frameGrabbed()
 {
     const bool sourceLive = gSource == -1 || gSource == 1;

@@ -28,6 +28,7 @@ class QTimer;
 class RoiEditTool;
 class RoiParaPanel;
 struct CammerPaintState;
+struct CammerStatus;
 class WizardPara;
 
 // Plug-in name -> root object, for CammerWidget::CreateCamera (nothing fills it).
@@ -78,6 +79,12 @@ public:
     // Grabs one frame into the channel's grabBuffer (the shown frame follows when the image
     // source and the alarm state allow it). True: a new frame came.
     bool UpdateImage();
+    // The view shows its camera's own picture: the evaluated image of its last detection
+    // (evaluated), else the newest frame the camera delivered; never a template or stored picture
+    // shown before.
+    void showCameraPicture(bool evaluated);
+    // The status its header starts with now, as the view paints it.
+    CammerStatus headerStatus() const; // cammerwidget_paint.cpp
 
     // Draws the alarm-clear stamp that `state` (the cycle's picture state of this camera and
     // point) asks for into a picture slot and moves the state on.

@@ -57,6 +57,7 @@ CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
         st.runState = cs.runState;
         st.resultState = cs.resultState;
         st.cyclePhase = cs.cyclePhase;
+        st.cameraAway = CameraAway(cs, m_channel->cameraNo, m_channel->cameraAlive);
         st.panX = w->panX;
         st.panY = w->panY;
         st.zoom = w->zoom;
@@ -78,6 +79,11 @@ CammerPaintState CammerWidget::paintState(const RoiEditTool* edit) const
     if (CammerViewHooks::editorCover)
         st.coveredLeft = CammerViewHooks::editorCover(this);
     return st;
+}
+
+CammerStatus CammerWidget::headerStatus() const
+{
+    return HeaderStatus(paintState(nullptr));
 }
 
 void CammerWidget::paintEvent(QPaintEvent*)

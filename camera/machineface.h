@@ -55,6 +55,8 @@ public:
     // that does not skip it (at once when they have one, else once they deliver); an OK verdict
     // ends the alarm.
     virtual bool reDetect(int point, int alarm) = 0;
+    // A re-detection asked before waits for its pictures: a reDetect now adds nothing to it.
+    virtual bool reDetectionWaits() const = 0;
     // Camera no longer judges the point in this cycle (recorded); the point is then to be judged
     // again (reDetect).
     virtual bool dontDetect(int camera, int point, int alarm) = 0;

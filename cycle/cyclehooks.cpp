@@ -1,3 +1,5 @@
 #include "cycle/cyclehooks.h"
 
 CycleHooks::~CycleHooks() = default;
+
+void CycleHooks::showReDetectionWait(const QString&) {}

@@ -43,6 +43,10 @@ public:
     virtual void showWarning(const QString& text) = 0;
     virtual void execWarning(const QString& text) = 0;
     virtual void hideWarning() = 0;
+    // The main screen's warning line names the operator's re-detection (the editor's, the safety
+    // door's) that waits for the cameras' next pictures: text, until the wait ends (empty),
+    // whatever becomes of the box that said it. Nothing without a screen.
+    virtual void showReDetectionWait(const QString& text);
     virtual void showLostCameraBox() = 0;
     virtual void hideLostCameraBox() = 0;
     virtual bool productAlarmBoxVisible() = 0;

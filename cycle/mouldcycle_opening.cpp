@@ -685,6 +685,7 @@ void MouldCycle::reDetectionWaitShown(int cameras)
     if (shown == m_reDetectionShown)
         return;
     m_reDetectionShown = shown;
+    h.showReDetectionWait(shown ? mouldcycle::text(775).arg(cameraList(cameras)) : QString());
     if (!shown) {
         // A camera's own warning, when one is away, stays.
         if (!camerasAway())

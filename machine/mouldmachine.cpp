@@ -287,6 +287,11 @@ bool MouldMachine::reDetect(int point, int alarm)
     return m_cycle->ReDetectPoint(point, alarm);
 }
 
+bool MouldMachine::reDetectionWaits() const
+{
+    return m_cycle->opening().reDetect.point >= 0;
+}
+
 bool MouldMachine::dontDetect(int camera, int point, int alarm)
 {
     return m_cycle->DontDetect(camera, point, alarm);

@@ -82,6 +82,7 @@ public:
     void resumeDetection() override;
     void resample(int camera) override;
     bool reDetect(int point, int alarm) override;
+    bool reDetectionWaits() const override;
     bool dontDetect(int camera, int point, int alarm) override;
     bool dontDetectAll(int point, int alarm) override;
     bool templateAdded(int camera, int point, int alarm) override;

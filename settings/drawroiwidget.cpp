@@ -109,7 +109,7 @@ DrawROIWidget::DrawROIWidget(SettingsHost* host, QWidget* parent) : QWidget(pare
         {&deleteRoiButton, 55, &DrawROIWidget::SlotDeleteROI},
         {&deleteAllRoiButton, 57, &DrawROIWidget::SlotDeleteAllROI},
         {&noCheckButton, 47, &DrawROIWidget::SlotNoCheckCur},
-        {&reCheckButton, 61, &DrawROIWidget::SlotReCheck},
+        {&reCheckButton, 61, &DrawROIWidget::SlotReCheckPressed},
         {&helpButton, 111, &DrawROIWidget::SlotHelp},
         {&autoChangeButton, 212, &DrawROIWidget::SlotAutoChange},
         {&tempLastButton, 59, &DrawROIWidget::SlotTempLast},
@@ -324,10 +324,12 @@ void DrawROIWidget::Restart()
     // The template source hid the status panel; the main screen has it again.
     w.setStatusPanelVisible(true);
     hide();
+    // Each view shows its camera's own picture again, not a template or stored picture the editor
+    // put there (under the external trigger no frame comes to replace it before the next opening).
     for (int c = 0; c < numCamera; ++c) {
         if (CammerWidget* v = view(c)) {
             v->ShowHideROIPara();
-            v->update();
+            v->showCameraPicture(false);
         }
     }
 }
@@ -442,22 +444,28 @@ void DrawROIWidget::SlotChangeSource(int source)
         }
         showTemplate(currentView(), editedDetect, 0);
         break;
-    case 1:
-        if (w.cycleState().resultState == ResultState::NgAlarmStop && gpWPara) {
+    case 1: {
+        // Each view shows its camera's own picture: during an NG alarm with "Suppress image refresh
+        // after alarm" the alarm's evaluated picture, else the newest frame, never the template or
+        // stored picture the editor showed before.
+        bool hold = false;
+        const bool alarm = w.cycleState().resultState == ResultState::NgAlarmStop && gpWPara;
+        if (alarm) {
             const WizardPara& p = *gpWPara;
-            const bool hold = p.holdAlarmImage != 0 && p.okNgPulse == 0
+            hold = p.holdAlarmImage != 0 && p.okNgPulse == 0
                 && ((p.ngEjectorPulse == 0 && w.cycleState().currentDetect == 0) || (p.ngMoldClose == 0 && w.cycleState().currentDetect == 1));
-            for (int c = 0; c < numCamera; ++c) {
-                CammerWidget* v = view(c);
-                if (!v)
-                    continue;
-                v->blinkState = 0;
-                if (hold && v->displaySource && v->channel().workImage)
-                    std::memcpy(v->displaySource, v->channel().workImage, size_t(v->channel().frameBytes));
-            }
             showIgnoreButton->setText(text(64));
         }
+        for (int c = 0; c < numCamera; ++c) {
+            CammerWidget* v = view(c);
+            if (!v)
+                continue;
+            if (alarm)
+                v->blinkState = 0;
+            v->showCameraPicture(hold);
+        }
         break;
+    }
     case 2:
         if (CammerWidget* v = currentView()) {
             CameraChannel& ch = v->channel();

@@ -117,7 +117,11 @@ public slots:
     void SlotShowHideAlarmPoint();
     void SlotIgnoreAlarmPoint();
     void SlotDeleteIgnorePoint();
+    // The cycle's "Re-detected" (the safety door's re-detection).
     void SlotReCheck();
+    // The operator's press of "Re-detected": while a re-detection waits for its pictures it asks
+    // nothing more and says so (text 782).
+    void SlotReCheckPressed();
     void SlotNoCheckCur();
 
     void SlotAddTemp();
@@ -176,8 +180,9 @@ private:
     // is committed or done when another alarm, or none, stands once their last box is answered
     // (text 759).
     void allCamerasNoCheck(int alarm);
-    // The edits committed (the save question asked), then the point judged again.
-    void reCheck(int alarm);
+    // The edits committed (the save question asked), then the point judged again; pressed: the
+    // operator's press, which says so when a re-detection waits already.
+    void reCheck(int alarm, bool pressed);
     // The point judged again for the answer to alarm; the view moves on to the next NG camera while
     // the alarm goes on.
     void judgeAgain(int alarm);
@@ -185,8 +190,9 @@ private:
     // that alarm no longer stands once the operator logged in.
     bool loggedInFor(int alarm);
     // The pending edits settled for an answer to alarm: false, and the operator told once, when
-    // that alarm ended while the save question was up (nothing committed).
-    bool editsSettledFor(int alarm);
+    // that alarm ended while the save question, or the answer's own question asked before it, was
+    // up (nothing committed). asked: that question of the answer's, as the log names it.
+    bool editsSettledFor(int alarm, const QString& asked = QString());
     void armTool(DrawTool tool);
     void drawShape(DrawTool tool, ColorButton* own, int ownText, const QString& endText, ColorButton* other, int otherText);
     bool continuation() const;
@@ -197,10 +203,11 @@ private:
     // parameter database (nothing changed, the edits kept), or not made because the alarm it
     // answers ended while its question was up (nothing changed, the edits kept).
     enum class Commit { Settled, Refused, AlarmEnded };
-    // SlotSaveData; alarm: the NG alarm the commit answers (0 none). What waited for its question
-    // (settleEdits) runs once the commit is over, or, inside an operator's command, once the
-    // command is.
-    Commit commitEdits(int alarm = 0);
+    // SlotSaveData; alarm: the NG alarm the commit answers (0 none), asked: the question of that
+    // answer that was up before the commit's own, as the log names it (the log says which question
+    // was up when the alarm ended). What waited for its question (settleEdits) runs once the commit
+    // is over, or, inside an operator's command, once the command is.
+    Commit commitEdits(int alarm = 0, const QString& asked = QString());
     // Runs what waited for the save question, unless a question or a command is still under way.
     void runAfterSaveQuestion();
     // An operator's command of the editor from its press to its end (End Set, "Re-detected",

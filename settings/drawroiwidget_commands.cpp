@@ -27,6 +27,12 @@ QString text(int id)
     return gaLanStr[id][gLan];
 }
 
+// A text as the log names it: in English, on one line.
+QString logText(int id)
+{
+    return gaLanStr[id][1].simplified();
+}
+
 } // namespace
 
 // copyPending cleared, nothing selected on the current view, the tool armed.
@@ -347,7 +353,12 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
 
 void DrawROIWidget::SlotReCheck()
 {
-    reCheck(window->cycleState().alarmId);
+    reCheck(window->cycleState().alarmId, false);
+}
+
+void DrawROIWidget::SlotReCheckPressed()
+{
+    reCheck(window->cycleState().alarmId, true);
 }
 
 bool DrawROIWidget::loggedInFor(int alarm)
@@ -363,21 +374,29 @@ bool DrawROIWidget::loggedInFor(int alarm)
     return false;
 }
 
-bool DrawROIWidget::editsSettledFor(int alarm)
+bool DrawROIWidget::editsSettledFor(int alarm, const QString& asked)
 {
-    if (commitEdits(alarm) != Commit::AlarmEnded)
+    if (commitEdits(alarm, asked) != Commit::AlarmEnded)
         return true;
     warn(text(759));
     return false;
 }
 
-void DrawROIWidget::reCheck(int alarm)
+void DrawROIWidget::reCheck(int alarm, bool pressed)
 {
     const Command command(*this);
     // The edits are committed first (asked); the point is judged again only while the alarm
     // answered still stands once that question is answered.
-    if (editsSettledFor(alarm))
-        judgeAgain(alarm);
+    if (!editsSettledFor(alarm))
+        return;
+    // One re-detection at a time: the operator's press while one waits for its pictures asks
+    // nothing more, and says so. (The safety door's re-detection meanwhile says nothing: the main
+    // screen names the wait.)
+    if (pressed && window->machine().reDetectionWaits()) {
+        warn(text(782));
+        return;
+    }
+    judgeAgain(alarm);
 }
 
 void DrawROIWidget::judgeAgain(int alarm)
@@ -449,7 +468,7 @@ void DrawROIWidget::SlotNoCheckCur()
     // Every box first (the save question of the pending edits too): the camera is left out and the
     // point judged again only while the alarm answered still stands. An alarm that ended while the
     // operator was asked stays ended, and a later one is not the one answered.
-    if (!editsSettledFor(alarm))
+    if (!editsSettledFor(alarm, logText(105).arg(c + 1)))
         return;
     if (w.machine().dontDetect(c, d, alarm))
         judgeAgain(alarm);

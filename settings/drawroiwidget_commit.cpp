@@ -78,7 +78,7 @@ bool DrawROIWidget::settleEdits(std::function<void()> then)
     return true;
 }
 
-DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm)
+DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm, const QString& asked)
 {
     // One question for one set of edits: a commit asked for while the save question is up (the
     // safety door's skip or re-detection) asks nothing again; the answer to that question
@@ -100,6 +100,8 @@ DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm)
             changed << c;
     }
 
+    // The alarm answered may have ended while the answer's own question was up, before this one.
+    const bool endedBefore = !w.cycleState().alarmStanding(alarm);
     bool yes = false;
     if (!changed.isEmpty()) {
         const QScopedValueRollback<bool> asking(saveQuestionUp, true);
@@ -107,9 +109,16 @@ DrawROIWidget::Commit DrawROIWidget::commitEdits(int alarm)
     }
     // The question ran an event loop: an answer to an alarm that ended meanwhile (the safety
     // door), even with another one standing now, commits nothing; the edits wait for the next
-    // commit.
+    // commit. The log names the question that was up when it ended (standing before, it ended
+    // while the save question was up: nothing else ran an event loop).
     if (alarm != 0 && !w.cycleState().alarmStanding(alarm)) {
-        qInfo("ROI editor: alarm %d ended while its save question was up; nothing committed", alarm);
+        if (!endedBefore)
+            qInfo("ROI editor: alarm %d ended while its save question was up; nothing committed", alarm);
+        else if (!asked.isEmpty())
+            qInfo("ROI editor: alarm %d ended while its question \"%s\" was up; nothing committed", alarm,
+                  qUtf8Printable(asked));
+        else
+            qInfo("ROI editor: alarm %d had ended before its edits were to be settled; nothing committed", alarm);
         return Commit::AlarmEnded;
     }
     bool saved = true;

@@ -142,6 +142,9 @@ private:
     // Opens a row of the record table to the height its entry takes on as many lines as it
     // needs; a row already open folds back to one line.
     void showWholeEntry(int row);
+    // The record page's user column: as wide as its heading and the widest login level of the
+    // language need, 125 at the least.
+    int userColumnWidth() const;
     bool fieldShown(int index) const;
     // The per-camera value boxes and mirror boxes from the edit copy (setters run for the boxes).
     void loadCameraBoxes(bool mirrors);

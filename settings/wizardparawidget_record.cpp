@@ -11,11 +11,15 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSqlTableModel>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 void WizardParaWidget::SlotToRecord()
 {
@@ -77,9 +81,25 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem*)
     // The table shows the model.
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
+    // The user column takes its heading and every login level in the language whole; the entries'
+    // column gives up what it needs more.
+    const int user = userColumnWidth();
     recordTable->setColumnWidth(0, 120);
-    recordTable->setColumnWidth(1, 125);
-    recordTable->setColumnWidth(2, 1330);
+    recordTable->setColumnWidth(1, user);
+    recordTable->setColumnWidth(2, 1330 - (user - 125));
+}
+
+int WizardParaWidget::userColumnWidth() const
+{
+    const QFontMetrics heading(recordTable->horizontalHeader()->font());
+    const QFontMetrics cells(recordTable->font());
+    // The room a cell's text has less than its column: the item's margins on either side.
+    const int margins = 2 * (recordTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, recordTable) + 1);
+    const int headingMargins = 2 * recordTable->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, recordTable);
+    int width = heading.horizontalAdvance(gaLanStr[289][gLan]) + headingMargins + 4;
+    for (int level : {154, 155, 156})
+        width = std::max(width, cells.horizontalAdvance(gaLanStr[level][gLan]) + margins + 4);
+    return std::max(width, 125);
 }
 
 void WizardParaWidget::showWholeEntry(int row)

@@ -32,6 +32,7 @@
 #include "shell/iostatus.h"
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
+#include "shell/warningline.h"
 #include "shell/screenpages.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
@@ -447,6 +448,8 @@ void RaVuZurovi::buildCameraViews()
     for (int c = 0; c < numCamera; ++c)
         cameraViews[c] = new CammerWidget(this, *channels[c]);
     m_machine->showCamera((numCamera == 1) ? 0 : numCamera);
+    // Made after the views, before everything else: it lies over the views and under the rest.
+    warningLine = new WarningLine(this);
 }
 
 // Constructor step: the I/O status panel, the side bar, the zoom and pan buttons, the pages and

@@ -35,6 +35,7 @@ class IOStatusWidget;
 class ModbusServer;
 class TapThroughGuard;
 class VersionDownloadDialog;
+class WarningLine;
 class WidgetChangeCamera;
 class WizardParaWidget;
 class MouldMachine;
@@ -215,6 +216,9 @@ public:
     // Shown on the main screen for as long as the monitor runs without a camera: connect one and
     // restart; the way on meanwhile.
     QLabel* noCameraWarning = nullptr;
+    // The main screen's warning line: what holds the clamp for as long as it holds (the operator's
+    // re-detection waiting for the cameras' next pictures).
+    WarningLine* warningLine = nullptr;
     // The no-camera banner says what the clamp does now (detection running or stopped, "Stop
     // clamping when stopping detection"); nothing without the banner.
     void followNoCamera();

@@ -20,6 +20,7 @@
 
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
+#include "shell/warningline.h"
 #include "widgets/choosebox.h"
 #include "widgets/warnbox.h"
 
@@ -31,8 +32,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
-
-#include <cstring>
 
 #include <utility>
 
@@ -52,13 +51,8 @@ public:
     // ---- camera views ----
     void showEvaluatedImage(int camera, bool evaluated) override
     {
-        CammerWidget* v = view(camera);
-        if (!v || !v->displaySource)
-            return;
-        const CameraChannel& ch = v->channel();
-        const unsigned char* from = evaluated ? ch.workImage : ch.grabBuffer;
-        if (from)
-            std::memcpy(v->displaySource, from, size_t(ch.frameBytes));
+        if (CammerWidget* v = view(camera))
+            v->showCameraPicture(evaluated);
     }
     void repaintView(int camera) override
     {
@@ -127,6 +121,10 @@ public:
         // Only the cycle's own warning: a box that waits for a confirmation is not the cycle's.
         if (cycleWarningBox && !cycleWarningBox->isModal())
             cycleWarningBox->hide();
+    }
+    void showReDetectionWait(const QString& text) override
+    {
+        w->warningLine->say(text);
     }
     void showLostCameraBox() override
     {

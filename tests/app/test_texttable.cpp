@@ -21,7 +21,7 @@ enum Column { kZh = 0, kEn = 1, kTw = 2, kJa = 3 };
 
 // The text ids in use; every other id up to 2047 is empty in all four languages.
 const std::vector<std::pair<int, int>> kAssignedRuns = {
-    {0, 152}, {154, 320}, {323, 529}, {540, 577}, {579, 631}, {640, 647}, {649, 677}, {690, 694}, {700, 706}, {710, 710}, {720, 723}, {730, 732}, {740, 740}, {750, 775}};
+    {0, 152}, {154, 320}, {323, 529}, {540, 577}, {579, 631}, {640, 647}, {649, 677}, {690, 694}, {700, 706}, {710, 710}, {720, 723}, {730, 732}, {740, 740}, {750, 775}, {780, 782}};
 
 bool IsAssigned(int id)
 {
@@ -100,7 +100,7 @@ TEST_F(TextTableTest, FillsExactlyTheAssignedIds)
         for (int c = 0; c < 4; ++c)
             EXPECT_TRUE(gaLanStr[id][c].isEmpty()) << "id " << id << " " << kLanguage[c];
     }
-    EXPECT_EQ(assigned, 702);
+    EXPECT_EQ(assigned, 705);
     EXPECT_EQ(filled, assigned);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TextTableTest, CompiledInFileParsesCleanly)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     static QString scratch[2048][4];
     QStringList errors;
-    EXPECT_EQ(ParseTextTable(file.readAll(), scratch, 2048, &errors), 702);
+    EXPECT_EQ(ParseTextTable(file.readAll(), scratch, 2048, &errors), 705);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

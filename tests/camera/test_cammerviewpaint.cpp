@@ -196,7 +196,8 @@ TEST_F(ViewPaint, ManyRoisAndCountdown)
 }
 
 // The status at the head of the view ends before the place of the delay countdown (x 525) in
-// every language, also with the long point names of a two-colour machine and while resampling.
+// every language, also with the long point names of a two-colour machine, while resampling and
+// with the camera away while that holds the clamp (lost, or without pictures).
 TEST_F(ViewPaint, StatusEndsBeforeTheCountdown)
 {
     installToolkitFont();
@@ -205,20 +206,86 @@ TEST_F(ViewPaint, StatusEndsBeforeTheCountdown)
     st.resultState = ResultState::None;
     st.cyclePhase = 1;
     st.currentDetect = 3;
+    const struct {
+        const char* name;
+        bool resampling;
+        int away;
+        QColor pen;
+    } statuses[] = {{"", false, 0, Qt::green},
+                    {"_resampling", true, 0, Qt::cyan},
+                    {"_lost", false, 1, Qt::red},
+                    {"_nopictures", false, 2, Qt::red}};
     for (int language = 0; language < 4; ++language)
-        for (const bool resampling : {false, true}) {
+        for (const auto& status : statuses) {
             gLan = language;
-            st.retrainPending[3] = resampling;
-            const QImage img = paint(qPrintable(QString("status_%1%2").arg(language).arg(resampling ? "_resampling" : "")));
-            const QColor pen = resampling ? QColor(Qt::cyan) : QColor(Qt::green);
+            st.retrainPending[3] = status.resampling;
+            st.cameraAway = status.away;
+            const QImage img = paint(qPrintable(QString("status_%1%2").arg(language).arg(status.name)));
             int right = -1;
             for (int y = 0; y < 50; ++y)
                 for (int x = 0; x < 750; ++x)
-                    if (img.pixelColor(x, y) == pen)
+                    if (img.pixelColor(x, y) == status.pen)
                         right = qMax(right, x);
-            EXPECT_GT(right, 100) << "language " << language << (resampling ? ", resampling" : "");
-            EXPECT_LT(right, 525) << "language " << language << (resampling ? ", resampling" : "");
+            EXPECT_GT(right, 100) << "language " << language << status.name;
+            EXPECT_LT(right, 525) << "language " << language << status.name;
         }
+    gLan = 0;
+}
+
+// A camera is named away on its view only while the cycle's camera hold is in force, lost before
+// without pictures, and only the camera that is away (a view of no opened camera names none).
+struct AwayCase
+{
+    const char* name;
+    int inForce;  // the holds in force as output 0 was last derived
+    int stalled;  // cameras without pictures
+    bool alive;   // the camera's channel
+    int away;     // what the camera's view says
+    int camera = 1; // camera 2 (a view of no opened camera: -1)
+};
+CASE_PRINTS_ITS_NAME(AwayCase);
+
+class CameraAwayRows : public ::testing::TestWithParam<AwayCase>
+{
+};
+
+TEST_P(CameraAwayRows, NamedOnlyWhileItHoldsTheClamp)
+{
+    const AwayCase ac = GetParam();
+    CycleState cycle;
+    cycle.gate.inForce = ac.inForce;
+    cycle.fresh.stalled = ac.stalled;
+    EXPECT_EQ(CameraAway(cycle, ac.camera, ac.alive), ac.away);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, CameraAwayRows,
+    ::testing::Values(AwayCase{"lostHolding", CycleState::HoldCameras, 0, false, 1},
+                      AwayCase{"lostWithoutPicturesHolding", CycleState::HoldCameras | CycleState::HoldCycle, 2, false, 1},
+                      AwayCase{"withoutPicturesHolding", CycleState::HoldCameras, 2, true, 2},
+                      AwayCase{"anotherWithoutPictures", CycleState::HoldCameras, 1, true, 0},
+                      // Stopped by the operator, a camera alive without pictures holds nothing.
+                      AwayCase{"withoutPicturesNotHolding", CycleState::HoldStop, 2, true, 0},
+                      AwayCase{"delivering", CycleState::HoldCycle, 0, true, 0},
+                      AwayCase{"noOpenedCamera", CycleState::HoldCameras, -1, false, 0, -1}),
+    CaseName());
+
+// The view's header names its camera away in red, whatever else it would say.
+TEST_F(ViewPaint, AwayNamedInRedBeforeResamplingAndStop)
+{
+    gLan = 1;
+    st.retrainPending[0] = true;
+    st.runState = RunState::Stopped;
+    st.currentDetect = 0;
+    h.data.cameraNo = 1;
+    for (int away : {1, 2}) {
+        st.cameraAway = away;
+        const CammerStatus status = HeaderStatus(st);
+        EXPECT_EQ(status.text, gaLanStr[313][1].arg(2).arg(gaLanStr[263][1]).arg(gaLanStr[away == 1 ? 780 : 781][1]));
+        EXPECT_EQ(status.colour, QColor(Qt::red));
+    }
+    st.cameraAway = 0;
+    EXPECT_EQ(HeaderStatus(st).colour, QColor(Qt::cyan));
     gLan = 0;
 }
 

@@ -9,6 +9,9 @@
 
 #include "cycle/simboard.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <functional>
 #include <memory>
 
@@ -98,6 +101,24 @@ protected:
     }
 
     std::unique_ptr<SimBoard> board;
+};
+
+// The same on the panel's screen (an X server of 1920 x 1080, as xvfb-run gives it; skipped
+// without one), where every press lands on what the screen shows at its place.
+class RoiEditorOnPanel : public RoiEditorOnBoard
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server (xvfb-run missing)";
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+        RoiEditorOnBoard::SetUp();
+    }
+
+    CycleState& state() { return w->mouldMachine().state(); }
+    // The board's word as far as the rows follow it: the clamp and the alarm output.
+    int clampAndAlarm() { return word() & (Clamp | Alarm); }
 };
 
 #endif // ROIEDITORBOARDHOST_H

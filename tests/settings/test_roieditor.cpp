@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -1008,6 +1009,143 @@ TEST_F(RoiEditor, ALaterClearingWaitsForTheClearingsOwnSaveQuestion)
     EXPECT_EQ(asked, QStringList{text(72)});
     EXPECT_NE(next, first);
 }
+
+// An answer to the NG alarm whose alarm ends while one of its boxes is up commits nothing, and the
+// editor's log line names the box that was up when it ended: the answer's own question ("Don't
+// Detect" for one camera), or the save question of pending edits (camera 2's regions deleted)
+// asked after it. The alarm ends by a re-detection on good pictures, which commits nothing itself.
+// The safety door's re-detection that reaches the editor once its alarm ended names no question.
+struct EndedAnswerCase
+{
+    const char* name;
+    ColorButton* DrawROIWidget::*button; // pressed; null: the safety door's re-detection after the end
+    bool edits;                          // camera 2's regions deleted, not yet committed
+    int endsDuring;                      // the box up when the alarm ends (0: before the press)
+    std::vector<int> boxes;              // by text id, in order
+    int named;                           // the question the log names (72: the save question; 0: none)
+};
+CASE_PRINTS_ITS_NAME(EndedAnswerCase);
+
+class RoiEditorEndedAnswer : public RoiEditor, public ::testing::WithParamInterface<EndedAnswerCase>
+{
+};
+
+TEST_P(RoiEditorEndedAnswer, TheLogNamesTheQuestionThatWasUp)
+{
+    const EndedAnswerCase ec = GetParam();
+    build(2, clearedByTheTest, true);
+    CycleState& state = w->mouldMachine().state();
+    raiseAlarm();
+    const int alarm = state.alarmId;
+    if (ec.edits) {
+        ASSERT_NO_FATAL_FAILURE(camera2RegionsDeleted());
+        editor()->setSource(1);
+    }
+    editor()->cameraBox->setCurrentIndex(0);
+    ASSERT_EQ(state.currentCamera, 0);
+    const auto name = [](int id) { return id == 105 ? text(105).arg(1) : text(id); };
+    // The re-detection on the cameras' next (good) pictures ends the alarm.
+    const auto alarmEnds = [&] {
+        ASSERT_TRUE(w->mouldMachine().cycle().ReDetectPoint(1, alarm));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.alarmStanding(alarm); }, kMomentMs));
+    };
+    if (ec.endsDuring == 0) {
+        ASSERT_NO_FATAL_FAILURE(alarmEnds());
+    }
+
+    LogCapture log;
+    QStringList asked;
+    {
+        ModalAnswers answers([&](QWidget* box) {
+            asked << boxText(box);
+            if (boxText(box) == name(ec.endsDuring) && state.alarmStanding(alarm))
+                alarmEnds();
+            EXPECT_TRUE(answerOnScreen(box, true));
+        });
+        if (ec.button)
+            ASSERT_TRUE(pressOnScreen(editor()->*ec.button));
+        else
+            editor()->SlotReCheck();  // as the cycle asks it
+    }
+    QStringList boxes;
+    for (int id : ec.boxes)
+        boxes << name(id);
+    EXPECT_EQ(asked, boxes);
+    const QString question = ec.named == 72  ? QStringLiteral("its save question")
+                             : ec.named == 0 ? QString()
+                                             : QString("its question \"%1\"").arg(gaLanStr[ec.named][1].simplified().arg(1));
+    const QString line = question.isEmpty()
+        ? QString("ROI editor: alarm %1 had ended before its edits were to be settled; nothing committed").arg(alarm)
+        : QString("ROI editor: alarm %1 ended while %2 was up; nothing committed").arg(alarm).arg(question);
+    EXPECT_EQ(log.lines().filter("ROI editor: alarm"), QStringList{line});
+    if (ec.edits) {
+        EXPECT_NE(view(1)->channel().activeModel->count[1], 0) << "the deletion was committed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, RoiEditorEndedAnswer,
+    ::testing::Values(
+        EndedAnswerCase{"dontDetectTheCamera", &DrawROIWidget::noCheckButton, false, 105, {105, 759}, 105},
+        EndedAnswerCase{"dontDetectTheCameraWithEdits", &DrawROIWidget::noCheckButton, true, 105, {105, 72, 759},
+                        105},
+        EndedAnswerCase{"dontDetectTheCameraTheSaveQuestion", &DrawROIWidget::noCheckButton, true, 72,
+                        {105, 72, 759}, 72},
+        EndedAnswerCase{"reDetectedTheSaveQuestion", &DrawROIWidget::reCheckButton, true, 72, {72, 759}, 72},
+        EndedAnswerCase{"theDoorAfterTheEnd", nullptr, false, 0, {759}, 0}),
+    CaseName());
+
+// A view shows only its camera's pictures: under the external trigger (no frame comes meanwhile)
+// the template the editor showed on camera 1's view (the white stand-in of a point without one)
+// gives way to the camera's own picture when the operator leaves the area editor with End Set,
+// and when the editor goes back from the template to the live pictures of an NG alarm.
+struct OwnPictureCase
+{
+    const char* name;
+    bool alarm;  // during an NG alarm, back to the live source; else Area Settings left by End Set
+};
+CASE_PRINTS_ITS_NAME(OwnPictureCase);
+
+class RoiEditorOwnPictures : public RoiEditor, public ::testing::WithParamInterface<OwnPictureCase>
+{
+};
+
+TEST_P(RoiEditorOwnPictures, TheTemplateGivesWayToTheCamerasPicture)
+{
+    const OwnPictureCase oc = GetParam();
+    // The camera takes a picture only on its trigger: one for the window's start.
+    ASSERT_TRUE(writeFile(cameraFolder(0) + "/fps", "0.001"));
+    ASSERT_TRUE(writeFile(cameraFolder(0) + "/trigger", ""));
+    build(1, [](WizardPara& p) { p.extTrigger = 1; });
+    CammerWidget* v = view(0);
+    const CameraChannel& ch = v->channel();
+    const int grey = ch.grabBuffer[(ch.imageHeight / 2) * ch.imageWidth + ch.imageWidth / 2];
+    ASSERT_LT(grey, 200) << "the camera's picture is not white at its centre";
+    // The centre of the view as the screen shows it.
+    const auto centre = [&] { return qGray(v->grab().toImage().pixel(v->width() / 2, v->height() / 2)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qAbs(centre() - grey) < 12; }, kMomentMs)) << centre();
+    const int frames = ch.frameCount;
+
+    if (oc.alarm) {
+        raiseAlarm();
+        editor()->setSource(0);
+    } else {
+        openAreaSetting();
+    }
+    ASSERT_EQ(gSource, 0);
+    EXPECT_EQ(centre(), 255) << "the template's white stand-in";
+    if (oc.alarm)
+        editor()->setSource(1);
+    else
+        EXPECT_TRUE(answering(true, [&] { touch(editor()->endSetButton); }).isEmpty());
+    EXPECT_EQ(editor()->isVisible(), oc.alarm);
+    EXPECT_LT(qAbs(centre() - grey), 12) << "the view shows its camera's picture, not the template: " << centre();
+    EXPECT_EQ(ch.frameCount, frames) << "a frame came meanwhile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, RoiEditorOwnPictures,
+                         ::testing::Values(OwnPictureCase{"endSet", false}, OwnPictureCase{"alarmBackToLive", true}),
+                         CaseName());
 
 TEST_F(RoiEditor, AddAsTempFromARecentNgImageRetrainsAtTheCommit)
 {

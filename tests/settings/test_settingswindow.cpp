@@ -32,8 +32,13 @@
 #include "widgets/editbox.h"
 #include "widgets/numberinput.h"
 #include "widgets/numberinput.h"
+#include "widgets/textfit.h"
+#include "widgets/toolkitfont.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QScrollBar>
@@ -997,6 +1002,54 @@ TEST_F(SettingsWindow, RecordPageListsTodayThenTheStoredDaysNewestFirst)
     ASSERT_NE(s->recordModel, nullptr);
     expectToday(s);
 }
+
+// The record page's user column shows every login level whole in each language (Japanese
+// "未ログイン" among them), its heading too; the entries' column gives up the room it takes, so the
+// three columns still fill the table as before.
+class RecordPageUserColumn : public SettingsWindow, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(RecordPageUserColumn, ShowsEveryLoginLevelWhole)
+{
+    const int language = GetParam();
+    installToolkitFont();
+    RaVuZurovi* w = build(1, [language](WizardPara&) { gLan = language; });
+    ASSERT_EQ(gLan, language);
+    // An entry at each login level: logged out, primary, advanced.
+    for (int level : {0, 1, 2}) {
+        w->loginLevel = level;
+        w->InsertRecord(QString("entry at level %1").arg(level));
+    }
+    WizardParaWidget* s = open(w);
+    w->loginLevel = 2;
+    s->pageButton(4)->click();
+    s->button(206)->click();
+    ASSERT_TRUE(s->recordTable->isVisible());
+    QSqlTableModel* m = s->recordModel;
+    ASSERT_NE(m, nullptr);
+    QTableView* table = s->recordTable;
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QStringList levels;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QModelIndex cell = m->index(r, 1);
+        const QString user = cell.data().toString();
+        levels << user;
+        const QRect room = table->visualRect(cell).adjusted(margin, 0, -margin, 0);
+        EXPECT_TRUE(TextFit::fits(user, table->font(), room.size()))
+            << qPrintable(user) << " needs " << TextFit::needed(user, table->font()).width() << " px, has "
+            << room.width();
+    }
+    for (int id : {154, 155, 156})
+        EXPECT_TRUE(levels.contains(gaLanStr[id][language])) << qPrintable(gaLanStr[id][language]);
+    QHeaderView* heading = table->horizontalHeader();
+    const int headingMargin = table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table);
+    EXPECT_LE(QFontMetrics(heading->font()).horizontalAdvance(text(289)) + 2 * headingMargin,
+              heading->sectionSize(1));
+    EXPECT_EQ(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), 120 + 125 + 1330);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RecordPageUserColumn, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(SettingsWindow, RecordPagePagesThroughTenThousandEntriesWhileTheCycleRuns)
 {

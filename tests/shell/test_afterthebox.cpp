@@ -91,23 +91,16 @@ bool answerLogsIn(const AfterTheBoxCase& tc)
         && tc.boxes.front() == kLogin;
 }
 
-class AfterTheBox : public RoiEditorOnBoard, public ::testing::WithParamInterface<AfterTheBoxCase>
+class AfterTheBox : public RoiEditorOnPanel, public ::testing::WithParamInterface<AfterTheBoxCase>
 {
 protected:
     void SetUp() override
     {
         gFromTrain = 0;  // what a row before left of the region check
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "no X server (xvfb-run missing)";
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
-        RoiEditorOnBoard::SetUp();
+        RoiEditorOnPanel::SetUp();
     }
 
     static constexpr const char* kCode = "1188";
-
-    CycleState& state() { return w->mouldMachine().state(); }
-    // The board's word as far as the rows follow it: the clamp and the alarm output.
-    int clampAndAlarm() { return word() & (Clamp | Alarm); }
 
     QString boxName(int id) const
     {

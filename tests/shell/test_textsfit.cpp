@@ -35,6 +35,7 @@
 #include "shell/lostcamerawarnbox.h"
 #include "shell/productalarmwarnbox.h"
 #include "shell/screenpages.h"
+#include "shell/warningline.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -158,6 +159,10 @@ TEST_P(TextsFit, EveryPageBoxAndKeypad)
     w->MShowHide(2);
     check.measureTree("main screen: zoom buttons", w);
     w->MShowHide(0);
+    // The warning line with the longest wait it names: every camera's.
+    w->warningLine->say(gaLanStr[775][language].arg(QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8")));
+    check.measureWidget("main screen: warning line", w->warningLine);
+    w->warningLine->say(QString());
 
     // The settings window, page by page, then the pages it opens.
     w->loginLevel = 2;
