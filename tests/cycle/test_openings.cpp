@@ -219,15 +219,19 @@ enum Script {
     // The safety door's check, Re-Mold 1, delays 0: A's mould NG on its pictures, its re-detection
     // asked (no picture comes); the door closes within the wait.
     kDoorWhileTheReMoldWaits,
-    // The safety door's check with a debounce of 0.1 s, Resample: A's points learn (the region check
-    // due); the door closes, its debounce ending while the region check is still to run.
+    // The safety door's check with a debounce of 0.1 s, Resample: the door closes in the start input's
+    // debounce; A's points learn (the region check due); the door's debounce ends while the region
+    // check is still to run.
     kDoorInTheRegionCheck,
     // A debounce of 1.0 s: the start input and the stage's input come together; the start input off
     // for 0.95 s (its debounce starts again), the stage's debounce ends before the cycle begins.
     kStageEdgeInTheStartEdgesDebounce,
     // Re-Mold 1, product delay 0.1 s, mould delay 0: A's mould NG at the edge (its re-detection to be
-    // asked at the next pass); the product judged OK first.
+    // asked at the next pass); the product judged OK first; then that pass, Stop Detection, or A's
+    // input off.
     kProductOkBeforeTheReMoldIsAsked,
+    kStopBeforeTheReMoldIsAsked,
+    kFallBeforeTheReMoldIsAsked,
 };
 
 struct OpeningCase
@@ -626,12 +630,12 @@ void OpeningTest::script(const OpeningCase& oc)
         newOpening();
         setInputs(bit(startInput));
         passes(1);
-        debounceEnds();
+        setInputs(bit(startInput) | 2);  // the door closes: both edges in their debounce
+        passes(1);
+        cycle.TimerCheckInput(startInput);
         passes(1);
         ASSERT_TRUE(host.areaCheckDue) << "A's points learnt: the region check is due";
-        setInputs(bit(startInput) | 2);  // the door closes, in its debounce
-        passes(1);
-        debounceEnds();
+        cycle.TimerCheckInput(1);  // the door's debounce ends
         passes(1);
         ASSERT_EQ(logged("input 1: edge not taken, the region check after learning is still to run"), 1);
         setInputs(bit(startInput));
@@ -657,6 +661,8 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(11);  // a closing takes the debounce time
         break;
     case kProductOkBeforeTheReMoldIsAsked:
+    case kStopBeforeTheReMoldIsAsked:
+    case kFallBeforeTheReMoldIsAsked:
         para.reMoldTimes = 1;
         para.trigInDelay[0] = 1;
         para.trigInDelay[1] = 0;
@@ -664,6 +670,16 @@ void OpeningTest::script(const OpeningCase& oc)
         ASSERT_EQ(mouldRuns, 1) << "A's mould NG at the edge";
         ticks(1);  // the product judged OK before the next pass
         ASSERT_EQ(judged(), "A:P2M2");
+        if (oc.script == kStopBeforeTheReMoldIsAsked) {
+            ASSERT_NO_FATAL_FAILURE(stop());
+            break;
+        }
+        if (oc.script == kFallBeforeTheReMoldIsAsked) {
+            setInputs(0);
+            passes(1, 20);
+            ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's mould NG stands";
+            break;
+        }
         passes(1);
         run();
         ASSERT_NO_FATAL_FAILURE(closeMould());
@@ -1442,7 +1458,7 @@ TEST_P(OpeningTest, IsJudgedOnItsOwnPicturesThroughEveryTransition)
     EXPECT_EQ(logical() & (Clamp | Alarm), oc.word) << ::testing::PrintToString(words);
     // A Re-Mold NG that stands without its pictures is reported and kept as a recent NG picture, as
     // one whose re-detections are spent.
-    if (oc.script == kStopInTheReDetection) {
+    if (oc.script == kStopInTheReDetection || oc.script == kStopBeforeTheReMoldIsAsked) {
         EXPECT_EQ(hooks.records.filter(mouldcycle::text(774).arg("1, 2")).size(), 1)
             << qPrintable(hooks.records.join(" | "));
     }
@@ -1759,7 +1775,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "A:P2M2", 0, 0, 1, 0},
         // A product's OK leaves the mould's Re-Mold re-detection to be asked.
         OpeningCase{"productOkBeforeTheReMoldIsAsked", kTurntableLeft, kByInput, kProductOkBeforeTheReMoldIsAsked,
-                    "A:P2M4", 0, 0, 1, 0, 0, 1}),
+                    "A:P2M4", 0, 0, 1, 0, 0, 1},
+        // ... and ends, by the stop or the fall of A's input, as the mould's: its NG recorded and
+        // counted (with its alarm once the input fell).
+        OpeningCase{"stopBeforeTheReMoldIsAsked", kTurntableLeft, kByInput, kStopBeforeTheReMoldIsAsked, "A:P2M2", 0,
+                    0, 1, 1, 0, 1},
+        OpeningCase{"fallBeforeTheReMoldIsAsked", kTurntableLeft, kByInput, kFallBeforeTheReMoldIsAsked, "A:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 1}),
     CaseName());
 
 } // namespace
