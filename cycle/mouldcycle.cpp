@@ -130,6 +130,8 @@ void MouldCycle::pass()
     if ((m_opening.alarmHeld || m_opening.reMoldHeld >= 0) && !openingGone())
         resumeAlarmHeld();
     if (m_opening.reCheckActive) {
+        // (The safety door's closing judges the Re-Mold re-detection waiting as its check.)
+        doorTriggersMould();
         reCheckPass();
         return;
     }
@@ -343,13 +345,20 @@ void MouldCycle::alarmStopPass()
 // Re-detection while the budget lasts.
 void MouldCycle::reCheckPass()
 {
+    askReMold();
+    w.inputTimeoutTimer->stop();
+    normalEnd();
+}
+
+void MouldCycle::askReMold()
+{
+    // The re-detection is of its NG's point, whatever point was judged since (a delay that ended).
+    w.currentDetect = reMoldPointPending();
     const int idx = role(w.currentDetect);
     if (m_opening.reDetect.point < 0 && m_opening.reCheckBudget[idx] > 0) {
         --m_opening.reCheckBudget[idx];
         ReCheck();
     }
-    w.inputTimeoutTimer->stop();
-    normalEnd();
 }
 
 // Stopped: only the stage selection of the two-colour machine follows the inputs. Stopped by the
@@ -513,8 +522,16 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 continue;
             }
             if (!starts && !m_opening.lasts()) {
-                if (startsStagePoint(k))
+                if (!startsStagePoint(k))
+                    continue;
+                // An opening under way whose cycle has not begun yet has it: entered once it begins.
+                if (openingToBegin()) {
+                    if (!(m_opening.nextStageEdges & bit))
+                        qInfo("input %d: edge kept for its opening", k);
+                    m_opening.nextStageEdges |= bit;
+                } else {
                     qInfo("input %d: edge not taken, the mould closed on its opening", k);
+                }
                 continue;
             }
             // Once the input of its opening fell, a stage's edge waits in the opening: for the
@@ -529,11 +546,9 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give
             // no edge of their own; each counts as its edge once, after the cycle start.
+            // (An NG alarm inside keeps them for the opening, as it keeps the edges that came.)
             const bool startsTheStart = w.gate.startPending && starts;
-            if (dispatch(k, pictures)) {
-                keepStageEdges();
-                return;
-            }
+            const bool stopped = dispatch(k, pictures);
             if (startsTheStart && m_opening.startStages != 0) {
                 for (int i = 0; i < 8; ++i) {
                     if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
@@ -542,6 +557,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                     }
                 }
                 m_opening.startStages = 0;
+            }
+            if (stopped) {
+                keepStageEdges();
+                return;
             }
         }
     }
@@ -623,8 +642,13 @@ void MouldCycle::judge(int v)
               v, qPrintable(pointName(point)));
     // Judged again in its cycle (after a camera's return, or by the safety door once counted): an NG
     // counts, not a second cycle.
-    m_opening.judgedAgain = again || (door && w.pointCounted[role(point)]);
+    // (A product judged meanwhile leaves the mould's as it is.)
+    if (role(point) == 1)
+        m_opening.judgedAgain = again || (door && w.pointCounted[1]);
     CheckNG(false);
+    // A step judged while the region check after a learning is still to run has its verdict then.
+    if (regionCheckRuns())
+        m_opening.verdictDue |= bit;
     // The budget is kept per role (product, mould), as the pass and the verdict keep it.
     if (m_opening.reCheckBudget[role(w.currentDetect)] != 0 && !allOk) {
         w.cyclePhase = 2;
@@ -994,7 +1018,8 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
             m_opening.forgetPictures();
             w.gate.startCut = holdClamp;
         }
-        const bool open = gpControlIO && openCycleInputs() != 0;
+        // (The mould open: a start input on, or under the external trigger its pictures taken.)
+        const bool open = gpControlIO && openingToBegin();
         for (int k = 0; k < 8; ++k) {
             if (!gpControlIO)
                 continue;
@@ -1007,8 +1032,9 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                     inputEdge(k);
                 else
                     gpControlIO->IOReArm(k);
-            } else if (open && unchecked == 0 && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
-                // On already with the mould open: its point is started after the start's cycle start.
+            } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
+                // On already with the mould open: its point is started after the start's cycle start
+                // (let close unchecked, once pictures of the opening start a cycle in the start's pass).
                 m_opening.startStages |= 1 << k;
             }
         }
@@ -1740,8 +1766,9 @@ void MouldCycle::resumeHeld()
     // Edges latched and frames collected while the cycle was held belong to it: they start no
     // second cycle beside it (the frames are of its opening). An edge that starts a point of it (a
     // stage's input) is its own: it is dispatched in this pass, once the held points run again.
+    // So is the safety door's closing: its check runs in this pass.
     for (int i = 0; i < 8; ++i) {
-        if (startsStagePoint(i))
+        if (startsStagePoint(i) || (i == 1 && gpWPara->doorTrigger != 0))
             continue;
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
@@ -1813,7 +1840,8 @@ bool MouldCycle::camerasHoldClamp() const
 
 bool MouldCycle::pointsPending() const
 {
-    return m_opening.waitingCount > 0 || m_opening.held != 0 || m_opening.reDetect.point >= 0;
+    return m_opening.waitingCount > 0 || m_opening.held != 0 || m_opening.reDetect.point >= 0
+        || m_opening.verdictDue != 0;
 }
 
 int MouldCycle::holdsInForce() const
@@ -1882,7 +1910,7 @@ QString MouldCycle::holdsText(int inForce) const
     if (inForce == 0 && w.gate.prohibiting) {
         QStringList due;
         for (int v = 0; v < 8; ++v)
-            if ((m_opening.waitingSlots() | m_opening.held) & (1 << v))
+            if ((m_opening.waitingSlots() | m_opening.held | m_opening.verdictDue) & (1 << v))
                 due << QString("slot %1, point %2").arg(v).arg(pointName(m_opening.slotPoint[v]));
         if (m_opening.reDetect.point >= 0)
             due << QString("the re-detection of point %1").arg(pointName(m_opening.reDetect.point));
@@ -1921,7 +1949,9 @@ void MouldCycle::holdClampForCameras()
         if (m_opening.mouldOk) {
             m_opening.mouldOk = false;
             if (gpWPara->extTrigger == 0) {
-                m_opening.rejudge = true;
+                // (Once the mould closed on it, the next opening is judged instead.)
+                m_opening.rejudge = !m_opening.closed;
+                w.gate.oweNextOpening = w.gate.oweNextOpening || m_opening.closed;
                 w.gate.camerasOwe |= 1 << 1;
             }
         }
@@ -1964,9 +1994,11 @@ void MouldCycle::settleStart()
 {
     if (!w.gate.startPending)
         return;
-    // An edge of the start still in its debounce belongs to it.
+    // An edge of the start still in its debounce belongs to it, and so does the input's edge back on
+    // while its off is shorter than a closing (the mould is open): the start waits for it, or for
+    // that closing.
     for (int k = 0; k < 8; ++k)
-        if (startsCycle(k) && w.debounceTimers[k]->isActive())
+        if (startsCycle(k) && (w.debounceTimers[k]->isActive() || m_levels.falling(k)))
             return;
     w.gate.startPending = false;
     m_opening.startStages = 0;

@@ -369,6 +369,9 @@ private:
     // another point) ends: no further re-detection, its budget spent; its point (-1 none), with
     // ngCameras its cameras NG. The views are left showing it.
     int reMoldEnds(int& ngCameras);
+    // The point of the Re-Mold re-detection asked, or to be asked: the point of the NG that asked it,
+    // whatever point was judged since.
+    int reMoldPointPending() const;
     // Stop Detection (or a start of its own) ends the Re-Mold re-detection of the opening's NG: the
     // NG is recorded and counted as when the re-detections are spent, without an alarm (detection
     // is stopped).
@@ -387,6 +390,10 @@ private:
     // opening (those its cycle start started from, or later ones of the same opening), not on
     // pictures taken after the edge: no camera takes one for a stage's input.
     bool picturesOfTheOpening(int k) const;
+    // An opening under way whose cycle has not begun: a start input on (its edge in its debounce,
+    // say) or off shorter than a closing so far, or under the external trigger pictures of an
+    // opening that no cycle took yet.
+    bool openingToBegin() const;
     // The start input whose edge the external trigger's pictures stand for: input 0 (the mould in
     // use's on the standard and two-colour machines and the turntable's left mould); on the
     // turntable's right mould, or with both moulds, the start input that is on, else -1: the
@@ -464,6 +471,8 @@ private:
     void camerasBack();
     void alarmStopPass();
     void reCheckPass();
+    // The Re-Mold re-detection to be asked is asked now (its budget allowing), of its NG's point.
+    void askReMold();
     // Re-detections judge only pictures asked for: point by cameras, the operator's (editor) or the
     // budget's.
     void askReDetection(int point, int cameras, bool editor);

@@ -175,8 +175,8 @@ void MouldCycle::reDetectionEnds(const char* why)
     const bool asked = r.point >= 0 && !r.editor;
     if (!asked && m_opening.reCheckActive == 0)
         return;
-    // Asked, or to be asked for the point judged last (nothing is detected while it waits).
-    const int point = asked ? r.point : w.currentDetect;
+    // Asked, or to be asked for the point of its NG.
+    const int point = reMoldPointPending();
     if (asked)
         r.point = -1;
     m_opening.reCheckActive = 0;
@@ -212,7 +212,7 @@ int MouldCycle::reMoldEnds(int& ngCameras)
 {
     Opening::ReDetection& r = m_opening.reDetect;
     const bool held = m_opening.reMoldHeld >= 0;
-    int point = held ? m_opening.reMoldHeld : (r.point >= 0 && !r.editor) ? r.point : w.currentDetect;
+    int point = held ? m_opening.reMoldHeld : reMoldPointPending();
     if (r.point >= 0 && !r.editor)
         r.point = -1;
     m_opening.reCheckActive = 0;
@@ -220,9 +220,9 @@ int MouldCycle::reMoldEnds(int& ngCameras)
     if (point < 0 || point >= 8)
         return -1;
     m_opening.reCheckBudget[role(point)] = 0;
-    // The views still show the NG the re-detection was asked for, but when the alarm of another
-    // point held it: its cameras were noted with it.
-    ngCameras = held ? m_opening.reMoldNg : ngViews();
+    // Its cameras NG were noted when it was asked: the views may show another judgement since (a
+    // product's, templates learnt).
+    ngCameras = m_opening.reMoldNg;
     w.currentDetect = point;
     return point;
 }
@@ -268,6 +268,14 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
     w.currentDetect = alarmPoint;
 }
 
+int MouldCycle::reMoldPointPending() const
+{
+    const Opening::ReDetection& r = m_opening.reDetect;
+    if (r.point >= 0 && !r.editor)
+        return r.point;
+    return m_opening.reMoldPoint >= 0 ? m_opening.reMoldPoint : w.currentDetect;
+}
+
 bool MouldCycle::noReDetectionAfterClosing(int point)
 {
     if (role(point) != 1 || m_opening.reCheckBudget[1] == 0 || !openingGone())
@@ -307,6 +315,18 @@ bool MouldCycle::offWasNoClosing(int k)
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
+}
+
+bool MouldCycle::openingToBegin() const
+{
+    if (m_opening.lasts())
+        return false;
+    // (A start input off shorter than a closing so far is of an open mould too.)
+    for (int k = 0; k < 8; ++k)
+        if (startsCycle(k) && (gpControlIO->IOState(0, k) || m_levels.falling(k)))
+            return true;
+    const Opening::Pictures& pictures = m_opening.pictures;
+    return gpWPara->extTrigger != 0 && pictures.newest() != 0 && pictures.taken != pictures.newest();
 }
 
 bool MouldCycle::picturesOfTheOpening(int k) const
@@ -478,8 +498,7 @@ void MouldCycle::holdForAlarm()
     // The alarm keeps its opening: its other points in their delays, due or held stay its own, and
     // so does the Re-Mold re-detection of another point's NG, asked or to be asked.
     if (m_opening.reMoldPending()) {
-        const Opening::ReDetection& r = m_opening.reDetect;
-        const int point = (r.point >= 0 && !r.editor) ? r.point : m_opening.reMoldPoint;
+        const int point = reMoldPointPending();
         if (point >= 0 && point != w.currentDetect) {
             dropReDetection();  // an asked one gets its run back
             m_opening.reCheckActive = 0;
@@ -712,13 +731,46 @@ void MouldCycle::dropReDetection()
 // The mould point is detected at once when the safety door closes.
 void MouldCycle::doorTriggersMould()
 {
-    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped || !w.latchedInputs[1])
+    if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped)
+        return;
+    // (A door's closing kept while the input of its opening was off runs with that input back on.)
+    if (!w.latchedInputs[1] && !(m_opening.doorEdge && !openingGone()))
         return;
     w.latchedInputs[1] = false;
-    // The check is of the open mould: with the mould closed or closing (or none of its openings
-    // begun) there is nothing of it to check.
-    if (!m_opening.lasts() || openingGone()) {
+    // An edge whose debounce ended while the region check after a learning is still to run is not
+    // taken, as none is then.
+    if (regionCheckRuns()) {
+        qInfo("input 1: edge not taken, %s", busyReason());
+        return;
+    }
+    // The check is of the open mould: with the mould closed (or none of its openings begun) there
+    // is nothing of it to check.
+    if (!m_opening.lasts()) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
+        return;
+    }
+    // The input of its opening off, shorter than a closing so far: the check waits for it back on,
+    // and the closing ends it.
+    if (openingGone()) {
+        if (!m_opening.doorEdge)
+            qInfo("input 1: the safety door's check waits for the input of its opening back on");
+        m_opening.doorEdge = true;
+        return;
+    }
+    m_opening.doorEdge = false;
+    // A Re-Mold re-detection waiting for its pictures (or to be asked) is judged as the door's check:
+    // on pictures taken after the door closed (under the external trigger, those of its opening),
+    // the point judged once.
+    if (m_opening.reMoldPending()) {
+        askReMold();
+        Opening::ReDetection& r = m_opening.reDetect;
+        if (r.point < 0 || r.editor)
+            return;
+        qInfo("the re-detection of point %s: judged as the safety door's check", qPrintable(pointName(r.point)));
+        for (int c = 0; c < 8; ++c)
+            r.base[c] = gpWPara->extTrigger != 0 ? m_opening.cycleBase[c] : w.fresh.edgeBase[c];
+        if (reDetectionStep() && !w.freshFramesTimer->isActive())
+            w.freshFramesTimer->start(Opening::kPictureRecheckMs);
         return;
     }
     for (int c = 0; c < cameras(); ++c) {
@@ -736,17 +788,17 @@ void MouldCycle::doorTriggersMould()
         w.delayTimers[1]->stop();
         w.delayCountdown[1] = 0;
     }
-    if (!slotBusy(1) || (m_opening.doorSlots & (1 << 1))) {
-        m_opening.doorSlots |= 1 << 1;
+    // The point of slot 1 waiting for its pictures or held is judged once too: as the door's check.
+    if (!slotBusy(1))
         m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
-        // With the external trigger no camera takes a picture for the door: the check judges the
-        // pictures of its opening.
-        if (gpWPara->extTrigger != 0)
-            for (int c = 0; c < 8; ++c)
-                m_opening.slotBase[1][c] = m_opening.cycleBase[c];
-        else
-            takeFrameBase(1);
-    }
+    m_opening.doorSlots |= 1 << 1;
+    // With the external trigger no camera takes a picture for the door: the check judges the
+    // pictures of its opening.
+    if (gpWPara->extTrigger != 0)
+        for (int c = 0; c < 8; ++c)
+            m_opening.slotBase[1][c] = m_opening.cycleBase[c];
+    else
+        takeFrameBase(1);
     // A check standing from before the door no longer releases: the door's check decides.
     if (gpWPara->okNgPulse == 0 && gpWPara->ngMoldClose == 0)
         hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));

@@ -22,6 +22,7 @@ void MouldCycle::CheckNG(bool fromEditor)
     // check asked after it.
     if (gFromTrain || w.areaCheckDue || !gpWPara)
         return;
+    m_opening.verdictDue = 0;
     // (Whether the editor asked for it or the cycle, the verdict counts what its cycle has not.)
     Q_UNUSED(fromEditor);
     Event event(*this);
@@ -156,7 +157,9 @@ void MouldCycle::okReleasesOutputs(int r)
         // With the mould NG pulses an NG pulse runs out by its own time.
         clampVerdictOk();
     }
-    m_opening.reCheckActive = 0;
+    // (A product's OK leaves the mould's Re-Mold re-detection to be asked.)
+    if (r == 1)
+        m_opening.reCheckActive = 0;
     if (w.resultState != ResultState::NgAlarmStop)
         return;
     if (p.ngEjectorPulse == 0) {

@@ -27,9 +27,12 @@ void Opening::endBesideItsAlarm(bool alarmStands)
 {
     const bool judged = alarmStands && mouldJudged;
     const ReDetection operators = reDetect.editor ? reDetect : ReDetection();
+    const int learnt = verdictDue;
     end();
     mouldJudged = judged;
     reDetect = operators;
+    // A step judged on templates learnt has its verdict from the region check, the mould closed or not.
+    verdictDue = learnt;
 }
 
 void Opening::noteSlot(int v, int delay, int edge, int point)

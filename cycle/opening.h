@@ -66,7 +66,8 @@ public:
     void end();
     // Ends as end() does, but what an NG alarm standing (alarmStands) is about stays the alarm's
     // until it is answered: its mould point's verdict (the answer's OK is that point's), and the
-    // operator's re-detection of it (the editor's, the safety door's) whether or not it stands.
+    // operator's re-detection of it (the editor's, the safety door's) whether or not it stands; and
+    // the verdict of a step judged on learnt templates stays the region check's.
     void endBesideItsAlarm(bool alarmStands);
     // Begun, and the mould has not closed on it.
     bool lasts() const { return input >= 0 && !closed; }
@@ -91,10 +92,14 @@ public:
     // The stage inputs on at a start into the open mould: each counts as its edge once, after the
     // start's cycle start.
     int startStages = 0;
-    // The stage inputs whose edge came with the next opening while the NG alarm of this one stood,
-    // the mould having closed on it: the next opening's, each entering its stage once that
-    // opening's cycle begins (begin). Its closing drops them.
+    // The stage inputs whose edge came with the next opening before its cycle began (while the NG
+    // alarm of this one stood, the mould having closed on it; its start edge in its debounce; under
+    // the external trigger, its pictures waiting for their start input): the next opening's, each
+    // entering its stage once that opening's cycle begins (begin). Its closing drops them.
     int nextStageEdges = 0;
+    // The safety door closed while the input of its opening was off (not yet a closing): its check
+    // runs once that input is back on; the closing ends it.
+    bool doorEdge = false;
 
     // ---- its points, by slot (the slots of the delay timers) ----
     int slotBase[kSlots][8] = {}; // [slot][camera]: follows the slot's countdown, tick by tick
@@ -120,6 +125,7 @@ public:
     int doorSlots = 0;        // slots started by the safety door
     int manualSlots = 0;      // slots started by a manual snapshot
     int rejudgeSlots = 0;     // slots judging the mould point again after the cameras came back
+    int verdictDue = 0;       // slots judged whose verdict waits for the region check after a learning
     // The slots leave the wait, the camera's hold and their labels (all slots by default); the
     // alarm's hold is left as it is.
     void dropPoints(int slots = ~0);

@@ -210,6 +210,28 @@ enum Script {
     // A's mould NG alarm on camera 1 only; camera 2 lost; "Don't Detect" for camera 1 (its
     // re-detection); camera 2 back.
     kDontDetectOneCameraWithAnotherLost,
+    // The safety door's check, delays 0: A's mould judged at the edge; A's input off for less than a
+    // closing, the door closes meanwhile; the input back on.
+    kDoorInAShortOff,
+    // The safety door's check, product delay 0.5 s: A's mould judged at the edge; camera 2 lost holds
+    // the product's delay; the door closes; camera 2 back.
+    kDoorInACameraHold,
+    // The safety door's check, Re-Mold 1, delays 0: A's mould NG on its pictures, its re-detection
+    // asked (no picture comes); the door closes within the wait.
+    kDoorWhileTheReMoldWaits,
+    // The safety door's check with a debounce of 0.1 s, Resample: the door closes in the start input's
+    // debounce; A's points learn (the region check due); the door's debounce ends while the region
+    // check is still to run.
+    kDoorInTheRegionCheck,
+    // A debounce of 1.0 s: the start input and the stage's input come together; the start input off
+    // for 0.95 s (its debounce starts again), the stage's debounce ends before the cycle begins.
+    kStageEdgeInTheStartEdgesDebounce,
+    // Re-Mold 1, product delay 0.1 s, mould delay 0: A's mould NG at the edge (its re-detection to be
+    // asked at the next pass); the product judged OK first; then that pass, Stop Detection, or A's
+    // input off.
+    kProductOkBeforeTheReMoldIsAsked,
+    kStopBeforeTheReMoldIsAsked,
+    kFallBeforeTheReMoldIsAsked,
 };
 
 struct OpeningCase
@@ -558,6 +580,110 @@ protected:
 void OpeningTest::script(const OpeningCase& oc)
 {
     switch (oc.script) {
+    case kDoorInAShortOff:
+        openWithTheDoorsCheck(0, 0);
+        ASSERT_EQ(mouldRuns, 1) << "A's mould judged at the edge";
+        setInputs(0);  // A's input off, shorter than a closing
+        passes(1, 20);
+        setInputs(2);  // the door closes meanwhile
+        passes(1, 20);
+        ASSERT_EQ(mouldRuns, 1) << "the door's check waits for the input back on";
+        ASSERT_EQ(logged("input 1: the safety door's check waits for the input of its opening back on"), 1);
+        setInputs(bit(startInput) | 2);  // back on
+        passes(1);
+        ASSERT_EQ(mouldRuns, 2) << "the door's check with the input back on";
+        setInputs(bit(startInput));
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kDoorInACameraHold:
+        openWithTheDoorsCheck(5, 0);
+        ASSERT_EQ(mouldRuns, 1) << "A's mould judged at the edge";
+        loseCamera2();
+        doorCloses();
+        ASSERT_EQ(mouldRuns, 1) << "nothing judged with camera 2 away";
+        cams[1].cameraAlive = true;
+        passes(1);
+        // (Judged again after the camera's return, and by the door's check.)
+        ASSERT_EQ(mouldRuns, 3) << "the door's check once every camera delivers";
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kDoorWhileTheReMoldWaits:
+        para.reMoldTimes = 1;
+        openWithTheDoorsCheck(0, 0);
+        ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // A's pictures
+        ticks(1);
+        ASSERT_EQ(mouldRuns, 1) << "A's mould NG";
+        passes(1);
+        ASSERT_EQ(cycle.opening().reDetect.point, 1) << "the re-detection waits for pictures";
+        doorCloses();
+        ASSERT_EQ(mouldRuns, 2) << "the re-detection judged at the door's closing";
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kDoorInTheRegionCheck:
+        para.debounceTime = 1;
+        para.doorTrigger = 1;
+        para.trigInDelay[0] = para.trigInDelay[1] = 0;
+        cycle.Resample(numCamera);
+        newOpening();
+        setInputs(bit(startInput));
+        passes(1);
+        setInputs(bit(startInput) | 2);  // the door closes: both edges in their debounce
+        passes(1);
+        cycle.TimerCheckInput(startInput);
+        passes(1);
+        ASSERT_TRUE(host.areaCheckDue) << "A's points learnt: the region check is due";
+        cycle.TimerCheckInput(1);  // the door's debounce ends
+        passes(1);
+        ASSERT_EQ(logged("input 1: edge not taken, the region check after learning is still to run"), 1);
+        setInputs(bit(startInput));
+        QCoreApplication::processEvents();  // the region check: the learnt step judged
+        ASSERT_FALSE(host.areaCheckDue);
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
+    case kStageEdgeInTheStartEdgesDebounce:
+        para.debounceTime = 10;
+        newOpening();
+        setInputs(bit(startInput) | bit(stageInput));  // both in their debounce
+        passes(1);
+        setInputs(bit(stageInput));  // the start input off 0.95 s, shorter than a closing
+        passes(1, 950);
+        setInputs(bit(startInput) | bit(stageInput));  // back on: its debounce starts again
+        passes(1);
+        debounceEnds();  // the stage's, then the start input's
+        passes(1);
+        run();
+        open = false;
+        setInputs(0);
+        passes(11);  // a closing takes the debounce time
+        break;
+    case kProductOkBeforeTheReMoldIsAsked:
+    case kStopBeforeTheReMoldIsAsked:
+    case kFallBeforeTheReMoldIsAsked:
+        para.reMoldTimes = 1;
+        para.trigInDelay[0] = 1;
+        para.trigInDelay[1] = 0;
+        openMould();
+        ASSERT_EQ(mouldRuns, 1) << "A's mould NG at the edge";
+        ticks(1);  // the product judged OK before the next pass
+        ASSERT_EQ(judged(), "A:P2M2");
+        if (oc.script == kStopBeforeTheReMoldIsAsked) {
+            ASSERT_NO_FATAL_FAILURE(stop());
+            break;
+        }
+        if (oc.script == kFallBeforeTheReMoldIsAsked) {
+            setInputs(0);
+            passes(1, 20);
+            ASSERT_EQ(host.resultState, ResultState::NgAlarmStop) << "A's mould NG stands";
+            break;
+        }
+        passes(1);
+        run();
+        ASSERT_NO_FATAL_FAILURE(closeMould());
+        break;
     case kStopInTheDelay:
     case kStopAfterTheDisplay:
         ASSERT_NO_FATAL_FAILURE(openingInItsDelay());
@@ -1332,7 +1458,7 @@ TEST_P(OpeningTest, IsJudgedOnItsOwnPicturesThroughEveryTransition)
     EXPECT_EQ(logical() & (Clamp | Alarm), oc.word) << ::testing::PrintToString(words);
     // A Re-Mold NG that stands without its pictures is reported and kept as a recent NG picture, as
     // one whose re-detections are spent.
-    if (oc.script == kStopInTheReDetection) {
+    if (oc.script == kStopInTheReDetection || oc.script == kStopBeforeTheReMoldIsAsked) {
         EXPECT_EQ(hooks.records.filter(mouldcycle::text(774).arg("1, 2")).size(), 1)
             << qPrintable(hooks.records.join(" | "));
     }
@@ -1633,7 +1759,29 @@ INSTANTIATE_TEST_SUITE_P(
         // "Don't Detect" for the NG camera with another lost resolves the alarm as it records:
         // the camera away holds the clamp until it is back.
         OpeningCase{"dontDetectOneCameraWithAnotherLost", kStandard, kExternal, kDontDetectOneCameraWithAnotherLost,
-                    "A:P2M3", 0, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 1}),
+                    "A:P2M3", 0, 1, 1, 1, 0, 0, false, [](WizardPara&) {}, 1},
+        // The safety door's check at its closing wherever the opening stands: with its input back on
+        // after a short off, once the cameras deliver after a hold, and as the Re-Mold re-detection
+        // that waits (its OK releasing). A door's closing debounced while the region check after a
+        // learning is still to run is not taken.
+        OpeningCase{"doorInAShortOff", kStandard, kByInput, kDoorInAShortOff, "A:P2M4", 0, 0, 1, 0},
+        OpeningCase{"doorInACameraHold", kTurntableLeft, kByInput, kDoorInACameraHold, "A:P2M6", 0, 0, 1, 0},
+        OpeningCase{"doorWhileTheReMoldWaits", kStandard, kExternal, kDoorWhileTheReMoldWaits, "A:P2M4", 0, 0, 1, 0,
+                    0, 1},
+        OpeningCase{"doorInTheRegionCheck", kStandard, kByInput, kDoorInTheRegionCheck, "", 0, 0, 1, 0, 0, 0, false,
+                    [](WizardPara& p) { p.okNgPulse = 1; }},
+        // A stage's edge that comes before the cycle of its opening begins is that cycle's.
+        OpeningCase{"stageEdgeInTheStartEdgesDebounce", kTwoColourLeft, kByInput, kStageEdgeInTheStartEdgesDebounce,
+                    "A:P2M2", 0, 0, 1, 0},
+        // A product's OK leaves the mould's Re-Mold re-detection to be asked.
+        OpeningCase{"productOkBeforeTheReMoldIsAsked", kTurntableLeft, kByInput, kProductOkBeforeTheReMoldIsAsked,
+                    "A:P2M4", 0, 0, 1, 0, 0, 1},
+        // ... and ends, by the stop or the fall of A's input, as the mould's: its NG recorded and
+        // counted (with its alarm once the input fell).
+        OpeningCase{"stopBeforeTheReMoldIsAsked", kTurntableLeft, kByInput, kStopBeforeTheReMoldIsAsked, "A:P2M2", 0,
+                    0, 1, 1, 0, 1},
+        OpeningCase{"fallBeforeTheReMoldIsAsked", kTurntableLeft, kByInput, kFallBeforeTheReMoldIsAsked, "A:P2M2",
+                    Clamp | Alarm, 1, 1, 1, 0, 1}),
     CaseName());
 
 } // namespace

@@ -850,6 +850,109 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+// The safety door's check at its closing, wherever the opening stands; the cycles held with nothing
+// left to run (a stage's edge of an opening whose cycle has not begun, a start's stage input); and
+// what a re-detection, a camera's loss or a learnt step left to the next event. Each with the NG
+// alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    DoorsAndHeldCycles, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the door closes while the input of its opening is off for less than a closing: its
+        // check runs once the input is back on (it was not taken, the check from before the door
+        // releasing on).
+        Row{"theDoorsCheckWaitsForTheInputBackOn",
+            "standard input level delay=0,0 debounce=4 door-trigger | open, door 666, tick 3, blip 53, wait 74, "
+            "blip 58, tick 1, close",
+            0},
+        // Rule 1: the door's closing while a camera holds the cycle is checked once it delivers again
+        // (the held points' return dropped it), started by its input and under the external trigger.
+        Row{"theDoorsClosingInACameraHoldIsChecked",
+            "turntable-left input level delay=5,0 door-trigger | open, lose 1, door, wait 545, back 1, door, tick 7, "
+            "close",
+            0},
+        Row{"theDoorsClosingWhileTheCamerasAreSilentIsChecked",
+            "standard semi-auto separate external level delay=0,0 door-trigger | open 0, wait 614, door 188, pic all, "
+            "tick 2, close",
+            0},
+        // Rule 1: the door closes while a Re-Mold re-detection waits for its pictures: that
+        // re-detection is judged as the door's check, on the opening's pictures (no pass took the
+        // door's edge while it waited).
+        Row{"theDoorJudgesTheWaitingReMold",
+            "standard external level remold=1 delay=31,0 door-trigger | open, pic all defect mould, door 3463, tick 2, "
+            "dontdetectall, close",
+            1},
+        // Rule 1: the mould point waiting for its pictures when the door closes is judged once, as the
+        // door's check.
+        Row{"theWaitingMouldPointIsTheDoorsCheck",
+            "turntable-both external level delay=0,0 door-trigger | resample editor, open 0, door 235, tick 3, pic all, "
+            "open 3, close",
+            0},
+        // Rule 3: the door's NG of a mould point counted OK, its Re-Mold re-detection ended without
+        // pictures after the product was judged: the NG is counted (the product's judgement took the
+        // mould's judged-again mark).
+        Row{"theDoorsNgIsCountedAfterTheProductsJudgement",
+            "turntable-both external level remold=1 delay=21,14 debounce=5 door-trigger | resample, open 0, tick 16, "
+            "door, pic all defect, tick 15",
+            1},
+        // Rule 5: a stage's edge that comes before the cycle of its opening begins (its start edge in
+        // its debounce; under the external trigger, its pictures waiting for the start input; after a
+        // start that let the opening close unchecked, its pictures still to come) is kept for it and
+        // entered once the cycle begins (it was dropped as of a closed mould, the cycle held for good).
+        Row{"aStageEdgeInTheStartEdgesDebounce",
+            "two-colour-left input level delay=0,0 debounce=10 | open, stage, blip 948, tick 10, tick 25", 0},
+        Row{"aStageEdgeInAShortOffBeforeTheCycle",
+            "two-colour-left input level delay=0,0 debounce=10 | open, stage, door, blip 948, tick 10, tick 25", 0},
+        Row{"aStageEdgeBeforeTheStartInput",
+            "turntable-right semi-auto external level delay=0,0 | pic all, stage, tick 1, open, tick 1, tick 18", 0},
+        Row{"aStageEdgeAfterAStartThatLetTheOpeningGo",
+            "two-colour-left external level delay=0,0 | stop, open, start yes 2747, stage, pic all, tick 3, tick 23", 0},
+        // Rule 5: a start's stage input on with the mould open counts as its edge after the start's
+        // cycle start: through the product NG alarm of that cycle, when late pictures start it after
+        // "close unchecked", and when the mould opened by its pictures before the start input came.
+        Row{"theStartsStageInputThroughItsProductAlarm",
+            "two-colour-left input level delay=0,0 | defect 2, open, stage, stop 632, tick 3, dontdetectall 1, tick 30",
+            3},
+        Row{"theStartsStageInputWhenLatePicturesStartItsCycle",
+            "turntable-both semi-auto external level delay=0,0 ejector-pulse | open 3, stage, pic all defect prod, stop, "
+            "start yes, wait 222, tick 24",
+            0},
+        Row{"theStartsStageInputWithTheMouldOpenedByItsPictures",
+            "standard semi-auto external level delay=0,0 | stop, pic 1 defect mould, pic 2 defect mould, stage, wait 96, "
+            "door 67, start yes 3158, open, tick 10, tick 7",
+            1},
+        // Rule 1: a start whose first pass reads its input off for less than a closing waits for it
+        // back on (it released at once, the mould open and unchecked).
+        Row{"theStartWaitsThroughAShortOff",
+            "two-colour-left input level delay=5,0 | open, tick 1, defect 2, tick 1, stage, tick 3, stop, blip 73, close, "
+            "tick 3",
+            2},
+        // Rule 3: the product's OK before the mould's Re-Mold re-detection was asked leaves it to be
+        // asked, of the mould point (it was dropped).
+        Row{"aProductsOkLeavesTheReMoldToBeAsked",
+            "turntable-left input level remold=1 delay=1,0 ejector-pulse | defect 2 mould, stop, open, start no, tick 2",
+            1},
+        // Rule 3: Stop Detection ends a Re-Mold re-detection after "Resample" made the views OK: its NG
+        // is counted on the cameras it was asked for.
+        Row{"aStopInTheReMoldCountsItsNgAfterResample",
+            "turntable-left external level cameras=3 remold=1 delay=5,0 | pic 3 defect, pic 1 defect prod, pic 2, door, "
+            "resample, stop",
+            0},
+        // Rule 2: a camera lost after the mould closed on its OK judges nothing of the closed opening
+        // once back: the next opening is judged instead (it judged the closed cycle's mould point on
+        // the next opening's pictures).
+        Row{"aCameraLostAfterTheClosingJudgesNothingOfIt",
+            "standard semi-auto input level delay=0,0 ok-limit=1 | open, stage, close, lose 2, open, back 2, tick 15",
+            0},
+        // Rule 1: in pulse style the start's release waits for the verdict of a learnt step, which the
+        // region check gives (it released on the learnt step, with no verdict), the mould closed
+        // meanwhile or not.
+        Row{"theLearntStepsReleaseWaitsForTheRegionCheck",
+            "standard external pulse delay=0,0 product-off | stop, open, resample, door 113, pic all, tick 1", 0},
+        Row{"theLearntStepsReleaseWaitsThroughTheClosing",
+            "standard external pulse cameras=1 delay=0,0 | lose 1, back 1, tick 12, pic 1, resample editor, open, close",
+            0}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
