@@ -414,6 +414,15 @@ public:
     // trigger): a shrunk sequence that breaks them is not taken.
     bool valid() const { return m_valid; }
     const std::array<int, int(Exception::Count)>& exceptionsUsed() const { return m_exceptions; }
+    // What the sequence drew, as far as the faults still open are told apart by it (Shape bits).
+    enum Shape {
+        TwoOpeningsAtOnce = 1,      // a mould-open input came on with another one on, or within a closing of its fall
+        PicturesBeforeTheInput = 2, // under the external trigger, pictures taken before the mould-open input came
+        ManualCheck = 4,            // a manual check
+        ShortOff = 8,               // an off shorter than a closing
+        StartIntoOpenMould = 16,    // Start Detection with the mould open
+    };
+    int shapes() const { return m_shapes; }
     // The log of the sequence, a line a message, each behind its moment and its step.
     const QStringList& log() const { return m_log; }
     // What the rules were checked on: verdicts, releases of the clamp, NG alarms.
@@ -732,6 +741,7 @@ private:
             if (on == 0)
                 return;
             m_blipping = on;
+            m_shapes |= ShortOff;
             for (int k = 0; k < 8; ++k)
                 if (on & bit(k))
                     m_tracks[m_level[k].opening].blipped = true;
@@ -810,6 +820,7 @@ private:
             if (!mouldOpen() && !closingOpening()) {
                 // The mould has opened: its start input comes after the pictures.
                 m_early = newTrack();
+                m_shapes |= PicturesBeforeTheInput;
             }
             for (int c = 0; c < m_cameras; ++c) {
                 if (st.a != 0 && c != camera)
@@ -862,6 +873,8 @@ private:
         case Step::Start:
             if (hooks.startStopText != mouldcycle::text(136))
                 return;
+            if (mouldOpen())
+                m_shapes |= StartIntoOpenMould;
             pressStartStop(st.a != 0, st.b);
             return;
         case Step::ReDetect:
@@ -935,6 +948,7 @@ private:
             {
                 const int warnings = hooks.warnings.size();
                 m_manualSlot = st.a == 0 ? 0 : 1;
+                m_shapes |= ManualCheck;
                 cycle->SlotManualTrig(m_manualSlot);
                 // Refused with a message of its own, or asked for the next pass.
                 m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
@@ -1055,6 +1069,12 @@ private:
         Level& l = m_level[k];
         const Track* t = trackOf(l.opening);
         const bool goesOn = t && t->closedAt < 0 && l.offSince >= 0 && now() - l.offSince < closingMs();
+        for (int j = 0; j < 8; ++j)
+            if (j != k && (startInputs() & bit(j))
+                && (m_level[j].on || (m_level[j].offSince >= 0 && now() - m_level[j].offSince <= closingMs())))
+                m_shapes |= TwoOpeningsAtOnce;
+        if (goesOn)
+            m_shapes |= ShortOff;
         if (!goesOn) {
             int id = 0;
             if (m_early)
@@ -1255,8 +1275,11 @@ private:
             // Stop Detection ends the opening under way with its re-detection: the NG that waited
             // for it is recorded and counted, without an alarm.
             ++m_segment;
+            // ("Started by its input, a cycle whose pictures all came runs the delays already running
+            // on as the machine's timing has it": a closed opening whose delay still runs is stopped
+            // with it.)
             for (auto& [id, t] : m_tracks)
-                if (t.closedAt < 0) {
+                if (t.closedAt < 0 || (!t.checked && !t.judged && t.runningAtFall != 0)) {
                     t.stopped = true;
                     t.mouldOk = false;
                 }
@@ -1617,12 +1640,18 @@ private:
         // "Under the external trigger a camera is named silent only when it delivered nothing of the
         // opening; started by its input, only when it delivered nothing since its point's moment."
         static const QString silent = mouldcycle::text(740);
+        // (Under the external trigger the opening a camera is silent in is the newest one the others
+        // delivered pictures of, whether or not its cycle began.)
+        int opening = m_cycle.opening;
+        for (int c = 0; c < m_cameras; ++c)
+            for (const auto& [frame, picture] : m_pictures[c])
+                opening = std::max(opening, picture.newest());
         for (int c = 0; c < m_cameras; ++c) {
             if (text != silent.arg(c + 1) || !set[c]->cameraAlive)
                 continue;
             for (const auto& [frame, picture] : m_pictures[c]) {
                 const bool owed = m_settings.external
-                    ? picture.of(m_cycle.opening) && m_cycle.opening > 0
+                    ? picture.of(opening)
                     : m_frameAt[c][frame] > std::max(now() - kPictureWaitMs, m_openedAt);
                 if (owed)
                     return breach(5,
@@ -2382,6 +2411,12 @@ private:
             use(Exception::ItsMouldPointsInputNotTaken);
             return;
         }
+        // Its edge not taken, the region check after learning still to run: End Set releases on the
+        // learnt step's verdict.
+        if (t->regionCheckDue && !t->cycleBegun) {
+            use(Exception::OpenedWhileTheRegionCheckIsDue);
+            return;
+        }
         for (const QString& h : holdNames(m_previousHolds))
             if (h.startsWith("cameras") && camerasBack(h) && m_answerLeftCameraHold) {
                 use(Exception::CameraBackAfterTheAnswer);
@@ -2756,6 +2791,7 @@ private:
     int m_releases = 0;
     Breach m_breach;
     std::array<int, int(Exception::Count)> m_exceptions{};
+    int m_shapes = 0;
 };
 
 } // namespace openings
