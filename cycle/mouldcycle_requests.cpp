@@ -169,7 +169,12 @@ void MouldCycle::ProductionAlarmConfirmed()
     const int kept = std::exchange(w.gate.startEdges, 0);
     if (!gpControlIO)
         return;
-    if (!w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts())
+    // (Where a stage input starts a point, its edge under the stop was not kept: such an opening
+    // still goes to the next pass.)
+    bool stages = false;
+    for (int k = 0; k < 8; ++k)
+        stages = stages || startsStagePoint(k);
+    if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts())
         m_openingThatCame = kept & openCycleInputs();
     for (int k = 0; k < 8; ++k)
         if ((kept & ~m_openingThatCame) & (1 << k))
