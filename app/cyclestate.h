@@ -171,8 +171,8 @@ struct CycleState
         bool startCycle = false;   // that pass started a cycle: the start holds until its mould verdict
         int camerasOwe = 0;        // roles (bit 0 product, bit 1 mould) to be judged before the camera hold ends
         bool oweNextOpening = false; // ... by the next opening, the mould having closed on what the loss held
-        // A start into an open mould: edges of it kept through the production-count stop (judged
-        // once it is confirmed).
+        // A start into an open mould, or an opening that came under the production-count stop:
+        // edges of it kept through that stop (judged once it is confirmed).
         int startEdges = 0;
         bool startCut = false;     // the start's timed cut ends with the start's hold (the operator let the opening go)
     };

@@ -206,11 +206,14 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled. The open
-            // mould a start found is that start's: its opening is judged once the stop is
-            // confirmed.
-            if (w.gate.startPending && startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
+            // mould a start found, or an opening that came under the stop, is judged once the
+            // stop is confirmed: the confirmation releases no opening unchecked.
+            if (startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
                 w.gate.startEdges |= 1 << j;
-                qInfo("input %d: the opening of the start is judged once the production count is confirmed", j);
+                if (w.gate.startPending)
+                    qInfo("input %d: the opening of the start is judged once the production count is confirmed", j);
+                else
+                    qInfo("input %d: the opening that came under the production-count stop is judged once it is confirmed", j);
             }
             productionAlarmPass();
             return false;

@@ -10,6 +10,7 @@
 #include "cycle/controlport.h"
 
 #include <algorithm>
+#include <utility>
 
 void MouldCycle::StartDetection(int unchecked)
 {
@@ -162,11 +163,22 @@ void MouldCycle::ProductionAlarmConfirmed()
     w.productionAlarm = 0;
     if (w.resultState != ResultState::NgAlarmStop)
         out(2, 0);
-    // The opening a start found under the stop is judged now, while the mould is still open.
+    // The opening a start found under the stop is judged now, while the mould is still open. An
+    // opening that came under the stop, the mould still open on it, begins in this event as one
+    // that came during an alarm: the word that ends the stop holds what its cycle start holds.
+    const int kept = std::exchange(w.gate.startEdges, 0);
+    if (!gpControlIO)
+        return;
+    // (Where a stage input starts a point, its edge under the stop was not kept: such an opening
+    // still goes to the next pass.)
+    bool stages = false;
     for (int k = 0; k < 8; ++k)
-        if ((w.gate.startEdges & (1 << k)) && gpControlIO)
+        stages = stages || startsStagePoint(k);
+    if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts())
+        m_openingThatCame = kept & openCycleInputs();
+    for (int k = 0; k < 8; ++k)
+        if ((kept & ~m_openingThatCame) & (1 << k))
             gpControlIO->IOReArm(k);
-    w.gate.startEdges = 0;
 }
 
 void MouldCycle::Resample(int camera)

@@ -1032,6 +1032,25 @@ INSTANTIATE_TEST_SUITE_P(
             0}),
     CaseName());
 
+// Seeds beyond the default ones, each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    Residual, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seeds 22,313, 23,117 and 25,080): an opening that came under the production-count
+        // stop begins in the event of its confirmation, its cycle holding the clamp until its mould
+        // verdict (the confirmation released the open mould unjudged).
+        Row{"anOpeningUnderTheProductionStopIsJudgedOnceConfirmed",
+            "standard input level delay=0,0 ok-limit=1 | open, close, open, wait 183, confirm", 0},
+        Row{"anOpeningUnderTheProductionStopIsJudgedOnceConfirmedExternal",
+            "standard external level delay=0,0 ok-limit=3 | open, pic all, close, pic all, open, close, pic all, open, "
+            "close, open, tick 3, confirm",
+            0},
+        Row{"anOpeningUnderTheProductionStopAfterAManualCheck",
+            "standard external level delay=0,0 debounce=2 ok-limit=2 | open, manual mould, wait 318, close, pic all, "
+            "open, close, open, tick 5, confirm",
+            0}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
