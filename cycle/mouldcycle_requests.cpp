@@ -169,11 +169,11 @@ void MouldCycle::ProductionAlarmConfirmed()
     const int kept = std::exchange(w.gate.startEdges, 0);
     if (!gpControlIO)
         return;
-    // (Where a stage input starts a point, its edge under the stop was not kept: such an opening
-    // still goes to the next pass.)
+    // (Where a stage input that starts a point is on, its edge under the stop was not kept: such an
+    // opening still goes to the next pass.)
     bool stages = false;
     for (int k = 0; k < 8; ++k)
-        stages = stages || startsStagePoint(k);
+        stages = stages || (startsStagePoint(k) && gpControlIO->IOState(0, k));
     if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts())
         m_openingThatCame = kept & openCycleInputs();
     for (int k = 0; k < 8; ++k)

@@ -671,29 +671,16 @@ void MouldCycle::alarmResolved()
 void MouldCycle::beginOpeningThatCame()
 {
     const int inputs = std::exchange(m_openingThatCame, 0);
-    bool holds = false;
-    for (int k = 0; k < 8; ++k) {
-        if (inputs & (1 << k)) {
-            qInfo("input %d: the opening that came during the alarm is taken now", k);
-            holds = holds || cycleStartHolds(k);
-        }
-    }
-    // Where the cycle start holds nothing (the resolution's release is the style's), the edge goes
-    // to the next pass, as any edge does.
-    const bool now = holds;
+    // In every style: where the cycle start holds nothing, an edge left to the next pass would be
+    // lost with an input that falls before that pass reads it, its opening never judged.
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
             continue;
-        if (!now) {
-            gpControlIO->IOReArm(k);
-            continue;
-        }
+        qInfo("input %d: the opening that came during the alarm is taken now", k);
         // Taken: an edge of it in its debounce is this one.
         w.latchedInputs[k] = true;
         w.debounceTimers[k]->stop();
     }
-    if (!now)
-        return;
     // As a pass takes it: with the pictures the cameras delivered of it under the external trigger,
     // and the stage edges that came with it.
     dispatchTriggers(externalTrigger(false));
