@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <sys/time.h>
@@ -394,6 +395,9 @@ bool MouldCycle::manualPoint()
         h.showWarning(mouldcycle::text(758));
         return true;
     }
+    // Templates relearnt on request whose first verdict is still to come keep that verdict should
+    // the check end unjudged.
+    w.relearntUnderManual = w.relearntUnderManual || w.retrainState == 1;
     w.retrainState = 2;
     stampCycle();
     if (pp == 0)
@@ -1518,9 +1522,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     const WizardPara& p = *gpWPara;
     qInfo("input %d: cycle start%s", k, pictures ? ", its edge stood for by every camera's picture" : "");
     // A manual check that ended unjudged leaves the cycle's verdicts to count as the machine's (one
-    // whose learnt templates the region check is still to judge keeps its own).
+    // whose learnt templates the region check is still to judge keeps its own): the first of them
+    // is the relearnt templates' when the check came before it.
     if (w.retrainState == 2 && !regionCheckRuns())
-        w.retrainState = 0;
+        w.retrainState = std::exchange(w.relearntUnderManual, false) ? 1 : 0;
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;

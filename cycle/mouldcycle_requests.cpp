@@ -209,5 +209,9 @@ void MouldCycle::Resample(int camera)
                 ok = true;
         }
     }
-    w.retrainState = 1;
+    // A manual check still to be judged keeps its own verdict out of the production count.
+    if (w.retrainState == 2)
+        w.relearntUnderManual = true;
+    else
+        w.retrainState = 1;
 }

@@ -939,15 +939,19 @@ private:
             settle();
             return;
         case Step::Manual:
-            // The side bar's manual check (hidden while an NG alarm holds the screen).
-            if (alarmStands())
+            // The side bar's manual check (hidden while an NG alarm holds the screen, and behind the
+            // ROI editor).
+            if (alarmStands() || hooks.editor)
                 return;
             {
                 const int warnings = hooks.warnings.size();
-                m_manualSlot = st.a == 0 ? 0 : 1;
+                const int before = std::exchange(m_manualSlot, st.a == 0 ? 0 : 1);
                 m_shapes |= ManualCheck;
                 cycle->SlotManualTrig(m_manualSlot);
-                // Refused with a message of its own, or asked for the next pass.
+                // Refused with a message of its own (a check asked before keeps its point), or asked
+                // for the next pass.
+                if (hooks.warnings.size() != warnings)
+                    m_manualSlot = before;
                 m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
             }
             settle();

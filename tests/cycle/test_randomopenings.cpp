@@ -259,13 +259,13 @@ enum class OpenFault {
     // asked about though it delivered, or an opening closing unjudged after such pictures.
     ExternalPicturesOfAnotherOpening,
     // In the styles that release from the cycle start (Pre-Cut, "Cut clamp signal when mold detect
-    // alarm", the mould-NG pulse, pulse style), an opening that begins or ends with an
-    // alarm's answer, a start or a stop in its moment can close with its mould point (or the safety
-    // door's check) neither judged nor said closed before it was judged.
+    // alarm", the mould-NG pulse, pulse style), an opening that ends with a start of its own over
+    // an NG alarm in its moment (the start's edge left to its first pass, which reads the input
+    // off), that is open while the region check after learning is due, or whose safety door's
+    // check comes with such an end, can close with its mould point (or the door's check) neither
+    // judged nor said closed before it was judged. (The opening that came during an alarm, or
+    // under the production-count stop, begins in the event that ends it, in every style.)
     ReleasingStylesOpeningNeverJudged,
-    // A manual check and End Set while the region check after learning is due: the production
-    // count takes the learnt step's verdict that the points judged do not.
-    ManualCheckInTheRegionCheckCounts,
     Count
 };
 
@@ -278,8 +278,6 @@ const char* openFaultName(OpenFault f)
         return "external trigger: pictures tied to another opening";
     case OpenFault::ReleasingStylesOpeningNeverJudged:
         return "styles releasing from the start: an opening never judged";
-    case OpenFault::ManualCheckInTheRegionCheckCounts:
-        return "a manual check in the region check: the production count";
     case OpenFault::Count:
         break;
     }
@@ -303,8 +301,6 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     if (!script.settings.holdsFromTheStart()
         && (neverJudged || sig.startsWith(QLatin1String("rule 1: the safety door's check of an open mould is never judged"))))
         return OpenFault::ReleasingStylesOpeningNeverJudged;
-    if (b.rule == 3 && (shapes & OpeningBench::ManualCheck) && sig.contains(QLatin1String("production count")))
-        return OpenFault::ManualCheckInTheRegionCheckCounts;
     return OpenFault::Count;
 }
 
@@ -1049,6 +1045,63 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,0 debounce=2 ok-limit=2 | open, manual mould, wait 318, close, pic all, "
             "open, close, open, tick 5, confirm",
             0}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ReleasingStyles, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: where the cycle start holds nothing (here "Cut clamp signal when mold detect
+        // alarm", Pre-Cut, the mould-NG pulse), the opening that came during the product's NG alarm
+        // went to the pass after the answer, which read its input already off: it closed neither
+        // judged nor "closed before it was judged". Its cycle now begins in the answer's event, as
+        // where the cycle start holds the clamp: judged (its own NG alarm), or closed before it.
+        Row{"theOpeningThatCameDuringTheAlarmBeginsWithTheAnswerCutOnAlarm",
+            "standard input level cut-on-alarm delay=0,0 | defect 1, open, close, open, tick 2, dontdetectall, close", 2},
+        Row{"theOpeningThatCameDuringTheAlarmBeginsWithTheAnswerPreCut",
+            "standard input level precut=9 delay=0,0 | defect 1, open, close, open, tick 2, dontdetectall, close", 2},
+        Row{"theOpeningThatCameDuringTheAlarmBeginsWithTheAnswerMouldNgPulse",
+            "standard input level mould-ng-pulse delay=0,0 | defect 1, open, close, open, tick 2, dontdetectall, close",
+            2},
+        // (The same under the production-count stop: the opening that came under it begins in the
+        // confirmation's event in these styles too.)
+        Row{"anOpeningUnderTheProductionStopBeginsWithTheConfirmationCutOnAlarm",
+            "standard input level cut-on-alarm delay=0,0 ok-limit=1 | open, close, open, wait 183, confirm, close", 0},
+        Row{"anOpeningUnderTheProductionStopBeginsWithTheConfirmationPreCut",
+            "standard input level precut=9 delay=0,0 ok-limit=1 | open, close, open, wait 183, confirm, close", 0},
+        // Rule 3: "relearnt templates ("Resample") start it again": a manual check asked after
+        // "Resample" that ends unjudged at a cycle's start edge took the relearnt templates' mark
+        // with it, and the cycle's mould OK counted on. The first verdict of the cycle is now the
+        // relearnt templates' (the count starts again).
+        Row{"aManualCheckEndedUnjudgedLeavesTheRelearntTemplatesTheirVerdict",
+            "two-colour-left input level delay=5,0 debounce=5 ok-limit=4 | resample, mute 1, open, manual mould, close, "
+            "open, stage, tick 1, unmute 1, wait 448",
+            0},
+        // Rule 3: "Resample" while a manual check waits for its pictures made the check's verdict the
+        // relearnt templates', and it started the production count again; the manual check's
+        // verdict now stays its own and counts nothing.
+        Row{"aResampleWhileAManualCheckWaitsLeavesTheCheckItsOwn",
+            "standard semi-auto input level delay=0,0 ok-limit=4 | open, stage 2, mute 1, manual mould, tick 1, "
+            "resample editor, unmute 1, tick 1",
+            0},
+        // (A manual check judged after "Resample" took the relearnt templates' first verdict: one
+        // asked later that ends unjudged leaves the cycle's mould OK to count.)
+        Row{"aManualCheckJudgedAfterResampleTookTheRelearntVerdict",
+            "standard input level delay=5,0 product-off ok-limit=4 | open, tick 8, close, resample, manual mould, tick 2, "
+            "mute 1, manual mould, open, unmute 1, tick 8, close",
+            0},
+        // Rule 1 (seed 25,080): on a machine whose stage inputs start points, an opening that came
+        // under the production-count stop went to the pass after the confirmation, whose word
+        // released the clamp in the open mould. With no stage input on, its cycle begins in the
+        // confirmation's event (a stage input on still leaves it to the next pass).
+        Row{"anOpeningUnderTheProductionStopWithoutAStageInputOn",
+            "two-colour-left input level delay=0,0 door-trigger ok-limit=1 | open, door 3278, close, open, wait 183, confirm",
+            0},
+        // (The bench: a manual check pressed behind the ROI editor, which the program ignores, or
+        // refused with its message, is no check the next verdict belongs to.)
+        Row{"noManualCheckBehindTheRegionChecksEditor",
+            "turntable-left input level delay=5,5 ok-limit=3 | open, resample editor, tick 7, manual mould, endset", 0},
+        Row{"aRefusedManualCheckLeavesTheCheckAskedBefore",
+            "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0}),
     CaseName());
 
 // The seeds the environment names.
