@@ -206,11 +206,13 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         if (w.productionAlarm) {
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled. The open
-            // mould a start found is that start's: its opening is judged once the stop is
-            // confirmed.
-            if (w.gate.startPending && startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
+            // mould a start found is that start's, and an opening that came under the stop its
+            // own: its opening is judged once the stop is confirmed.
+            if (startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
                 w.gate.startEdges |= 1 << j;
-                qInfo("input %d: the opening of the start is judged once the production count is confirmed", j);
+                qInfo(w.gate.startPending ? "input %d: the opening of the start is judged once the production count is confirmed"
+                                          : "input %d: the opening is judged once the production count is confirmed",
+                      j);
             }
             productionAlarmPass();
             return false;
@@ -2001,6 +2003,14 @@ void MouldCycle::settleStart()
         if (startsCycle(k) && (w.debounceTimers[k]->isActive() || m_levels.falling(k)))
             return;
     w.gate.startPending = false;
+    // The stage inputs it found on with the mould opened by its pictures, their start input still
+    // to come: kept for that opening, each entered once its cycle begins.
+    if (!w.gate.startCycle && openingToBegin())
+        for (int k = 0; k < 8; ++k)
+            if ((m_opening.startStages & (1 << k)) && gpControlIO->IOState(0, k)) {
+                qInfo("input %d: on at the start, kept for its opening", k);
+                m_opening.nextStageEdges |= 1 << k;
+            }
     m_opening.startStages = 0;
     // In pulse style the clamp carries only the NG pulse.
     if (!w.gate.startCycle || gpWPara->okNgPulse != 0) {

@@ -162,10 +162,16 @@ void MouldCycle::ProductionAlarmConfirmed()
     w.productionAlarm = 0;
     if (w.resultState != ResultState::NgAlarmStop)
         out(2, 0);
-    // The opening a start found under the stop is judged now, while the mould is still open.
-    for (int k = 0; k < 8; ++k)
-        if ((w.gate.startEdges & (1 << k)) && gpControlIO)
-            gpControlIO->IOReArm(k);
+    // The opening a start found under the stop (or that came under it) is judged now, while the
+    // mould is still open: where its cycle start holds the clamp, the confirmation's word holds it
+    // already.
+    for (int k = 0; k < 8; ++k) {
+        if (!(w.gate.startEdges & (1 << k)) || !gpControlIO)
+            continue;
+        gpControlIO->IOReArm(k);
+        if (gpControlIO->IOState(0, k) && cycleStartHolds(k) && w.runState == RunState::Detecting)
+            hold(Hold::HoldCycle, QString("cycle start, input %1").arg(k));
+    }
     w.gate.startEdges = 0;
 }
 
