@@ -2009,6 +2009,14 @@ void MouldCycle::settleStart()
         if (startsCycle(k) && (w.debounceTimers[k]->isActive() || m_levels.falling(k)))
             return;
     w.gate.startPending = false;
+    // The stage inputs it found on with the mould opened by its pictures, their start input still
+    // to come: kept for that opening, each entered once its cycle begins.
+    if (!w.gate.startCycle && openingToBegin())
+        for (int k = 0; k < 8; ++k)
+            if ((m_opening.startStages & (1 << k)) && gpControlIO->IOState(0, k)) {
+                qInfo("input %d: on at the start, kept for its opening", k);
+                m_opening.nextStageEdges |= 1 << k;
+            }
     m_opening.startStages = 0;
     // In pulse style the clamp carries only the NG pulse.
     if (!w.gate.startCycle || gpWPara->okNgPulse != 0) {

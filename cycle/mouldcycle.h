@@ -396,9 +396,9 @@ private:
     bool openingToBegin() const;
     // The start input whose edge the external trigger's pictures stand for: input 0 (the mould in
     // use's on the standard and two-colour machines and the turntable's left mould); on the
-    // turntable's right mould, or with both moulds, the start input that is on, else -1: the
-    // pictures are kept for the start input that comes (with both moulds and neither input ever
-    // seen on, input 0).
+    // turntable's right mould, or with both moulds (or the standard machine's "separate Detection
+    // signal": inputs 0 and 2), the start input that is on, else -1: the pictures are kept for the
+    // start input that comes (with both inputs never seen on, input 0).
     int picturesInput() const;
     // The inputs in dispatch order: those that start a cycle first, then the others.
     std::array<int, 8> dispatchOrder() const;
@@ -476,6 +476,9 @@ private:
     // Re-detections judge only pictures asked for: point by cameras, the operator's (editor) or the
     // budget's.
     void askReDetection(int point, int cameras, bool editor);
+    // The waiting re-detection takes the pictures after base (each camera's frame number; nullptr:
+    // their frame numbers now), and waits for them as long as from its asking.
+    void reDetectionFrom(const int* base);
     // One look at the waiting re-detection; true while it still waits.
     bool reDetectionStep();
     // A waiting re-detection ends unrun; the budget's gets its run back.

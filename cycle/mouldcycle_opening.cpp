@@ -52,16 +52,12 @@ void MouldCycle::forgetClosedOpening()
             for (int c = 0; c < 8; ++c)
                 m_opening.fallBase[c] = gpWPara->extTrigger != 0 ? frames(c) : w.fresh.edgeBase[c];
             // A re-detection that waits takes pictures of one side of the fall: those after it.
-            if (m_opening.reDetect.point >= 0)
-                for (int c = 0; c < 8; ++c)
-                    m_opening.reDetect.base[c] = frames(c);
+            reDetectionFrom(nullptr);
         }
     } else if (open & ~before) {
         // The mould opened: a re-detection that waits (through the closing before) takes pictures
         // of this opening, none a camera delivered with the mould closed.
-        if (m_opening.reDetect.point >= 0)
-            for (int c = 0; c < 8; ++c)
-                m_opening.reDetect.base[c] = w.fresh.edgeBase[c];
+        reDetectionFrom(w.fresh.edgeBase);
     }
     // Its input on: an opening started by its pictures has it as its own; one they started for an
     // input never seen on in it (both moulds' pictures before either input) has the start input
@@ -115,9 +111,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     m_opening.nextStageEdges = 0;
     // A re-detection that waits through the closing takes pictures of one opening: none a camera
     // delivered of the closed one.
-    if (m_opening.reDetect.point >= 0)
-        for (int c = 0; c < 8; ++c)
-            m_opening.reDetect.base[c] = frames(c);
+    reDetectionFrom(nullptr);
     // The cycle of that opening ends with it.
     const int k = m_opening.input;
     if (k >= 0 && k < 8 && (inputs & (1 << k)))
@@ -338,16 +332,21 @@ bool MouldCycle::picturesOfTheOpening(int k) const
 
 int MouldCycle::picturesInput() const
 {
-    if (type() != 2 || gpWPara->moldSelect == 0)
+    // The standard machine with "separate Detection signal" has two start inputs, as the
+    // turntable with both moulds has.
+    const bool separate = type() == 0 && gpWPara->separateSignal == 1;
+    if ((type() != 2 || gpWPara->moldSelect == 0) && !separate)
         return 0;
-    // The turntable's right mould, or both: a start input on, its edge taken (not in its debounce).
-    for (const int k : {0, 3})
+    // The turntable's right mould, or both, or the separate signal: a start input on, its edge
+    // taken (not in its debounce).
+    const int second = separate ? 2 : 3;
+    for (const int k : {0, second})
         if (startsCycle(k) && gpControlIO->IOState(0, k) && !w.debounceTimers[k]->isActive())
             return k;
-    // None: the pictures wait for the start input that comes; with both moulds and neither input
-    // ever seen on (not wired), they stand for input 0's edge.
-    const int both = (1 << 0) | (1 << 3);
-    return gpWPara->moldSelect == 2 && (m_levels.seen() & both) == 0 ? 0 : -1;
+    // None: the pictures wait for the start input that comes; with both moulds (or the separate
+    // signal) and neither input ever seen on (not wired), they stand for input 0's edge.
+    const int both = (1 << 0) | (1 << second);
+    return (separate || gpWPara->moldSelect == 2) && (m_levels.seen() & both) == 0 ? 0 : -1;
 }
 
 
@@ -648,6 +647,17 @@ void MouldCycle::askReDetection(int point, int cameras, bool editor)
         w.freshFramesTimer->start(Opening::kPictureRecheckMs);
 }
 
+void MouldCycle::reDetectionFrom(const int* base)
+{
+    Opening::ReDetection& r = m_opening.reDetect;
+    if (r.point < 0)
+        return;
+    for (int c = 0; c < 8; ++c)
+        r.base[c] = base ? base[c] : frames(c);
+    // (A camera is named only once it delivered nothing of them within the wait.)
+    r.since = nowMs();
+}
+
 bool MouldCycle::reDetectionStep()
 {
     Opening::ReDetection& r = m_opening.reDetect;
@@ -799,6 +809,10 @@ void MouldCycle::doorTriggersMould()
             m_opening.slotBase[1][c] = m_opening.cycleBase[c];
     else
         takeFrameBase(1);
+    // Waiting for its pictures already, it waits for those after this closing as long as any point
+    // waits from its moment: no camera is named for the pictures before it.
+    if (gpWPara->extTrigger == 0 && m_opening.isWaiting(1))
+        m_opening.waitSince[1] = nowMs();
     // A check standing from before the door no longer releases: the door's check decides.
     if (gpWPara->okNgPulse == 0 && gpWPara->ngMoldClose == 0)
         hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));

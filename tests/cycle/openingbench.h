@@ -1576,6 +1576,12 @@ private:
                 t->mouldInputDropped = false;
             }
             m_cc = CycleCount();
+        } else if (m_settings.doorTrigger
+                   && line == QLatin1String("input 1: edge not taken, the region check after learning is still to run")) {
+            // The safety door's closing "whose debounce ends while the region check after a learning is
+            // still to run is not taken, as no edge is then": no check of it is due.
+            if (Track* t = trackOf(m_doorLast.opening))
+                t->doorDue = false;
         } else if (const auto n = notTaken.match(line); n.hasMatch()) {
             if (mouldInputs() & bit(n.captured(1).toInt()))
                 if (Track* t = currentTrack())

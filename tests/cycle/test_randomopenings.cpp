@@ -1102,6 +1102,47 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-left input level delay=5,5 ok-limit=3 | open, resample editor, tick 7, manual mould, endset", 0},
         Row{"aRefusedManualCheckLeavesTheCheckAskedBefore",
             "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0}),
+
+// The openings of the separate signal's input 2 under the external trigger, and the cycles held with
+// nothing left to run after a start. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    HoldsAndClosings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: under the external trigger the pictures of an opening that input 2 began ("separate
+        // Detection signal") stand for input 2's edge, its mould point judged (they stood for input
+        // 0's, a cycle that holds nothing and, in semi-auto, judges no mould point; input 2's edge
+        // was then taken as theirs and the clamp released with the mould point never judged).
+        Row{"theSeparateSignalsPicturesStandForInput2",
+            "standard semi-auto separate external level delay=0,0 debounce=2 | open 2, pic all, tick 6, close", 0, 1},
+        // Rule 5: a stage input a start found on, the mould opened by its pictures and their start
+        // input still to come, is kept for that opening and entered once its cycle begins (it was
+        // dropped with the start's first pass: the cycle held for good).
+        Row{"theStartsStageInputWaitsForTheStartInputToCome",
+            "turntable-right semi-auto external level delay=0,0 | pic all, stop, stage, start yes 534, tick 2, open, "
+            "wait 1558",
+            0, 2},
+        // Rule 5: started by its input, the door's check that waits for its pictures takes those after
+        // the door's next closing and waits for them as long again: no camera is named that delivered
+        // within the wait (camera 1 was named 95 ms after that closing, for the wait of the first).
+        Row{"theDoorsSecondClosingWaitsAgain",
+            "standard input level delay=0,0 door-trigger | open, mute 2, door, tick 3, mute 1, door 105, tick 1", 0, 2},
+        // Rule 5: the door's re-detection in a product NG alarm, its cameras' pictures taken again
+        // from the fall of the input, waits for them as long again (camera 1, silent only since the
+        // fall, was named at once).
+        Row{"theReDetectionFromTheFallWaitsAgain",
+            "standard input level cameras=3 delay=5,0 | open, defect 1, tick 7, mute 3, door, tick 3, mute 1, close", 1,
+            1},
+        // Rule 1: an opening that came under the production-count stop is judged once the stop is
+        // confirmed, the confirmation's word holding what its cycle start holds (it was released
+        // unjudged at the confirmation).
+        Row{"theOpeningUnderTheProductionStopIsJudgedOnceConfirmed",
+            "standard input level delay=0,0 ok-limit=1 | open, close, open, confirm, tick 3, close", 0, 4},
+        // Rule 1 (the bench): the safety door's closing while the region check after a learning is
+        // still to run is not taken, so no check of it is due; End Set's verdict releases.
+        Row{"theDoorInTheRegionCheckIsNotTaken",
+            "standard external level delay=0,0 door-trigger | resample editor, open, pic all, door 105, tick 2, endset, "
+            "close",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
