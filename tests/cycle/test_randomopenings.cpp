@@ -1102,6 +1102,7 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-left input level delay=5,5 ok-limit=3 | open, resample editor, tick 7, manual mould, endset", 0},
         Row{"aRefusedManualCheckLeavesTheCheckAskedBefore",
             "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0}),
+    CaseName());
 
 // The openings of the separate signal's input 2 under the external trigger, and the cycles held with
 // nothing left to run after a start. Each with the NG alarms it raises.
