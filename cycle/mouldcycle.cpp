@@ -391,6 +391,13 @@ bool MouldCycle::manualPoint()
         h.showWarning(mouldcycle::text(758));
         return true;
     }
+    // Asked while the cameras held the passes, or with the edge in this pass: the start edge that
+    // came meanwhile is the opening's, and its cycle is what the machine runs now.
+    if (const int k = latchedStartEdge(); k >= 0) {
+        qInfo("slot %d, point %s: the manual check ends unjudged, input %d starts a cycle", pp,
+              qPrintable(pointName(pointOfSlot(pp))), k);
+        return true;
+    }
     w.retrainState = 2;
     stampCycle();
     if (pp == 0)
@@ -1759,6 +1766,13 @@ void MouldCycle::noteLostCameras()
 
 void MouldCycle::resumeHeld()
 {
+    // A manual check the cameras held gives way to a start edge that came meanwhile: the opening's
+    // cycle starts in this pass.
+    if (const int k = latchedStartEdge(); k >= 0) {
+        endManualCheckFor(k);
+        if (m_opening.held == 0)
+            return;
+    }
     // A point its NG alarm holds too runs only once the alarm is resolved (resumeAlarmHeld), once:
     // the camera's return ends the camera's hold on it, not the alarm's.
     const int held = m_opening.held & ~m_opening.alarmHeld;

@@ -626,6 +626,16 @@ void MouldCycle::endManualCheckFor(int k)
         w.freshFramesTimer->stop();
 }
 
+int MouldCycle::latchedStartEdge() const
+{
+    if (regionCheckRuns())
+        return -1;
+    for (int k : dispatchOrder())
+        if (startsCycle(k) && w.latchedInputs[k] && gpControlIO->IOState(0, k))
+            return k;
+    return -1;
+}
+
 bool MouldCycle::slotBusy(int v) const
 {
     return v >= 0 && v < 8
