@@ -403,8 +403,9 @@ private:
     // pictures are kept for the start input that comes (with both moulds and neither input ever
     // seen on, input 0).
     int picturesInput() const;
-    // The inputs in dispatch order: those that start a cycle first, then the others.
-    std::array<int, 8> dispatchOrder() const;
+    // The inputs in dispatch order: those that start a cycle first (last among them, the start
+    // input the external trigger's pictures stood for, -1 none), then the others.
+    std::array<int, 8> dispatchOrder(int last = -1) const;
     // A pending manual check that cannot run (the production-count stop, detection stopped) is
     // dropped, and the operator told why.
     void dropPendingPoint(int why);

@@ -560,14 +560,17 @@ void MouldCycle::closedOpeningEnds()
 
 // ---- the inputs: which start a cycle or a point of it, and which collide with points still due ----
 
-std::array<int, 8> MouldCycle::dispatchOrder() const
+std::array<int, 8> MouldCycle::dispatchOrder(int last) const
 {
     std::array<int, 8> order{};
     size_t n = 0;
-    for (const bool starts : {true, false})
+    for (const bool starts : {true, false}) {
         for (int k = 0; k < 8; ++k)
-            if (startsCycle(k) == starts)
+            if (startsCycle(k) == starts && k != last)
                 order[n++] = k;
+        if (starts && last >= 0 && last < 8)
+            order[n++] = last;
+    }
     return order;
 }
 
