@@ -118,9 +118,15 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     if (m_opening.reDetect.point >= 0)
         for (int c = 0; c < 8; ++c)
             m_opening.reDetect.base[c] = frames(c);
-    // The cycle of that opening ends with it.
+    // The cycle of that opening ends with it: the cycle of its input, and the one its pictures
+    // started for an input not on in it, which takes the input of their opening as its own (its
+    // closing among them when that input fell before it was taken).
     const int k = m_opening.input;
-    if (k >= 0 && k < 8 && (inputs & (1 << k)))
+    bool ofIt = k >= 0 && k < 8 && (inputs & (1 << k));
+    if (m_opening.byPictures && !m_opening.inputOn && m_opening.number != 0)
+        for (int j = 0; j < 8; ++j)
+            ofIt = ofIt || ((inputs & (1 << j)) && m_levels.closedOpening(j) == m_opening.number);
+    if (ofIt)
         endOpening();
 }
 
