@@ -1991,6 +1991,8 @@ void MouldCycle::clampVerdictOk()
     if (!m_opening.mouldJudged)
         return;
     lift(Hold::HoldCycle | Hold::HoldCut);
+    // The start's timed cut ended here: a cut set after this OK is the mould OK's, not the start's.
+    w.gate.startCut = false;
     // The operator's answer is no picture's verdict: a camera that goes away after it does not
     // bring the mould point to be judged again.
     m_opening.mouldOk = !m_answerResolves;
