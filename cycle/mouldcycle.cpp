@@ -494,10 +494,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
     // A start edge that came before the pictures (kept through a camera hold, or in its debounce as
     // they came) is taken before the edge they stand for: its cycle start holds what it holds, as
     // when it was taken in its own pass.
-    const bool picturesOnly = picturesEdge >= 0 && !w.latchedInputs[picturesEdge]
-        && !(m_opening.stageEdges & (1 << picturesEdge));
     for (const bool starts : {true, false}) {
-        for (int k : dispatchOrder(picturesOnly ? picturesEdge : -1)) {
+        for (int k : dispatchOrder(picturesEdge)) {
             if (startsCycle(k) != starts)
                 continue;
             const int bit = 1 << k;

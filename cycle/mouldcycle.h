@@ -250,8 +250,8 @@ private:
     bool edgeCollides(int k) const;
     // A start edge of input k ends a manual check that still waits for its pictures.
     void endManualCheckFor(int k);
-    // The start input whose edge is latched for this pass (its input on, the region check after a
-    // learning not due), -1 none: a manual check still to run or held gives way to its cycle.
+    // The start input whose edge is latched for this pass (its input on), -1 none: a manual check
+    // still to run or held gives way to its cycle.
     int latchedStartEdge() const;
 
     // ---- the clamp's holds (CycleState::gate) ----

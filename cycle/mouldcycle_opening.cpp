@@ -637,8 +637,6 @@ void MouldCycle::endManualCheckFor(int k)
 
 int MouldCycle::latchedStartEdge() const
 {
-    if (regionCheckRuns())
-        return -1;
     for (int k : dispatchOrder())
         if (startsCycle(k) && w.latchedInputs[k] && gpControlIO->IOState(0, k))
             return k;
