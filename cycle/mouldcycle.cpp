@@ -395,6 +395,13 @@ bool MouldCycle::manualPoint()
         h.showWarning(mouldcycle::text(758));
         return true;
     }
+    // Asked while the cameras held the passes, or with the edge in this pass: the start edge that
+    // came meanwhile is the opening's, and its cycle is what the machine runs now.
+    if (const int k = latchedStartEdge(); k >= 0) {
+        qInfo("slot %d, point %s: the manual check ends unjudged, input %d starts a cycle", pp,
+              qPrintable(pointName(pointOfSlot(pp))), k);
+        return true;
+    }
     // Templates relearnt on request whose first verdict is still to come keep that verdict should
     // the check end unjudged.
     w.relearntUnderManual = w.relearntUnderManual || w.retrainState == 1;
@@ -491,8 +498,11 @@ int MouldCycle::externalTrigger(bool busy)
 // external trigger's pictures stand for, -1 none.
 void MouldCycle::dispatchTriggers(int picturesEdge)
 {
+    // A start edge that came before the pictures (kept through a camera hold, or in its debounce as
+    // they came) is taken before the edge they stand for: its cycle start holds what it holds, as
+    // when it was taken in its own pass.
     for (const bool starts : {true, false}) {
-        for (int k : dispatchOrder()) {
+        for (int k : dispatchOrder(picturesEdge)) {
             if (startsCycle(k) != starts)
                 continue;
             const int bit = 1 << k;
@@ -1767,6 +1777,13 @@ void MouldCycle::noteLostCameras()
 
 void MouldCycle::resumeHeld()
 {
+    // A manual check the cameras held gives way to a start edge that came meanwhile: the opening's
+    // cycle starts in this pass.
+    if (const int k = latchedStartEdge(); k >= 0) {
+        endManualCheckFor(k);
+        if (m_opening.held == 0)
+            return;
+    }
     // A point its NG alarm holds too runs only once the alarm is resolved (resumeAlarmHeld), once:
     // the camera's return ends the camera's hold on it, not the alarm's.
     const int held = m_opening.held & ~m_opening.alarmHeld;
@@ -1980,6 +1997,8 @@ void MouldCycle::clampVerdictOk()
     if (!m_opening.mouldJudged)
         return;
     lift(Hold::HoldCycle | Hold::HoldCut);
+    // The start's timed cut ended here: a cut set after this OK is the mould OK's, not the start's.
+    w.gate.startCut = false;
     // The operator's answer is no picture's verdict: a camera that goes away after it does not
     // bring the mould point to be judged again.
     m_opening.mouldOk = !m_answerResolves;

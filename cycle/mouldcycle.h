@@ -250,6 +250,9 @@ private:
     bool edgeCollides(int k) const;
     // A start edge of input k ends a manual check that still waits for its pictures.
     void endManualCheckFor(int k);
+    // The start input whose edge is latched for this pass (its input on), -1 none: a manual check
+    // still to run or held gives way to its cycle.
+    int latchedStartEdge() const;
 
     // ---- the clamp's holds (CycleState::gate) ----
     using Hold = CycleState::ClampHold;
@@ -400,8 +403,9 @@ private:
     // signal": inputs 0 and 2), the start input that is on, else -1: the pictures are kept for the
     // start input that comes (with both inputs never seen on, input 0).
     int picturesInput() const;
-    // The inputs in dispatch order: those that start a cycle first, then the others.
-    std::array<int, 8> dispatchOrder() const;
+    // The inputs in dispatch order: those that start a cycle first (last among them, the start
+    // input the external trigger's pictures stood for, -1 none), then the others.
+    std::array<int, 8> dispatchOrder(int last = -1) const;
     // A pending manual check that cannot run (the production-count stop, detection stopped) is
     // dropped, and the operator told why.
     void dropPendingPoint(int why);

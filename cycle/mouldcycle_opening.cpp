@@ -112,9 +112,15 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // A re-detection that waits through the closing takes pictures of one opening: none a camera
     // delivered of the closed one.
     reDetectionFrom(nullptr);
-    // The cycle of that opening ends with it.
+    // The cycle of that opening ends with it: the cycle of its input, and the one its pictures
+    // started for an input not on in it, which takes the input of their opening as its own (its
+    // closing among them when that input fell before it was taken).
     const int k = m_opening.input;
-    if (k >= 0 && k < 8 && (inputs & (1 << k)))
+    bool ofIt = k >= 0 && k < 8 && (inputs & (1 << k));
+    if (m_opening.byPictures && !m_opening.inputOn && m_opening.number != 0)
+        for (int j = 0; j < 8; ++j)
+            ofIt = ofIt || ((inputs & (1 << j)) && m_levels.closedOpening(j) == m_opening.number);
+    if (ofIt)
         endOpening();
 }
 
@@ -559,14 +565,17 @@ void MouldCycle::closedOpeningEnds()
 
 // ---- the inputs: which start a cycle or a point of it, and which collide with points still due ----
 
-std::array<int, 8> MouldCycle::dispatchOrder() const
+std::array<int, 8> MouldCycle::dispatchOrder(int last) const
 {
     std::array<int, 8> order{};
     size_t n = 0;
-    for (const bool starts : {true, false})
+    for (const bool starts : {true, false}) {
         for (int k = 0; k < 8; ++k)
-            if (startsCycle(k) == starts)
+            if (startsCycle(k) == starts && k != last)
                 order[n++] = k;
+        if (starts && last >= 0 && last < 8)
+            order[n++] = last;
+    }
     return order;
 }
 
@@ -623,6 +632,14 @@ void MouldCycle::endManualCheckFor(int k)
     m_opening.dropPoints(due);
     if (m_opening.reDetect.point < 0)
         w.freshFramesTimer->stop();
+}
+
+int MouldCycle::latchedStartEdge() const
+{
+    for (int k : dispatchOrder())
+        if (startsCycle(k) && w.latchedInputs[k] && gpControlIO->IOState(0, k))
+            return k;
+    return -1;
 }
 
 bool MouldCycle::slotBusy(int v) const

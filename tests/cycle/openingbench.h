@@ -560,6 +560,8 @@ private:
         bool cycleBegun = false;   // a cycle of it started
         bool doorDue = false;      // the safety door closed in it: its check of the mould is due
         qint64 doorClosedAt = -1;  // ... since then
+        qint64 doorTakenAt = -1;   // ... its edge taken then (a debounce after): a mould OK from before
+                                   // the door no longer releases from that moment on
         bool releasedAfterDoor = false; // the clamp released while that check was due
         bool blipped = false;      // an off shorter than a closing came in it
         bool regionCheckDue = false; // the region check after a learning was still to come while it was open
@@ -780,6 +782,10 @@ private:
             // Opened to reach into the open mould: with the door open the machine does not close.
             if (!mouldOpen())
                 m_valid = false;
+            // (A closing of the door shorter than its debounce is no edge the program takes.)
+            for (auto& [id, t] : m_tracks)
+                if (t.doorTakenAt > now())
+                    t.doorTakenAt = -1;
             setInputs(m_inputs & ~kDoor);
             pass();
             advance(std::max(st.a, 1));
@@ -800,7 +806,9 @@ private:
                     t->doorDue = true;
                     t->doorClosedAt = now();
                     t->releasedAfterDoor = false;
-                    t->mouldOk = false;
+                    // (Once its edge is taken: "The stage inputs (...) and the safety door's input 1
+                    // are taken by their edges", a debounce after the closing.)
+                    t->doorTakenAt = now() + m_settings.debounce * 100;
                 }
             for (int c = 0; c < m_cameras; ++c)
                 m_doorLast.base[c] = set[c]->frameCount;
@@ -914,8 +922,9 @@ private:
             });
             return;
         case Step::Resample:
-            // The side bar's "Resample" for every camera (hidden while an NG alarm holds the screen).
-            if (alarmStands())
+            // The side bar's "Resample" for every camera (hidden while an NG alarm holds the screen,
+            // and refused while a page is open: the ROI editor of a region check among them).
+            if (alarmStands() || hooks.editor)
                 return;
             m_resampled = true;
             m_everResampled = true;
@@ -1890,8 +1899,10 @@ private:
                     for (const Detection& d : dets)
                         after = after && m_frameAt[d.camera][d.frame] > t->doorClosedAt;
                 }
-                if (after)
+                if (after) {
                     t->doorDue = false;
+                    t->doorTakenAt = -1;
+                }
             }
         // The ways on this verdict is, for the holds it may lift.
         m_ways.anyVerdict = true;
@@ -2408,6 +2419,10 @@ private:
         const Track* t = currentTrack();
         if (!t || !t->seen || t->unchecked || t->stopped || !openNow(*t) || hooks.productBoxVisible)
             return;
+        if (Track* d = trackOf(t->id); d && d->doorTakenAt >= 0 && now() >= d->doorTakenAt) {
+            d->mouldOk = d->mouldOk && !d->doorDue;
+            d->doorTakenAt = -1;
+        }
         if (!openNow(*t, false) && !t->mouldOk && !t->alarmAnswered) {
             use(Exception::TheInputReadOffInAShortOff);
             return;

@@ -1146,6 +1146,61 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+
+// Releases in the open mould with no way on: a manual check before the opening's cycle start, a
+// start edge behind the pictures that stood for another input, the cycle those pictures started
+// outliving their opening, the start's timed cut taken for the cut after a mould OK, and the door's
+// closing before the program took its edge. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ReleasesWithoutAWayOn, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: a manual check asked while a camera held the passes gives way to the start edge
+        // that came meanwhile: it ends unjudged and the opening's cycle starts, holding the clamp
+        // (the check ran first, its product NG alarm swallowed the start edge, the clamp released in
+        // the open mould once the camera was back).
+        Row{"aPendingManualCheckGivesWayToTheStartEdge",
+            "standard input level delay=0,0 no-ejector | lose 1, manual prod, defect 2, open, tick 3, back 1, tick 10",
+            1},
+        // Rule 1: a manual check held by a silent camera gives way to the start edge whose debounce
+        // ended meanwhile (the held check ran again, its OK released the clamp and the start edge was
+        // dropped as the held cycle's).
+        Row{"aHeldManualCheckGivesWayToTheStartEdge",
+            "standard input level delay=0,0 debounce=6 | mute 1, manual prod, open, wait 1114, unmute 1, wait 127", 0},
+        // Rule 1: with "separate Detection signal" under the external trigger, input 2's edge kept
+        // through a camera hold is taken before the edge of input 0 the pictures stand for: its cycle
+        // start holds the clamp until the mould's OK (input 0's delay made it not taken, the clamp
+        // released on the product's OK).
+        Row{"theSeparateSignalsEdgeBeforeThePicturesEdge",
+            "standard separate external level delay=0,5 | lose 1, back 1, open 2, tick 13, pic all, tick 1", 0},
+        // Rule 1: the cycle the pictures of input 2's opening started for input 0 (input 2 fell in
+        // the pass that took them) ends at input 2's closing: its mould point is said closed before
+        // it was judged and the next opening's edge starts its own cycle (the delay ran on, the next
+        // edge not taken, the clamp released in the next opening on the closed one's mould OK).
+        Row{"theSeparateSignalsPicturesCycleEndsAtItsClosing",
+            "standard separate external level delay=0,5 | open 2, pic all, close, open 2, tick 2, wait 2143", 0},
+        // Rule 1: the start's timed cut that the mould's OK ended is not the start's any more: the cut
+        // after that OK stays at the closing that settles the start (the start lifted it there).
+        Row{"theCutAfterTheMouldOkOutlastsTheStart",
+            "two-colour-left external level clamp-p=4 timed-cut delay=0,0 debounce=4 | stop, open, stage, pic all, "
+            "start yes, close",
+            0},
+        Row{"theCutAfterTheManualMouldOkOutlastsTheStart",
+            "standard external level clamp-p=6 timed-cut delay=0,0 debounce=6 | open, stop 3240, start yes, manual "
+            "mould, close",
+            0},
+        // Rule 1 (the bench): the door's closing takes the mould's OK from before it away once the
+        // program takes its edge, a debounce after it; a release inside that debounce (the product's
+        // verdict ending a camera hold) is one on the standing OK, and a closing shorter than the
+        // debounce takes nothing away.
+        Row{"aReleaseInTheDoorsDebounceIsOnTheStandingOk",
+            "turntable-left external level delay=4,0 debounce=10 door-trigger | open, tick 15, pic all, door 198, tick 5",
+            0},
+        Row{"aDoorsClosingShorterThanItsDebounceTakesNothing",
+            "turntable-left external level cameras=3 delay=4,0 debounce=2 door-trigger | open, tick 9, pic 3, pic 2, "
+            "pic 1, door, door 407",
+            0}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
