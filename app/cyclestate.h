@@ -80,6 +80,7 @@ struct CycleState
     int currentCamera = 0;
     int lastJudgedPoint = 0;
     int retrainState = 0;                  // 0 none, 1 relearnt on request, 2 manual trigger
+    bool manualOverRelearnt = false;       // the manual check was asked over templates relearnt on request
     bool noCheckCurrent = false;
     bool noCheckResult = false;
     // The start could not load the parameters (or the camera order): nothing is judged, detection

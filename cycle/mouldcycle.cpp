@@ -391,6 +391,9 @@ bool MouldCycle::manualPoint()
         h.showWarning(mouldcycle::text(758));
         return true;
     }
+    // (Asked over templates relearnt on request, the relearnt verdict is still to come when it ends
+    // unjudged.)
+    w.manualOverRelearnt = w.manualOverRelearnt || w.retrainState == 1;
     w.retrainState = 2;
     stampCycle();
     if (pp == 0)
@@ -1515,9 +1518,12 @@ void MouldCycle::cycleStart(int k, bool pictures)
     const WizardPara& p = *gpWPara;
     qInfo("input %d: cycle start%s", k, pictures ? ", its edge stood for by every camera's picture" : "");
     // A manual check that ended unjudged leaves the cycle's verdicts to count as the machine's (one
-    // whose learnt templates the region check is still to judge keeps its own).
-    if (w.retrainState == 2 && !regionCheckRuns())
-        w.retrainState = 0;
+    // whose learnt templates the region check is still to judge keeps its own); asked over templates
+    // relearnt on request, the cycle's first verdict is the relearnt one.
+    if (w.retrainState == 2 && !regionCheckRuns()) {
+        w.retrainState = w.manualOverRelearnt ? 1 : 0;
+        w.manualOverRelearnt = false;
+    }
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;

@@ -70,6 +70,7 @@ void MouldCycle::CheckNG(bool fromEditor)
     if (!(ng && p.okNgPulse == 0 && p.ngEjectorPulse == 0 && p.ngMoldClose == 0))
         handOffPictures();
     w.retrainState = 0;
+    w.manualOverRelearnt = false;
     h.alarmFinish();
 }
 
