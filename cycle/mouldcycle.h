@@ -379,6 +379,10 @@ private:
     // The Re-Mold re-detection the alarm of another point held ends with its opening (why): its NG
     // is recorded and counted beside the alarm standing, which stays the one answered.
     void ngStandsBesideTheAlarm(const char* why);
+    // Counts the NG of a Re-Mold re-detection ended unjudged (point, judged again in its cycle or
+    // not) on the cameras it was asked for, in the counters and the hour's statistics; true when
+    // it counted the cycle.
+    bool countStandingNg(int point, int ngCameras, bool again);
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.
