@@ -939,16 +939,21 @@ private:
             settle();
             return;
         case Step::Manual:
-            // The side bar's manual check (hidden while an NG alarm holds the screen).
-            if (alarmStands())
+            // The side bar's manual check (hidden while an NG alarm holds the screen, and behind the
+            // ROI editor the region check opened).
+            if (alarmStands() || hooks.editor)
                 return;
             {
                 const int warnings = hooks.warnings.size();
-                m_manualSlot = st.a == 0 ? 0 : 1;
+                const int slot = st.a == 0 ? 0 : 1;
                 m_shapes |= ManualCheck;
-                cycle->SlotManualTrig(m_manualSlot);
-                // Refused with a message of its own, or asked for the next pass.
-                m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
+                cycle->SlotManualTrig(slot);
+                // Refused with a message of its own (a check asked before stays asked), or asked for
+                // the next pass.
+                if (hooks.warnings.size() == warnings) {
+                    m_manualPending = true;
+                    m_manualSlot = slot;
+                }
             }
             settle();
             return;
