@@ -1705,8 +1705,9 @@ private:
         const bool again = std::exchange(m_judgedAgain, false);
         bool door = std::exchange(m_judgedDoor, false);
         // A manual check: the slot of the point it asked for, judged before any cycle started again
-        // (one that learnt its templates has its verdict from the region check after it).
-        const bool manual = slot >= 0 && m_manualPending && slot == m_manualSlot && !door;
+        // (one that learnt its templates has its verdict from the region check after it), not the
+        // cycle's mould judged again once a camera came back.
+        const bool manual = slot >= 0 && m_manualPending && slot == m_manualSlot && !door && !again;
         const bool doorLogged = door;
         if (manual)
             m_manualPending = false;
