@@ -254,7 +254,11 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
         return;
     qInfo("the re-detection of point %s: %s; no further re-detection, its NG stands beside the alarm of point %s",
           qPrintable(pointName(point)), why, qPrintable(pointName(alarmPoint)));
-    if (countStandingNg(point, ng, false))
+    // (A point judged again in its cycle, the safety door's check of a mould counted, counts its NG,
+    // not a second cycle.)
+    const bool again = m_opening.judgedAgain && role(point) == 1;
+    m_opening.judgedAgain = false;
+    if (countStandingNg(point, ng, again))
         afterWord([this] { h.countWrite(); });
     record(alarmEntry(ng));
     for (int c = 0; c < cameras(); ++c)
