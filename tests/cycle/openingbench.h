@@ -1235,6 +1235,13 @@ private:
         };
         if (before == RunState::Stopped)
             m_startUnchecked = false;
+        // (Whether the press started detection: its record entry. Over an alarm that ended while
+        // its question was up detection runs on without a start.)
+        auto starts = [this] {
+            return std::count_if(hooks.records.begin(), hooks.records.end(),
+                                 [](const QString& r) { return r.endsWith(mouldcycle::text(142)); });
+        };
+        const auto startsBefore = starts();
         m_pressing = true;
         cycle->SlotStartStop();
         m_pressing = false;
@@ -1291,7 +1298,7 @@ private:
             return;
         }
         settle();
-        if (before == RunState::Stopped && host.runState == RunState::Detecting) {
+        if (before == RunState::Stopped && host.runState == RunState::Detecting && starts() > startsBefore) {
             ++m_segment;
             for (auto& [id, t] : m_tracks)
                 if (t.closedAt < 0)
