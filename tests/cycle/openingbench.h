@@ -1709,6 +1709,8 @@ private:
         dets.swap(m_detections);
         m_judgeMark = 0;
         int slot = std::exchange(m_judgedSlot, -1);
+        // (A slot's judgement, a learnt step's too, is the cycle's, never an answer's.)
+        const bool ofASlot = slot >= 0;
         const bool again = std::exchange(m_judgedAgain, false);
         bool door = std::exchange(m_judgedDoor, false);
         // A manual check: the slot of the point it asked for, judged before any cycle started again
@@ -1742,7 +1744,7 @@ private:
         const bool relearnt = std::exchange(m_retrainFirst, false);
         const DoorClosing& doorClosing = m_doorLast;
         // Rule 6: an answer judges the point of the alarm it was pressed for.
-        if (m_answerFor.active && (kind == Kind::Operator || kind == Kind::Without) && point != m_answerFor.point)
+        if (m_answerFor.active && (kind == Kind::Operator || kind == Kind::Without) && !ofASlot && point != m_answerFor.point)
             return breach(6, "an answer acts on another point than its alarm's",
                           QString("alarm %1 of point %2; judged point %3").arg(m_answerFor.alarm).arg(m_answerFor.point).arg(point));
 
