@@ -1068,6 +1068,13 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-left external level remold=1 delay=3,0 | resample editor, open, pic all, close, pic all defect, "
             "tick 7",
             0},
+        // Rule 3: the safety door's NG of a mould counted OK, its Re-Mold re-detection held by the
+        // product's alarm and ended by the closing: its NG stands beside that alarm and is counted, as
+        // judged again (it was not counted).
+        Row{"theDoorsReMoldNgBesideTheAlarmIsCounted",
+            "standard input level remold=2 delay=10,0 debounce=3 door-trigger | open, door 155, door, wait 324, door "
+            "241, defect 2, tick 7, close",
+            1},
         // Rule 6: the operator's re-detection judged OK with a camera away leaves the alarm standing;
         // once the camera is back the point is judged again and the OK ends the alarm (it stood for
         // good).
@@ -1084,6 +1091,18 @@ INSTANTIATE_TEST_SUITE_P(
             "two-colour-left input level delay=0,0 product-off stats | open, manual mould, manual prod, tick 1", 0},
         Row{"theMouldJudgedAgainIsNoManualCheck",
             "standard input level delay=0,0 | open, lose 1, manual mould, back 1, tick 13", 0},
+        // The bench: the side bar's button pressed in an alarm the safety door's skip resolves while
+        // its question is up starts nothing (detection runs on, the Re-Mold re-detection with it); a
+        // learnt step of the opening that came during the alarm, judged in the answer's event, is the
+        // cycle's, not the answer's.
+        Row{"aPressOverAnAlarmThatEndedMeanwhileStartsNothing",
+            "standard external level remold=1 delay=0,0 debounce=4 skip-after-door | pic all defect, tick 1, open, door "
+            "72, stop 617",
+            1},
+        Row{"aLearntStepInTheAnswersEventIsTheCycles",
+            "two-colour-all input level delay=5,0 debounce=7 | resample, open, tick 13, close, open, manual prod, defect "
+            "1, stage 2, tick 8, addtemp 1",
+            1},
         Row{"noManualCheckBehindTheRegionChecksEditor",
             "standard input level delay=0,0 debounce=6 stats | open, resample editor, tick 7, manual mould, endset", 0}),
     CaseName());
