@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,9 @@ void MouldCycle::pass()
     }
     if (!manualPoint())
         return;
+    // (A manual check that learnt its templates leaves no edge of its pass to be taken before the
+    // region check after it.)
+    busy = busy || regionCheckRuns();
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
         dispatchTriggers(picturesEdge);
@@ -336,6 +340,7 @@ void MouldCycle::alarmStopPass()
         }
     }
     keepStageEdges();
+    reDetectWhenBack();
     // The operator's re-detection that waits for the cameras' next pictures looks again.
     if (m_opening.reDetect.point >= 0 && !w.freshFramesTimer->isActive())
         reDetectionStep();
@@ -928,8 +933,18 @@ void MouldCycle::learn(int camera, int point)
     if (!stillLearning) {
         // The operator checks the regions on the learnt templates; clamping waits for it. The check
         // (a login box, the editor) is asked after the step, from the event loop; until it has run
-        // no cycle starts.
+        // no cycle starts. The opening stays, with its Re-Mold re-detection, asked or still to be
+        // asked, and what is left of its budget (an asked one gets its run back).
+        const bool reMold = m_opening.reMoldPending();
+        if (reMold)
+            dropReDetection();
+        std::array<int, 8> budget{};
+        std::copy(std::begin(m_opening.reCheckBudget), std::end(m_opening.reCheckBudget), budget.begin());
         startDetect(Start::Continued, gpWPara->okNgPulse == 0);
+        if (reMold) {
+            std::copy(budget.begin(), budget.end(), std::begin(m_opening.reCheckBudget));
+            m_opening.reCheckActive = 1;
+        }
         if (w.gate.holds & Hold::HoldCycle)
             w.gate.causes[0] = QStringLiteral("templates learnt, the region check");
         askAreaCheck();

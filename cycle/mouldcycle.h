@@ -382,6 +382,10 @@ private:
     // The Re-Mold re-detection the alarm of another point held ends with its opening (why): its NG
     // is recorded and counted beside the alarm standing, which stays the one answered.
     void ngStandsBesideTheAlarm(const char* why);
+    // Counts the NG of a Re-Mold re-detection ended unjudged (point, judged again in its cycle or
+    // not) on the cameras it was asked for, in the counters and the hour's statistics; true when
+    // it counted the cycle.
+    bool countStandingNg(int point, int ngCameras, bool again);
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.
@@ -496,6 +500,9 @@ private:
     // resolves the alarm as "Don't Detect" for every camera does (resolveByAnswer): an OK ends it
     // whatever cameras are away.
     void reDetected(int point, int asked, bool answer = false);
+    // The operator's re-detection an OK with a camera away left standing is judged again once every
+    // camera delivers, while its alarm stands.
+    void reDetectWhenBack();
     // The due slots' wait for pictures; true while one still waits.
     bool slotsWaitStep();
     void doorTriggersMould();
@@ -605,6 +612,9 @@ private:
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
     int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out
+    // The operator's re-detection judged OK with a camera away: its alarm, point and cameras asked,
+    // judged again once every camera delivers.
+    struct AnswerWhenBack { int alarm = 0; int point = -1; int cameras = 0; } m_answerWhenBack;
     int m_areaChecks = 0;                           // region checks after a learning that came up
     bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
     bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for

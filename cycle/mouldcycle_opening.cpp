@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 // ---- the opening's pictures, inputs and closing ----
 
@@ -239,9 +240,7 @@ void MouldCycle::ngStandsStopped()
     // (A point judged again in its cycle counts its NG, not a second cycle.)
     const bool again = m_opening.judgedAgain && role(point) == 1;
     m_opening.judgedAgain = false;
-    if (!again)
-        addToStatistics(role(point));
-    if (again ? countAgain(true, false) : countPoint(role(point), ng, false))
+    if (countStandingNg(point, ng, again))
         afterWord([this] { h.countWrite(); });
     record(mouldcycle::text(774).arg(cameraList(ng)));
 }
@@ -255,8 +254,11 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
         return;
     qInfo("the re-detection of point %s: %s; no further re-detection, its NG stands beside the alarm of point %s",
           qPrintable(pointName(point)), why, qPrintable(pointName(alarmPoint)));
-    addToStatistics(role(point));
-    if (countPoint(role(point), ng, false))
+    // (A point judged again in its cycle, the safety door's check of a mould counted, counts its NG,
+    // not a second cycle.)
+    const bool again = m_opening.judgedAgain && role(point) == 1;
+    m_opening.judgedAgain = false;
+    if (countStandingNg(point, ng, again))
         afterWord([this] { h.countWrite(); });
     record(alarmEntry(ng));
     for (int c = 0; c < cameras(); ++c)
@@ -266,6 +268,25 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
     h.httpDetectOnce(point, false);
     // The alarm standing stays the one the operator answers.
     w.currentDetect = alarmPoint;
+}
+
+bool MouldCycle::countStandingNg(int point, int ngCameras, bool again)
+{
+    // The counters and the hour's statistics take the views' results, and the views may show another
+    // judgement since the re-detection was asked: they show its NG while it is counted.
+    std::array<bool, 8> shown{};
+    for (int c = 0; c < cameras() && c < 8; ++c)
+        if (CameraChannel* ch = channel(c)) {
+            shown[c] = ch->cameraOk;
+            ch->cameraOk = !(ngCameras & (1 << c));
+        }
+    if (!again)
+        addToStatistics(role(point));
+    const bool counted = again ? countAgain(true, false) : countPoint(role(point), ngCameras, false);
+    for (int c = 0; c < cameras() && c < 8; ++c)
+        if (CameraChannel* ch = channel(c))
+            ch->cameraOk = shown[c];
+    return counted;
 }
 
 int MouldCycle::reMoldPointPending() const

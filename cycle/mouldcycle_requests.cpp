@@ -104,8 +104,29 @@ void MouldCycle::reDetected(int point, int asked, bool answer)
         qInfo("the re-detection of point %s: the answer resolves its alarm with a camera away; the camera holds the "
               "clamp until it delivers again",
               qPrintable(pointName(point)));
+    // Judged OK with a camera away, the alarm stands with all its ways on, and the point is judged
+    // again once the camera is back.
+    if (w.resultState == ResultState::NgAlarmStop && camerasAway() && allViewsOk())
+        m_answerWhenBack = AnswerWhenBack{w.alarmId, point, asked};
     if (w.resultState != ResultState::NgAlarmStop)
         gSource = -1;
+}
+
+void MouldCycle::reDetectWhenBack()
+{
+    const AnswerWhenBack a = m_answerWhenBack;
+    if (a.alarm == 0 || camerasAway() || m_opening.reDetect.point >= 0)
+        return;
+    m_answerWhenBack = AnswerWhenBack();
+    if (!w.alarmStanding(a.alarm))
+        return;
+    qInfo("the re-detection of point %s: asked again, every camera delivers again", qPrintable(pointName(a.point)));
+    // (Under the external trigger the opening's pictures at once; once the mould closed on it, the
+    // first pictures the cameras deliver.)
+    if (gpWPara->extTrigger != 0 && m_opening.lasts())
+        reDetected(a.point, a.cameras);
+    else
+        askReDetection(a.point, a.cameras, true);
 }
 
 bool MouldCycle::DontDetect(int camera, int point, int alarm)

@@ -1243,6 +1243,13 @@ private:
         };
         if (before == RunState::Stopped)
             m_startUnchecked = false;
+        // (Whether the press started detection: its record entry. Over an alarm that ended while
+        // its question was up detection runs on without a start.)
+        auto starts = [this] {
+            return std::count_if(hooks.records.begin(), hooks.records.end(),
+                                 [](const QString& r) { return r.endsWith(mouldcycle::text(142)); });
+        };
+        const auto startsBefore = starts();
         m_pressing = true;
         cycle->SlotStartStop();
         m_pressing = false;
@@ -1299,7 +1306,7 @@ private:
             return;
         }
         settle();
-        if (before == RunState::Stopped && host.runState == RunState::Detecting) {
+        if (before == RunState::Stopped && host.runState == RunState::Detecting && starts() > startsBefore) {
             ++m_segment;
             for (auto& [id, t] : m_tracks)
                 if (t.closedAt < 0)
@@ -1716,11 +1723,14 @@ private:
         dets.swap(m_detections);
         m_judgeMark = 0;
         int slot = std::exchange(m_judgedSlot, -1);
+        // (A slot's judgement, a learnt step's too, is the cycle's, never an answer's.)
+        const bool ofASlot = slot >= 0;
         const bool again = std::exchange(m_judgedAgain, false);
         bool door = std::exchange(m_judgedDoor, false);
         // A manual check: the slot of the point it asked for, judged before any cycle started again
-        // (one that learnt its templates has its verdict from the region check after it).
-        const bool manual = slot >= 0 && m_manualPending && slot == m_manualSlot && !door;
+        // (one that learnt its templates has its verdict from the region check after it), not the
+        // cycle's mould judged again once a camera came back.
+        const bool manual = slot >= 0 && m_manualPending && slot == m_manualSlot && !door && !again;
         const bool doorLogged = door;
         if (manual)
             m_manualPending = false;
@@ -1748,7 +1758,7 @@ private:
         const bool relearnt = std::exchange(m_retrainFirst, false);
         const DoorClosing& doorClosing = m_doorLast;
         // Rule 6: an answer judges the point of the alarm it was pressed for.
-        if (m_answerFor.active && (kind == Kind::Operator || kind == Kind::Without) && point != m_answerFor.point)
+        if (m_answerFor.active && (kind == Kind::Operator || kind == Kind::Without) && !ofASlot && point != m_answerFor.point)
             return breach(6, "an answer acts on another point than its alarm's",
                           QString("alarm %1 of point %2; judged point %3").arg(m_answerFor.alarm).arg(m_answerFor.point).arg(point));
 

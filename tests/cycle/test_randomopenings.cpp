@@ -1201,6 +1201,81 @@ INSTANTIATE_TEST_SUITE_P(
             0}),
     CaseName());
 
+// The counts and the hour's statistics of relearnt templates, manual checks and Re-Mold NGs that
+// stand unjudged; the learnt step that keeps its opening's Re-Mold re-detection; the operator's
+// re-detection judged OK with a camera away. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    CountsAndAnswers, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 3: a manual check asked over relearnt templates ends unjudged at the cycle start: the
+        // cycle's first verdict is the relearnt one, out of the hour's statistics (the manual check's
+        // end made it count there).
+        Row{"aManualCheckEndedUnjudgedLeavesTheRelearntVerdict",
+            "standard input level delay=0,0 stats | mute 1, resample, manual mould, open, unmute 1, tick 1", 0},
+        // Rule 3: a Re-Mold NG that stands without its re-detection (the closing, Stop Detection) goes
+        // into the hour's statistics and the counts on the cameras it was asked for (it took what the
+        // views showed since: the template added to the product's alarm, the product's OK).
+        Row{"aReMoldNgStandingBesideTheAlarmCountsItsOwnCameras",
+            "turntable-left external level remold=1 delay=2,0 stats | open, pic all defect, tick 3, addtemp 1 80, close",
+            1},
+        Row{"aReMoldNgTheStopEndsCountsItsOwnCameras",
+            "turntable-left external level remold=1 delay=1,0 stats | pic all defect, door, dontdetectall, stop", 1},
+        Row{"aReMoldNgTheStopEndsAfterTheProductsOk",
+            "standard external level cameras=1 remold=1 delay=4,0 door-trigger stats | pic 1 defect mould, door 164, "
+            "stop 587",
+            0},
+        // Rule 3: a manual check that learnt its templates takes no edge of its pass before the region
+        // check after it ("input 0: edge not taken"; the cycle it started counted as the manual check).
+        Row{"aManualCheckThatLearntTakesNoEdgeOfItsPass",
+            "two-colour-left input level delay=0,0 stats | resample, open, close, manual mould, open", 0},
+        // Rule 3: a step that learnt its templates keeps its opening's Re-Mold re-detection with what
+        // is left of its budget (it was dropped with the NG).
+        Row{"aLearntStepKeepsTheReMold",
+            "turntable-left input level remold=2 delay=16,15 debounce=9 | open, resample, manual mould, defect 1, tick 30",
+            1},
+        Row{"aLearntStepKeepsTheReMoldExternal",
+            "turntable-left external level remold=1 delay=3,0 | resample editor, open, pic all, close, pic all defect, "
+            "tick 7",
+            0},
+        // Rule 3: the safety door's NG of a mould counted OK, its Re-Mold re-detection held by the
+        // product's alarm and ended by the closing: its NG stands beside that alarm and is counted, as
+        // judged again (it was not counted).
+        Row{"theDoorsReMoldNgBesideTheAlarmIsCounted",
+            "standard input level remold=2 delay=10,0 debounce=3 door-trigger | open, door 155, door, wait 324, door "
+            "241, defect 2, tick 7, close",
+            1},
+        // Rule 6: the operator's re-detection judged OK with a camera away leaves the alarm standing;
+        // once the camera is back the point is judged again and the OK ends the alarm (it stood for
+        // good).
+        Row{"anAnswersOkWithACameraAwayIsJudgedAgainOnceBack",
+            "standard external level delay=0,0 | pic 2, pic 1 defect, tick 1, lose 2, addtemp 1, back 2, tick 30", 2},
+        Row{"reDetectedOkWithACameraAwayIsJudgedAgainOnceBack",
+            "standard external level delay=0,0 | pic all defect, tick 1, pic all, open, lose 1, redetect 101, back 1, "
+            "tick 30",
+            1},
+        // The bench: a manual check refused (the product's detection off) leaves the one asked before;
+        // the mould judged again once a camera is back is the cycle's, not the manual check's; no
+        // manual check is pressed behind the editor the region check opened.
+        Row{"aRefusedManualCheckLeavesTheOneAskedBefore",
+            "two-colour-left input level delay=0,0 product-off stats | open, manual mould, manual prod, tick 1", 0},
+        Row{"theMouldJudgedAgainIsNoManualCheck",
+            "standard input level delay=0,0 | open, lose 1, manual mould, back 1, tick 13", 0},
+        // The bench: the side bar's button pressed in an alarm the safety door's skip resolves while
+        // its question is up starts nothing (detection runs on, the Re-Mold re-detection with it); a
+        // learnt step of the opening that came during the alarm, judged in the answer's event, is the
+        // cycle's, not the answer's.
+        Row{"aPressOverAnAlarmThatEndedMeanwhileStartsNothing",
+            "standard external level remold=1 delay=0,0 debounce=4 skip-after-door | pic all defect, tick 1, open, door "
+            "72, stop 617",
+            1},
+        Row{"aLearntStepInTheAnswersEventIsTheCycles",
+            "two-colour-all input level delay=5,0 debounce=7 | resample, open, tick 13, close, open, manual prod, defect "
+            "1, stage 2, tick 8, addtemp 1",
+            1},
+        Row{"noManualCheckBehindTheRegionChecksEditor",
+            "standard input level delay=0,0 debounce=6 stats | open, resample editor, tick 7, manual mould, endset", 0}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
