@@ -200,7 +200,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         // The safety door's closing has the mould point checked at once, a delay running or not.
         const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
         if (busy && !doorsCheck) {
-            qInfo("input %d: edge not taken, %s", j, busyReason());
+            if (!keepsStartEdge(j))
+                qInfo("input %d: edge not taken, %s", j, busyReason());
             continue;
         }
         if (w.productionAlarm) {
@@ -217,7 +218,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         endManualCheckFor(j);
         if (edgeCollides(j)) {
-            qInfo("input %d: edge not taken, a point of the cycle is still due", j);
+            if (!keepsStartEdge(j))
+                qInfo("input %d: edge not taken, a point of the cycle is still due", j);
             continue;
         }
         if (p.shieldPin != 0 && j == 2) {
@@ -253,7 +255,8 @@ void MouldCycle::dropLatchedEdges()
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;
-        qInfo("input %d: edge not taken, %s", k, busyReason());
+        if (!keepsStartEdge(k))
+            qInfo("input %d: edge not taken, %s", k, busyReason());
     }
 }
 
@@ -332,6 +335,9 @@ void MouldCycle::alarmStopPass()
         }
     }
     keepStageEdges();
+    for (int k = 0; k < 8; ++k)
+        if (w.latchedInputs[k] && keepsStartEdge(k))
+            w.latchedInputs[k] = false;
     // The operator's re-detection that waits for the cameras' next pictures looks again.
     if (m_opening.reDetect.point >= 0 && !w.freshFramesTimer->isActive())
         reDetectionStep();
@@ -484,15 +490,29 @@ int MouldCycle::externalTrigger(bool busy)
 // external trigger's pictures stand for, -1 none.
 void MouldCycle::dispatchTriggers(int picturesEdge)
 {
+    // (A start edge of this dispatch that began the running cycle: another one of the same read is
+    // not kept for an opening of its own.)
+    m_cycleStartedInRead = false;
     for (const bool starts : {true, false}) {
         for (int k : dispatchOrder()) {
             if (startsCycle(k) != starts)
                 continue;
             const int bit = 1 << k;
-            const bool latched = w.latchedInputs[k];
+            // Another mould-open input's edge kept for its opening is taken once the running cycle's
+            // points are done, with its input on.
+            const bool keptStart = (m_keptStarts & bit) && runningCycleDone() && gpControlIO->IOState(0, k);
+            const bool latched = w.latchedInputs[k] || keptStart;
             const bool kept = (m_opening.stageEdges & bit) != 0;
             if (!(latched || kept || k == picturesEdge))
                 continue;
+            m_keptStarts &= ~bit;
+            if (keptStart) {
+                qInfo("input %d: its edge kept for the opening is taken", k);
+                // (The mould closed on the running cycle: its delay still to run ends unjudged, as
+                // for a start edge that comes after the closing.)
+                if (m_opening.input >= 0 && m_opening.closed && !regionCheckRuns())
+                    closedOpeningEnds();
+            }
             // Under the external trigger the cameras' pictures stand for the edge of a start input.
             const bool pictures = !latched && k == picturesEdge;
             w.latchedInputs[k] = false;
@@ -508,11 +528,18 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
             }
+            // Another mould-open input's edge while the running cycle still has points to judge (its
+            // mould stage still to come, say) is kept for its own opening, unless it starts one of
+            // them (the mould slot's own trigger input).
+            if (starts && !pictures && k != m_opening.input && !runningCycleDone() && !startsPointStillDue(k)
+                && keepsStartEdge(k))
+                continue;
             m_opening.stageEdges &= ~bit;
             if (starts)
                 endManualCheckFor(k);
             if (starts && (edgeCollides(k) || delayRunning())) {
-                qInfo("input %d: edge not taken, a point of the cycle is still due", k);
+                if (!keepsStartEdge(k))
+                    qInfo("input %d: edge not taken, a point of the cycle is still due", k);
                 continue;
             }
             // A start input is a level: an edge kept (through a camera hold) whose input is off
@@ -549,6 +576,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (An NG alarm inside keeps them for the opening, as it keeps the edges that came.)
             const bool startsTheStart = w.gate.startPending && starts;
             const bool stopped = dispatch(k, pictures);
+            if (starts && m_opening.lasts() && m_opening.input == k)
+                m_cycleStartedInRead = true;
             if (startsTheStart && m_opening.startStages != 0) {
                 for (int i = 0; i < 8; ++i) {
                     if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
@@ -559,11 +588,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 m_opening.startStages = 0;
             }
             if (stopped) {
+                m_cycleStartedInRead = false;
                 keepStageEdges();
                 return;
             }
         }
     }
+    m_cycleStartedInRead = false;
 }
 
 void MouldCycle::CheckInput(int input)
@@ -1010,6 +1041,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
         m_opening.end();
+        m_keptStarts = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
@@ -1028,9 +1060,12 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                 // debounce) is the start's own edge now, once.
                 w.latchedInputs[k] = false;
                 w.debounceTimers[k]->stop();
-                if (unchecked != 0)
+                if (unchecked != 0) {
                     inputEdge(k);
-                else
+                    // (Its opening goes on unchecked through an off shorter than a closing.)
+                    if (gpControlIO->IOState(0, k))
+                        m_letClose[k] = m_levels.opening(k);
+                } else
                     gpControlIO->IOReArm(k);
             } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
                 // On already with the mould open: its point is started after the start's cycle start
@@ -1081,6 +1116,7 @@ void MouldCycle::StopDetect()
     w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
     m_opening.end();
+    m_keptStarts = 0;
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();
@@ -1319,6 +1355,10 @@ MouldCycle::Event::~Event()
     // holding what its cycle start holds.
     if (m.m_events == 1 && m.m_openingThatCame != 0)
         m.beginOpeningThatCame();
+    // The running cycle's points done: another mould-open input's opening, its edge kept, begins in
+    // the same event.
+    if (m.m_events == 1 && m.m_keptStarts != 0)
+        m.takeKeptStarts();
     if (--m.m_events > 0)
         return;
     // The re-detection the screen said was waiting has ended, however it ended.
@@ -1770,6 +1810,9 @@ void MouldCycle::resumeHeld()
     for (int i = 0; i < 8; ++i) {
         if (startsStagePoint(i) || (i == 1 && gpWPara->doorTrigger != 0))
             continue;
+        // (Another mould-open input's edge is of its own opening: kept for it.)
+        if (w.latchedInputs[i])
+            keepsStartEdge(i);
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
@@ -1856,6 +1899,8 @@ int MouldCycle::holdsInForce() const
     if (operatorStopped())
         return holds | ((gpWPara && gpWPara->stopClampOnStop == 1) ? int(Hold::HoldStop) : 0);
     holds |= w.gate.holds;
+    if (keptStartsHold() != 0)
+        holds |= Hold::HoldCycle;
     if (w.productionAlarm)
         holds |= Hold::HoldProduction;
     return holds;
@@ -1876,6 +1921,16 @@ QString MouldCycle::holdsText(int inForce) const
         if (!(inForce & (1 << i)))
             continue;
         QString cause = w.gate.causes[i];
+        // (The cycle start of another mould-open input's opening, its edge kept.)
+        if ((1 << i) == Hold::HoldCycle && keptStartsHold() != 0) {
+            QStringList inputs;
+            for (int k = 0; k < 8; ++k)
+                if (keptStartsHold() & (1 << k))
+                    inputs << QString::number(k);
+            const QString kept = QString("cycle start, input %1: its edge kept until the running cycle's points are done")
+                                     .arg(inputs.join(QStringLiteral(", ")));
+            cause = (w.gate.holds & Hold::HoldCycle) ? QString("%1; %2").arg(cause, kept) : kept;
+        }
         // The holds kept by a state name it; the start what it waits for (under the
         // production-count stop no pass of it goes on before the stop is confirmed).
         if ((1 << i) == Hold::HoldStart)

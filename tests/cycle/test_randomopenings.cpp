@@ -289,7 +289,8 @@ const char* openFaultName(OpenFault f)
 OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
 {
     const QString sig = b.signature();
-    if (shapes & OpeningBench::TwoOpeningsAtOnce)
+    // (The clamp is never released without a way on: a kept start edge's hold ends only so.)
+    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && !sig.startsWith(QLatin1String("rule 1: released without a way on")))
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
@@ -1029,6 +1030,33 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theLearntStepsReleaseWaitsThroughTheClosing",
             "standard external pulse cameras=1 delay=0,0 | lose 1, back 1, tick 12, pic 1, resample editor, open, close",
             0}),
+    CaseName());
+
+// Two mould-open inputs under way at once: each input's opening is its own, the edge of the other
+// one while the running cycle still has points to judge is kept for its opening and begins its
+// cycle once they are judged (the kept start holds the clamp meanwhile). Each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the right mould opens while the left one's mould delay runs: its cycle begins once
+        // the left mould point is judged, and its mould closes "closed before it was judged" (it
+        // closed never judged, the clamp released in it).
+        Row{"theOtherInputInTheMouldDelay", "turntable-both input level delay=0,5 | open 0, open 3, tick 7, close", 0,
+            3},
+        // Rule 1: both moulds seen opening while the board was silent: the left one's opening is
+        // judged after the right one's (it was released in the open left mould without an OK).
+        Row{"bothInputsWhileTheBoardIsSilent",
+            "turntable-both input level delay=0,0 | mute 1, open 3, open 0, tick 3, unmute 1, tick 1", 0, 4},
+        // Rule 1: the left mould opens in the right one's long mould delay, the safety door closing
+        // in it: the left opening is judged in its turn (it was released without its OK).
+        Row{"theOtherInputThroughTheDoorsClosing",
+            "turntable-both input level delay=0,31 | open 3, open 0, door 600, tick 28", 0, 3},
+        // Rule 1: the separate signal comes on while the product's opening runs its mould delay and
+        // that opening closes: the old delay ends unjudged and the kept edge starts its cycle,
+        // holding the clamp (the kept start's hold ended with no way on).
+        Row{"theKeptEdgeAfterTheRunningOpeningClosed",
+            "standard separate input level delay=0,5 | open 0, open 2, close 0", 0, 1}),
     CaseName());
 
 // The seeds the environment names.
