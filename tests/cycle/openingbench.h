@@ -420,7 +420,6 @@ public:
         PicturesBeforeTheInput = 2, // under the external trigger, pictures taken before the mould-open input came
         ManualCheck = 4,            // a manual check
         ShortOff = 8,               // an off shorter than a closing
-        StartIntoOpenMould = 16,    // Start Detection with the mould open
     };
     int shapes() const { return m_shapes; }
     // The log of the sequence, a line a message, each behind its moment and its step.
@@ -873,8 +872,6 @@ private:
         case Step::Start:
             if (hooks.startStopText != mouldcycle::text(136))
                 return;
-            if (mouldOpen())
-                m_shapes |= StartIntoOpenMould;
             pressStartStop(st.a != 0, st.b);
             return;
         case Step::ReDetect:

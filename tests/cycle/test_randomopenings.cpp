@@ -13,7 +13,7 @@
 //   RANDOM_OPENINGS_LIST=1     every failing seed on a line of its own, with its signature
 // Any of them runs ChosenSeedsKeepTheRules (skipped without them); for 100,000 sequences start
 // processes over seed ranges, e.g. RANDOM_OPENINGS_FIRST=1 RANDOM_OPENINGS_SEEDS=25000, then 25001...
-// DefaultSeedsKeepTheRules plays a fixed range in the ordinary test run.
+// DefaultSeedsKeepTheRules and DefaultSeedsKeepTheRulesOnward play a fixed range in the ordinary test run.
 
 #include "cycle/openingbench.h"
 #include "testmain.h"
@@ -31,7 +31,8 @@ using namespace openings;
 
 namespace {
 
-// The seeds of the ordinary run: about 40 s on the idle build machine (2 s a thousand seeds).
+// The seeds of the ordinary run: about 40 s on the idle build machine (2 s a thousand seeds), in
+// two halves.
 constexpr int kDefaultSeeds = 20000;
 
 struct Outcome
@@ -1095,10 +1096,18 @@ TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 }
 
 // The ordinary run's seeds.
+// The default seeds in two halves, which the test run plays side by side.
 TEST(RandomOpenings, DefaultSeedsKeepTheRules)
 {
-    const SeedRun run = playSeeds(1, kDefaultSeeds, true);
-    printSummary(run, kDefaultSeeds);
+    const SeedRun run = playSeeds(1, kDefaultSeeds / 2, true);
+    printSummary(run, kDefaultSeeds / 2);
+    EXPECT_EQ(run.failed, 0) << qPrintable(failureText(run));
+}
+
+TEST(RandomOpenings, DefaultSeedsKeepTheRulesOnward)
+{
+    const SeedRun run = playSeeds(kDefaultSeeds / 2 + 1, kDefaultSeeds / 2, true);
+    printSummary(run, kDefaultSeeds / 2);
     EXPECT_EQ(run.failed, 0) << qPrintable(failureText(run));
 }
 
