@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <sys/time.h>
@@ -506,8 +507,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (!(latched || kept || k == picturesEdge))
                 continue;
             m_keptStarts &= ~bit;
+            int keptStages = 0;
             if (keptStart) {
                 qInfo("input %d: its edge kept for the opening is taken", k);
+                keptStages = std::exchange(m_keptStageEdges, 0);
                 // (The mould closed on the running cycle: its delay still to run ends unjudged, as
                 // for a start edge that comes after the closing.)
                 if (m_opening.input >= 0 && m_opening.closed && !regionCheckRuns())
@@ -523,7 +526,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy()
                 || m_opening.reMoldPending();
             const bool itsOpening = m_opening.number != 0 && m_levels.opening(k) == m_opening.number;
-            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k
+            // (On the standard machine the pictures stand for input 0's edge: the separate signal's
+            // input 2, taken as the opening's own, still starts its own point.)
+            const bool standsFor = type() != 0 || k == 0;
+            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k && standsFor
                 && (stillToJudge || itsOpening)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
@@ -569,6 +575,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (!starts && edgeCollides(k))
                 continue;
+            // A stage's edge that comes while another mould-open input's edge is kept came in that
+            // opening too, whose cycle has not begun: kept for it as well, its stage entered once
+            // that cycle begins.
+            if (!starts && latched && m_keptStarts != 0 && startsStagePoint(k)) {
+                if (!(m_keptStageEdges & bit))
+                    qInfo("input %d: edge kept for its opening", k);
+                m_keptStageEdges |= bit;
+            }
             if (kept)
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give
@@ -578,6 +592,9 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool stopped = dispatch(k, pictures);
             if (starts && m_opening.lasts() && m_opening.input == k)
                 m_cycleStartedInRead = true;
+            // (The stage edges kept with it are its opening's: entered after its cycle start.)
+            if (keptStart && m_opening.lasts() && m_opening.input == k)
+                m_opening.stageEdges |= keptStages;
             if (startsTheStart && m_opening.startStages != 0) {
                 for (int i = 0; i < 8; ++i) {
                     if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
@@ -1041,7 +1058,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
         m_opening.end();
-        m_keptStarts = 0;
+        m_keptStarts = m_keptStageEdges = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
@@ -1116,7 +1133,7 @@ void MouldCycle::StopDetect()
     w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
     m_opening.end();
-    m_keptStarts = 0;
+    m_keptStarts = m_keptStageEdges = 0;
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();
@@ -1583,7 +1600,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // those its cameras delivered of it, before the edge or standing for it), or later ones of the
     // same opening; its stages, re-detections and verdicts start again.
     const bool on = gpControlIO->IOState(0, k) != 0;
-    const int opening = pictures ? m_opening.pictures.newest() : on ? m_levels.opening(k) : 0;
+    // (The separate signal's input 2 that the opening its pictures began took as its own: its cycle
+    // judges that opening's pictures.)
+    const bool tookIt = type() == 0 && k != 0 && m_opening.lasts() && m_opening.byPictures && m_opening.input == k;
+    const int opening = pictures ? m_opening.pictures.newest() : tookIt ? m_opening.number : on ? m_levels.opening(k) : 0;
     if (p.extTrigger != 0)
         for (int c = 0; c < cameras(); ++c)
             if (m_opening.pictures.delivered(opening) & (1 << c))

@@ -622,6 +622,7 @@ private:
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
+    int m_keptStageEdges = 0;                       // ... and the stage edges that came meanwhile, kept for them too
     bool m_cycleStartedInRead = false;              // a start edge of this dispatch began the running cycle
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged

@@ -110,6 +110,8 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
         }
         m_keptStarts &= ~(1 << k);
+        if (m_keptStarts == 0)
+            m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
     }

@@ -1057,7 +1057,22 @@ INSTANTIATE_TEST_SUITE_P(
         // that opening closes: the old delay ends unjudged and the kept edge starts its cycle,
         // holding the clamp (the kept start's hold ended with no way on).
         Row{"theKeptEdgeAfterTheRunningOpeningClosed",
-            "standard separate input level delay=0,5 | open 0, open 2, close 0", 0, 1}),
+            "standard separate input level delay=0,5 | open 0, open 2, close 0", 0, 1},
+        // Rule 5: the turntable's semi-auto stage input comes while the left mould's edge is kept:
+        // it enters the right mould's stage and is kept for the left opening too, whose stage it
+        // enters once its cycle begins (the left cycle held the clamp for a stage edge spent).
+        Row{"theStageEdgeOfBothOpenings",
+            "turntable-both semi-auto input level delay=0,0 | open 3, open 0, stage, tick 1, tick 1, door 1916", 0, 4},
+        // Rule 1: under the external trigger the pictures stand for input 0's edge while the separate
+        // signal's input 2 is in its debounce: its edge still starts its cycle, the mould point judged
+        // on the opening's pictures (it was taken as stood for by them, the mould point never judged).
+        Row{"theSeparateSignalAfterThePictures",
+            "standard semi-auto separate external level delay=0,0 debounce=4 | open 2, pic all, tick 7, close", 0, 2},
+        // Rule 5: the pictures began the opening before either input and stood for input 0's edge;
+        // the separate signal's input 2 comes on as its own: its cycle judges the mould point on that
+        // opening's pictures (it waited for pictures of another opening and named the cameras).
+        Row{"theSeparateSignalInThePicturesOpening",
+            "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
 // The seeds the environment names.
