@@ -249,8 +249,10 @@ QString shapeOf(const Script& s)
 // name and printed in the summary, never passed silently; every other breach fails the run.
 enum class OpenFault {
     // Two mould-open inputs under way at once (one comes on while the other is on, or within a
-    // closing's time of its fall): the cycle runs one opening at a time, and the other opening's
-    // points, pictures and closing are not all its own.
+    // closing's time of its fall): the other input's edge (and a stage's edge that comes with it)
+    // is kept for its opening, but that opening's points, pictures and closing are not all its own
+    // yet (under the external trigger pictures taken while both inputs are on; a kept edge whose
+    // opening closes first in the styles that release from the cycle start).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (pictures before the mould-open input or its debounced edge, several pictures of a camera in
