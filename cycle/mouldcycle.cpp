@@ -205,7 +205,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         // The safety door's closing has the mould point checked at once, a delay running or not.
         const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
         if (busy && !doorsCheck) {
-            qInfo("input %d: edge not taken, %s", j, busyReason());
+            if (!keepsStartEdge(j))
+                qInfo("input %d: edge not taken, %s", j, busyReason());
             continue;
         }
         if (w.productionAlarm) {
@@ -225,7 +226,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         endManualCheckFor(j);
         if (edgeCollides(j)) {
-            qInfo("input %d: edge not taken, a point of the cycle is still due", j);
+            if (!keepsStartEdge(j))
+                qInfo("input %d: edge not taken, a point of the cycle is still due", j);
             continue;
         }
         if (p.shieldPin != 0 && j == 2) {
@@ -261,7 +263,8 @@ void MouldCycle::dropLatchedEdges()
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;
-        qInfo("input %d: edge not taken, %s", k, busyReason());
+        if (!keepsStartEdge(k))
+            qInfo("input %d: edge not taken, %s", k, busyReason());
     }
 }
 
@@ -341,6 +344,9 @@ void MouldCycle::alarmStopPass()
     }
     keepStageEdges();
     reDetectWhenBack();
+    for (int k = 0; k < 8; ++k)
+        if (w.latchedInputs[k] && keepsStartEdge(k))
+            w.latchedInputs[k] = false;
     // The operator's re-detection that waits for the cameras' next pictures looks again.
     if (m_opening.reDetect.point >= 0 && !w.freshFramesTimer->isActive())
         reDetectionStep();
@@ -506,15 +512,31 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
     // A start edge that came before the pictures (kept through a camera hold, or in its debounce as
     // they came) is taken before the edge they stand for: its cycle start holds what it holds, as
     // when it was taken in its own pass.
+    // (A start edge of this dispatch that began the running cycle: another one of the same read is
+    // not kept for an opening of its own.)
+    m_cycleStartedInRead = false;
     for (const bool starts : {true, false}) {
         for (int k : dispatchOrder(picturesEdge)) {
             if (startsCycle(k) != starts)
                 continue;
             const int bit = 1 << k;
-            const bool latched = w.latchedInputs[k];
+            // Another mould-open input's edge kept for its opening is taken once the running cycle's
+            // points are done, with its input on.
+            const bool keptStart = (m_keptStarts & bit) && runningCycleDone() && gpControlIO->IOState(0, k);
+            const bool latched = w.latchedInputs[k] || keptStart;
             const bool kept = (m_opening.stageEdges & bit) != 0;
             if (!(latched || kept || k == picturesEdge))
                 continue;
+            m_keptStarts &= ~bit;
+            int keptStages = 0;
+            if (keptStart) {
+                qInfo("input %d: its edge kept for the opening is taken", k);
+                keptStages = std::exchange(m_keptStageEdges, 0);
+                // (The mould closed on the running cycle: its delay still to run ends unjudged, as
+                // for a start edge that comes after the closing.)
+                if (m_opening.input >= 0 && m_opening.closed && !regionCheckRuns())
+                    closedOpeningEnds();
+            }
             // Under the external trigger the cameras' pictures stand for the edge of a start input.
             const bool pictures = !latched && k == picturesEdge;
             w.latchedInputs[k] = false;
@@ -525,16 +547,26 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy()
                 || m_opening.reMoldPending();
             const bool itsOpening = m_opening.number != 0 && m_levels.opening(k) == m_opening.number;
-            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k
+            // (On the standard machine the pictures stand for input 0's edge: the separate signal's
+            // input 2, taken as the opening's own, still starts its own point.)
+            const bool standsFor = type() != 0 || k == 0;
+            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k && standsFor
                 && (stillToJudge || itsOpening)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
             }
+            // Another mould-open input's edge while the running cycle still has points to judge (its
+            // mould stage still to come, say) is kept for its own opening, unless it starts one of
+            // them (the mould slot's own trigger input).
+            if (starts && !pictures && k != m_opening.input && !runningCycleDone() && !startsPointStillDue(k)
+                && keepsStartEdge(k))
+                continue;
             m_opening.stageEdges &= ~bit;
             if (starts)
                 endManualCheckFor(k);
             if (starts && (edgeCollides(k) || delayRunning())) {
-                qInfo("input %d: edge not taken, a point of the cycle is still due", k);
+                if (!keepsStartEdge(k))
+                    qInfo("input %d: edge not taken, a point of the cycle is still due", k);
                 continue;
             }
             // A start input is a level: an edge kept (through a camera hold) whose input is off
@@ -564,6 +596,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (!starts && edgeCollides(k))
                 continue;
+            // A stage's edge that comes while another mould-open input's edge is kept came in that
+            // opening too, whose cycle has not begun: kept for it as well, its stage entered once
+            // that cycle begins.
+            if (!starts && latched && m_keptStarts != 0 && startsStagePoint(k)) {
+                if (!(m_keptStageEdges & bit))
+                    qInfo("input %d: edge kept for its opening", k);
+                m_keptStageEdges |= bit;
+            }
             if (kept)
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give
@@ -571,6 +611,11 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (An NG alarm inside keeps them for the opening, as it keeps the edges that came.)
             const bool startsTheStart = w.gate.startPending && starts;
             const bool stopped = dispatch(k, pictures);
+            if (starts && m_opening.lasts() && m_opening.input == k)
+                m_cycleStartedInRead = true;
+            // (The stage edges kept with it are its opening's: entered after its cycle start.)
+            if (keptStart && m_opening.lasts() && m_opening.input == k)
+                m_opening.stageEdges |= keptStages;
             if (startsTheStart && m_opening.startStages != 0) {
                 for (int i = 0; i < 8; ++i) {
                     if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
@@ -581,11 +626,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 m_opening.startStages = 0;
             }
             if (stopped) {
+                m_cycleStartedInRead = false;
                 keepStageEdges();
                 return;
             }
         }
     }
+    m_cycleStartedInRead = false;
 }
 
 void MouldCycle::CheckInput(int input)
@@ -1042,6 +1089,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
         m_opening.end();
+        m_keptStarts = m_keptStageEdges = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
@@ -1060,9 +1108,12 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                 // debounce) is the start's own edge now, once.
                 w.latchedInputs[k] = false;
                 w.debounceTimers[k]->stop();
-                if (unchecked != 0)
+                if (unchecked != 0) {
                     inputEdge(k);
-                else
+                    // (Its opening goes on unchecked through an off shorter than a closing.)
+                    if (gpControlIO->IOState(0, k))
+                        m_letClose[k] = m_levels.opening(k);
+                } else
                     gpControlIO->IOReArm(k);
             } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
                 // On already with the mould open: its point is started after the start's cycle start
@@ -1113,6 +1164,7 @@ void MouldCycle::StopDetect()
     w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
     m_opening.end();
+    m_keptStarts = m_keptStageEdges = 0;
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();
@@ -1351,6 +1403,10 @@ MouldCycle::Event::~Event()
     // holding what its cycle start holds.
     if (m.m_events == 1 && m.m_openingThatCame != 0)
         m.beginOpeningThatCame();
+    // The running cycle's points done: another mould-open input's opening, its edge kept, begins in
+    // the same event.
+    if (m.m_events == 1 && m.m_keptStarts != 0)
+        m.takeKeptStarts();
     if (--m.m_events > 0)
         return;
     // The re-detection the screen said was waiting has ended, however it ended.
@@ -1576,7 +1632,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // those its cameras delivered of it, before the edge or standing for it), or later ones of the
     // same opening; its stages, re-detections and verdicts start again.
     const bool on = gpControlIO->IOState(0, k) != 0;
-    const int opening = pictures ? m_opening.pictures.newest() : on ? m_levels.opening(k) : 0;
+    // (The separate signal's input 2 that the opening its pictures began took as its own: its cycle
+    // judges that opening's pictures.)
+    const bool tookIt = type() == 0 && k != 0 && m_opening.lasts() && m_opening.byPictures && m_opening.input == k;
+    const int opening = pictures ? m_opening.pictures.newest() : tookIt ? m_opening.number : on ? m_levels.opening(k) : 0;
     if (p.extTrigger != 0)
         for (int c = 0; c < cameras(); ++c)
             if (m_opening.pictures.delivered(opening) & (1 << c))
@@ -1810,6 +1869,9 @@ void MouldCycle::resumeHeld()
     for (int i = 0; i < 8; ++i) {
         if (startsStagePoint(i) || (i == 1 && gpWPara->doorTrigger != 0))
             continue;
+        // (Another mould-open input's edge is of its own opening: kept for it.)
+        if (w.latchedInputs[i])
+            keepsStartEdge(i);
         w.latchedInputs[i] = false;
         w.debounceTimers[i]->stop();
     }
@@ -1896,6 +1958,8 @@ int MouldCycle::holdsInForce() const
     if (operatorStopped())
         return holds | ((gpWPara && gpWPara->stopClampOnStop == 1) ? int(Hold::HoldStop) : 0);
     holds |= w.gate.holds;
+    if (keptStartsHold() != 0)
+        holds |= Hold::HoldCycle;
     if (w.productionAlarm)
         holds |= Hold::HoldProduction;
     return holds;
@@ -1916,6 +1980,16 @@ QString MouldCycle::holdsText(int inForce) const
         if (!(inForce & (1 << i)))
             continue;
         QString cause = w.gate.causes[i];
+        // (The cycle start of another mould-open input's opening, its edge kept.)
+        if ((1 << i) == Hold::HoldCycle && keptStartsHold() != 0) {
+            QStringList inputs;
+            for (int k = 0; k < 8; ++k)
+                if (keptStartsHold() & (1 << k))
+                    inputs << QString::number(k);
+            const QString kept = QString("cycle start, input %1: its edge kept until the running cycle's points are done")
+                                     .arg(inputs.join(QStringLiteral(", ")));
+            cause = (w.gate.holds & Hold::HoldCycle) ? QString("%1; %2").arg(cause, kept) : kept;
+        }
         // The holds kept by a state name it; the start what it waits for (under the
         // production-count stop no pass of it goes on before the stop is confirmed).
         if ((1 << i) == Hold::HoldStart)

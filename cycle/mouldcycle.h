@@ -253,6 +253,20 @@ private:
     // The start input whose edge is latched for this pass (its input on), -1 none: a manual check
     // still to run or held gives way to its cycle.
     int latchedStartEdge() const;
+    // The edge of input k, another mould-open input than the running cycle's, while that cycle's
+    // points are still to judge: kept for its own opening (true), taken once they are done.
+    bool keepsStartEdge(int k);
+    // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
+    // taken now.
+    bool runningCycleDone() const;
+    // Input k starts a point of the running cycle still to judge.
+    bool startsPointStillDue(int k) const;
+    // The kept start edges whose cycle start holds the clamp: they hold it until taken, bit per
+    // input.
+    int keptStartsHold() const;
+    // The kept start edges are taken once the running cycle's points are done (detection running,
+    // every camera delivering), each with its input on; run by the outermost event before its word.
+    void takeKeptStarts();
 
     // ---- the clamp's holds (CycleState::gate) ----
     using Hold = CycleState::ClampHold;
@@ -623,6 +637,10 @@ private:
     std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes
     int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
+    int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
+    int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
+    int m_keptStageEdges = 0;                       // ... and the stage edges that came meanwhile, kept for them too
+    bool m_cycleStartedInRead = false;              // a start edge of this dispatch began the running cycle
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged
     // Context of what the cycle asks of the operator after its event (the region check after a

@@ -99,6 +99,16 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             continue;
         w.latchedInputs[k] = false;
         w.debounceTimers[k]->stop();
+        // A kept edge of it ends with its opening, which its cycle start held: that hold stays, as a
+        // closed opening's holds stay, until the next opening's verdicts.
+        if (m_keptStarts & (1 << k)) {
+            qInfo("input %d: its edge kept for the opening ends, the mould closed on it", k);
+            if (keptStartsHold() & (1 << k))
+                hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
+        }
+        m_keptStarts &= ~(1 << k);
+        if (m_keptStarts == 0)
+            m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
     }
@@ -331,8 +341,9 @@ bool MouldCycle::offWasNoClosing(int k)
     }
     // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
     // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
-    // begun, its first edge lost in the input's debounce and none kept, takes it as its edge.)
-    if (!m_opening.lasts() && !w.latchedInputs[k])
+    // begun, its first edge lost in the input's debounce and none kept, takes it as its edge; the
+    // opening the operator let close unchecked goes on unchecked.)
+    if (!m_opening.lasts() && !w.latchedInputs[k] && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
@@ -594,8 +605,13 @@ std::array<int, 8> MouldCycle::dispatchOrder(int last) const
         for (int k = 0; k < 8; ++k)
             if (startsCycle(k) == starts && k != last)
                 order[n++] = k;
-        if (starts && last >= 0 && last < 8)
-            order[n++] = last;
+        if (starts) {
+            // The start inputs in the order their openings came: the older opening's cycle first.
+            std::stable_sort(order.begin(), order.begin() + n,
+                             [this](int a, int b) { return m_levels.opening(a) < m_levels.opening(b); });
+            if (last >= 0 && last < 8)
+                order[n++] = last;
+        }
     }
     return order;
 }
@@ -661,6 +677,61 @@ int MouldCycle::latchedStartEdge() const
         if (startsCycle(k) && w.latchedInputs[k] && gpControlIO->IOState(0, k))
             return k;
     return -1;
+}
+
+bool MouldCycle::keepsStartEdge(int k)
+{
+    // Each mould-open input has its own opening: an edge of another one than the running cycle's
+    // input begins that opening's cycle once the running one's points are done.
+    const bool detecting = w.runState == RunState::Detecting || w.resultState == ResultState::NgAlarmStop;
+    if (!startsCycle(k) || !m_opening.lasts() || k == m_opening.input || regionCheckRuns() || !detecting)
+        return false;
+    // The opening the pictures began with no input of it on yet has the input that comes as its own;
+    // two inputs that came in one read start one cycle.
+    if ((m_opening.byPictures && !m_opening.inputOn) || m_cycleStartedInRead)
+        return false;
+    if (!(m_keptStarts & (1 << k)))
+        qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);
+    m_keptStarts |= 1 << k;
+    return true;
+}
+
+bool MouldCycle::runningCycleDone() const
+{
+    if (!m_opening.lasts())
+        return true;
+    return (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) == 0 && !cycleBusy()
+        && !m_opening.reMoldPending() && m_opening.alarmHeld == 0 && m_opening.reMoldHeld < 0
+        && w.resultState != ResultState::NgAlarmStop;
+}
+
+void MouldCycle::takeKeptStarts()
+{
+    if (!runningCycleDone() || w.runState != RunState::Detecting || w.productionAlarm || regionCheckRuns()
+        || camerasAway())
+        return;
+    // Its points take the pictures delivered from now on.
+    for (int c = 0; c < cameras(); ++c)
+        w.fresh.edgeBase[c] = frames(c);
+    dispatchTriggers(-1);
+}
+
+bool MouldCycle::startsPointStillDue(int k) const
+{
+    const int slotCount = (type() == 0) ? points() : 2;
+    for (int v = 0; v < slotCount; ++v)
+        if (m_opening.stageCameraMask[v % 2] != 0 && pointEnabled(pointOfSlot(v)) && slotTriggeredBy(v, k))
+            return true;
+    return false;
+}
+
+int MouldCycle::keptStartsHold() const
+{
+    int holding = 0;
+    for (int k = 0; k < 8; ++k)
+        if ((m_keptStarts & (1 << k)) && cycleStartHolds(k))
+            holding |= 1 << k;
+    return holding;
 }
 
 bool MouldCycle::slotBusy(int v) const

@@ -531,9 +531,9 @@ TEST_F(InstalledCycle, ABounceWhileTheMouldPointWaitsStartsNoCycle)
 }
 
 // Two-stage machines: camera 1 is late for stage A's mould point when the stage-B edge (input 3)
-// comes, once the program says the point waits. The edge changes nothing: the program refuses it,
-// and the point is judged on stage A's regions, whose NG stops with the alarm; stage B's have none
-// and would have released the clamp.
+// comes, once the program says the point waits. The edge changes nothing: the program refuses it
+// (the turntable keeps it for the right mould's own opening), and the point is judged on stage A's
+// regions, whose NG stops with the alarm; stage B's have none and would have released the clamp.
 struct StageEdgeCase
 {
     const char* name;
@@ -577,8 +577,10 @@ TEST_P(InstalledStageEdge, TheLatePointIsJudgedOnItsOwnStage)
     const QString stageAWaits = QStringLiteral("slot 1, point Left mold: due, waits for the pictures");
     ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().contains(stageAWaits); }, kMomentMs))
         << "stage A's mould point did not wait for camera 1";
-    // Stage B's edge, on until the program refused it.
-    const QString refused = kEdgeRefused.arg(3);
+    // Stage B's edge, on until the program refused it (the turntable's right mould input is a
+    // mould-open input of its own: its edge is kept for its own opening, the left one's points
+    // still to judge).
+    const QString refused = sc.type == 2 ? QStringLiteral("input 3: edge kept for its opening") : kEdgeRefused.arg(3);
     const int refusedBefore = programLog().count(refused);
     board->send("set 3 1");
     ASSERT_TRUE(SimBoard::waitFor([&] { return programLog().count(refused) > refusedBefore; }, kMomentMs))

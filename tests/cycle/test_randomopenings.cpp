@@ -249,8 +249,10 @@ QString shapeOf(const Script& s)
 // name and printed in the summary, never passed silently; every other breach fails the run.
 enum class OpenFault {
     // Two mould-open inputs under way at once (one comes on while the other is on, or within a
-    // closing's time of its fall): the cycle runs one opening at a time, and the other opening's
-    // points, pictures and closing are not all its own.
+    // closing's time of its fall): the other input's edge (and a stage's edge that comes with it)
+    // is kept for its opening, but that opening's points, pictures and closing are not all its own
+    // yet (under the external trigger pictures taken while both inputs are on; a kept edge whose
+    // opening closes first in the styles that release from the cycle start).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (pictures before the mould-open input or its debounced edge, several pictures of a camera in
@@ -288,7 +290,8 @@ const char* openFaultName(OpenFault f)
 OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
 {
     const QString sig = b.signature();
-    if (shapes & OpeningBench::TwoOpeningsAtOnce)
+    // (The clamp is never released without a way on: a kept start edge's hold ends only so.)
+    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && !sig.startsWith(QLatin1String("rule 1: released without a way on")))
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
@@ -1274,6 +1277,48 @@ INSTANTIATE_TEST_SUITE_P(
             1},
         Row{"noManualCheckBehindTheRegionChecksEditor",
             "standard input level delay=0,0 debounce=6 stats | open, resample editor, tick 7, manual mould, endset", 0}),
+    CaseName());
+
+// Two mould-open inputs under way at once: each input's opening is its own, the edge of the other
+// one while the running cycle still has points to judge is kept for its opening and begins its
+// cycle once they are judged (the kept start holds the clamp meanwhile). Each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the right mould opens while the left one's mould delay runs: its cycle begins once
+        // the left mould point is judged, and its mould closes "closed before it was judged" (it
+        // closed never judged, the clamp released in it).
+        Row{"theOtherInputInTheMouldDelay", "turntable-both input level delay=0,5 | open 0, open 3, tick 7, close", 0,
+            3},
+        // Rule 1: both moulds seen opening while the board was silent: the left one's opening is
+        // judged after the right one's (it was released in the open left mould without an OK).
+        Row{"bothInputsWhileTheBoardIsSilent",
+            "turntable-both input level delay=0,0 | mute 1, open 3, open 0, tick 3, unmute 1, tick 1", 0, 4},
+        // Rule 1: the left mould opens in the right one's long mould delay, the safety door closing
+        // in it: the left opening is judged in its turn (it was released without its OK).
+        Row{"theOtherInputThroughTheDoorsClosing",
+            "turntable-both input level delay=0,31 | open 3, open 0, door 600, tick 28", 0, 3},
+        // Rule 1: the separate signal comes on while the product's opening runs its mould delay and
+        // that opening closes: the old delay ends unjudged and the kept edge starts its cycle,
+        // holding the clamp (the kept start's hold ended with no way on).
+        Row{"theKeptEdgeAfterTheRunningOpeningClosed",
+            "standard separate input level delay=0,5 | open 0, open 2, close 0", 0, 1},
+        // Rule 5: the turntable's semi-auto stage input comes while the left mould's edge is kept:
+        // it enters the right mould's stage and is kept for the left opening too, whose stage it
+        // enters once its cycle begins (the left cycle held the clamp for a stage edge spent).
+        Row{"theStageEdgeOfBothOpenings",
+            "turntable-both semi-auto input level delay=0,0 | open 3, open 0, stage, tick 1, tick 1, door 1916", 0, 4},
+        // Rule 1: under the external trigger the pictures stand for input 0's edge while the separate
+        // signal's input 2 is in its debounce: its edge still starts its cycle, the mould point judged
+        // on the opening's pictures (it was taken as stood for by them, the mould point never judged).
+        Row{"theSeparateSignalAfterThePictures",
+            "standard semi-auto separate external level delay=0,0 debounce=4 | open 2, pic all, tick 7, close", 0, 2},
+        // Rule 5: the pictures began the opening before either input and stood for input 0's edge;
+        // the separate signal's input 2 comes on as its own: its cycle judges the mould point on that
+        // opening's pictures (it waited for pictures of another opening and named the cameras).
+        Row{"theSeparateSignalInThePicturesOpening",
+            "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
 // The seeds the environment names.
