@@ -195,7 +195,7 @@ void MouldMachine::start()
     for (bool& flag : m_state.ngOutputFlags)
         flag = false;
     m_state.retrainState = 0;
-    m_state.manualOverRelearnt = false;
+    m_state.relearntUnderManual = false;
     m_state.pendingPoint = gDNum;
     m_state.cycleTime = 0;
     m_state.cycleStartStamp = mouldcycle::tenthsNow();
