@@ -370,21 +370,16 @@ bool MouldCycle::picturesOfTheOpening(int k) const
 
 int MouldCycle::picturesInput() const
 {
-    // The standard machine with "separate Detection signal" has two start inputs, as the
-    // turntable with both moulds has.
-    const bool separate = type() == 0 && gpWPara->separateSignal == 1;
-    if ((type() != 2 || gpWPara->moldSelect == 0) && !separate)
+    if (type() != 2 || gpWPara->moldSelect == 0)
         return 0;
-    // The turntable's right mould, or both, or the separate signal: a start input on, its edge
-    // taken (not in its debounce).
-    const int second = separate ? 2 : 3;
-    for (const int k : {0, second})
+    // The turntable's right mould, or both: a start input on, its edge taken (not in its debounce).
+    for (const int k : {0, 3})
         if (startsCycle(k) && gpControlIO->IOState(0, k) && !w.debounceTimers[k]->isActive())
             return k;
-    // None: the pictures wait for the start input that comes; with both moulds (or the separate
-    // signal) and neither input ever seen on (not wired), they stand for input 0's edge.
-    const int both = (1 << 0) | (1 << second);
-    return (separate || gpWPara->moldSelect == 2) && (m_levels.seen() & both) == 0 ? 0 : -1;
+    // None: the pictures wait for the start input that comes; with both moulds and neither input
+    // ever seen on (not wired), they stand for input 0's edge.
+    const int both = (1 << 0) | (1 << 3);
+    return gpWPara->moldSelect == 2 && (m_levels.seen() & both) == 0 ? 0 : -1;
 }
 
 

@@ -195,8 +195,14 @@ void MouldCycle::ProductionAlarmConfirmed()
     bool stages = false;
     for (int k = 0; k < 8; ++k)
         stages = stages || (startsStagePoint(k) && gpControlIO->IOState(0, k));
-    if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts())
+    if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts()) {
         m_openingThatCame = kept & openCycleInputs();
+        // Its points take the pictures delivered from the confirmation on: no pass grabbed one of
+        // the opening for this event.
+        if (m_openingThatCame && gpWPara->extTrigger == 0)
+            for (int c = 0; c < cameras(); ++c)
+                w.fresh.edgeBase[c] = frames(c);
+    }
     for (int k = 0; k < 8; ++k)
         if ((kept & ~m_openingThatCame) & (1 << k))
             gpControlIO->IOReArm(k);

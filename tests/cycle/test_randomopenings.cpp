@@ -1113,11 +1113,11 @@ INSTANTIATE_TEST_SUITE_P(
     HoldsAndClosings, RandomOpeningRows,
     ::testing::Values(
         // Rule 1: under the external trigger the pictures of an opening that input 2 began ("separate
-        // Detection signal") stand for input 2's edge, its mould point judged (they stood for input
-        // 0's, a cycle that holds nothing and, in semi-auto, judges no mould point; input 2's edge
-        // was then taken as theirs and the clamp released with the mould point never judged).
+        // Detection signal") stood for input 0's edge, a cycle that holds nothing and, in semi-auto,
+        // judges no mould point; input 2's edge was then taken as theirs and the clamp released with
+        // the mould point never judged. Input 2's edge now starts its own point on them.
         Row{"theSeparateSignalsPicturesStandForInput2",
-            "standard semi-auto separate external level delay=0,0 debounce=2 | open 2, pic all, tick 6, close", 0, 1},
+            "standard semi-auto separate external level delay=0,0 debounce=2 | open 2, pic all, tick 6, close", 0, 2},
         // Rule 5: a stage input a start found on, the mould opened by its pictures and their start
         // input still to come, is kept for that opening and entered once its cycle begins (it was
         // dropped with the start's first pass: the cycle held for good).
