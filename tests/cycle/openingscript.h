@@ -604,6 +604,7 @@ inline std::vector<Step> drawSteps(Draw& d, const Settings& s)
     int lost = 0, muted = 0, defects = 0;
     bool stopped = false;
     int ngLikely = 0;       // steps since a defect was seen in an opening
+    int sinceAnswer = 100;  // steps since the last answer to an alarm
     const int stage = s.stageInput();
     const int length = d.range(12, 60);
     const int all = s.allCameras();
@@ -652,6 +653,7 @@ inline std::vector<Step> drawSteps(Draw& d, const Settings& s)
             2,                                           // 15 resample, manual check, confirm
         });
         Step st;
+        ++sinceAnswer;
         switch (choice) {
         case 0:
             st.kind = Step::Open;
@@ -751,7 +753,10 @@ inline std::vector<Step> drawSteps(Draw& d, const Settings& s)
             stopped = !stopped;
             break;
         case 10: {
-            const int wait = d.chance(20) ? moment() : 0;
+            // An answer soon after another one often acts a while after its press: the first one's
+            // re-detection may end the alarm meanwhile, and the next opening raise another.
+            const int wait = !d.chance(sinceAnswer <= 4 ? 70 : 30) ? 0
+                                                                   : moment() + (d.chance(30) ? d.range(0, 1500) : 0);
             switch (d.pick({30, 25, 25, 20})) {
             case 0: st.kind = Step::ReDetect; st.a = wait; break;
             case 1: st.kind = Step::DontDetect; st.a = camera(); st.b = wait; break;
@@ -760,6 +765,7 @@ inline std::vector<Step> drawSteps(Draw& d, const Settings& s)
             }
             if (d.chance(30))
                 ngLikely = 0;
+            sinceAnswer = 0;
             break;
         }
         case 11:
