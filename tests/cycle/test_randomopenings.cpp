@@ -875,15 +875,15 @@ INSTANTIATE_TEST_SUITE_P(
         // pictures: C's cycle holds from the resolution's word and its own verdict releases.
         Row{"theClearingBeginsTheOpeningThatCame",
             "standard input level delay=3,5 clearing=20 product-off | open, tick 10, close, defect 2, open, tick 10, "
-            "close, good 2, open, tick 30",
+            "close, good 2, open, tick 5, tick 30",
             1, 4},
         Row{"theClearingBeginsTheOpeningThatCameExternal",
             "standard external level delay=3,5 clearing=20 product-off | open, pic all, tick 10, close, open, pic all "
-            "defect, tick 10, close, open, pic all, tick 30",
+            "defect, tick 10, close, open, pic all, tick 5, tick 30",
             1, 4},
         Row{"reDetectedBeginsTheOpeningThatCame",
             "standard input level delay=3,5 product-off | open, tick 10, close, defect 2, open, tick 10, close, good 2, "
-            "open, redetect, tick 30",
+            "open, tick 5, redetect, tick 30",
             1, 4},
         // Where the cycle start holds nothing (Pre-Cut), the resolution's release is the style's:
         // the opening that came begins in the next pass (its product's NG alarms there).
@@ -924,7 +924,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "Don't Detect" for the NG camera with the other lost resolves as it records.
         Row{"dontDetectOneCameraWithAnotherLost",
             "standard external level delay=0,0 product-off | open, pic 1 defect, pic 2, tick 1, lose 2, tick 1, "
-            "dontdetect 1, back 2, tick 15",
+            "dontdetect 1, back 2, tick 30",
             1, 2}),
     CaseName());
 
