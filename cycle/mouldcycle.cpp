@@ -144,9 +144,6 @@ void MouldCycle::pass()
     }
     if (!manualPoint())
         return;
-    // (A manual check that learnt its templates leaves no edge of its pass to be taken before the
-    // region check after it.)
-    busy = busy || regionCheckRuns();
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
         dispatchTriggers(picturesEdge);

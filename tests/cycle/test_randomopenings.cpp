@@ -1227,8 +1227,9 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level cameras=1 remold=1 delay=4,0 door-trigger stats | pic 1 defect mould, door 164, "
             "stop 587",
             0},
-        // Rule 3: a manual check that learnt its templates takes no edge of its pass before the region
-        // check after it ("input 0: edge not taken"; the cycle it started counted as the manual check).
+        // Rule 3: a manual check after "Resample" with a start edge in its pass learnt its templates
+        // and counted the cycle the edge started as the manual check; it now gives way to the edge
+        // (ends unjudged), and the cycle's verdicts are the relearnt templates'.
         Row{"aManualCheckThatLearntTakesNoEdgeOfItsPass",
             "two-colour-left input level delay=0,0 stats | resample, open, close, manual mould, open", 0},
         // Rule 3: a step that learnt its templates keeps its opening's Re-Mold re-detection with what
