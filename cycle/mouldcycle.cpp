@@ -202,8 +202,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         // The safety door's closing has the mould point checked at once, a delay running or not.
         const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
         if (busy && !doorsCheck) {
-            if (!keepsStartEdge(j))
-                qInfo("input %d: edge not taken, %s", j, busyReason());
+            edgeNotTaken(j, busyReason());
             continue;
         }
         if (w.productionAlarm) {
@@ -223,8 +222,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
         }
         endManualCheckFor(j);
         if (edgeCollides(j)) {
-            if (!keepsStartEdge(j))
-                qInfo("input %d: edge not taken, a point of the cycle is still due", j);
+            edgeNotTaken(j, "a point of the cycle is still due");
             continue;
         }
         if (p.shieldPin != 0 && j == 2) {
@@ -260,8 +258,7 @@ void MouldCycle::dropLatchedEdges()
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;
-        if (!keepsStartEdge(k))
-            qInfo("input %d: edge not taken, %s", k, busyReason());
+        edgeNotTaken(k, busyReason());
     }
 }
 
@@ -562,8 +559,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (starts)
                 endManualCheckFor(k);
             if (starts && (edgeCollides(k) || delayRunning())) {
-                if (!keepsStartEdge(k))
-                    qInfo("input %d: edge not taken, a point of the cycle is still due", k);
+                edgeNotTaken(k, "a point of the cycle is still due");
                 continue;
             }
             // A start input is a level: an edge kept (through a camera hold) whose input is off

@@ -256,6 +256,9 @@ private:
     // The edge of input k, another mould-open input than the running cycle's, while that cycle's
     // points are still to judge: kept for its own opening (true), taken once they are done.
     bool keepsStartEdge(int k);
+    // An edge of input k the cycle does not take now (why): kept for its own opening when it is
+    // another mould-open input's, else said not taken.
+    void edgeNotTaken(int k, const char* why);
     // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
     // taken now.
     bool runningCycleDone() const;
@@ -399,7 +402,7 @@ private:
     // Counts the NG of a Re-Mold re-detection ended unjudged (point, judged again in its cycle or
     // not) on the cameras it was asked for, in the counters and the hour's statistics; true when
     // it counted the cycle.
-    bool countStandingNg(int point, int ngCameras, bool again);
+    bool countStandingNg(int point, int ngCameras);
     // The edge of input k, an input that starts a cycle, ends an off of it: an off as long as a
     // closing takes that no pass saw is a closing. With the external trigger true when that off
     // was shorter than a closing: the opening goes on and the edge starts nothing.

@@ -247,10 +247,7 @@ void MouldCycle::ngStandsStopped()
     qInfo("the re-detection of point %s: detection stopped before it was judged; its NG is recorded and counted, "
           "no alarm",
           qPrintable(pointName(point)));
-    // (A point judged again in its cycle counts its NG, not a second cycle.)
-    const bool again = m_opening.judgedAgain && role(point) == 1;
-    m_opening.judgedAgain = false;
-    if (countStandingNg(point, ng, again))
+    if (countStandingNg(point, ng))
         afterWord([this] { h.countWrite(); });
     record(mouldcycle::text(774).arg(cameraList(ng)));
 }
@@ -264,11 +261,7 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
         return;
     qInfo("the re-detection of point %s: %s; no further re-detection, its NG stands beside the alarm of point %s",
           qPrintable(pointName(point)), why, qPrintable(pointName(alarmPoint)));
-    // (A point judged again in its cycle, the safety door's check of a mould counted, counts its NG,
-    // not a second cycle.)
-    const bool again = m_opening.judgedAgain && role(point) == 1;
-    m_opening.judgedAgain = false;
-    if (countStandingNg(point, ng, again))
+    if (countStandingNg(point, ng))
         afterWord([this] { h.countWrite(); });
     record(alarmEntry(ng));
     for (int c = 0; c < cameras(); ++c)
@@ -280,8 +273,12 @@ void MouldCycle::ngStandsBesideTheAlarm(const char* why)
     w.currentDetect = alarmPoint;
 }
 
-bool MouldCycle::countStandingNg(int point, int ngCameras, bool again)
+bool MouldCycle::countStandingNg(int point, int ngCameras)
 {
+    // (A point judged again in its cycle, the safety door's check of a mould counted, counts its NG,
+    // not a second cycle.)
+    const bool again = m_opening.judgedAgain && role(point) == 1;
+    m_opening.judgedAgain = false;
     // The counters and the hour's statistics take the views' results, and the views may show another
     // judgement since the re-detection was asked: they show its NG while it is counted.
     std::array<bool, 8> shown{};
@@ -689,6 +686,12 @@ bool MouldCycle::keepsStartEdge(int k)
         qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);
     m_keptStarts |= 1 << k;
     return true;
+}
+
+void MouldCycle::edgeNotTaken(int k, const char* why)
+{
+    if (!keepsStartEdge(k))
+        qInfo("input %d: edge not taken, %s", k, why);
 }
 
 bool MouldCycle::runningCycleDone() const
