@@ -1322,6 +1322,38 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
+// The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    ProductionCountStop, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 60,924): in semi-auto the stage input stays on into the opening that came
+        // under the stop: the confirmation begins that opening's cycle in its event, holding the
+        // clamp, and the stage input's edge goes to the next pass, which judges the mould point (the
+        // confirmation released the open mould with the opening left to the next pass, its mould
+        // point never started).
+        Row{"theConfirmationBeginsTheOpeningWithItsStageInputOn",
+            "standard semi-auto input level delay=0,0 ok-limit=1 | open, stage, close, open, tick 3, confirm, tick 1, "
+            "close, tick 1",
+            0, 4},
+        // Rule 1 (seed 714,848): the opening came under the stop with detection stopped: the
+        // confirmation begins no cycle, and "Resample"'s start finds the mould open and judges it (the
+        // confirmation began a cycle while stopped; the start's first pass left its edge to the
+        // running delay and released the open mould unjudged).
+        Row{"theConfirmationWhileStoppedLeavesTheOpeningToTheStart",
+            "standard input level delay=0,1 product-off ok-limit=1 | open, stop 2996, close, open, door, confirm, "
+            "resample, tick 1",
+            0},
+        // Rule 3 (seed 411,615): a manual check pressed while the mould point is still held by the
+        // product's NG alarm, that alarm answered, is refused: the mould's OK is the cycle's and counts
+        // towards the production count (the check ran after the held point and the bench took the
+        // cycle's OK as the check's).
+        Row{"aManualCheckIsRefusedWhileItsAlarmsPointIsHeld",
+            "standard semi-auto external level delay=0,0 ok-limit=3 | open, pic all defect, stage, tick 1, pic all, "
+            "dontdetect 2 518, manual mould, tick 1",
+            1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
