@@ -1322,6 +1322,19 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
+// Re-Mold re-detections that a second cycle start, a camera's return or the region check left
+// dropped or standing, and the hour's statistics of the points judged. Each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    ReMoldAndStatistics, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 3: the separate signal's input 2 comes on with the pictures of its opening: its cycle
+        // judges the mould point on them and asks its Re-Mold re-detection; the pictures start no
+        // second cycle (they started input 0's cycle in the same pass, which dropped the re-detection).
+        Row{"theSeparateSignalsCycleKeepsItsReMold",
+            "standard semi-auto separate external level remold=1 delay=5,0 | pic all defect, open 2", 0, 1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
