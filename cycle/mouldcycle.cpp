@@ -836,8 +836,9 @@ void MouldCycle::SlotManualTrig(int point)
         h.execWarning(mouldcycle::text(145));
         return;
     }
-    // A cycle with points still to be judged keeps its points as they are.
-    if (cycleBusy()) {
+    // A cycle with points still to be judged keeps its points as they are (those its NG alarm held
+    // among them, to run once it is resolved).
+    if (cycleBusy() || m_opening.alarmHeld != 0) {
         h.execWarning(mouldcycle::text(758));
         return;
     }

@@ -1332,7 +1332,25 @@ INSTANTIATE_TEST_SUITE_P(
         // judges the mould point on them and asks its Re-Mold re-detection; the pictures start no
         // second cycle (they started input 0's cycle in the same pass, which dropped the re-detection).
         Row{"theSeparateSignalsCycleKeepsItsReMold",
-            "standard semi-auto separate external level remold=1 delay=5,0 | pic all defect, open 2", 0, 1}),
+            "standard semi-auto separate external level remold=1 delay=5,0 | pic all defect, open 2", 0, 1},
+        // Rule 3: a Re-Mold NG that Stop Detection ends after "Resample" was pressed goes into the
+        // hour's statistics: it was judged before the templates were relearnt (it was left out as
+        // the relearnt templates' verdict).
+        Row{"aReMoldNgTheStopEndsAfterResampleIsInTheStatistics",
+            "two-colour-left input level remold=1 delay=0,0 stats | open, defect 1 mould, stage, resample, stop", 0},
+        // Rule 3: a manual check pressed while the point its NG alarm held is still to run (the alarm
+        // just resolved) is refused with its message; the point's verdict is the cycle's and goes
+        // into the hour's statistics (it was taken as the manual check's).
+        Row{"aManualCheckWhileTheAlarmHeldPointIsToRunIsRefused",
+            "turntable-left input level delay=5,0 stats | defect 1 mould, open, dontdetectall 660, manual prod, tick 11",
+            1},
+        // Rule 3: a manual check of the mould waiting for its pictures when the safety door closes is
+        // judged as the door's check, a verdict of the cycle in the hour's statistics (it stayed the
+        // manual check's, left out of them).
+        Row{"aManualMouldCheckWaitingIsJudgedAsTheDoorsCheck",
+            "two-colour-left input level delay=0,0 door-trigger product-off stats | mute 1, open, manual mould, door, "
+            "unmute 1, tick 1",
+            0}),
     CaseName());
 
 // The seeds the environment names.
