@@ -1350,7 +1350,22 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aManualMouldCheckWaitingIsJudgedAsTheDoorsCheck",
             "two-colour-left input level delay=0,0 door-trigger product-off stats | mute 1, open, manual mould, door, "
             "unmute 1, tick 1",
-            0}),
+            0},
+        // Rule 6 (the bench): "Add As Temp" judged OK with a camera away, the mould closed and the
+        // camera back while it is closed: under the external trigger no camera delivers with the
+        // mould closed, so the answer's judgement waits for the first pictures the cameras deliver
+        // (the bench wanted it a second after the camera's return).
+        Row{"anAnswersOkWithACameraAwayWaitsForThePicturesAfterTheClosing",
+            "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
+            "1801, close, back 2, tick 21",
+            1},
+        // Rule 6: ... and once the mould opened again it judges the first pictures each camera
+        // delivered, camera 1's before camera 2 was back among them, and its OK ends the alarm (it
+        // waited for camera 1's next picture, the alarm standing for good).
+        Row{"anAnswersOkWithACameraAwayJudgesTheFirstPicturesAfterTheClosing",
+            "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
+            "1801, close, back 2, tick 21, open, pic 1, tick 5, pic 2, tick 30",
+            1}),
     CaseName());
 
 // The seeds the environment names.
