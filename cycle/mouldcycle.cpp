@@ -354,8 +354,8 @@ void MouldCycle::alarmStopPass()
 // Re-detection while the budget lasts.
 void MouldCycle::reCheckPass()
 {
+    // (The missing-input watch of the cycle start runs on: the cycle goes on once it is judged.)
     askReMold();
-    w.inputTimeoutTimer->stop();
     normalEnd();
 }
 

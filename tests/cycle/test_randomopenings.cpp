@@ -1365,7 +1365,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"anAnswersOkWithACameraAwayJudgesTheFirstPicturesAfterTheClosing",
             "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
             "1801, close, back 2, tick 21, open, pic 1, tick 5, pic 2, tick 30",
-            1}),
+            1},
+        // Rule 5: the missing-input watch of the cycle start runs on through the mould's Re-Mold
+        // re-detection: the timed cut after its OK, the mould left open, gets its "No Input Signal"
+        // (the re-detection's passes stopped the watch, and the cut held with nothing on screen).
+        Row{"theInputWatchRunsOnThroughTheReMold",
+            "standard semi-auto input level clamp-p=8 timed-cut remold=2 delay=5,0 debounce=1 itime=3 | open, defect 1, "
+            "stage, wait 113, good 1, tick 6, wait 3852",
+            0}),
     CaseName());
 
 // The seeds the environment names.
