@@ -1372,7 +1372,21 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theInputWatchRunsOnThroughTheReMold",
             "standard semi-auto input level clamp-p=8 timed-cut remold=2 delay=5,0 debounce=1 itime=3 | open, defect 1, "
             "stage, wait 113, good 1, tick 6, wait 3852",
-            0}),
+            0},
+        // Rule 3: the safety door's NG asks its Re-Mold re-detection, the learnt step then asks the
+        // region check (its editor open) and no picture comes within the wait: the NG stands with
+        // its alarm, record entry and count at once, being no step judged on the learnt templates
+        // (its verdict waited for the region check, the re-detection dropped).
+        Row{"aReMoldNgStandingInTheRegionCheckAlarms",
+            "turntable-left external level remold=1 delay=28,0 door-trigger | resample editor, pic all defect, tick 12, "
+            "tick 11, door 213, tick 13",
+            1},
+        // Rule 2: ... and an answer to that alarm ("Add As Temp") judges the opening's pictures at once
+        // while the region check's editor is still open (its verdict waited for the region check).
+        Row{"anAnswerInTheRegionCheckJudgesAtOnce",
+            "standard external level remold=1 delay=5,0 door-trigger | resample editor, open, pic all, door, close, "
+            "open, door, pic all defect, tick 10, addtemp 2",
+            1}),
     CaseName());
 
 // The seeds the environment names.
