@@ -354,8 +354,8 @@ void MouldCycle::alarmStopPass()
 // Re-detection while the budget lasts.
 void MouldCycle::reCheckPass()
 {
+    // (The missing-input watch of the cycle start runs on: the cycle goes on once it is judged.)
     askReMold();
-    w.inputTimeoutTimer->stop();
     normalEnd();
 }
 
@@ -558,6 +558,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             m_opening.stageEdges &= ~bit;
             if (starts)
                 endManualCheckFor(k);
+            // Pictures that a cycle of their opening, begun in this read by a start edge that came with
+            // them (the separate signal's input 2 entering the mould stage), judged start no other.
+            if (pictures && m_cycleStartedInRead && m_opening.lasts() && m_opening.mouldJudged
+                && m_opening.number == m_opening.pictures.newest()) {
+                qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
+                continue;
+            }
             if (starts && (edgeCollides(k) || delayRunning())) {
                 edgeNotTaken(k, "a point of the cycle is still due");
                 continue;

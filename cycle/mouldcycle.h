@@ -634,6 +634,7 @@ private:
     struct AnswerWhenBack { int alarm = 0; int point = -1; int cameras = 0; } m_answerWhenBack;
     int m_areaChecks = 0;                           // region checks after a learning that came up
     bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
+    bool m_ngStandsNow = false;                     // the verdict running is an NG standing without its re-detection
     bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word

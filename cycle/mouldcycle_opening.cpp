@@ -214,7 +214,12 @@ void MouldCycle::ngStands(int point)
         if (CameraChannel* ch = channel(c); ch && w.pictureState[c][point] == 1)
             ch->storeRecentNg(point);
     }
+    // (It is no step judged on learnt templates: its alarm does not wait for the region check.)
+    const int relearning = w.retrainState;
+    m_ngStandsNow = true;
     CheckNG(false);
+    m_ngStandsNow = false;
+    w.retrainState = relearning;
     h.sendDetectOnce(false);
     h.httpDetectOnce(point, false);
 }
@@ -287,8 +292,12 @@ bool MouldCycle::countStandingNg(int point, int ngCameras)
             shown[c] = ch->cameraOk;
             ch->cameraOk = !(ngCameras & (1 << c));
         }
-    if (!again)
+    // (It was judged before any templates relearnt since: the hour's statistics take it all the same.)
+    if (!again) {
+        const int relearning = std::exchange(w.retrainState, 0);
         addToStatistics(role(point));
+        w.retrainState = relearning;
+    }
     const bool counted = again ? countAgain(true, false) : countPoint(role(point), ngCameras, false);
     for (int c = 0; c < cameras() && c < 8; ++c)
         if (CameraChannel* ch = channel(c))
@@ -908,6 +917,12 @@ void MouldCycle::doorTriggersMould()
     // The point of slot 1 waiting for its pictures or held is judged once too: as the door's check.
     if (!slotBusy(1))
         m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
+    // (A manual check of it so waiting becomes the door's check, a verdict of the cycle.)
+    if (m_opening.manualSlots & (1 << 1)) {
+        m_opening.manualSlots &= ~(1 << 1);
+        if (w.retrainState == 2)
+            w.retrainState = std::exchange(w.relearntUnderManual, false) ? 1 : 0;
+    }
     m_opening.doorSlots |= 1 << 1;
     // With the external trigger no camera takes a picture for the door: the check judges the
     // pictures of its opening.

@@ -123,10 +123,20 @@ void MouldCycle::reDetectWhenBack()
     qInfo("the re-detection of point %s: asked again, every camera delivers again", qPrintable(pointName(a.point)));
     // (Under the external trigger the opening's pictures at once; once the mould closed on it, the
     // first pictures the cameras deliver.)
-    if (gpWPara->extTrigger != 0 && m_opening.lasts())
+    if (gpWPara->extTrigger != 0 && m_opening.lasts()) {
         reDetected(a.point, a.cameras);
-    else
-        askReDetection(a.point, a.cameras, true);
+        return;
+    }
+    askReDetection(a.point, a.cameras, true);
+    if (gpWPara->extTrigger == 0)
+        return;
+    // (Those a camera delivered of the next opening before every camera was back are among them.)
+    const Opening::Pictures& pictures = m_opening.pictures;
+    const int next = pictures.delivered(pictures.newest());
+    int base[8] = {};
+    for (int c = 0; c < 8; ++c)
+        base[c] = (next & (1 << c)) ? pictures.trigBase[c] : frames(c);
+    reDetectionFrom(base);
 }
 
 bool MouldCycle::DontDetect(int camera, int point, int alarm)

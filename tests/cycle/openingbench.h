@@ -1950,6 +1950,7 @@ private:
                               QString("alarm %1, point %2").arg(host.alarmId).arg(point));
             m_alarmAwaitsCameras = host.alarmId;
             m_camerasBackSince = -1;
+            m_awaitsPicturesAfterClosing = false;
         }
         m_alarmUp = alarmStands();
         if (alarmCame) {
@@ -2543,6 +2544,25 @@ private:
         return false;
     }
 
+    // "once the mould closed on that opening, the first pictures the cameras deliver": under the
+    // external trigger no camera delivers while the mould is closed, so the answer's judgement
+    // waits for every camera's next picture after the closing.
+    bool awaitsPicturesAfterClosing()
+    {
+        if (!m_settings.external)
+            return false;
+        if (!mouldOpen()) {
+            for (int c = 0; c < m_cameras; ++c)
+                m_framesAtClosing[c] = set[c]->frameCount;
+            m_awaitsPicturesAfterClosing = true;
+        }
+        for (int c = 0; c < m_cameras && m_awaitsPicturesAfterClosing; ++c)
+            if (set[c]->frameCount <= m_framesAtClosing[c])
+                return true;
+        m_awaitsPicturesAfterClosing = false;
+        return false;
+    }
+
     // A camera lost, or alive and silent (started by input).
     bool camerasAway() const
     {
@@ -2575,7 +2595,7 @@ private:
         if (m_alarmAwaitsCameras != 0) {
             if (!host.alarmStanding(m_alarmAwaitsCameras)) {
                 m_alarmAwaitsCameras = 0;
-            } else if (camerasAway()) {
+            } else if (camerasAway() || awaitsPicturesAfterClosing()) {
                 m_camerasBackSince = -1;
             } else {
                 if (m_camerasBackSince < 0)
@@ -2802,6 +2822,8 @@ private:
     qint64 m_stuckSince = -1;
     int m_alarmAwaitsCameras = 0;
     qint64 m_camerasBackSince = -1;
+    bool m_awaitsPicturesAfterClosing = false;
+    int m_framesAtClosing[kMaxCameras] = {};
     int m_opAskBase[kMaxCameras] = {};
     bool m_opAskPending = false;
     bool m_opAskDoor = false;     // the waiting re-detection is the safety door's

@@ -1354,6 +1354,73 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     CaseName());
 
+// Re-Mold re-detections that a second cycle start, a camera's return or the region check left
+// dropped or standing, and the hour's statistics of the points judged. Each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    ReMoldAndStatistics, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 3: the separate signal's input 2 comes on with the pictures of its opening: its cycle
+        // judges the mould point on them and asks its Re-Mold re-detection; the pictures start no
+        // second cycle (they started input 0's cycle in the same pass, which dropped the re-detection).
+        Row{"theSeparateSignalsCycleKeepsItsReMold",
+            "standard semi-auto separate external level remold=1 delay=5,0 | pic all defect, open 2", 0, 1},
+        // Rule 3: a Re-Mold NG that Stop Detection ends after "Resample" was pressed goes into the
+        // hour's statistics: it was judged before the templates were relearnt (it was left out as
+        // the relearnt templates' verdict).
+        Row{"aReMoldNgTheStopEndsAfterResampleIsInTheStatistics",
+            "two-colour-left input level remold=1 delay=0,0 stats | open, defect 1 mould, stage, resample, stop", 0},
+        // Rule 3: a manual check pressed while the point its NG alarm held is still to run (the alarm
+        // just resolved) is refused with its message; the point's verdict is the cycle's and goes
+        // into the hour's statistics (it was taken as the manual check's).
+        Row{"aManualCheckWhileTheAlarmHeldPointIsToRunIsRefused",
+            "turntable-left input level delay=5,0 stats | defect 1 mould, open, dontdetectall 660, manual prod, tick 11",
+            1},
+        // Rule 3: a manual check of the mould waiting for its pictures when the safety door closes is
+        // judged as the door's check, a verdict of the cycle in the hour's statistics (it stayed the
+        // manual check's, left out of them).
+        Row{"aManualMouldCheckWaitingIsJudgedAsTheDoorsCheck",
+            "two-colour-left input level delay=0,0 door-trigger product-off stats | mute 1, open, manual mould, door, "
+            "unmute 1, tick 1",
+            0},
+        // Rule 6 (the bench): "Add As Temp" judged OK with a camera away, the mould closed and the
+        // camera back while it is closed: under the external trigger no camera delivers with the
+        // mould closed, so the answer's judgement waits for the first pictures the cameras deliver
+        // (the bench wanted it a second after the camera's return).
+        Row{"anAnswersOkWithACameraAwayWaitsForThePicturesAfterTheClosing",
+            "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
+            "1801, close, back 2, tick 21",
+            1},
+        // Rule 6: ... and once the mould opened again it judges the first pictures each camera
+        // delivered, camera 1's before camera 2 was back among them, and its OK ends the alarm (it
+        // waited for camera 1's next picture, the alarm standing for good).
+        Row{"anAnswersOkWithACameraAwayJudgesTheFirstPicturesAfterTheClosing",
+            "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
+            "1801, close, back 2, tick 21, open, pic 1, tick 5, pic 2, tick 30",
+            1},
+        // Rule 5: the missing-input watch of the cycle start runs on through the mould's Re-Mold
+        // re-detection: the timed cut after its OK, the mould left open, gets its "No Input Signal"
+        // (the re-detection's passes stopped the watch, and the cut held with nothing on screen).
+        Row{"theInputWatchRunsOnThroughTheReMold",
+            "standard semi-auto input level clamp-p=8 timed-cut remold=2 delay=5,0 debounce=1 itime=3 | open, defect 1, "
+            "stage, wait 113, good 1, tick 6, wait 3852",
+            0},
+        // Rule 3: the safety door's NG asks its Re-Mold re-detection, the learnt step then asks the
+        // region check (its editor open) and no picture comes within the wait: the NG stands with
+        // its alarm, record entry and count at once, being no step judged on the learnt templates
+        // (its verdict waited for the region check, the re-detection dropped).
+        Row{"aReMoldNgStandingInTheRegionCheckAlarms",
+            "turntable-left external level remold=1 delay=28,0 door-trigger | resample editor, pic all defect, tick 12, "
+            "tick 11, door 213, tick 13",
+            1},
+        // Rule 2: ... and an answer to that alarm ("Add As Temp") judges the opening's pictures at once
+        // while the region check's editor is still open (its verdict waited for the region check).
+        Row{"anAnswerInTheRegionCheckJudgesAtOnce",
+            "standard external level remold=1 delay=5,0 door-trigger | resample editor, open, pic all, door, close, "
+            "open, door, pic all defect, tick 10, addtemp 2",
+            1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
