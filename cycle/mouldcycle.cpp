@@ -209,7 +209,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled. The open
             // mould a start found, or an opening that came under the stop, is judged once the
-            // stop is confirmed: the confirmation releases no opening unchecked.
+            // stop is confirmed: the confirmation releases no opening unchecked. The pass goes on
+            // reading the inputs' levels, so the openings and closings under the stop are seen.
             if (startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
                 w.gate.startEdges |= 1 << j;
                 if (w.gate.startPending)
@@ -217,8 +218,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
                 else
                     qInfo("input %d: the opening that came under the production-count stop is judged once it is confirmed", j);
             }
-            productionAlarmPass();
-            return false;
+            continue;
         }
         endManualCheckFor(j);
         if (edgeCollides(j)) {

@@ -190,12 +190,7 @@ void MouldCycle::ProductionAlarmConfirmed()
     const int kept = std::exchange(w.gate.startEdges, 0);
     if (!gpControlIO)
         return;
-    // (Where a stage input that starts a point is on, its edge under the stop was not kept: such an
-    // opening still goes to the next pass.)
-    bool stages = false;
-    for (int k = 0; k < 8; ++k)
-        stages = stages || (startsStagePoint(k) && gpControlIO->IOState(0, k));
-    if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts()) {
+    if (!w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts()) {
         m_openingThatCame = kept & openCycleInputs();
         // Its points take the pictures delivered from the confirmation on: no pass grabbed one of
         // the opening for this event.
@@ -203,9 +198,14 @@ void MouldCycle::ProductionAlarmConfirmed()
             for (int c = 0; c < cameras(); ++c)
                 w.fresh.edgeBase[c] = frames(c);
     }
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
         if ((kept & ~m_openingThatCame) & (1 << k))
             gpControlIO->IOReArm(k);
+        // A stage input that starts a point and is on: its edge under the stop was not kept; it
+        // goes to the next pass, which enters the stage of the cycle begun now.
+        else if (m_openingThatCame && startsStagePoint(k) && gpControlIO->IOState(0, k))
+            gpControlIO->IOReArm(k);
+    }
 }
 
 void MouldCycle::Resample(int camera)
