@@ -1090,6 +1090,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         if (unchecked != 0) {
             m_opening.forgetPictures();
             w.gate.startCut = holdClamp;
+        } else {
+            // The pictures the cameras delivered of the opening under way are judged again by the
+            // start's cycle, those its cycle before the start judged among them.
+            m_opening.pictures.taken = 0;
         }
         // (The mould open: a start input on, or under the external trigger its pictures taken.)
         const bool open = gpControlIO && openingToBegin();
