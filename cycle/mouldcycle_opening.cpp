@@ -790,7 +790,10 @@ bool MouldCycle::reDetectionStep()
         const bool editor = r.editor;
         const int asked = r.cameras;
         r.point = -1;
-        picturesJudged();
+        // (Once its opening closed, the pictures it judged are the next opening's: left to that
+        // opening's cycle, which starts from them.)
+        if (m_opening.lasts())
+            picturesJudged();
         if (editor)
             reDetected(point, asked);
         else
