@@ -190,7 +190,9 @@ void MouldCycle::ProductionAlarmConfirmed()
     const int kept = std::exchange(w.gate.startEdges, 0);
     if (!gpControlIO)
         return;
-    if (!w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts()) {
+    // (With detection stopped no cycle begins: the next start takes the open mould.)
+    if (w.runState == RunState::Detecting && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop
+        && !m_opening.lasts()) {
         m_openingThatCame = kept & openCycleInputs();
         // Its points take the pictures delivered from the confirmation on: no pass grabbed one of
         // the opening for this event.
