@@ -351,11 +351,11 @@ void MouldCycle::alarmStopPass()
     normalEnd();
 }
 
-// Re-detection while the budget lasts.
+// Re-detection while the budget lasts. The missing-input watch of its cycle runs on: a hold that
+// stays after it (the timed cut after its OK) has the watch over it.
 void MouldCycle::reCheckPass()
 {
     askReMold();
-    w.inputTimeoutTimer->stop();
     normalEnd();
 }
 
