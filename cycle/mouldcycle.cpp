@@ -106,8 +106,7 @@ void MouldCycle::pass()
     // While a delay runs, or the region check after a learning is still to run, no edge is taken
     // (but the start edge that begins the next opening once the mould closed on this one).
     bool busy = delayRunning() || regionCheckRuns();
-    if (!latchTriggerEdges(busy))
-        return;
+    latchTriggerEdges(busy);
     grabFrames();
     forgetClosedOpening();
     reDetectionLasts();
@@ -182,8 +181,8 @@ bool MouldCycle::delayRunning() const
 
 // Trigger edges: every input on every pass, so edges seen while busy are consumed (and logged).
 // A start edge after the mould closed on the running cycle begins the next opening: the closed
-// opening's delays end there. False when the production count ended the pass.
-bool MouldCycle::latchTriggerEdges(bool& busy)
+// opening's delays end there.
+void MouldCycle::latchTriggerEdges(bool& busy)
 {
     const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
@@ -237,7 +236,6 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             w.debounceTimers[j]->start(p.debounceTime * 100);
         }
     }
-    return true;
 }
 
 const char* MouldCycle::busyReason() const
@@ -1081,6 +1079,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // not dropped: recorded and counted, without an alarm.
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
+        // The pictures of the opening under way (a start over its alarm), those its cycle judged
+        // among them, are judged again by the start's cycle.
+        if (m_opening.lasts())
+            m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
         m_opening.pictures.lostWithFrame = 0;
@@ -1090,10 +1092,6 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         if (unchecked != 0) {
             m_opening.forgetPictures();
             w.gate.startCut = holdClamp;
-        } else {
-            // The pictures the cameras delivered of the opening under way are judged again by the
-            // start's cycle, those its cycle before the start judged among them.
-            m_opening.pictures.taken = 0;
         }
         // (The mould open: a start input on, or under the external trigger its pictures taken.)
         const bool open = gpControlIO && openingToBegin();
