@@ -1367,10 +1367,10 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto external level cameras=1 delay=0,0 | open, pic all defect, close, redetect, pic all, tick 1, "
             "stage, tick 23",
             1, 4},
-        // Rule 5 (seeds 846,387, 182,598, 579,616): a start over the alarm into the mould its pictures
-        // opened judged nothing of it, and the stage input it found on gave no edge: the mould stage
-        // was never entered. The start judges the opening's pictures and counts the stage input on
-        // as its edge after its cycle start.
+        // Rule 5 (seed 846,387): a start over the alarm into the mould its pictures opened judged
+        // nothing of it, and the stage input it found on gave no edge: the mould stage was never
+        // entered. The start judges the opening's pictures and counts the stage input on as its edge
+        // after its cycle start.
         Row{"aStartIntoTheMouldItsPicturesOpenedEntersTheStageOn",
             "two-colour-left external level delay=0,0 | pic all defect, stage, stop, pic all, tick 3, tick 30", 1},
         // Rule 5 (seed 286,592): a Re-Mold re-detection stopped the missing-input watch, and the timed
