@@ -790,10 +790,7 @@ bool MouldCycle::reDetectionStep()
         const bool editor = r.editor;
         const int asked = r.cameras;
         r.point = -1;
-        // (Once its opening closed, the pictures it judged are the next opening's: left to that
-        // opening's cycle, which starts from them.)
-        if (m_opening.lasts())
-            picturesJudged();
+        picturesJudged();
         if (editor)
             reDetected(point, asked);
         else

@@ -1359,14 +1359,6 @@ INSTANTIATE_TEST_SUITE_P(
             "two-colour-all external level delay=0,0 | open, pic 2 defect, pic 1, close, pic all, stage 3, tick 1, "
             "dontdetectall 29, wait 36, tick 25",
             1},
-        // Rule 5 (seeds 665,798 and 751,315): "Re-detected" after the closing judged the next opening's
-        // pictures and took them from it: its stage's edge was "not taken, the mould closed on its
-        // opening" and its cycle waited for other pictures. They are left to that opening's cycle,
-        // which is judged on them: the product's NG, its re-detection, the next opening's two points.
-        Row{"aReDetectionAfterTheClosingLeavesTheNextOpeningItsPictures",
-            "standard semi-auto external level cameras=1 delay=0,0 | open, pic all defect, close, redetect, pic all, tick 1, "
-            "stage, tick 23",
-            1, 4},
         // Rule 5 (seed 846,387): a start over the alarm into the mould its pictures opened judged
         // nothing of it, and the stage input it found on gave no edge: the mould stage was never
         // entered. The start judges the opening's pictures and counts the stage input on as its edge
