@@ -106,8 +106,7 @@ void MouldCycle::pass()
     // While a delay runs, or the region check after a learning is still to run, no edge is taken
     // (but the start edge that begins the next opening once the mould closed on this one).
     bool busy = delayRunning() || regionCheckRuns();
-    if (!latchTriggerEdges(busy))
-        return;
+    latchTriggerEdges(busy);
     grabFrames();
     forgetClosedOpening();
     reDetectionLasts();
@@ -182,8 +181,8 @@ bool MouldCycle::delayRunning() const
 
 // Trigger edges: every input on every pass, so edges seen while busy are consumed (and logged).
 // A start edge after the mould closed on the running cycle begins the next opening: the closed
-// opening's delays end there. False when the production count ended the pass.
-bool MouldCycle::latchTriggerEdges(bool& busy)
+// opening's delays end there.
+void MouldCycle::latchTriggerEdges(bool& busy)
 {
     const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
@@ -209,7 +208,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled. The open
             // mould a start found, or an opening that came under the stop, is judged once the
-            // stop is confirmed: the confirmation releases no opening unchecked.
+            // stop is confirmed: the confirmation releases no opening unchecked. The pass goes on
+            // reading the inputs' levels, so the openings and closings under the stop are seen.
             if (startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
                 w.gate.startEdges |= 1 << j;
                 if (w.gate.startPending)
@@ -217,8 +217,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
                 else
                     qInfo("input %d: the opening that came under the production-count stop is judged once it is confirmed", j);
             }
-            productionAlarmPass();
-            return false;
+            continue;
         }
         endManualCheckFor(j);
         if (edgeCollides(j)) {
@@ -237,7 +236,6 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             w.debounceTimers[j]->start(p.debounceTime * 100);
         }
     }
-    return true;
 }
 
 const char* MouldCycle::busyReason() const
@@ -351,10 +349,10 @@ void MouldCycle::alarmStopPass()
     normalEnd();
 }
 
-// Re-detection while the budget lasts.
+// Re-detection while the budget lasts. The missing-input watch of its cycle runs on: a hold that
+// stays after it (the timed cut after its OK) has the watch over it.
 void MouldCycle::reCheckPass()
 {
-    // (The missing-input watch of the cycle start runs on: the cycle goes on once it is judged.)
     askReMold();
     normalEnd();
 }
@@ -1089,6 +1087,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // not dropped: recorded and counted, without an alarm.
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
+        // The pictures of the opening under way (a start over its alarm), those its cycle judged
+        // among them, are judged again by the start's cycle.
+        if (m_opening.lasts())
+            m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
         m_opening.pictures.lostWithFrame = 0;

@@ -483,7 +483,7 @@ private:
     void whiteBalanceOnce();
     bool delayRunning() const;
     // busy: edges are not taken; a start edge that ends the closed opening's delays takes that back.
-    bool latchTriggerEdges(bool& busy);
+    void latchTriggerEdges(bool& busy);
     // Why edges are not taken while the pass is busy, for the log.
     const char* busyReason() const;
     // The region check after a learning is still to run: asked, or its editor open on the learnt

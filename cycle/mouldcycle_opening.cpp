@@ -459,7 +459,8 @@ bool MouldCycle::framesFresh(int v)
 // again) are that opening's: kept for its cycle, which begins once the alarm is resolved.
 void MouldCycle::keepStageEdges()
 {
-    const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openCycleInputs() != 0;
+    // (The next opening: its start input on, or under the external trigger its pictures come.)
+    const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openingToBegin();
     if (!m_opening.lasts() && !next)
         return;
     int& kept = next ? m_opening.nextStageEdges : m_opening.stageEdges;

@@ -2430,7 +2430,10 @@ private:
         const Track* t = currentTrack();
         if (!t || !t->seen || t->unchecked || t->stopped || !openNow(*t) || hooks.productBoxVisible)
             return;
-        if (Track* d = trackOf(t->id); d && d->doorTakenAt >= 0 && now() >= d->doorTakenAt) {
+        // (A release in the very moment the door's debounce ends, before the program took its edge,
+        // is still of the check before the door.)
+        if (Track* d = trackOf(t->id);
+            d && d->doorTakenAt >= 0 && now() >= d->doorTakenAt && !host.debounceTimers[1]->isActive()) {
             d->mouldOk = d->mouldOk && !d->doorDue;
             d->doorTakenAt = -1;
         }

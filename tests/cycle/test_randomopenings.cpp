@@ -1421,6 +1421,63 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     CaseName());
 
+// Holds under the external trigger with nothing of the opening left to run, and releases in an open
+// mould without its OK: the production-count stop's confirmation, a start into the mould its
+// pictures opened, the next opening's stage and pictures during and after an NG alarm. Each with the
+// NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalHolds, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 462,625): a stage input on since the opening before left the opening that
+        // came under the production-count stop to the pass after the confirmation, whose word
+        // released the open mould. Its cycle now begins in the confirmation's event.
+        Row{"theOpeningUnderTheProductionStopWithAStageInputOn",
+            "two-colour-left external level delay=0,0 ok-limit=1 | open, pic all, stage, close, open, tick 3, confirm", 0},
+        // (The stage input that came under the stop: its edge goes to the pass after the
+        // confirmation, which enters the mould stage of the cycle begun then: both points judged.)
+        Row{"theStageInputUnderTheProductionStopEntersItsStageAfterTheConfirmation",
+            "two-colour-left external level delay=0,0 ok-limit=1 | open, pic all, stage, close, open, stage, tick 3, "
+            "confirm, tick 5, pic all, tick 5",
+            0, 4},
+        // Rule 1 (seed 697,071): the passes under the production-count stop that read a start edge
+        // read no input's level: the right mould's opening and closing went unseen, the pictures'
+        // opening lasted, and the confirmation left the next opening to the next pass. The stop's
+        // passes now read the levels; the confirmation begins that opening's cycle.
+        Row{"theOpeningsUnderTheProductionStopAreSeen",
+            "turntable-both external level delay=0,0 ok-limit=1 | pic all, tick 1, open 3, close, open 3, tick 2, confirm", 0},
+        // Rule 5 (seed 176,092): the confirmation began the cycle of an opening that came while
+        // detection was stopped; its point, held by a camera, kept the release waiting after the stop.
+        // Stopped, the confirmation begins no cycle.
+        Row{"theProductionStopConfirmedWhileStoppedBeginsNoCycle",
+            "standard external level delay=0,0 ok-limit=1 | open, pic all, close, stop, lose 1, open, confirm, back 1, tick 12",
+            0},
+        // Rule 5 (seed 329,062): a stage's edge during the NG alarm, in the next opening begun by its
+        // pictures (its start input off), was lost; that opening's cycle held the clamp with its
+        // mould stage never entered. It is kept for that opening and entered once its cycle begins.
+        Row{"theStageEdgeDuringTheAlarmIsKeptForTheOpeningItsPicturesBegan",
+            "two-colour-all external level delay=0,0 | open, pic 2 defect, pic 1, close, pic all, stage 3, tick 1, "
+            "dontdetectall 29, wait 36, tick 25",
+            1},
+        // Rule 5 (seed 846,387): a start over the alarm into the mould its pictures opened judged
+        // nothing of it, and the stage input it found on gave no edge: the mould stage was never
+        // entered. The start judges the opening's pictures and counts the stage input on as its edge
+        // after its cycle start.
+        Row{"aStartIntoTheMouldItsPicturesOpenedEntersTheStageOn",
+            "two-colour-left external level delay=0,0 | pic all defect, stage, stop, pic all, tick 3, tick 30", 1},
+        // Rule 5 (seed 286,592): a Re-Mold re-detection stopped the missing-input watch, and the timed
+        // cut after its OK held the open mould with nothing on screen. The watch runs on.
+        Row{"theMissingInputWatchRunsOnThroughAReMoldReDetection",
+            "turntable-left external level cameras=1 clamp-p=5 timed-cut remold=1 delay=26,21 itime=3 | open, pic 1 defect, "
+            "wait 2545, pic 1, wait 1280, tick 28",
+            0},
+        // (The bench, seed 202,303: a release in the very moment the safety door's debounce ends, before
+        // the program took its edge, is of the check before the door; the door's check follows.)
+        Row{"aReleaseAsTheDoorsDebounceEnds",
+            "standard external level delay=11,0 debounce=1 door-trigger | open, door 177, tick 6, pic all, tick 8, door, tick 1, "
+            "tick 3",
+            0, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
