@@ -565,6 +565,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // A start input is a level: an edge kept (through a camera hold) whose input is off
             // again is of an opening that is closing or closed.
             if (starts && !pictures && !gpControlIO->IOState(0, k)) {
+                // (Off for less than a closing so far, the mould is open: the edge waits for its input
+                // back on, and its closing ends it.)
+                if (latched && m_levels.falling(k)) {
+                    qInfo("input %d: edge kept for its opening, taken once its input is back on", k);
+                    m_keptStarts |= bit;
+                    continue;
+                }
                 qInfo("input %d: edge not taken, the input is off again", k);
                 continue;
             }
@@ -1976,11 +1983,17 @@ QString MouldCycle::holdsText(int inForce) const
         // (The cycle start of another mould-open input's opening, its edge kept.)
         if ((1 << i) == Hold::HoldCycle && keptStartsHold() != 0) {
             QStringList inputs;
+            bool on = false;
             for (int k = 0; k < 8; ++k)
-                if (keptStartsHold() & (1 << k))
+                if (keptStartsHold() & (1 << k)) {
                     inputs << QString::number(k);
-            const QString kept = QString("cycle start, input %1: its edge kept until the running cycle's points are done")
-                                     .arg(inputs.join(QStringLiteral(", ")));
+                    on = on || gpControlIO->IOState(0, k);
+                }
+            // (An edge whose input is off for less than a closing waits for it back on.)
+            const QString kept = QString("cycle start, input %1: its edge kept until %2")
+                                     .arg(inputs.join(QStringLiteral(", ")),
+                                          on ? QStringLiteral("the running cycle's points are done")
+                                             : QStringLiteral("its input is back on"));
             cause = (w.gate.holds & Hold::HoldCycle) ? QString("%1; %2").arg(cause, kept) : kept;
         }
         // The holds kept by a state name it; the start what it waits for (under the

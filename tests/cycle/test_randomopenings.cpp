@@ -1322,6 +1322,20 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
+// Openings that closed with their mould point never judged, the clamp released in them: each is
+// judged now, or ends "closed before it was judged", or is held. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    OpeningsNeverJudged, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the start edge kept through a camera's loss meets its input off for less than a
+        // closing when the camera is back: it is kept for its opening (the cycle start's hold in
+        // force) and begins its cycle with the input back on (it was dropped, the opening released
+        // and never judged).
+        Row{"theEdgeKeptThroughALossInAShortOff",
+            "standard input level delay=0,0 debounce=5 | open, lose 1, blip 127, back 1, wait 972, blip 35, close", 0,
+            2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
