@@ -1090,6 +1090,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
             ngStandsStopped();
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
+        m_startFoundOpen = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
@@ -1113,8 +1114,11 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                     // (Its opening goes on unchecked through an off shorter than a closing.)
                     if (gpControlIO->IOState(0, k))
                         m_letClose[k] = m_levels.opening(k);
-                } else
+                } else {
                     gpControlIO->IOReArm(k);
+                    if (gpControlIO->IOState(0, k))
+                        m_startFoundOpen |= 1 << k;
+                }
             } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
                 // On already with the mould open: its point is started after the start's cycle start
                 // (let close unchecked, once pictures of the opening start a cycle in the start's pass).
@@ -1165,6 +1169,7 @@ void MouldCycle::StopDetect()
     w.gate = CycleState::ClampGate();
     m_opening.end();
     m_keptStarts = m_keptStageEdges = 0;
+    m_startFoundOpen = 0;
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();
@@ -1607,6 +1612,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // is the relearnt templates' when the check came before it.
     if (w.retrainState == 2 && !regionCheckRuns())
         w.retrainState = std::exchange(w.relearntUnderManual, false) ? 1 : 0;
+    m_startFoundOpen = 0;
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;

@@ -1333,7 +1333,31 @@ INSTANTIATE_TEST_SUITE_P(
         // and never judged).
         Row{"theEdgeKeptThroughALossInAShortOff",
             "standard input level delay=0,0 debounce=5 | open, lose 1, blip 127, back 1, wait 972, blip 35, close", 0,
-            2}),
+            2},
+        // Rule 4: under the external trigger the debounced edge, kept through the camera hold of the
+        // opening before, meets its input in a short off: its input back on is no edge of its own,
+        // and the kept edge starts the one cycle (both started a cycle, the points judged twice).
+        Row{"theKeptEdgeAndItsInputBackOnStartOneCycle",
+            "standard external level delay=0,0 debounce=2 | open, tick 13, close, open, tick 2, pic all, blip 107, "
+            "tick 3",
+            0, 2},
+        // Rule 1: Start Detection over the product's NG alarm of the separate signal's input 0 (whose
+        // cycle start holds nothing) as the input falls: the start's first pass reads it off and the
+        // start waits for its closing, where the points of the opening it found open end "closed
+        // before it was judged" (they ended with neither).
+        Row{"theStartOverTheAlarmAsTheInputFalls",
+            "standard separate input level delay=0,0 debounce=1 | open 0, defect 2, tick 5, stop, close", 1, 1},
+        // Rule 1: the same for the opening that came during the product's NG alarm, which held nothing
+        // ("No ejector signal control in prod").
+        Row{"theStartOverTheAlarmAsTheOpeningThatCameFalls",
+            "turntable-left input level delay=5,0 no-ejector | open, close, defect 1, tick 3, open, tick 2, stop 631, "
+            "close",
+            1, 2},
+        // Rule 1 (the bench): the separate signal's input 0 released the open mould, and its mould point,
+        // judged after the closing as the machine's timing has it, learnt the templates: its verdict
+        // waits for the region check's editor (the bench checked the opening before it).
+        Row{"theLearntStepWaitsForTheRegionCheck",
+            "standard separate input level delay=0,5 | resample editor, open 0, tick 3, close", 0, 2}),
     CaseName());
 
 // The seeds the environment names.
