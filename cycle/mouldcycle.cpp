@@ -671,6 +671,11 @@ void MouldCycle::TimerUp(int v)
         return;
     }
 
+    // The safety door closed while the mould delay ran, its edge still in its debounce (or not yet
+    // taken by a pass): the delay ends with the door's check, which judges the point once.
+    if (v == 1 && p.doorTrigger != 0 && w.delayTimers[1]->isActive()
+        && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]))
+        return;
     w.delayTimers[v]->stop();
     pointDue(v);
 }
@@ -1169,7 +1174,6 @@ void MouldCycle::StopDetect()
     w.gate = CycleState::ClampGate();
     m_opening.end();
     m_keptStarts = m_keptStageEdges = 0;
-    m_startFoundOpen = 0;
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();
@@ -1612,7 +1616,6 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // is the relearnt templates' when the check came before it.
     if (w.retrainState == 2 && !regionCheckRuns())
         w.retrainState = std::exchange(w.relearntUnderManual, false) ? 1 : 0;
-    m_startFoundOpen = 0;
     // Nothing counted yet in the new cycle.
     for (int i = 0; i < 8; ++i) {
         w.pointCounted[i] = false;

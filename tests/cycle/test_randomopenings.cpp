@@ -1357,7 +1357,18 @@ INSTANTIATE_TEST_SUITE_P(
         // judged after the closing as the machine's timing has it, learnt the templates: its verdict
         // waits for the region check's editor (the bench checked the opening before it).
         Row{"theLearntStepWaitsForTheRegionCheck",
-            "standard separate input level delay=0,5 | resample editor, open 0, tick 3, close", 0, 2}),
+            "standard separate input level delay=0,5 | resample editor, open 0, tick 3, close", 0, 2},
+        // Rule 1: the safety door closes in the mould delay, whose end comes as the door's edge ends its
+        // debounce: the delay ends with the door's check, on pictures after the door closed (the delay
+        // judged on a picture of the door's closing and released).
+        Row{"theMouldDelayEndingInTheDoorsDebounce",
+            "two-colour-left input level delay=0,3 debounce=1 door-trigger | stage, open, door, tick 1", 0, 2},
+        // Rule 1: the same with the door's edge out of its debounce but not yet taken by a pass, the
+        // templates learnt by the door's check (released on the delay's step before the door's check).
+        Row{"theMouldDelayEndingAsTheDoorsEdgeIsTaken",
+            "two-colour-left input level delay=0,3 debounce=2 door-trigger | stage, open, resample, door, tick 1, "
+            "tick 1",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
