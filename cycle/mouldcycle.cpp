@@ -570,6 +570,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // A start input is a level: an edge kept (through a camera hold) whose input is off
             // again is of an opening that is closing or closed.
             if (starts && !pictures && !gpControlIO->IOState(0, k)) {
+                // (Off for less than a closing so far, the mould is open: the edge waits for its input
+                // back on, and its closing ends it.)
+                if (latched && m_levels.falling(k)) {
+                    qInfo("input %d: edge kept for its opening, taken once its input is back on", k);
+                    m_keptStarts |= bit;
+                    continue;
+                }
                 qInfo("input %d: edge not taken, the input is off again", k);
                 continue;
             }
@@ -669,6 +676,11 @@ void MouldCycle::TimerUp(int v)
         return;
     }
 
+    // The safety door closed while the mould delay ran, its edge still in its debounce (or not yet
+    // taken by a pass): the delay ends with the door's check, which judges the point once.
+    if (v == 1 && p.doorTrigger != 0 && w.delayTimers[1]->isActive()
+        && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]))
+        return;
     w.delayTimers[v]->stop();
     pointDue(v);
 }
@@ -1093,6 +1105,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
             m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
+        m_startFoundOpen = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
@@ -1116,8 +1129,11 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                     // (Its opening goes on unchecked through an off shorter than a closing.)
                     if (gpControlIO->IOState(0, k))
                         m_letClose[k] = m_levels.opening(k);
-                } else
+                } else {
                     gpControlIO->IOReArm(k);
+                    if (gpControlIO->IOState(0, k))
+                        m_startFoundOpen |= 1 << k;
+                }
             } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
                 // On already with the mould open: its point is started after the start's cycle start
                 // (let close unchecked, once pictures of the opening start a cycle in the start's pass).
@@ -1986,11 +2002,17 @@ QString MouldCycle::holdsText(int inForce) const
         // (The cycle start of another mould-open input's opening, its edge kept.)
         if ((1 << i) == Hold::HoldCycle && keptStartsHold() != 0) {
             QStringList inputs;
+            bool on = false;
             for (int k = 0; k < 8; ++k)
-                if (keptStartsHold() & (1 << k))
+                if (keptStartsHold() & (1 << k)) {
                     inputs << QString::number(k);
-            const QString kept = QString("cycle start, input %1: its edge kept until the running cycle's points are done")
-                                     .arg(inputs.join(QStringLiteral(", ")));
+                    on = on || gpControlIO->IOState(0, k);
+                }
+            // (An edge whose input is off for less than a closing waits for it back on.)
+            const QString kept = QString("cycle start, input %1: its edge kept until %2")
+                                     .arg(inputs.join(QStringLiteral(", ")),
+                                          on ? QStringLiteral("the running cycle's points are done")
+                                             : QStringLiteral("its input is back on"));
             cause = (w.gate.holds & Hold::HoldCycle) ? QString("%1; %2").arg(cause, kept) : kept;
         }
         // The holds kept by a state name it; the start what it waits for (under the

@@ -94,6 +94,15 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     Opening::Pictures& pictures = m_opening.pictures;
     int forgotten = pictures.delivered(meanwhile);
     pictures.forget(meanwhile);
+    // The open mould a start found closed before the start's cycle began (its input read off, or its
+    // edge in its debounce, at the start's first pass): that opening's points end unjudged.
+    if (w.gate.startPending && (m_startFoundOpen & inputs)) {
+        m_startFoundOpen = 0;
+        const int slotCount = type() == 0 ? points() : 2;
+        for (int v = 0; v < slotCount; ++v)
+            if (pointEnabled(pointOfSlot(v)))
+                pointEndsUnjudged(v, pointOfSlot(v));
+    }
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
             continue;
@@ -349,7 +358,8 @@ bool MouldCycle::offWasNoClosing(int k)
     // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
     // begun, its first edge lost in the input's debounce and none kept, takes it as its edge; the
     // opening the operator let close unchecked goes on unchecked.)
-    if (!m_opening.lasts() && !w.latchedInputs[k] && m_levels.opening(k) != m_letClose[k])
+    if (!m_opening.lasts() && !w.latchedInputs[k] && !(m_keptStarts & (1 << k))
+        && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
@@ -574,15 +584,19 @@ void MouldCycle::pointsEndUnjudged(int which)
             continue;
         w.delayTimers[v]->stop();
         w.delayCountdown[v] = 0;
-        const int point = m_opening.slotPoint[v];
-        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
-              "nothing",
-              v, qPrintable(pointName(point)));
-        const QString name = PointName(type(), point, gLan);
-        record(mouldcycle::text(773).arg(name.isEmpty() ? QString::number(point) : name));
+        pointEndsUnjudged(v, m_opening.slotPoint[v]);
     }
     m_opening.dropPoints(which);
     m_opening.alarmHeld &= ~which;
+}
+
+void MouldCycle::pointEndsUnjudged(int slot, int point)
+{
+    qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
+          "nothing",
+          slot, qPrintable(pointName(point)));
+    const QString name = PointName(type(), point, gLan);
+    record(mouldcycle::text(773).arg(name.isEmpty() ? QString::number(point) : name));
 }
 
 void MouldCycle::closedOpeningEnds()

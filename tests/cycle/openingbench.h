@@ -1563,7 +1563,13 @@ private:
                 m_slotStart[v] = currentStart();
         } else if (const auto c = closed.match(line); c.hasMatch()) {
             const int v = c.captured(1).toInt();
-            const Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
+            Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
+            // (No cycle begun, as in the open mould a start found: of the opening whose closing the
+            // pass that logs it read.)
+            if (!m_slotStart[v].set && m_cycle.id == 0 && st.opening == 0) {
+                updateTracks();
+                st.opening = m_closedOpening;
+            }
             // "The log says "slot V, point P: the mould closed before it was judged""
             if (roleOfName(c.captured(2)) == 1)
                 if (Track* t = trackOf(st.opening)) {
@@ -2487,9 +2493,12 @@ private:
     void checkOpenings(bool atTheEnd)
     {
         const bool running = cycleRuns();
+        // "A step judged meanwhile has its verdict from the region check": it waits for the operator
+        // as long as the region check is still to run.
+        const bool regionCheck = host.areaCheckDue || gFromTrain != 0;
         for (auto& [id, t] : m_tracks) {
             // (At the end, a cycle still running towards its verdict is left as it is.)
-            if (t.checked || t.closedAt < 0 || (running && (atTheEnd || now() - t.closedAt < 10000)))
+            if (t.checked || t.closedAt < 0 || (running && (atTheEnd || regionCheck || now() - t.closedAt < 10000)))
                 continue;
             t.checked = true;
             if (!t.seen || !t.detected || t.stopped || t.unchecked)
@@ -2576,12 +2585,13 @@ private:
     }
 
     // Something of the cycle still runs towards a verdict: a delay, a point waiting or held, a
-    // re-detection, an input's debounce, the region check.
+    // re-detection, an input's debounce, the region check (asked, or its editor open on the learnt
+    // templates until its End Set judges the learnt step).
     bool cycleRuns() const
     {
         const Opening& o = cycle->opening();
         if (countdownRuns() || o.waitingCount > 0 || o.held != 0 || o.alarmHeld != 0 || o.reDetect.point >= 0
-            || o.reCheckActive != 0 || host.areaCheckDue || host.freshFramesTimer->isActive())
+            || o.reCheckActive != 0 || host.areaCheckDue || gFromTrain != 0 || host.freshFramesTimer->isActive())
             return true;
         for (QTimer* t : host.debounceTimers)
             if (t->isActive())

@@ -1478,6 +1478,55 @@ INSTANTIATE_TEST_SUITE_P(
             0, 3}),
     CaseName());
 
+// Openings that closed with their mould point never judged, the clamp released in them: each is
+// judged now, or ends "closed before it was judged", or is held. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    OpeningsNeverJudged, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the start edge kept through a camera's loss meets its input off for less than a
+        // closing when the camera is back: it is kept for its opening (the cycle start's hold in
+        // force) and begins its cycle with the input back on (it was dropped, the opening released
+        // and never judged).
+        Row{"theEdgeKeptThroughALossInAShortOff",
+            "standard input level delay=0,0 debounce=5 | open, lose 1, blip 127, back 1, wait 972, blip 35, close", 0,
+            2},
+        // Rule 4: under the external trigger the debounced edge, kept through the camera hold of the
+        // opening before, meets its input in a short off: its input back on is no edge of its own,
+        // and the kept edge starts the one cycle (both started a cycle, the points judged twice).
+        Row{"theKeptEdgeAndItsInputBackOnStartOneCycle",
+            "standard external level delay=0,0 debounce=2 | open, tick 13, close, open, tick 2, pic all, blip 107, "
+            "tick 3",
+            0, 2},
+        // Rule 1: Start Detection over the product's NG alarm of the separate signal's input 0 (whose
+        // cycle start holds nothing) as the input falls: the start's first pass reads it off and the
+        // start waits for its closing, where the points of the opening it found open end "closed
+        // before it was judged" (they ended with neither).
+        Row{"theStartOverTheAlarmAsTheInputFalls",
+            "standard separate input level delay=0,0 debounce=1 | open 0, defect 2, tick 5, stop, close", 1, 1},
+        // Rule 1: the same for the opening that came during the product's NG alarm, which held nothing
+        // ("No ejector signal control in prod").
+        Row{"theStartOverTheAlarmAsTheOpeningThatCameFalls",
+            "turntable-left input level delay=5,0 no-ejector | open, close, defect 1, tick 3, open, tick 2, stop 631, "
+            "close",
+            1, 2},
+        // Rule 1 (the bench): the separate signal's input 0 released the open mould, and its mould point,
+        // judged after the closing as the machine's timing has it, learnt the templates: its verdict
+        // waits for the region check's editor (the bench checked the opening before it).
+        Row{"theLearntStepWaitsForTheRegionCheck",
+            "standard separate input level delay=0,5 | resample editor, open 0, tick 3, close", 0, 2},
+        // Rule 1: the safety door closes in the mould delay, whose end comes as the door's edge ends its
+        // debounce: the delay ends with the door's check, on pictures after the door closed (the delay
+        // judged on a picture of the door's closing and released).
+        Row{"theMouldDelayEndingInTheDoorsDebounce",
+            "two-colour-left input level delay=0,3 debounce=1 door-trigger | stage, open, door, tick 1", 0, 2},
+        // Rule 1: the same with the door's edge out of its debounce but not yet taken by a pass, the
+        // templates learnt by the door's check (released on the delay's step before the door's check).
+        Row{"theMouldDelayEndingAsTheDoorsEdgeIsTaken",
+            "two-colour-left input level delay=0,3 debounce=2 door-trigger | stage, open, resample, door, tick 1, "
+            "tick 1",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
