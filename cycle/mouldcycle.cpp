@@ -593,6 +593,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 }
                 continue;
             }
+            // (Started by its input, whatever the running opening does with it, a stage's edge is
+            // kept for a kept start's opening too.)
+            if (!starts && latched && (gpWPara->extTrigger == 0 || (!openingGone() && !edgeCollides(k))))
+                keepStageEdgeForKeptStarts(k);
             // Once the input of its opening fell, a stage's edge waits in the opening: for the
             // closing that ends it, or for the input back.
             if (!starts && openingGone() && startsStagePoint(k)) {
@@ -601,14 +605,6 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (!starts && edgeCollides(k))
                 continue;
-            // A stage's edge that comes while another mould-open input's edge is kept came in that
-            // opening too, whose cycle has not begun: kept for it as well, its stage entered once
-            // that cycle begins.
-            if (!starts && latched && m_keptStarts != 0 && startsStagePoint(k)) {
-                if (!(m_keptStageEdges & bit))
-                    qInfo("input %d: edge kept for its opening", k);
-                m_keptStageEdges |= bit;
-            }
             if (kept)
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give

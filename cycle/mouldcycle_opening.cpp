@@ -703,19 +703,41 @@ bool MouldCycle::keepsStartEdge(int k)
     if (!startsCycle(k) || !m_opening.lasts() || k == m_opening.input || regionCheckRuns() || !detecting)
         return false;
     // The opening the pictures began with no input of it on yet has the input that comes as its own;
-    // two inputs that came in one read start one cycle.
-    if ((m_opening.byPictures && !m_opening.inputOn) || m_cycleStartedInRead)
+    // under the external trigger two inputs that came in one read start one cycle (started by its
+    // input, each its own: the other one's edge is kept).
+    if ((m_opening.byPictures && !m_opening.inputOn) || (m_cycleStartedInRead && gpWPara->extTrigger != 0))
         return false;
-    if (!(m_keptStarts & (1 << k)))
+    if (!(m_keptStarts & (1 << k))) {
         qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);
+        // The running cycle began in this read (started by its input): the stage edges kept for it
+        // while neither cycle had begun came in this opening too.
+        if (m_cycleStartedInRead && m_opening.stageEdges != 0) {
+            for (int i = 0; i < 8; ++i)
+                if ((m_opening.stageEdges & ~m_keptStageEdges) & (1 << i))
+                    qInfo("input %d: edge kept for its opening", i);
+            m_keptStageEdges |= m_opening.stageEdges;
+        }
+    }
     m_keptStarts |= 1 << k;
     return true;
 }
 
 void MouldCycle::edgeNotTaken(int k, const char* why)
 {
-    if (!keepsStartEdge(k))
-        qInfo("input %d: edge not taken, %s", k, why);
+    if (keepsStartEdge(k))
+        return;
+    qInfo("input %d: edge not taken, %s", k, why);
+    if (gpWPara->extTrigger == 0)
+        keepStageEdgeForKeptStarts(k);
+}
+
+void MouldCycle::keepStageEdgeForKeptStarts(int k)
+{
+    if (m_keptStarts == 0 || startsCycle(k) || !startsStagePoint(k))
+        return;
+    if (!(m_keptStageEdges & (1 << k)))
+        qInfo("input %d: edge kept for its opening", k);
+    m_keptStageEdges |= 1 << k;
 }
 
 bool MouldCycle::runningCycleDone() const

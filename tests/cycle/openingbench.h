@@ -1613,6 +1613,10 @@ private:
             m_manualPending = false;
             m_ways.pointsEnded = true;
         } else if (const auto kt = keptTaken.match(line); kt.hasMatch()) {
+            // (Another mould-open input's edge kept until the running cycle's points were done: its
+            // cycle starts now, and the missing-input watch with it.)
+            if (startInputs() & bit(kt.captured(1).toInt()))
+                m_keptStartAt = now();
             if (mouldInputs() & bit(kt.captured(1).toInt()))
                 if (Track* t = currentTrack())
                     t->mouldInputDropped = false;
@@ -2652,7 +2656,7 @@ private:
         // "The missing-input watch ("I-Time") starts again at every cycle start": at the start
         // input's edge, which may come a debounce after the input (the mould opened by its pictures
         // before it is quiet until that input comes, kept pictures waiting for it).
-        const qint64 watched = std::max(m_quietSince, m_openedAt);
+        const qint64 watched = std::max({m_quietSince, m_openedAt, m_keptStartAt});
         if (iTime > 0 && now() - watched > iTime + 300 + m_settings.debounce * 100)
             return breach(5, "a hold with nothing on screen outlasts the I-Time watch",
                           QString("held %1 ms, %2 ms since the start input came: %3")
@@ -2776,6 +2780,7 @@ private:
     int m_segment = 0;        // the opening record: a new one at each opening, Stop and Start Detection
     int m_closedOpening = 0;
     qint64 m_openedAt = -1;   // a start input last came on (an off shorter than a closing aside)
+    qint64 m_keptStartAt = -1; // a start input's kept edge last started its cycle
     int m_inputs = 0;
     qint64 m_onSince[8] = {}; // since when each input is on
     int m_cameOpen[8] = {};   // ... and the opening it came in

@@ -251,8 +251,11 @@ enum class OpenFault {
     // Two mould-open inputs under way at once (one comes on while the other is on, or within a
     // closing's time of its fall): the other input's edge (and a stage's edge that comes with it)
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
-    // yet (under the external trigger pictures taken while both inputs are on; a kept edge whose
-    // opening closes first in the styles that release from the cycle start).
+    // yet (under the external trigger pictures taken while both inputs are on, and two inputs of
+    // one read starting one cycle; started by input the safety door's check of the other opening
+    // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
+    // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
+    // kept edge whose opening closes first in the styles that release from the cycle start).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (pictures before the mould-open input or its debounced edge, several pictures of a camera in
@@ -1525,6 +1528,45 @@ INSTANTIATE_TEST_SUITE_P(
             "two-colour-left input level delay=0,3 debounce=2 door-trigger | stage, open, resample, door, tick 1, "
             "tick 1",
             0, 2}),
+    CaseName());
+
+// Two mould-open inputs under way at once, started by their inputs: the other input's edge that
+// comes in the same read as the running cycle's start is kept for its own opening too, and a stage's
+// edge that comes while it is kept is kept for it whatever the running opening does with it. Each
+// with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputs, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: both moulds' debounces end in one read: the right mould's edge is kept and its cycle
+        // begins once the left one's points are judged (it was not taken, and the right opening
+        // closed never judged, the clamp released in it).
+        Row{"bothDebouncesEndInOneRead", "turntable-both input level delay=0,5 debounce=10 | open 0, open 3, tick 28, close",
+            0, 4},
+        // Rule 5: the stage's edge kept while neither cycle had begun came in both openings: it enters
+        // the left mould's stage too once its kept edge begins its cycle (the left cycle held the
+        // clamp with nothing left to run).
+        Row{"theStageEdgeBeforeBothCycles",
+            "turntable-both semi-auto input level delay=0,0 debounce=8 | open 3, open 0, stage, blip 410, tick 13, tick "
+            "21",
+            0, 4},
+        // Rule 5: the stage's edge comes once the running opening's input fell: it waits in that
+        // opening and is kept for the right mould's kept edge as well, whose stage it enters.
+        Row{"theStageEdgeAfterTheRunningInputFell",
+            "turntable-both semi-auto input level delay=0,0 debounce=10 | open 0, open 3, wait 988, stage, tick 1, close "
+            "0, tick 25",
+            0, 3},
+        // Rule 5: the stage's edge comes while the left mould's product delay runs: not taken by the
+        // running cycle, kept for the right mould's opening (the right cycle held the clamp with
+        // nothing left to run).
+        Row{"theStageEdgeInTheRunningDelay",
+            "turntable-both semi-auto input level delay=5,0 | open 0, open 3, stage, close 0, tick 25", 0, 2},
+        // The bench: a kept edge's cycle starts once the running cycle's points are done, and the
+        // missing-input watch starts again with it: its hold with nothing on screen is measured from
+        // then.
+        Row{"theKeptStartRestartsTheMissingInputWatch",
+            "turntable-both semi-auto input level delay=0,0 debounce=10 door-trigger itime=2 product-off | open 3, open "
+            "0, stop, start yes 3220, door 191, door 117, tick 16, tick 14",
+            0, 1}),
     CaseName());
 
 // The seeds the environment names.
