@@ -224,11 +224,9 @@ void MouldCycle::ngStands(int point)
             ch->storeRecentNg(point);
     }
     // (It is no step judged on learnt templates: its alarm does not wait for the region check.)
-    const int relearning = w.retrainState;
     m_ngStandsNow = true;
     CheckNG(false);
     m_ngStandsNow = false;
-    w.retrainState = relearning;
     h.sendDetectOnce(false);
     h.httpDetectOnce(point, false);
 }

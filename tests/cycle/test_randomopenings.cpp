@@ -1421,6 +1421,24 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"anAnswerInTheRegionCheckJudgesAtOnce",
             "standard external level remold=1 delay=5,0 door-trigger | resample editor, open, pic all, door, close, "
             "open, door, pic all defect, tick 10, addtemp 2",
+            1},
+        // Rule 3: a Re-Mold NG standing after "Resample" is the relearnt templates' first verdict; the
+        // verdict after it counts as any other: "Don't Detect"'s OK adds nothing to the production
+        // count (it was reset to 0 as if the answer were the learnt step's first verdict) ...
+        Row{"theAnswerAfterAStandingNgAfterResampleCountsAsAnyOther",
+            "standard external level remold=1 delay=0,0 product-off stats ok-limit=3 | open, pic all, tick 5, close, "
+            "open, pic all defect, tick 1, resample editor, tick 10, dontdetectall, tick 5",
+            1},
+        // ... the learnt mould's OK after a restart goes into the hour's statistics ...
+        Row{"theVerdictAfterAStandingNgAfterResampleIsInTheStatistics",
+            "standard external level remold=1 delay=0,0 product-off stats | open, pic all, tick 5, close, open, "
+            "pic all defect, tick 1, resample, tick 10, stop, tick 5, start yes, close, open, pic all, tick 5",
+            1},
+        // ... and the End Set's verdict counts towards the production count.
+        Row{"theEndSetAfterAStandingNgAfterResampleCounts",
+            "standard external level door-lifts remold=1 delay=0,0 product-off stats ok-limit=3 | open, pic all, "
+            "tick 5, close, open, pic all defect, tick 1, resample editor, tick 10, door, tick 5, close, open, "
+            "pic all, tick 5, endset, tick 5",
             1}),
     CaseName());
 
