@@ -332,6 +332,7 @@ void MouldCycle::alarmStopPass()
             }
             m_doorAsks = w.alarmId;
             afterWrites([this] { h.editorReCheck(); });
+            doorCheckHeldByTheAlarm();
         }
     }
     keepStageEdges();
@@ -347,6 +348,21 @@ void MouldCycle::alarmStopPass()
     if (w.resultState == ResultState::NgAlarmStop)
         w.inputTimeoutTimer->stop();
     normalEnd();
+}
+
+// With "Safety door trigger detection" the door's closing has the mould point checked, in an NG
+// alarm too: the alarm of another point keeps that check for its opening, and it runs once the
+// alarm is resolved with the mould open (a check from before the door releases nothing more).
+void MouldCycle::doorCheckHeldByTheAlarm()
+{
+    const WizardPara& p = *gpWPara;
+    if (p.doorTrigger == 0 || role(w.currentDetect) == 1 || !m_opening.lasts() || regionCheckRuns())
+        return;
+    if (!m_opening.doorEdge)
+        qInfo("input 1: the safety door's check held until the NG alarm is resolved");
+    m_opening.doorEdge = true;
+    if (p.okNgPulse == 0 && p.ngMoldClose == 0)
+        hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));
 }
 
 // Re-detection while the budget lasts. The missing-input watch of its cycle runs on: a hold that
@@ -430,7 +446,8 @@ void MouldCycle::manualNgOutputs(int point)
 {
     const WizardPara& p = *gpWPara;
     if (p.okNgPulse == 0) {
-        if (point == 1 && p.ngMoldClose == 0)
+        // (A product's NG too: its alarm holds the opening that comes while it stands.)
+        if (point == 0 || p.ngMoldClose == 0)
             hold(Hold::HoldCycle, QString("manual check NG, point %1").arg(pointName(point)));
         if (point == 0 && p.noEjectorCtrl == 0 && p.ngEjectorPulse == 0)
             out(1, 1);

@@ -499,6 +499,7 @@ private:
     bool camerasPresent();
     void camerasBack();
     void alarmStopPass();
+    void doorCheckHeldByTheAlarm();
     void reCheckPass();
     // The Re-Mold re-detection to be asked is asked now (its budget allowing), of its NG's point.
     void askReMold();

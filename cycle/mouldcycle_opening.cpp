@@ -923,11 +923,15 @@ void MouldCycle::doorTriggersMould()
     // on pictures taken after the door closed (under the external trigger, those of its opening),
     // the point judged once.
     if (m_opening.reMoldPending()) {
-        askReMold();
         Opening::ReDetection& r = m_opening.reDetect;
+        // (One still to be asked is asked now, and judged at once when this pass's pictures came:
+        // the log names it the door's check before its verdict.)
+        const int point = reMoldPointPending();
+        if (r.point >= 0 ? !r.editor : m_opening.reCheckBudget[role(point)] > 0)
+            qInfo("the re-detection of point %s: judged as the safety door's check", qPrintable(pointName(point)));
+        askReMold();
         if (r.point < 0 || r.editor)
             return;
-        qInfo("the re-detection of point %s: judged as the safety door's check", qPrintable(pointName(r.point)));
         for (int c = 0; c < 8; ++c)
             r.base[c] = gpWPara->extTrigger != 0 ? m_opening.cycleBase[c] : w.fresh.edgeBase[c];
         if (reDetectionStep() && !w.freshFramesTimer->isActive())

@@ -563,6 +563,7 @@ private:
         qint64 doorTakenAt = -1;   // ... its edge taken then (a debounce after): a mould OK from before
                                    // the door no longer releases from that moment on
         bool releasedAfterDoor = false; // the clamp released while that check was due
+        int doorBase[kMaxCameras] = {}; // the cameras' frames before the pass that read that closing
         bool blipped = false;      // an off shorter than a closing came in it
         bool regionCheckDue = false; // the region check after a learning was still to come while it was open
         int runningAtFall = 0;     // the delays that ran when its last input fell, bit per slot
@@ -806,6 +807,8 @@ private:
                     t->doorDue = true;
                     t->doorClosedAt = now();
                     t->releasedAfterDoor = false;
+                    for (int c = 0; c < m_cameras; ++c)
+                        t->doorBase[c] = set[c]->frameCount;
                     // (Once its edge is taken: "The stage inputs (...) and the safety door's input 1
                     // are taken by their edges", a debounce after the closing.)
                     t->doorTakenAt = now() + m_settings.debounce * 100;
@@ -1421,6 +1424,14 @@ private:
         const bool wasAnswering = m_answering;
         m_answering = true;
         m_answerFor = AnswerFor{true, host.alarmId, m_alarmPoint};
+        // "The safety door's re-detection in an alarm judges the first pictures the cameras deliver
+        // after the program took the door's edge": the door's edge taken in the alarm of a mould
+        // point (closed before the alarm came, in its debounce) is that alarm's, whatever ends it.
+        if (reCheck && role(m_alarmPoint) == 1)
+            if (Track* t = trackOf(m_doorLast.opening)) {
+                t->doorDue = false;
+                t->doorTakenAt = -1;
+            }
         if (reCheck)
             reDetect(true, host.alarmId);
         else
@@ -1789,7 +1800,9 @@ private:
                 pending = &e;
         if ((kind == Kind::ReMold || kind == Kind::Without) && pending)
             own.opening = pending->opening;
-        else if ((kind == Kind::Operator || (kind == Kind::Without && m_answering)) && m_alarmOpening > 0)
+        // (A slot's step that learnt its templates in the answer's event is of the cycle that event
+        // began, not the answer's.)
+        else if ((kind == Kind::Operator || (kind == Kind::Without && m_answering && !ofASlot)) && m_alarmOpening > 0)
             own.opening = m_alarmOpening;
         bool ofItsOwn = !dets.empty();
         bool byTiming = false;
@@ -1916,8 +1929,9 @@ private:
                 bool after = door || m_settings.external;
                 if (!after) {
                     after = true;
+                    // (A frame of the pass that read the door's closing is taken after it.)
                     for (const Detection& d : dets)
-                        after = after && m_frameAt[d.camera][d.frame] > t->doorClosedAt;
+                        after = after && d.frame > t->doorBase[d.camera];
                 }
                 if (after) {
                     t->doorDue = false;

@@ -1587,6 +1587,57 @@ INSTANTIATE_TEST_SUITE_P(
             0, 1}),
     CaseName());
 
+// The safety door's check beside a Re-Mold re-detection and an NG alarm, and what a manual check's
+// NG holds. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    DoorAndManualChecks, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (the bench): the door closes in the pass that asks the mould's Re-Mold re-detection
+        // still to be asked: it is judged at once, as the door's check, on the picture that pass
+        // grabbed after the door's closing (the bench took that picture for one from before the
+        // door, and the check for never judged).
+        Row{"theDoorsPassAsksTheReMoldAndJudgesItAtOnce",
+            "standard input level remold=2 delay=0,0 door-trigger clearing=23 ejector-pulse | defect 1, open 0, door 42, "
+            "tick 27, close",
+            1},
+        // Rule 1: the door closes, and the product's NG alarm comes while the door's edge is in its
+        // debounce; the edge, taken in the alarm, is its re-detection, and the door's check of the
+        // mould is held by the alarm, the clamp held (it was dropped, the clamp left released on the
+        // mould's check from before the door: no ejector control, the product's NG holds nothing).
+        Row{"theDoorsCheckHeldByTheProductsAlarm",
+            "two-colour-left input level delay=11,0 debounce=2 door-trigger no-ejector | stage, open, tick 10, defect 2 "
+            "prod, wait 100, door 100, tick 5, close",
+            1},
+        // Rule 1: ... and once the alarm is resolved with the mould open the door's check runs and
+        // its OK releases.
+        Row{"theDoorsCheckRunsOnceTheProductsAlarmIsResolved",
+            "two-colour-left input level delay=11,0 debounce=2 door-trigger no-ejector | stage, open, tick 10, defect 2 "
+            "prod, wait 100, door 100, tick 3, dontdetectall, tick 2, close",
+            1, 5},
+        // Rule 1 (the bench): under the external trigger the door closes while the mould's Re-Mold
+        // re-detection waits, and its edge is taken once that NG alarmed: the edge is the alarm's
+        // re-detection, which the automatic clearing ends (the bench wanted a check of the closing
+        // as if no alarm stood at its edge).
+        Row{"theDoorsEdgeInTheMouldsAlarmIsItsReDetection",
+            "turntable-right external level remold=1 delay=23,0 debounce=1 door-trigger clearing=5 | open, pic all defect, "
+            "door, door, tick 10, close",
+            1},
+        // Rule 1: a manual check's NG of the product holds the clamp as a manual mould NG does: the
+        // opening that comes during its alarm stays held once a camera hold over it lifts (nothing
+        // held it, no ejector control, and that lift released the open mould).
+        Row{"aManualProductNgHoldsTheOpeningThatComesInItsAlarm",
+            "standard input level delay=0,0 no-ejector | manual prod, defect 2 prod, tick 1, open, lose 2, wait 261, back 2, "
+            "door 804",
+            1},
+        // Rule 1 (the bench): the right mould's stage, begun in the event of the answer that ended the
+        // product's alarm, learns its template after "Resample": that step is the new opening's cycle,
+        // not the answer's (the bench gave its verdict to the alarm's opening).
+        Row{"aLearntStepInTheAnswersEventIsOfTheCycleItBegan",
+            "two-colour-all input level delay=5,0 | defect 1 prod, resample editor, open, close, tick 4, open, close, tick "
+            "3, open, stage 3, dontdetectall 878",
+            1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
