@@ -1622,6 +1622,14 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-right external level remold=1 delay=23,0 debounce=1 door-trigger clearing=5 | open, pic all defect, "
             "door, door, tick 10, close",
             1},
+        // Rule 5: with the skip after the door on a product NG, the door's edge in the product's
+        // alarm is the skip and nothing more (the door's check kept beside it judged the mould in
+        // the pass after the skip, before the input's edge that the pictures stood for, which then
+        // began a second cycle with no pictures and named the cameras silent).
+        Row{"theDoorsSkipKeepsNoCheckBesideIt",
+            "two-colour-left external level delay=2,0 door-trigger skip-after-door | pic all defect prod, door 201, open, "
+            "tick 19",
+            1},
         // Rule 1: a manual check's NG of the product holds the clamp as a manual mould NG does: the
         // opening that comes during its alarm stays held once a camera hold over it lifts (nothing
         // held it, no ejector control, and that lift released the open mould).
