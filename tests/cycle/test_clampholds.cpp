@@ -1302,6 +1302,30 @@ TEST_F(HoldTest, TheDoorsClosingWhileTheRegionCheckIsUpChecksNothing)
     EXPECT_EQ(notTaken.lines().size(), 1);
 }
 
+// The safety door closes in the pass that asks the mould's Re-Mold re-detection still to be asked:
+// that re-detection is the door's check, named so before its verdict, and judged at once on the
+// pictures grabbed after the door's edge.
+TEST_F(HoldTest, TheDoorsPassNamesTheReMoldItAsksAsItsCheck)
+{
+    para.doorTrigger = 1;
+    para.reMoldTimes = 2;
+    para.trigInDelay[0] = para.trigInDelay[1] = 0;
+    verdicts(true, false);
+    const LogLines log(QStringLiteral("the re-detection of point Mold: "));
+    setInputs(1);
+    passes(2);  // the mould's NG, and its first re-detection judged NG: the second is still to be asked
+    ASSERT_EQ(log.lines().filter(QStringLiteral(": judged NG")).size(), 1);
+    ASSERT_LT(cycle.opening().reDetect.point, 0);
+    ASSERT_NE(cycle.opening().reCheckActive, 0);
+    setInputs(1 | 2);  // the door closes
+    passes(1);
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("the re-detection of point Mold: judged as the safety door's check"));
+    EXPECT_EQ(lines[2], QStringLiteral("the re-detection of point Mold: judged NG"));
+    EXPECT_EQ(hooks.alarmStarts.size(), 1);
+}
+
 // The editor opens on an NG alarm once the alarm's word is out: while its opening asks the operator
 // (a notice, the login: a nested event loop), the alarm's clamp and output are on the board, and a
 // camera lost meanwhile holds the clamp in a word of its own.
