@@ -1326,6 +1326,74 @@ TEST_F(HoldTest, TheDoorsPassNamesTheReMoldItAsksAsItsCheck)
     EXPECT_EQ(hooks.alarmStarts.size(), 1);
 }
 
+// The safety door's edge taken while the product's NG alarm stands re-detects the product; the
+// door's check of the mould is held by the alarm only while its opening lasts and an edge is taken
+// at all. Its edge in its debounce when the mould closes, or when the editor opens on learnt
+// templates (the region check still to run): no check of the mould is kept, nothing holds the
+// clamp for it, and the log does not say it is held.
+struct DoorInProductAlarmCase
+{
+    const char* name;
+    bool mouldCloses;  // else the region check after a learning comes
+};
+
+class DoorInProductAlarmTest : public HoldTest, public ::testing::WithParamInterface<DoorInProductAlarmCase>
+{
+protected:
+    // The debounces that run end, as their timers would.
+    void endDebounces()
+    {
+        for (int i = 0; i < 8; ++i)
+            if (host.debounceTimers[i]->isActive())
+                cycle.TimerCheckInput(i);
+    }
+};
+
+TEST_P(DoorInProductAlarmTest, KeepsNoDoorsCheckOfTheMould)
+{
+    const DoorInProductAlarmCase dc = GetParam();
+    para.doorTrigger = 1;
+    para.noEjectorCtrl = 1;  // the product's NG holds nothing itself
+    para.debounceTime = 2;
+    para.trigInDelay[0] = para.trigInDelay[1] = 0;
+    verdicts(false, true);
+    const LogLines held(QStringLiteral("the safety door's check held"));
+    setInputs(1);
+    passes(1);
+    endDebounces();
+    passes(1);
+    settle();
+    ASSERT_EQ(host.resultState, ResultState::NgAlarmStop);
+    ASSERT_EQ(host.currentDetect, 0);
+    setInputs(1 | 2);  // the door closes: its edge in its debounce
+    passes(1);
+    ASSERT_TRUE(host.debounceTimers[1]->isActive());
+    if (dc.mouldCloses) {
+        setInputs(2);
+        for (int i = 0; i < 100 && cycle.opening().lasts(); ++i)
+            passes(1);
+        ASSERT_FALSE(cycle.opening().lasts());
+    } else {
+        gFromTrain = 1;  // the editor opened on the learnt templates
+    }
+    endDebounces();
+    ASSERT_TRUE(host.latchedInputs[1]);
+    passes(1);
+    ASSERT_FALSE(host.latchedInputs[1]) << "the pass did not take the door's edge";
+    gFromTrain = 0;
+    EXPECT_EQ(host.resultState, ResultState::NgAlarmStop);
+    EXPECT_EQ(held.count(), 0) << held.lines().join('\n').toStdString();
+    EXPECT_FALSE(cycle.opening().doorEdge);
+    const bool doorsCheckHolds = (host.gate.holds & CycleState::HoldCycle) != 0
+                                 && host.gate.causes[0].startsWith(QLatin1String("the safety door's check"));
+    EXPECT_FALSE(doorsCheckHolds) << "the clamp held by: " << host.gate.causes[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DoorInProductAlarmTest,
+                         ::testing::Values(DoorInProductAlarmCase{"theMouldClosed", true},
+                                           DoorInProductAlarmCase{"theRegionCheckStillToRun", false}),
+                         CaseName());
+
 // The editor opens on an NG alarm once the alarm's word is out: while its opening asks the operator
 // (a notice, the login: a nested event loop), the alarm's clamp and output are on the board, and a
 // camera lost meanwhile holds the clamp in a word of its own.
