@@ -520,7 +520,6 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (!(latched || kept || k == picturesEdge))
                 continue;
             m_keptStarts &= ~bit;
-            m_cameDuringAlarm &= ~bit;
             int keptStages = 0;
             if (keptStart) {
                 qInfo("input %d: its edge kept for the opening is taken", k);
@@ -1101,7 +1100,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         if (m_opening.lasts())
             m_opening.pictures.taken = 0;
         m_opening.end();
-        m_keptStarts = m_keptStageEdges = m_cameDuringAlarm = 0;
+        m_keptStarts = m_keptStageEdges = 0;
         m_startFoundOpen = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
@@ -1180,7 +1179,7 @@ void MouldCycle::StopDetect()
     w.stoppedByOperator = true;
     w.gate = CycleState::ClampGate();
     m_opening.end();
-    m_keptStarts = m_keptStageEdges = m_cameDuringAlarm = 0;
+    m_keptStarts = m_keptStageEdges = 0;
     for (QTimer* pulse : {w.clampLockTimer, w.ejectLockTimer, w.ngOutputTimer, w.delayOutput3Timer})
         if (pulse)
             pulse->stop();

@@ -113,11 +113,10 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
             // (The opening that came during the alarm, its input off at the resolution: its cycle
             // never began, and its points end unjudged.)
-            if (m_cameDuringAlarm & (1 << k))
+            if (m_keptAtResolution[k] == m_levels.closedOpening(k))
                 unbegunPointsEndUnjudged();
         }
         m_keptStarts &= ~(1 << k);
-        m_cameDuringAlarm &= ~(1 << k);
         if (m_keptStarts == 0)
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));

@@ -695,7 +695,9 @@ void MouldCycle::beginOpeningThatCame()
     for (bool& latched : w.latchedInputs)
         latched = false;
     // (An input of it off then waits for it back on: its closing ends that opening unjudged.)
-    m_cameDuringAlarm |= off & m_keptStarts;
+    for (int k = 0; k < 8; ++k)
+        if ((off & m_keptStarts) & (1 << k))
+            m_keptAtResolution[k] = m_levels.opening(k);
 }
 
 void MouldCycle::handOffPictures()
