@@ -588,6 +588,8 @@ private:
     // The slots end unjudged, the mould having closed on them: logged and recorded.
     void pointsEndUnjudged(int which);
     void pointEndsUnjudged(int slot, int point);
+    // An opening whose cycle never began closed: each enabled point of it ends unjudged.
+    void unbegunPointsEndUnjudged();
     // A start edge after the mould closed on the running cycle: the closed opening's delays end
     // unjudged, and the opening with them.
     void closedOpeningEnds();
@@ -650,6 +652,7 @@ private:
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
     int m_startFoundOpen = 0;                       // start inputs on at a start of its own, its cycle not begun
+    int m_keptAtResolution[8] = {};                 // by start input: the opening that came during the alarm, its edge kept at the resolution
     int m_keptStageEdges = 0;                       // ... and the stage edges that came meanwhile, kept for them too
     bool m_cycleStartedInRead = false;              // a start edge of this dispatch began the running cycle
     QString m_awayWarning;                          // the warning of cameras away last shown

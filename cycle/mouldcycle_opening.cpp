@@ -98,10 +98,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // edge in its debounce, at the start's first pass): that opening's points end unjudged.
     if (w.gate.startPending && (m_startFoundOpen & inputs)) {
         m_startFoundOpen = 0;
-        const int slotCount = type() == 0 ? points() : 2;
-        for (int v = 0; v < slotCount; ++v)
-            if (pointEnabled(pointOfSlot(v)))
-                pointEndsUnjudged(v, pointOfSlot(v));
+        unbegunPointsEndUnjudged();
     }
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
@@ -114,6 +111,10 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             qInfo("input %d: its edge kept for the opening ends, the mould closed on it", k);
             if (keptStartsHold() & (1 << k))
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
+            // (The opening that came during the alarm, its input off at the resolution: its cycle
+            // never began, and its points end unjudged.)
+            if (m_keptAtResolution[k] == m_levels.closedOpening(k))
+                unbegunPointsEndUnjudged();
         }
         m_keptStarts &= ~(1 << k);
         if (m_keptStarts == 0)
@@ -588,6 +589,14 @@ void MouldCycle::pointsEndUnjudged(int which)
     m_opening.alarmHeld &= ~which;
 }
 
+void MouldCycle::unbegunPointsEndUnjudged()
+{
+    const int slotCount = type() == 0 ? points() : 2;
+    for (int v = 0; v < slotCount; ++v)
+        if (pointEnabled(pointOfSlot(v)))
+            pointEndsUnjudged(v, pointOfSlot(v));
+}
+
 void MouldCycle::pointEndsUnjudged(int slot, int point)
 {
     qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
@@ -604,7 +613,10 @@ void MouldCycle::closedOpeningEnds()
         if (slotBusy(v))
             running |= 1 << v;
     pointsEndUnjudged(running);
+    // (The stage edges kept for the next opening, whose start edge ends the closed one, stay its own.)
+    const int next = m_opening.nextStageEdges;
     m_opening.end();
+    m_opening.nextStageEdges = next;
     w.cyclePhase = 3;
     h.repaintWindow();
 }

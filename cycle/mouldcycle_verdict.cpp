@@ -665,13 +665,20 @@ void MouldCycle::alarmResolved()
     // The mould closed on the alarm's opening and opened again while the alarm stood: the edge of
     // that opening, dropped during the alarm, is taken in this event, once what resolved the alarm
     // is done: its cycle starts before the word, so no word lets the clamp go between them.
-    if (!m_opening.lasts() && gpControlIO)
+    if (!m_opening.lasts() && gpControlIO) {
         m_openingThatCame = openCycleInputs();
+        // (Its input off for less than a closing so far, the mould is open: its edge waits for it
+        // back on, and its closing ends it.)
+        for (int k = 0; k < 8; ++k)
+            if (startsCycle(k) && m_levels.falling(k))
+                m_openingThatCame |= 1 << k;
+    }
 }
 
 void MouldCycle::beginOpeningThatCame()
 {
     const int inputs = std::exchange(m_openingThatCame, 0);
+    const int off = inputs & ~openCycleInputs();
     // In every style: where the cycle start holds nothing, an edge left to the next pass would be
     // lost with an input that falls before that pass reads it, its opening never judged.
     for (int k = 0; k < 8; ++k) {
@@ -687,6 +694,10 @@ void MouldCycle::beginOpeningThatCame()
     dispatchTriggers(externalTrigger(false));
     for (bool& latched : w.latchedInputs)
         latched = false;
+    // (An input of it off then waits for it back on: its closing ends that opening unjudged.)
+    for (int k = 0; k < 8; ++k)
+        if ((off & m_keptStarts) & (1 << k))
+            m_keptAtResolution[k] = m_levels.opening(k);
 }
 
 void MouldCycle::handOffPictures()

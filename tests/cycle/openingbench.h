@@ -1575,9 +1575,11 @@ private:
         } else if (const auto c = closed.match(line); c.hasMatch()) {
             const int v = c.captured(1).toInt();
             Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
-            // (No cycle begun, as in the open mould a start found: of the opening whose closing the
-            // pass that logs it read.)
-            if (!m_slotStart[v].set && m_cycle.id == 0 && st.opening == 0) {
+            // (No cycle begun, as in the open mould a start found, or none since the running cycle's
+            // opening closed, as in an opening that came during an NG alarm: of the opening whose
+            // closing the pass that logs it read.)
+            const Track* own = trackOf(st.opening);
+            if (!m_slotStart[v].set && ((m_cycle.id == 0 && st.opening == 0) || (own && own->closedAt >= 0))) {
                 updateTracks();
                 st.opening = m_closedOpening;
             }

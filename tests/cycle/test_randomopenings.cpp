@@ -1325,6 +1325,35 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
+// Started by its input: a start edge kept while its input is off for less than a closing, and the
+// opening that came during an NG alarm with its input off when the alarm is resolved. Each with the
+// NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    StartedByInputResiduals, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the stage's edge comes with the next opening while its start edge is in its debounce,
+        // the input then off for less than a closing: the kept start edge, taken with its input back
+        // on, begins the cycle with that stage's edge, and the mould point is judged (the edge was lost
+        // with the closed opening's end, and the missing-input hold stayed with nothing left to run).
+        Row{"theStageEdgeOfAKeptStartAfterItsShortOff",
+            "standard semi-auto input level cut-on-alarm delay=0,0 debounce=3 itime=4 | open, tick 8, close, tick 15, "
+            "tick 1, open, close, tick 8, open, stage, tick 3, blip 283, tick 16",
+            0, 3},
+        // Rule 1: the next opening comes during the product's NG alarm (no ejector control: the alarm
+        // holds no clamp) and its input is off, not yet a closing, when the door's re-detection
+        // resolves the alarm: its edge is kept, holding the clamp, until the input is back on, and its
+        // closing ends its points "closed before it was judged" (it closed never judged, released).
+        Row{"theOpeningOfTheAlarmOffAtItsResolution",
+            "turntable-left input level delay=5,0 debounce=5 no-ejector | defect 2 prod, open, tick 5, close, open, good "
+            "2 prod, tick 6, door, tick 1, close, tick 20",
+            1, 3},
+        // ... and with its input back on before a closing, the kept edge begins its cycle, judged.
+        Row{"theOpeningOfTheAlarmBackOnAfterItsResolution",
+            "turntable-left input level delay=5,0 debounce=5 no-ejector | defect 2 prod, open, tick 5, close, open, good "
+            "2 prod, tick 6, door, tick 1, blip 450, tick 20",
+            1, 5}),
+    CaseName());
+
 // The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
 // raises.
 INSTANTIATE_TEST_SUITE_P(
