@@ -1587,6 +1587,51 @@ INSTANTIATE_TEST_SUITE_P(
             0, 1}),
     CaseName());
 
+// Two mould-open inputs under way at once under the external trigger: a picture is of the openings
+// under way as it was taken (with both inputs on, of both), the pictures a pass grabs were taken
+// before its edges, and a cycle judges only pictures of its own opening. And in the styles that
+// release from the cycle start, a stage input on at a start that an NG alarm of the start's cycle
+// keeps for the opening is logged as kept. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsExternalAndReleasing, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2: the pictures the pass of input 2's edge grabs were taken with input 0 alone on: of
+        // input 0's opening, whose cycle they stand for (they were taken as input 2's and judged as
+        // its opening's).
+        Row{"picturesGrabbedWithTheOtherInputsEdge",
+            "standard separate external level delay=0,0 debounce=4 | open 0, pic all, open 2", 0, 2},
+        // Rule 5: pictures taken with both moulds' inputs on are of both openings: the right mould's
+        // cycle judges them (it waited for them and named both cameras silent).
+        Row{"picturesTakenWithBothInputsOn",
+            "turntable-both external level delay=0,0 debounce=6 | open 3, open 0, pic all, tick 14", 0, 4},
+        // Rule 5: ... and the left mould closing before the right mould's edge is taken leaves them the
+        // right mould's (they were forgotten with the left opening, and both cameras named silent).
+        Row{"picturesOfBothOneMouldClosed",
+            "turntable-both external level delay=0,0 debounce=6 | open 3, open 0, pic all, close 0, tick 14", 0, 2},
+        // Rule 2: both moulds' edges end their debounce in one pass, the pictures of the right mould's
+        // opening alone: the left mould's cycle waits for its own pictures (it judged the right
+        // mould's).
+        Row{"bothEdgesInOnePassThePicturesOfOne",
+            "turntable-both external level delay=0,0 debounce=1 | open 3, pic all, open 0, tick 1", 0, 2},
+        // Rule 5: the other mould closed, a start into the left mould still open asks about no
+        // camera that delivered its picture (it asked about the closed opening's).
+        Row{"aStartAfterTheOtherMouldClosed",
+            "turntable-both external level delay=0,0 | open 0, pic all, open 3, close 3, stop, start no", 0, 2},
+        // Rule 1: cut clamp on alarm, the stage input on at a start over the product's NG alarm is
+        // kept for the opening by the start cycle's NG alarm, and said so: the opening closes with its
+        // mould point's input not taken (it said the edge was taken, and closed with its mould point
+        // never judged, the clamp released in it).
+        Row{"theStartsStageInputKeptByItsAlarm",
+            "two-colour-left input level cut-on-alarm delay=0,0 | defect 1 prod, open, stage, tick 2, stop, tick 1, "
+            "close",
+            2, 2},
+        // ... and under the external trigger, on the standard machine in semi-auto.
+        Row{"theStartsStageInputKeptByItsAlarmExternal",
+            "standard semi-auto external level cut-on-alarm delay=0,0 | open, pic all defect prod, tick 2, stage, "
+            "stop, tick 2, close",
+            -1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
