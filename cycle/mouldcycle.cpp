@@ -107,10 +107,15 @@ void MouldCycle::pass()
     // (but the start edge that begins the next opening once the mould closed on this one).
     bool busy = delayRunning() || regionCheckRuns();
     // The pictures this pass grabs were taken on the machine's trigger before it: of the openings
-    // under way before its edges (one of them begun by another mould-open input, say).
-    const int takenIn = m_levels.pictureOpening();
-    const int takenAlsoIn = m_levels.otherPictureOpening();
+    // under way before its edges, when they began one (another mould-open input's, say).
+    int takenIn = m_levels.pictureOpening();
+    int takenAlsoIn = m_levels.otherPictureOpening();
+    const int newestBefore = m_levels.newest();
     latchTriggerEdges(busy);
+    if (m_levels.newest() == newestBefore) {
+        takenIn = m_levels.pictureOpening();
+        takenAlsoIn = m_levels.otherPictureOpening();
+    }
     grabFrames(takenIn, takenAlsoIn);
     forgetClosedOpening();
     reDetectionLasts();

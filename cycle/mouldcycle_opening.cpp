@@ -127,8 +127,6 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
     }
-    // (A picture of two openings stays the other one's.)
-    forgotten &= ~pictures.delivered(pictures.newest());
     if (const int cameras = forgotten & allCameras(); cameras && gpWPara->extTrigger != 0)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
               qPrintable(cameraList(cameras)));

@@ -251,8 +251,11 @@ enum class OpenFault {
     // Two mould-open inputs under way at once (one comes on while the other is on, or within a
     // closing's time of its fall): the other input's edge (and a stage's edge that comes with it)
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
-    // yet (under the external trigger pictures taken while both inputs are on, and two inputs of
-    // one read starting one cycle; started by input the safety door's check of the other opening
+    // yet (under the external trigger the safety door's check with both openings under way, a
+    // picture a camera hands over only after the other input came on, the separate signal's input
+    // 0 whose cycle takes over input 2's, and two inputs of one read starting one cycle: the
+    // pictures taken with both inputs on, grabbed with the other's edge, or of a start into one
+    // mould once the other closed are mended, rows TwoInputsExternalAndReleasing; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
     // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
     // kept edge whose opening closes first in the styles that release from the cycle start).
@@ -268,7 +271,9 @@ enum class OpenFault {
     // an NG alarm in its moment (the start's edge left to its first pass, which reads the input
     // off), that is open while the region check after learning is due, or whose safety door's
     // check comes with such an end, can close with its mould point (or the door's check) neither
-    // judged nor said closed before it was judged. (The opening that came during an alarm, or
+    // judged nor said closed before it was judged. (A stage input on at a start that the start
+    // cycle's NG alarm keeps for the opening is said kept: mended, rows
+    // TwoInputsExternalAndReleasing.) (The opening that came during an alarm, or
     // under the production-count stop, begins in the event that ends it, in every style.)
     ReleasingStylesOpeningNeverJudged,
     Count
@@ -1608,6 +1613,11 @@ INSTANTIATE_TEST_SUITE_P(
         // right mould's (they were forgotten with the left opening, and both cameras named silent).
         Row{"picturesOfBothOneMouldClosed",
             "turntable-both external level delay=0,0 debounce=6 | open 3, open 0, pic all, close 0, tick 14", 0, 2},
+        // Rule 4: the separate signal's input 0 takes over input 2's cycle and judges the pictures of
+        // both openings; input 0's opening closing leaves them input 2's, judged already: they start
+        // no second cycle (they started one and were judged again).
+        Row{"picturesOfBothJudgedOneMouldClosed",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all, off 0, tick 3", 0, 2},
         // Rule 2: both moulds' edges end their debounce in one pass, the pictures of the right mould's
         // opening alone: the left mould's cycle waits for its own pictures (it judged the right
         // mould's).
