@@ -1605,6 +1605,13 @@ INSTANTIATE_TEST_SUITE_P(
         // its opening's).
         Row{"picturesGrabbedWithTheOtherInputsEdge",
             "standard separate external level delay=0,0 debounce=4 | open 0, pic all, open 2", 0, 2},
+        // Rule 5: ... but an edge that begins no opening (back on after an off shorter than a closing)
+        // leaves the picture a camera back from its loss hands over in that pass to the opening going
+        // on (it was taken as of the opening still to come, and the camera named silent).
+        Row{"aShortOffBackOnBeginsNoOpening",
+            "standard external level cameras=1 delay=0,0 debounce=7 | lose 1, tick 1, tick 4, tick 1, open, back 1, pic "
+            "1, blip 405, tick 15",
+            0, 2},
         // Rule 5: pictures taken with both moulds' inputs on are of both openings: the right mould's
         // cycle judges them (it waited for them and named both cameras silent).
         Row{"picturesTakenWithBothInputsOn",
