@@ -106,8 +106,17 @@ void MouldCycle::pass()
     // While a delay runs, or the region check after a learning is still to run, no edge is taken
     // (but the start edge that begins the next opening once the mould closed on this one).
     bool busy = delayRunning() || regionCheckRuns();
+    // The pictures this pass grabs were taken on the machine's trigger before it: of the openings
+    // under way before its edges, when they began one (another mould-open input's, say).
+    int takenIn = m_levels.pictureOpening();
+    int takenAlsoIn = m_levels.otherPictureOpening();
+    const int newestBefore = m_levels.newest();
     latchTriggerEdges(busy);
-    grabFrames();
+    if (m_levels.newest() == newestBefore) {
+        takenIn = m_levels.pictureOpening();
+        takenAlsoIn = m_levels.otherPictureOpening();
+    }
+    grabFrames(takenIn, takenAlsoIn);
     forgetClosedOpening();
     reDetectionLasts();
     if (!camerasPresent())
@@ -261,12 +270,12 @@ void MouldCycle::dropLatchedEdges()
 }
 
 // One frame per camera. An edge of this pass starts from the frames before this grab.
-void MouldCycle::grabFrames()
+void MouldCycle::grabFrames(int of, int also)
 {
     for (int c = 0; c < cameras(); ++c) {
         w.fresh.edgeBase[c] = frames(c);
         if (grab(c))
-            frameDelivered(c);
+            frameDelivered(c, of, also);
     }
 }
 
@@ -637,7 +646,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (startsTheStart && m_opening.startStages != 0) {
                 for (int i = 0; i < 8; ++i) {
                     if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
-                        qInfo("input %d: on at the start, taken as its edge after the cycle start", i);
+                        // (An NG alarm of the start's cycle keeps it for the opening, as it keeps an
+                        // edge that came: its closing ends it.)
+                        if (stopped && w.resultState == ResultState::NgAlarmStop)
+                            qInfo("input %d: edge kept for its opening, on at the start, its cycle's NG alarm stands", i);
+                        else
+                            qInfo("input %d: on at the start, taken as its edge after the cycle start", i);
                         m_opening.stageEdges |= 1 << i;
                     }
                 }
@@ -1253,7 +1267,7 @@ void MouldCycle::SlotStartStop()
         const int missing = camerasWithoutThisOpening();
         const int opening = w.fresh.closings;
         bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
-        const int delivered = m_opening.pictures.delivered(m_levels.pictureOpening());
+        const int delivered = m_opening.pictures.delivered(openingUnderWay());
         if (unchecked && (w.fresh.closings != opening || (delivered & missing) != 0)) {
             unchecked = false;
             h.showWarning(mouldcycle::text(762));
@@ -1669,9 +1683,14 @@ void MouldCycle::cycleStart(int k, bool pictures)
     const bool tookIt = type() == 0 && k != 0 && m_opening.lasts() && m_opening.byPictures && m_opening.input == k;
     const int opening = pictures ? m_opening.pictures.newest() : tookIt ? m_opening.number : on ? m_levels.opening(k) : 0;
     if (p.extTrigger != 0)
-        for (int c = 0; c < cameras(); ++c)
+        for (int c = 0; c < cameras(); ++c) {
             if (m_opening.pictures.delivered(opening) & (1 << c))
                 w.fresh.edgeBase[c] = m_opening.pictures.trigBase[c];
+            else if (opening != 0)
+                // (A camera without a picture of this opening waits for one: what it delivered is of
+                // another opening, whose cycle may have begun in this pass.)
+                w.fresh.edgeBase[c] = std::max(w.fresh.edgeBase[c], frames(c));
+        }
     m_opening.begin(k, pictures, on, w.fresh.edgeBase, (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
     m_opening.number = opening;
     clearNgOutputFlags();

@@ -354,6 +354,10 @@ private:
     // Under the external trigger with the mould open: the cameras without a picture of this
     // opening; 0 otherwise.
     int camerasWithoutThisOpening() const;
+    // The opening under way that a start into the open mould is about: the newest whose input is
+    // on (with two mould-open inputs, one may have closed since), else the one a picture taken now
+    // is of.
+    int openingUnderWay() const;
     // The inputs that start a cycle and are on (the mould open), bit per input.
     int openCycleInputs() const;
     // The mould closed: an input that starts a cycle stayed off as long as a closing takes
@@ -495,7 +499,9 @@ private:
     bool regionCheckRuns() const;
     // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
     void dropLatchedEdges();
-    void grabFrames();
+    // One frame per camera; under the external trigger a picture is of the openings it was taken
+    // in: of (and also, the other opening under way), as they were before this pass's edges.
+    void grabFrames(int of, int also);
     bool camerasPresent();
     void camerasBack();
     void alarmStopPass();
@@ -536,8 +542,10 @@ private:
     void keepStageEdges();
 
     // Fresh frames (the numbers in CycleState::fresh).
-    // A frame of the camera arrived.
+    // A frame of the camera arrived, taken now (or, under the external trigger, in opening of, and
+    // also in the other opening under way).
     void frameDelivered(int camera);
+    void frameDelivered(int camera, int of, int also);
     // Slot v starts from what the running pass's edge started from.
     void takeFrameBase(int v);
     // The base of slot v follows its countdown: what the cameras delivered so far is old.

@@ -23,7 +23,13 @@ int MouldCycle::camerasWithoutThisOpening() const
 {
     if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
         return 0;
-    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(m_levels.pictureOpening()) : 0;
+    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(openingUnderWay()) : 0;
+}
+
+int MouldCycle::openingUnderWay() const
+{
+    const int on = m_levels.newestOn();
+    return on != 0 ? on : m_levels.pictureOpening();
 }
 
 int MouldCycle::openCycleInputs() const
@@ -416,12 +422,18 @@ bool MouldCycle::startsStagePoint(int k) const
 
 void MouldCycle::frameDelivered(int camera)
 {
+    frameDelivered(camera, m_levels.pictureOpening(), m_levels.otherPictureOpening());
+}
+
+void MouldCycle::frameDelivered(int camera, int of, int also)
+{
     // Only a camera alive delivers: its pictures are back.
     w.fresh.stalled &= ~(1 << camera);
-    // Every picture is of the opening it was taken in. During an NG alarm the pictures are its
-    // opening's; once the mould closed on that opening, they are of the next.
+    // Every picture is of the opening it was taken in (with two mould-open inputs on, of both).
+    // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
+    // they are of the next.
     if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts()))
-        m_opening.pictures.deliver(camera, m_levels.pictureOpening(), frames(camera));
+        m_opening.pictures.deliver(camera, of, frames(camera), also);
 }
 
 void MouldCycle::takeFrameBase(int v)

@@ -1,5 +1,7 @@
 #include "cycle/opening.h"
 
+#include <utility>
+
 void Opening::begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget)
 {
     Opening fresh;
@@ -96,7 +98,7 @@ int Opening::Pictures::delivered(int opening) const
 {
     int cameras = 0;
     for (int c = 0; c < 8; ++c)
-        if (opening != 0 && of[c] == opening)
+        if (opening != 0 && (of[c] == opening || alsoOf[c] == opening))
             cameras |= 1 << c;
     return cameras;
 }
@@ -109,9 +111,13 @@ int Opening::Pictures::newest() const
     return newest;
 }
 
-void Opening::Pictures::deliver(int c, int opening, int frame)
+void Opening::Pictures::deliver(int c, int opening, int frame, int also)
 {
-    if (c < 0 || c >= 8 || of[c] == opening)
+    if (c < 0 || c >= 8)
+        return;
+    // (Its newest picture is the one judged: of the openings that one was taken in.)
+    alsoOf[c] = also != opening ? also : 0;
+    if (of[c] == opening)
         return;
     of[c] = opening;
     trigBase[c] = frame - 1;
@@ -119,7 +125,18 @@ void Opening::Pictures::deliver(int c, int opening, int frame)
 
 void Opening::Pictures::forget(int opening)
 {
-    for (int& o : of)
-        if (opening != 0 && o == opening)
-            o = 0;
+    if (opening == 0)
+        return;
+    int kept = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (alsoOf[c] == opening)
+            alsoOf[c] = 0;
+        // A picture of both openings stays the other one's.
+        if (of[c] == opening && (of[c] = std::exchange(alsoOf[c], 0)) != 0)
+            kept = of[c];
+    }
+    // (Judged by the cycle of the opening forgotten, they were judged for both: they start no
+    // other cycle.)
+    if (kept != 0 && taken == opening)
+        taken = kept;
 }

@@ -38,6 +38,7 @@ public:
     struct Pictures
     {
         int of[8] = {};           // the opening each camera's newest picture is of, 0: none kept
+        int alsoOf[8] = {};       // ... the other opening it is of (taken with two openings' inputs on), 0: none
         int trigBase[8] = {};     // ... the camera's frame number before its first picture of it
         int taken = 0;            // the newest opening whose pictures started a cycle or were its cycle's
         int lostWithFrame = 0;    // cameras lost after they delivered it: once back they count as having delivered it
@@ -46,8 +47,9 @@ public:
         int delivered(int opening) const;
         // The newest opening a picture is kept of, 0: none.
         int newest() const;
-        // Camera c delivered a picture of opening; frame: its frame number.
-        void deliver(int c, int opening, int frame);
+        // Camera c delivered a picture of opening (and of also, the other opening under way as it
+        // was taken, 0: none); frame: its frame number.
+        void deliver(int c, int opening, int frame, int also = 0);
         // The pictures of opening are forgotten (the mould closed on it).
         void forget(int opening);
     };

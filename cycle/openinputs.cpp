@@ -69,6 +69,23 @@ int OpenInputs::pictureOpening() const
     return m_newestInput >= 0 && on(m_newestInput) ? m_newest : m_newest + 1;
 }
 
+int OpenInputs::newestOn() const
+{
+    int newest = 0;
+    for (int k = 0; k < kInputs; ++k)
+        if (on(k) && m_opening[k] > newest)
+            newest = m_opening[k];
+    return newest;
+}
+
+int OpenInputs::otherPictureOpening() const
+{
+    for (int k = 0; k < kInputs; ++k)
+        if (k != m_newestInput && on(k) && m_opening[k] != 0 && m_opening[k] != m_newest)
+            return m_opening[k];
+    return 0;
+}
+
 void OpenInputs::beginByPictures(int opening)
 {
     if (opening != m_newest + 1)

@@ -57,6 +57,11 @@ public:
     int newest() const { return m_newest; }
     // The opening a picture taken now is of.
     int pictureOpening() const;
+    // The newest opening whose input is on, 0: none on.
+    int newestOn() const;
+    // With two of these inputs on, the opening of the other one (not the newest's): a picture taken
+    // now is of it too. 0: none.
+    int otherPictureOpening() const;
     // Pictures of the opening still to come (newest() + 1) begin it, with none of these inputs on
     // in it: the pictures taken after them are of the next. Nothing for another opening.
     void beginByPictures(int opening);

@@ -564,6 +564,8 @@ private:
                                    // the door no longer releases from that moment on
         bool releasedAfterDoor = false; // the clamp released while that check was due
         int doorBase[kMaxCameras] = {}; // the cameras' frames before the pass that read that closing
+        bool doorDueBefore = false;           // ... as they were before that closing (a closing shorter
+        bool releasedAfterDoorBefore = false; // than its debounce takes its check back)
         bool blipped = false;      // an off shorter than a closing came in it
         bool regionCheckDue = false; // the region check after a learning was still to come while it was open
         int runningAtFall = 0;     // the delays that ran when its last input fell, bit per slot
@@ -783,10 +785,14 @@ private:
             // Opened to reach into the open mould: with the door open the machine does not close.
             if (!mouldOpen())
                 m_valid = false;
-            // (A closing of the door shorter than its debounce is no edge the program takes.)
+            // (A closing of the door shorter than its debounce is no edge the program takes: no
+            // check of it is due.)
             for (auto& [id, t] : m_tracks)
-                if (t.doorTakenAt > now())
+                if (t.doorTakenAt > now()) {
                     t.doorTakenAt = -1;
+                    t.doorDue = t.doorDueBefore;
+                    t.releasedAfterDoor = t.releasedAfterDoorBefore;
+                }
             setInputs(m_inputs & ~kDoor);
             pass();
             advance(std::max(st.a, 1));
@@ -804,6 +810,8 @@ private:
             if (Track* t = currentTrack(); t && s.doorTrigger && t->cycleBegun && openNow(*t, false)
                 && host.runState == RunState::Detecting && !host.productionAlarm && !alarmStands())
                 {
+                    t->doorDueBefore = t->doorDue;
+                    t->releasedAfterDoorBefore = t->releasedAfterDoor;
                     t->doorDue = true;
                     t->doorClosedAt = now();
                     t->releasedAfterDoor = false;
@@ -1597,6 +1605,13 @@ private:
             int opening = (!byPictures && (m_level[k].on || (m_blipping & bit(k)))) ? m_level[k].opening : newestOpening();
             if (!byPictures && !m_level[k].on && opening == 0)
                 opening = m_level[k].opening;
+            // The pictures that stood for the edge are of the opening they were taken in: with two
+            // openings under way, pictures of the older one alone stand for its input's edge.
+            if (byPictures && m_level[k].on)
+                for (int c = 0; c < m_cameras; ++c)
+                    if (const auto p = m_pictures[c].find(m_lastFrame[c]); p != m_pictures[c].end()
+                        && p->second.taken && !p->second.of(opening) && p->second.of(m_level[k].opening))
+                        opening = m_level[k].opening;
             m_cycle = CycleRef{++m_cycleCount, k, opening, m_segment};
             // The cycle begins afresh: nothing of the points before it is judged in it, and the input
             // that starts its mould point is to come (or on already).

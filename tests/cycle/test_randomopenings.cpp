@@ -251,8 +251,11 @@ enum class OpenFault {
     // Two mould-open inputs under way at once (one comes on while the other is on, or within a
     // closing's time of its fall): the other input's edge (and a stage's edge that comes with it)
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
-    // yet (under the external trigger pictures taken while both inputs are on, and two inputs of
-    // one read starting one cycle; started by input the safety door's check of the other opening
+    // yet (under the external trigger the safety door's check with both openings under way, a
+    // picture a camera hands over only after the other input came on, the separate signal's input
+    // 0 whose cycle takes over input 2's, and two inputs of one read starting one cycle: the
+    // pictures taken with both inputs on, grabbed with the other's edge, or of a start into one
+    // mould once the other closed are mended, rows TwoInputsExternalAndReleasing; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
     // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
     // kept edge whose opening closes first in the styles that release from the cycle start).
@@ -268,7 +271,9 @@ enum class OpenFault {
     // an NG alarm in its moment (the start's edge left to its first pass, which reads the input
     // off), that is open while the region check after learning is due, or whose safety door's
     // check comes with such an end, can close with its mould point (or the door's check) neither
-    // judged nor said closed before it was judged. (The opening that came during an alarm, or
+    // judged nor said closed before it was judged. (A stage input on at a start that the start
+    // cycle's NG alarm keeps for the opening is said kept: mended, rows
+    // TwoInputsExternalAndReleasing.) (The opening that came during an alarm, or
     // under the production-count stop, begins in the event that ends it, in every style.)
     ReleasingStylesOpeningNeverJudged,
     Count
@@ -1673,6 +1678,63 @@ INSTANTIATE_TEST_SUITE_P(
             "two-colour-all input level delay=5,0 | defect 1 prod, resample editor, open, close, tick 4, open, close, tick "
             "3, open, stage 3, dontdetectall 878",
             1}),
+    CaseName());
+
+// Two mould-open inputs under way at once under the external trigger: a picture is of the openings
+// under way as it was taken (with both inputs on, of both), the pictures a pass grabs were taken
+// before its edges, and a cycle judges only pictures of its own opening. And in the styles that
+// release from the cycle start, a stage input on at a start that an NG alarm of the start's cycle
+// keeps for the opening is logged as kept. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsExternalAndReleasing, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2: the pictures the pass of input 2's edge grabs were taken with input 0 alone on: of
+        // input 0's opening, whose cycle they stand for (they were taken as input 2's and judged as
+        // its opening's).
+        Row{"picturesGrabbedWithTheOtherInputsEdge",
+            "standard separate external level delay=0,0 debounce=4 | open 0, pic all, open 2", 0, 2},
+        // Rule 5: ... but an edge that begins no opening (back on after an off shorter than a closing)
+        // leaves the picture a camera back from its loss hands over in that pass to the opening going
+        // on (it was taken as of the opening still to come, and the camera named silent).
+        Row{"aShortOffBackOnBeginsNoOpening",
+            "standard external level cameras=1 delay=0,0 debounce=7 | lose 1, tick 1, tick 4, tick 1, open, back 1, pic "
+            "1, blip 405, tick 15",
+            0, 2},
+        // Rule 5: pictures taken with both moulds' inputs on are of both openings: the right mould's
+        // cycle judges them (it waited for them and named both cameras silent).
+        Row{"picturesTakenWithBothInputsOn",
+            "turntable-both external level delay=0,0 debounce=6 | open 3, open 0, pic all, tick 14", 0, 4},
+        // Rule 5: ... and the left mould closing before the right mould's edge is taken leaves them the
+        // right mould's (they were forgotten with the left opening, and both cameras named silent).
+        Row{"picturesOfBothOneMouldClosed",
+            "turntable-both external level delay=0,0 debounce=6 | open 3, open 0, pic all, close 0, tick 14", 0, 2},
+        // Rule 4: the separate signal's input 0 takes over input 2's cycle and judges the pictures of
+        // both openings; input 0's opening closing leaves them input 2's, judged already: they start
+        // no second cycle (they started one and were judged again).
+        Row{"picturesOfBothJudgedOneMouldClosed",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all, off 0, tick 3", 0, 2},
+        // Rule 2: both moulds' edges end their debounce in one pass, the pictures of the right mould's
+        // opening alone: the left mould's cycle waits for its own pictures (it judged the right
+        // mould's).
+        Row{"bothEdgesInOnePassThePicturesOfOne",
+            "turntable-both external level delay=0,0 debounce=1 | open 3, pic all, open 0, tick 1", 0, 2},
+        // Rule 5: the other mould closed, a start into the left mould still open asks about no
+        // camera that delivered its picture (it asked about the closed opening's).
+        Row{"aStartAfterTheOtherMouldClosed",
+            "turntable-both external level delay=0,0 | open 0, pic all, open 3, close 3, stop, start no", 0, 2},
+        // Rule 1: cut clamp on alarm, the stage input on at a start over the product's NG alarm is
+        // kept for the opening by the start cycle's NG alarm, and said so: the opening closes with its
+        // mould point's input not taken (it said the edge was taken, and closed with its mould point
+        // never judged, the clamp released in it).
+        Row{"theStartsStageInputKeptByItsAlarm",
+            "two-colour-left input level cut-on-alarm delay=0,0 | defect 1 prod, open, stage, tick 2, stop, tick 1, "
+            "close",
+            2, 2},
+        // ... and under the external trigger, on the standard machine in semi-auto.
+        Row{"theStartsStageInputKeptByItsAlarmExternal",
+            "standard semi-auto external level cut-on-alarm delay=0,0 | open, pic all defect prod, tick 2, stage, "
+            "stop, tick 2, close",
+            -1}),
     CaseName());
 
 // The seeds the environment names.
