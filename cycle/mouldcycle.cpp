@@ -146,6 +146,10 @@ void MouldCycle::pass()
         return;
     }
     doorTriggersMould();
+    // (The door's check alarmed in this pass: the edges that came with it are kept as during the
+    // alarm, another mould-open input's for its own opening.)
+    if (w.resultState == ResultState::NgAlarmStop)
+        keepEdgesInAlarm();
     if (w.runState == RunState::Stopped) {
         stoppedPass();
         return;
@@ -315,6 +319,19 @@ void MouldCycle::camerasBack()
     record(mouldcycle::text(656));
 }
 
+void MouldCycle::keepEdgesInAlarm()
+{
+    for (int k = 0; k < 8; ++k)
+        if (w.latchedInputs[k] && keepsStartEdge(k))
+            w.latchedInputs[k] = false;
+    // (Started by its input, a stage's edge is kept for a kept start's opening too.)
+    if (gpWPara->extTrigger == 0)
+        for (int k = 0; k < 8; ++k)
+            if (w.latchedInputs[k])
+                keepStageEdgeForKeptStarts(k);
+    keepStageEdges();
+}
+
 // NG alarm stop: the safety door re-detects or skips; the stage edges that come are the opening's.
 void MouldCycle::alarmStopPass()
 {
@@ -344,11 +361,8 @@ void MouldCycle::alarmStopPass()
             doorCheckHeldByTheAlarm();
         }
     }
-    keepStageEdges();
+    keepEdgesInAlarm();
     reDetectWhenBack();
-    for (int k = 0; k < 8; ++k)
-        if (w.latchedInputs[k] && keepsStartEdge(k))
-            w.latchedInputs[k] = false;
     // The operator's re-detection that waits for the cameras' next pictures looks again.
     if (m_opening.reDetect.point >= 0 && !w.freshFramesTimer->isActive())
         reDetectionStep();
@@ -1693,6 +1707,8 @@ void MouldCycle::cycleStart(int k, bool pictures)
         }
     m_opening.begin(k, pictures, on, w.fresh.edgeBase, (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
     m_opening.number = opening;
+    if (on && !pictures && k >= 0 && k < 8)
+        m_cycleOf[k] = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
     // Every enabled point of every camera is to be detected and pictured.

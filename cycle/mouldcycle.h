@@ -540,6 +540,9 @@ private:
     void dispatchTriggers(int picturesEdge);
     // The stage edges latched and not taken are kept in the opening while it lasts.
     void keepStageEdges();
+    // During an NG alarm: the stage edges latched are kept in the opening, another mould-open
+    // input's start edge for its own opening.
+    void keepEdgesInAlarm();
 
     // Fresh frames (the numbers in CycleState::fresh).
     // A frame of the camera arrived, taken now (or, under the external trigger, in opening of, and
@@ -658,6 +661,7 @@ private:
     int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
+    int m_cycleOf[8] = {};                          // by start input: the opening whose cycle its edge began last
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
     int m_startFoundOpen = 0;                       // start inputs on at a start of its own, its cycle not begun
     int m_keptAtResolution[8] = {};                 // by start input: the opening that came during the alarm, its edge kept at the resolution

@@ -134,8 +134,15 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // A camera lost after it delivered the picture of that opening has nothing to count once back.
     pictures.lostWithFrame = 0;
     pictures.extWaitSince = -1;
-    // So are the stage edges that came with it while the alarm of the opening before stood.
-    m_opening.nextStageEdges = 0;
+    // So are the stage edges that came with it while the alarm of the opening before stood. (Started
+    // by its input, another mould-open input's closing is not that opening's: they stay while an
+    // input that is not closing is on.)
+    bool anotherOn = false;
+    for (int k = 0; k < 8; ++k)
+        anotherOn = anotherOn || (gpWPara->extTrigger == 0 && startsCycle(k) && !(inputs & (1 << k))
+                                  && (gpControlIO->IOState(0, k) || m_levels.falling(k)));
+    if (!anotherOn)
+        m_opening.nextStageEdges = 0;
     // A re-detection that waits through the closing takes pictures of one opening: none a camera
     // delivered of the closed one.
     reDetectionFrom(nullptr);
@@ -362,9 +369,14 @@ bool MouldCycle::offWasNoClosing(int k)
     // The mould-open inputs are levels: an off shorter than a closing is no closing, in both
     // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
     // begun, its first edge lost in the input's debounce and none kept, takes it as its edge; the
-    // opening the operator let close unchecked goes on unchecked.)
-    if (!m_opening.lasts() && !w.latchedInputs[k] && !(m_keptStarts & (1 << k))
-        && m_levels.opening(k) != m_letClose[k])
+    // opening the operator let close unchecked goes on unchecked.) Started by its input, with another
+    // mould-open input's cycle running or last begun, its own opening's cycle is the one its edge
+    // began (or still to begin: its edge in its debounce), whether that other opening lasts or
+    // closed.
+    const bool anothers = gpWPara->extTrigger == 0 && m_opening.input >= 0 && m_opening.input != k;
+    const bool noCycle = anothers ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
+                                  : !m_opening.lasts();
+    if (noCycle && !w.latchedInputs[k] && !(m_keptStarts & (1 << k)) && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;

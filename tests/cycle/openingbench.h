@@ -801,13 +801,19 @@ private:
             // door's edge (this one without a debounce), before the other inputs. A check judged is
             // of the last closing of the door before it: of the opening the door was opened in,
             // and, started by its input, on the pictures the cameras deliver from that closing on.
+            // (With two mould-open inputs on, the door's check is of the opening whose cycle runs: the
+            // other one's edge, kept until that cycle's points are done, begins a cycle whose points
+            // take pictures from then on, after the door closed.)
             m_doorLast.opening = newestOpening();
+            if (const Track* n = trackOf(m_doorLast.opening); n && !n->cycleBegun && m_cycle.id > 0)
+                if (const Track* r = trackOf(m_cycle.opening); r && r->closedAt < 0 && openNow(*r, false))
+                    m_doorLast.opening = m_cycle.opening;
             m_doorLast.segment = m_segment;
             m_doorLast.cycle = m_cycle.id;
             // "With "Safety door trigger detection" the safety door's closing (the edge of input 1) has
             // the mould point checked at once, while the opening it is about lasts": a check from
             // before the door releases nothing more.
-            if (Track* t = currentTrack(); t && s.doorTrigger && t->cycleBegun && openNow(*t, false)
+            if (Track* t = trackOf(m_doorLast.opening); t && s.doorTrigger && t->cycleBegun && openNow(*t, false)
                 && host.runState == RunState::Detecting && !host.productionAlarm && !alarmStands())
                 {
                     t->doorDueBefore = t->doorDue;

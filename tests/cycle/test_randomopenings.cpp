@@ -298,8 +298,12 @@ const char* openFaultName(OpenFault f)
 OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
 {
     const QString sig = b.signature();
-    // (The clamp is never released without a way on: a kept start edge's hold ends only so.)
-    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && !sig.startsWith(QLatin1String("rule 1: released without a way on")))
+    // (The clamp is never released without a way on: a kept start edge's hold ends only so.) Started
+    // by their inputs, only the standard machine's "separate Detection signal" is still open here:
+    // the edge of one of inputs 0 and 2 that starts a point of the cycle the other one began takes
+    // that cycle over as a cycle of its own.
+    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && (script.settings.external || script.settings.separate)
+        && !sig.startsWith(QLatin1String("rule 1: released without a way on")))
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
@@ -1735,6 +1739,65 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto external level cut-on-alarm delay=0,0 | open, pic all defect prod, tick 2, stage, "
             "stop, tick 2, close",
             -1}),
+    CaseName());
+
+// Two mould-open inputs under way at once, started by their inputs: each input its own level (an
+// off of one is timed by itself, and its back on ends no other's off), each opening its own points
+// (the safety door's check of the opening whose cycle runs, the other one's kept edge kept through
+// the door's NG alarm too). Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsByInput, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the right mould's first edge falls in its debounce while the left one's edge is
+        // taken, and its input comes back on shorter than a closing: that back on is its opening's
+        // edge, whose cycle judges it (it was taken as the opening going on, none of its points
+        // judged, the clamp released in it).
+        Row{"anOpeningWhoseEdgeFellInItsDebounce",
+            "turntable-both input level delay=0,0 debounce=8 | open 3, open 0, tick 6, off 3, wait 293, open 3, wait "
+            "1187, close",
+            0, 4},
+        // Rule 4: both moulds judged, the right one closes and the left one's input comes back on
+        // shorter than a closing: its opening goes on, judged once (the closed right opening's cycle
+        // let the back on start a second cycle in it).
+        Row{"aShortOffAfterTheOtherOpeningClosed",
+            "turntable-both input level delay=0,0 debounce=3 | open 0, open 3, tick 3, off 3, wait 161, blip 256, tick 3",
+            0, 4},
+        // Rule 5 (the bench): the left mould's edge still in its debounce through a short off of both
+        // inputs: its own edge begins its cycle, and the stage's edge that came with it is kept for
+        // it (its back on restarted the debounce, the stage's edge spent on the right mould).
+        Row{"anEdgeInItsDebounceThroughAShortOff",
+            "turntable-both semi-auto input level delay=0,0 debounce=9 | open 3, tick 14, open 0, stage, blip 204, wait "
+            "901, tick 30",
+            0, 4},
+        // Rule 1: the right mould opens as the safety door closes on the left one's defect; the door's
+        // check alarms and the right mould's edge, in the same pass, is kept for its opening, which is
+        // judged once the alarm is answered (the edge was dropped with the pass, the right opening
+        // closed never judged, the clamp released in it).
+        Row{"theOtherInputInTheDoorsNgPass",
+            "turntable-both input level delay=0,0 debounce=5 door-trigger | open 0, door 2756, defect 2, open 3, wait "
+            "476, wait 26, dontdetect 2, tick 2, close",
+            2},
+        // Rule 5: semi-auto, the stage's edge comes during the left mould's NG alarm while the right
+        // mould's edge is kept: it is kept for the right opening too, whose stage it enters once the
+        // alarm is answered and its cycle begins (the right cycle held the clamp with nothing left to
+        // run).
+        Row{"theStageEdgeInTheAlarmForTheKeptStart",
+            "turntable-both semi-auto input level cameras=3 delay=0,0 product-off | defect 3, open 0, stage, open 3, "
+            "stage, wait 151, dontdetectall, tick 30",
+            2, 3},
+        // Rule 5: the right mould's second opening comes during its first one's NG alarm, with the
+        // stage's edge, and the left mould's kept edge ends with its closing: that closing leaves
+        // the stage's edge to the opening that came during the alarm, whose stage it enters once
+        // the alarm is answered (the left input's closing dropped it, the right cycle held the
+        // clamp with nothing left to run).
+        Row{"anotherInputsClosingKeepsTheStageEdgeOfTheNextOpening",
+            "turntable-both semi-auto input level cameras=3 delay=0,0 product-off | open 3, defect 3, stage, open 0, off "
+            "3, wait 173, open 3, stage, off 0, wait 151, dontdetectall, tick 30",
+            2, 3},
+        // The bench: with both moulds open the safety door's check is of the opening whose cycle runs
+        // (the left one's kept edge begins its cycle after the door closed, on pictures from then).
+        Row{"theDoorsCheckOfTheRunningCycle", "turntable-both input level delay=0,5 door-trigger | open 3, open 0, door 424, tick 6, close",
+            0, 4}),
     CaseName());
 
 // The seeds the environment names.
