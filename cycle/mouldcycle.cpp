@@ -1095,9 +1095,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // not dropped: recorded and counted, without an alarm.
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
-        // The pictures of the opening under way (a start over its alarm), those its cycle judged
-        // among them, are judged again by the start's cycle.
-        if (m_opening.lasts())
+        // The pictures of the opening under way (a start over its alarm, or after a stop while no
+        // mould-open input began another opening since them), those its cycle judged among them,
+        // are judged again by the start's cycle.
+        if (m_opening.lasts() || m_opening.pictures.newest() == m_levels.newest())
             m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;

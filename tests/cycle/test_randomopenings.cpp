@@ -1325,6 +1325,38 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
     CaseName());
 
+// Under the external trigger, a re-detection after its opening closed and a start after Stop
+// Detection: the pictures of the next opening (or of the opening under way) stay that opening's,
+// and its cycle is judged on them. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalReDetections, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the safety door's re-detection of the mould NG judges the first pictures after the
+        // closing, the next opening's: their cycle starts from them and judges its points, the
+        // stage input entering its mould stage (the re-detection took them from that opening, whose
+        // cycle, begun by its input, held the clamp waiting for pictures that had come).
+        Row{"theDoorsReDetectionLeavesTheNextOpeningsPictures",
+            "standard semi-auto external level delay=0,0 debounce=2 product-off | open, pic all defect, stage, door "
+            "695, close, pic all, stage, tick 2, tick 1, open, tick 2, tick 18",
+            1, 3},
+        // Rule 5: the same with the product's NG, the door's re-detection waiting through the closing
+        // for the next opening's pictures, its product judged after its delay on them.
+        Row{"theDoorsReDetectionThroughTheClosing",
+            "standard semi-auto external level delay=28,0 debounce=6 | pic all defect, wait 2819, door 106, open, "
+            "close, pic all, stage, tick 9, open, tick 22, pic all, tick 30",
+            1, 3},
+        // Rule 5: Stop Detection after the opening's pictures were judged, the stage input on; the
+        // start (resampling) judges those pictures again and takes the stage input as its edge once
+        // (its cycle held the clamp for a stage edge that had come before the start).
+        Row{"aStartAfterTheStopJudgesTheOpeningsPicturesAgain",
+            "standard semi-auto external level delay=0,5 | pic all, stage, stop, resample, door, open, pic all, tick 27",
+            0, 3},
+        Row{"aStartAfterTheStopTakesTheStageInputOnce",
+            "two-colour-left external level delay=0,0 debounce=4 | pic all, stage, stop, resample editor, pic all "
+            "defect mould, tick 6, tick 30",
+            0, 3}),
+    CaseName());
+
 // The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
 // raises.
 INSTANTIATE_TEST_SUITE_P(
