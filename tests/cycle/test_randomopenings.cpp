@@ -1354,7 +1354,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartAfterTheStopTakesTheStageInputOnce",
             "two-colour-left external level delay=0,0 debounce=4 | pic all, stage, stop, resample editor, pic all "
             "defect mould, tick 6, tick 30",
-            0, 3}),
+            0, 3},
+        // Rule 2: pictures that came before the input of another opening, which then closed while
+        // detection was stopped, are not of an opening under way at the start: the start begins no
+        // cycle from them, and the next opening's input starts its cycle on its own pictures (the
+        // start's cycle began from them and judged the next opening's pictures as its own).
+        Row{"aStartAfterTheStopJudgesNoPicturesOfAClosedOpening",
+            "two-colour-all external level delay=5,5 | pic all, stage 3, open, stop, close, start no, tick 1, open, pic "
+            "all, tick 20",
+            0, 1}),
     CaseName());
 
 // The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
