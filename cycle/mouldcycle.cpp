@@ -1095,10 +1095,12 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // not dropped: recorded and counted, without an alarm.
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
-        // The pictures of the opening under way (a start over its alarm, or after a stop while no
-        // mould-open input began another opening since them), those its cycle judged among them,
-        // are judged again by the start's cycle.
-        if (m_opening.lasts() || m_opening.pictures.newest() == m_levels.newest())
+        // The pictures of the opening under way (a start over its alarm, or after a stop: those of
+        // the opening a cycle began for, while no mould-open input began another since them), those
+        // its cycle judged among them, are judged again by the start's cycle. A manual check's
+        // snapshot is of no opening.
+        const int kept = m_opening.pictures.newest();
+        if (m_opening.lasts() || (kept == m_levels.newest() && kept == m_opening.pictures.cycleOf))
             m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
@@ -1658,6 +1660,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
                 w.fresh.edgeBase[c] = m_opening.pictures.trigBase[c];
     m_opening.begin(k, pictures, on, w.fresh.edgeBase, (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
     m_opening.number = opening;
+    m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
     // Every enabled point of every camera is to be detected and pictured.

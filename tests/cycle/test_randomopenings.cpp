@@ -1362,7 +1362,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartAfterTheStopJudgesNoPicturesOfAClosedOpening",
             "two-colour-all external level delay=5,5 | pic all, stage 3, open, stop, close, start no, tick 1, open, pic "
             "all, tick 20",
-            0, 1}),
+            0, 1},
+        // Rule 2: a manual check's snapshot, judged with the mould closed, is of no opening: a start
+        // after Stop Detection begins no cycle from it (it judged the closed mould's snapshot again
+        // as an opening's and released).
+        Row{"aStartAfterTheStopJudgesNoManualSnapshot",
+            "standard external level delay=0,0 | manual prod, stop 456, start no, tick 1", 0, 1}),
     CaseName());
 
 // The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
