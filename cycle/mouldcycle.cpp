@@ -1140,9 +1140,12 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // not dropped: recorded and counted, without an alarm.
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
-        // The pictures of the opening under way (a start over its alarm), those its cycle judged
-        // among them, are judged again by the start's cycle.
-        if (m_opening.lasts())
+        // The pictures of the opening under way (a start over its alarm, or after a stop: those of
+        // the opening a cycle began for, while no mould-open input began another since them), those
+        // its cycle judged among them, are judged again by the start's cycle. A manual check's
+        // snapshot is of no opening.
+        const int kept = m_opening.pictures.newest();
+        if (m_opening.lasts() || (kept == m_levels.newest() && kept == m_opening.pictures.cycleOf))
             m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
@@ -1709,6 +1712,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
     m_opening.number = opening;
     if (on && !pictures && k >= 0 && k < 8)
         m_cycleOf[k] = opening;
+    m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;
     // Every enabled point of every camera is to be detected and pictured.

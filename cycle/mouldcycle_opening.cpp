@@ -869,7 +869,12 @@ bool MouldCycle::reDetectionStep()
         const bool editor = r.editor;
         const int asked = r.cameras;
         r.point = -1;
-        picturesJudged();
+        // Once the mould closed on its opening the pictures it judged are the next opening's: they
+        // stay that opening's, its cycle judged on them.
+        if (m_opening.lasts())
+            picturesJudged();
+        else
+            m_opening.pictures.extWaitSince = -1;
         if (editor)
             reDetected(point, asked);
         else

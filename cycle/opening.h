@@ -41,6 +41,7 @@ public:
         int alsoOf[8] = {};       // ... the other opening it is of (taken with two openings' inputs on), 0: none
         int trigBase[8] = {};     // ... the camera's frame number before its first picture of it
         int taken = 0;            // the newest opening whose pictures started a cycle or were its cycle's
+        int cycleOf = 0;          // the newest opening a cycle began for (not a manual check's snapshot)
         int lostWithFrame = 0;    // cameras lost after they delivered it: once back they count as having delivered it
         qint64 extWaitSince = -1; // since when some cameras delivered and not all (ms), -1: no wait
         // The cameras with a picture of opening, bit per camera.

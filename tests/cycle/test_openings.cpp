@@ -908,12 +908,17 @@ void OpeningTest::script(const OpeningCase& oc)
         passes(2);
         ASSERT_GT(host.fresh.closings, closings) << "the mould closed";
         if (external) {
-            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));  // the cameras' next pictures
+            newOpening();  // the cameras' next pictures: the mould opened again
+            ASSERT_NO_FATAL_FAILURE(deliverOnce(3));
         } else {
             ASSERT_TRUE(cams.deliver(1, true));
         }
         ticks(1);
         passes(2);
+        // (Under the external trigger those pictures opened the mould again: the re-detection leaves
+        // them to their opening's cycle, which judges its points on them.)
+        if (external)
+            run();
         break;
     }
     case kDontDetectAllAtTheClosing:
@@ -1583,7 +1588,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"operatorsReDetectionAtTheClosing", kStandard, kByInput, kOperatorsReDetectionAtTheClosing,
                     "A:P2M4", 0, 1, 1, 1, 0, 1},
         OpeningCase{"operatorsReDetectionAtTheClosingExternal", kStandard, kExternal,
-                    kOperatorsReDetectionAtTheClosing, "A:P2M4", 0, 1, 1, 1, 0, 1},
+                    kOperatorsReDetectionAtTheClosing, "A:P2M2 B:P2M4", 0, 1, 2, 1, 0, 1},
         // ... and the operator's answer after the closing resolves the alarm and releases.
         OpeningCase{"dontDetectAllAtTheClosingExternal", kStandard, kExternal, kDontDetectAllAtTheClosing, "A:P2M2", 0,
                     1, 1, 1, 0, 1},

@@ -1363,6 +1363,51 @@ INSTANTIATE_TEST_SUITE_P(
             1, 5}),
     CaseName());
 
+// Under the external trigger, a re-detection after its opening closed and a start after Stop
+// Detection: the pictures of the next opening (or of the opening under way) stay that opening's,
+// and its cycle is judged on them. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalReDetections, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the safety door's re-detection of the mould NG judges the first pictures after the
+        // closing, the next opening's: their cycle starts from them and judges its points, the
+        // stage input entering its mould stage (the re-detection took them from that opening, whose
+        // cycle, begun by its input, held the clamp waiting for pictures that had come).
+        Row{"theDoorsReDetectionLeavesTheNextOpeningsPictures",
+            "standard semi-auto external level delay=0,0 debounce=2 product-off | open, pic all defect, stage, door "
+            "695, close, pic all, stage, tick 2, tick 1, open, tick 2, tick 18",
+            1, 3},
+        // Rule 5: the same with the product's NG, the door's re-detection waiting through the closing
+        // for the next opening's pictures, its product judged after its delay on them.
+        Row{"theDoorsReDetectionThroughTheClosing",
+            "standard semi-auto external level delay=28,0 debounce=6 | pic all defect, wait 2819, door 106, open, "
+            "close, pic all, stage, tick 9, open, tick 22, pic all, tick 30",
+            1, 3},
+        // Rule 5: Stop Detection after the opening's pictures were judged, the stage input on; the
+        // start (resampling) judges those pictures again and takes the stage input as its edge once
+        // (its cycle held the clamp for a stage edge that had come before the start).
+        Row{"aStartAfterTheStopJudgesTheOpeningsPicturesAgain",
+            "standard semi-auto external level delay=0,5 | pic all, stage, stop, resample, door, open, pic all, tick 27",
+            0, 3},
+        Row{"aStartAfterTheStopTakesTheStageInputOnce",
+            "two-colour-left external level delay=0,0 debounce=4 | pic all, stage, stop, resample editor, pic all "
+            "defect mould, tick 6, tick 30",
+            0, 3},
+        // Rule 2: pictures that came before the input of another opening, which then closed while
+        // detection was stopped, are not of an opening under way at the start: the start begins no
+        // cycle from them, and the next opening's input starts its cycle on its own pictures (the
+        // start's cycle began from them and judged the next opening's pictures as its own).
+        Row{"aStartAfterTheStopJudgesNoPicturesOfAClosedOpening",
+            "two-colour-all external level delay=5,5 | pic all, stage 3, open, stop, close, start no, tick 1, open, pic "
+            "all, tick 20",
+            0, 1},
+        // Rule 2: a manual check's snapshot, judged with the mould closed, is of no opening: a start
+        // after Stop Detection begins no cycle from it (it judged the closed mould's snapshot again
+        // as an opening's and released).
+        Row{"aStartAfterTheStopJudgesNoManualSnapshot",
+            "standard external level delay=0,0 | manual prod, stop 456, start no, tick 1", 0, 1}),
+    CaseName());
+
 // The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
 // raises.
 INSTANTIATE_TEST_SUITE_P(
