@@ -745,7 +745,7 @@ void MouldCycle::picturesTaken(int opening)
 {
     if (opening == 0)
         return;
-    m_levels.beginByPictures(opening);
+    m_levels.beginByPictures(opening, opening != m_snapshotOf);
     m_opening.pictures.taken = opening;
 }
 
@@ -847,6 +847,10 @@ void MouldCycle::SlotManualTrig(int point)
         }
     }
     w.pendingPoint = point;
+    // Its snapshot is of the mould as it is at the press: with the mould closed, pictures that
+    // begin an opening with it in their set are no opening's input takes for its own.
+    m_snapshotClosed = m_levels.pictureOpening(nowMs(), closingMs()) > m_levels.newest();
+    m_snapshotCameras = allCameras();
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
 }
@@ -1214,7 +1218,7 @@ void MouldCycle::SlotStartStop()
         const int missing = camerasWithoutThisOpening();
         const int opening = w.fresh.closings;
         bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));
-        const int delivered = m_opening.pictures.delivered(m_levels.pictureOpening());
+        const int delivered = m_opening.pictures.delivered(m_levels.pictureOpening(nowMs(), closingMs()));
         if (unchecked && (w.fresh.closings != opening || (delivered & missing) != 0)) {
             unchecked = false;
             h.showWarning(mouldcycle::text(762));

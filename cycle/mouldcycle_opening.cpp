@@ -23,7 +23,7 @@ int MouldCycle::camerasWithoutThisOpening() const
 {
     if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
         return 0;
-    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(m_levels.pictureOpening()) : 0;
+    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(m_levels.pictureOpening(nowMs(), closingMs())) : 0;
 }
 
 int MouldCycle::openCycleInputs() const
@@ -402,8 +402,20 @@ void MouldCycle::frameDelivered(int camera)
     w.fresh.stalled &= ~(1 << camera);
     // Every picture is of the opening it was taken in. During an NG alarm the pictures are its
     // opening's; once the mould closed on that opening, they are of the next.
-    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts()))
-        m_opening.pictures.deliver(camera, m_levels.pictureOpening(), frames(camera));
+    // A manual check's snapshot is the camera's first picture after the press.
+    const bool snapshot = w.pendingPoint != gDNum && (m_snapshotCameras & (1 << camera)) != 0;
+    m_snapshotCameras &= ~(1 << camera);
+    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
+        int opening = m_levels.pictureOpening(nowMs(), closingMs());
+        // Pictures that come while a point of the cycle its pictures began is due are that cycle's.
+        if (opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
+            && m_opening.number == m_levels.newest() && cycleBusy())
+            opening = m_levels.newest();
+        if (snapshot && m_snapshotClosed && opening > m_levels.newest())
+            m_snapshotOf = opening;
+        m_levels.pictureTaken(opening);
+        m_opening.pictures.deliver(camera, opening, frames(camera));
+    }
 }
 
 void MouldCycle::takeFrameBase(int v)

@@ -1290,7 +1290,14 @@ TEST_F(CycleTest, ExternalTriggerTheLogNamesWhatStartedTheCycle)
     ASSERT_EQ(logical(), 0);
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
-    // The board's mould-open edge, once that cycle was judged: a cycle of its own.
+    // The board's mould-open edge, once that cycle was judged, is of the opening those pictures
+    // began: no second cycle. The next opening's edge, after its closing: a cycle of its own.
+    setInputs(1);
+    passes(1);
+    EXPECT_EQ(cycleHold.last(),
+              QString("clamp holds: cycle (cycle start, every camera's picture under the external trigger)"));
+    setInputs(0);
+    passes(3);
     setInputs(1);
     passes(1);
     EXPECT_EQ(cycleHold.last(), QString("clamp holds: cycle (cycle start, input 0)"));
