@@ -301,7 +301,11 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         const bool picture = b.rule == 2 || b.rule == 4
             || sig.contains(QLatin1String("though it delivered its opening's picture"))
             || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
-        if (picture || (neverJudged && (shapes & (OpeningBench::PicturesBeforeTheInput | OpeningBench::ShortOff))))
+        // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
+        // answer or the door's check starts a cycle of its own that waits for a stage spent.)
+        const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
+            && sig.startsWith(QLatin1String("rule 5: a hold of the cycle with nothing on screen"));
+        if (picture || spentStage || (neverJudged && (shapes & (OpeningBench::PicturesBeforeTheInput | OpeningBench::ShortOff))))
             return OpenFault::ExternalPicturesOfAnotherOpening;
     }
     if (!script.settings.holdsFromTheStart()
