@@ -1349,6 +1349,10 @@ INSTANTIATE_TEST_SUITE_P(
         // delivered was named).
         Row{"aSnapshotOfTheClosedMouldBeforeThePictures",
             "standard external level delay=0,0 | manual prod, tick 1, pic all, tick 1, open, tick 5", 0, 3},
+        // Rule 2: a manual check's snapshot of the closed mould is of no opening the input that
+        // comes takes: its cycle waits for its own pictures (it was judged on the snapshot).
+        Row{"aSnapshotOfTheClosedMouldBeforeTheInput",
+            "standard external level delay=0,0 | manual prod, tick 1, open, tick 5", 0, 1},
         // Rule 4: pictures before the input, a short off and pictures again in the pulse style: one
         // opening, each point judged once (the input's opening was another, judged twice).
         Row{"aShortOffAfterThePicturesOpening",
