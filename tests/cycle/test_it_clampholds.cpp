@@ -69,6 +69,21 @@ protected:
         return true;
     }
 
+    // The first mould-open input after the cycle of the pictures the cameras took when they opened
+    // (none of the inputs seen on before) is of their opening, its edge stood for by them: the
+    // mould opens on it until the program took that edge, and closes for longer than a closing.
+    void launchOpeningsInput()
+    {
+        const int from = programLines(app).size();
+        ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
+        const QString stoodFor = QStringLiteral("input 0: its edge was stood for by the pictures of its opening");
+        ASSERT_TRUE(SimBoard::waitFor([&] { return lineWith(programLines(app), stoodFor, from) >= 0; }, kMomentMs))
+            << "the launch pictures' input:" << linesFrom(programLines(app), from);
+        // Closed longer than a closing takes, a debounce of 0.5 s too.
+        ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
+        ASSERT_TRUE(passesUntil(inputsLastReadMs(), 700)) << "the program did not read input 7";
+    }
+
     // The program named a camera as without pictures: in what holds the clamp, or in the record.
     bool namedWithoutPictures() const
     {
@@ -296,6 +311,8 @@ TEST_F(InstalledHolds, ExternalTriggerAHeldOpeningEndsWithTheMouldsClosing)
     if (!launchTriggered())
         GTEST_SKIP() << "the program has no camera views";
     ASSERT_FALSE(HasFailure());
+    launchOpeningsInput();
+    ASSERT_FALSE(HasFailure());
     const auto named = [this](int camera) {
         return [this, camera] {
             return clampHoldsLogged(app).contains(QString("camera %1 without pictures").arg(camera));
@@ -368,6 +385,8 @@ TEST_P(InstalledExternalStage, AStagePointJudgesThePicturesOfItsOpening)
         }
         EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().count(productJudged) >= n; }, kMomentMs))
             << "opening " << n << ": the product point was not judged";
+        if (n == 1)  // the first opening's input, after its pictures' verdict: of their opening
+            ASSERT_TRUE(setInput(0, true)) << "opening " << n;
         ASSERT_TRUE(setInput(2, true)) << "opening " << n;  // the stage's input, after the pictures
         const AllOf<> released = countedAndReleased(n);
         ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
@@ -880,6 +899,8 @@ TEST_F(InstalledHolds, ExternalTriggerADebouncedEdgeStartsNoSecondCycle)
     });
     if (!launchTriggered())
         GTEST_SKIP() << "the program has no camera views";
+    launchOpeningsInput();
+    ASSERT_FALSE(HasFailure());
     int cycles = 1, tested = 0;
     for (int opening = 1; tested < 3; ++opening) {
         ASSERT_LE(opening, 6) << "six openings, " << tested << " with their pictures inside the debounce";
