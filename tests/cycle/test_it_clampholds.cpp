@@ -72,16 +72,16 @@ protected:
     // The first mould-open input after the cycle of the pictures the cameras took when they opened
     // (none of the inputs seen on before) is of their opening, its edge stood for by them: the
     // mould opens on it until the program took that edge, and closes for longer than a closing.
-    void launchOpeningsInput()
+    void launchOpeningsInput(qint64 closingMs = 700)
     {
         const int from = programLines(app).size();
         ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
         const QString stoodFor = QStringLiteral("input 0: its edge was stood for by the pictures of its opening");
         ASSERT_TRUE(SimBoard::waitFor([&] { return lineWith(programLines(app), stoodFor, from) >= 0; }, kMomentMs))
             << "the launch pictures' input:" << linesFrom(programLines(app), from);
-        // Closed longer than a closing takes, a debounce of 0.5 s too.
+        // Closed for closingMs, longer than a closing takes.
         ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
-        ASSERT_TRUE(passesUntil(inputsLastReadMs(), 700)) << "the program did not read input 7";
+        ASSERT_TRUE(passesUntil(inputsLastReadMs(), closingMs)) << "the program did not read input 7";
     }
 
     // The program named a camera as without pictures: in what holds the clamp, or in the record.
@@ -861,6 +861,7 @@ TEST_P(InstalledTwoMoulds, TheOtherMouldsInputIsNoBackOn)
         if (external) {
             if (!launchTriggered())
                 GTEST_SKIP() << "the program has no camera views";
+            ASSERT_NO_FATAL_FAILURE(launchOpeningsInput(kClosingTenths * 100 + 100));
         } else {
             ASSERT_TRUE(start());
             if (cameras() == 0)
@@ -1027,6 +1028,7 @@ TEST_P(InstalledClearing, TheOpeningThatCameDuringTheAlarmIsHeldFromItsResolutio
     if (external) {
         if (!launchTriggered())
             GTEST_SKIP() << "the program has no camera views";
+        ASSERT_NO_FATAL_FAILURE(launchOpeningsInput());
     } else {
         language = storedLanguage();
         ASSERT_TRUE(start());
