@@ -106,8 +106,7 @@ void MouldCycle::pass()
     // While a delay runs, or the region check after a learning is still to run, no edge is taken
     // (but the start edge that begins the next opening once the mould closed on this one).
     bool busy = delayRunning() || regionCheckRuns();
-    if (!latchTriggerEdges(busy))
-        return;
+    latchTriggerEdges(busy);
     grabFrames();
     forgetClosedOpening();
     reDetectionLasts();
@@ -182,8 +181,8 @@ bool MouldCycle::delayRunning() const
 
 // Trigger edges: every input on every pass, so edges seen while busy are consumed (and logged).
 // A start edge after the mould closed on the running cycle begins the next opening: the closed
-// opening's delays end there. False when the production count ended the pass.
-bool MouldCycle::latchTriggerEdges(bool& busy)
+// opening's delays end there.
+void MouldCycle::latchTriggerEdges(bool& busy)
 {
     const WizardPara& p = *gpWPara;
     for (int j = 0; j < 8; ++j) {
@@ -209,7 +208,8 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             // No cycle starts while the production count is reached; the pass still ends
             // normally, so the cycle timer runs on and the board keeps being polled. The open
             // mould a start found, or an opening that came under the stop, is judged once the
-            // stop is confirmed: the confirmation releases no opening unchecked.
+            // stop is confirmed: the confirmation releases no opening unchecked. The pass goes on
+            // reading the inputs' levels, so the openings and closings under the stop are seen.
             if (startsCycle(j) && !(w.gate.startEdges & (1 << j))) {
                 w.gate.startEdges |= 1 << j;
                 if (w.gate.startPending)
@@ -217,8 +217,7 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
                 else
                     qInfo("input %d: the opening that came under the production-count stop is judged once it is confirmed", j);
             }
-            productionAlarmPass();
-            return false;
+            continue;
         }
         endManualCheckFor(j);
         if (edgeCollides(j)) {
@@ -237,7 +236,6 @@ bool MouldCycle::latchTriggerEdges(bool& busy)
             w.debounceTimers[j]->start(p.debounceTime * 100);
         }
     }
-    return true;
 }
 
 const char* MouldCycle::busyReason() const
@@ -351,11 +349,11 @@ void MouldCycle::alarmStopPass()
     normalEnd();
 }
 
-// Re-detection while the budget lasts.
+// Re-detection while the budget lasts. The missing-input watch of its cycle runs on: a hold that
+// stays after it (the timed cut after its OK) has the watch over it.
 void MouldCycle::reCheckPass()
 {
     askReMold();
-    w.inputTimeoutTimer->stop();
     normalEnd();
 }
 
@@ -558,6 +556,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             m_opening.stageEdges &= ~bit;
             if (starts)
                 endManualCheckFor(k);
+            // Pictures that a cycle of their opening, begun in this read by a start edge that came with
+            // them (the separate signal's input 2 entering the mould stage), judged start no other.
+            if (pictures && m_cycleStartedInRead && m_opening.lasts() && m_opening.mouldJudged
+                && m_opening.number == m_opening.pictures.newest()) {
+                qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
+                continue;
+            }
             if (starts && (edgeCollides(k) || delayRunning())) {
                 edgeNotTaken(k, "a point of the cycle is still due");
                 continue;
@@ -565,6 +570,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // A start input is a level: an edge kept (through a camera hold) whose input is off
             // again is of an opening that is closing or closed.
             if (starts && !pictures && !gpControlIO->IOState(0, k)) {
+                // (Off for less than a closing so far, the mould is open: the edge waits for its input
+                // back on, and its closing ends it.)
+                if (latched && m_levels.falling(k)) {
+                    qInfo("input %d: edge kept for its opening, taken once its input is back on", k);
+                    m_keptStarts |= bit;
+                    continue;
+                }
                 qInfo("input %d: edge not taken, the input is off again", k);
                 continue;
             }
@@ -581,6 +593,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 }
                 continue;
             }
+            // (Started by its input, whatever the running opening does with it, a stage's edge is
+            // kept for a kept start's opening too.)
+            if (!starts && latched && (gpWPara->extTrigger == 0 || (!openingGone() && !edgeCollides(k))))
+                keepStageEdgeForKeptStarts(k);
             // Once the input of its opening fell, a stage's edge waits in the opening: for the
             // closing that ends it, or for the input back.
             if (!starts && openingGone() && startsStagePoint(k)) {
@@ -589,14 +605,6 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (!starts && edgeCollides(k))
                 continue;
-            // A stage's edge that comes while another mould-open input's edge is kept came in that
-            // opening too, whose cycle has not begun: kept for it as well, its stage entered once
-            // that cycle begins.
-            if (!starts && latched && m_keptStarts != 0 && startsStagePoint(k)) {
-                if (!(m_keptStageEdges & bit))
-                    qInfo("input %d: edge kept for its opening", k);
-                m_keptStageEdges |= bit;
-            }
             if (kept)
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give
@@ -664,6 +672,11 @@ void MouldCycle::TimerUp(int v)
         return;
     }
 
+    // The safety door closed while the mould delay ran, its edge still in its debounce (or not yet
+    // taken by a pass): the delay ends with the door's check, which judges the point once.
+    if (v == 1 && p.doorTrigger != 0 && w.delayTimers[1]->isActive()
+        && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]))
+        return;
     w.delayTimers[v]->stop();
     pointDue(v);
 }
@@ -829,8 +842,9 @@ void MouldCycle::SlotManualTrig(int point)
         h.execWarning(mouldcycle::text(145));
         return;
     }
-    // A cycle with points still to be judged keeps its points as they are.
-    if (cycleBusy()) {
+    // A cycle with points still to be judged keeps its points as they are (those its NG alarm held
+    // too, until they run again).
+    if (cycleBusy() || m_opening.alarmHeld != 0) {
         h.execWarning(mouldcycle::text(758));
         return;
     }
@@ -1085,8 +1099,13 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // not dropped: recorded and counted, without an alarm.
         if (m_opening.reMoldPending() || m_opening.reMoldHeld >= 0)
             ngStandsStopped();
+        // The pictures of the opening under way (a start over its alarm), those its cycle judged
+        // among them, are judged again by the start's cycle.
+        if (m_opening.lasts())
+            m_opening.pictures.taken = 0;
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
+        m_startFoundOpen = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: its trigger
         // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
@@ -1110,8 +1129,11 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                     // (Its opening goes on unchecked through an off shorter than a closing.)
                     if (gpControlIO->IOState(0, k))
                         m_letClose[k] = m_levels.opening(k);
-                } else
+                } else {
                     gpControlIO->IOReArm(k);
+                    if (gpControlIO->IOState(0, k))
+                        m_startFoundOpen |= 1 << k;
+                }
             } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {
                 // On already with the mould open: its point is started after the start's cycle start
                 // (let close unchecked, once pictures of the opening start a cycle in the start's pass).
@@ -1980,11 +2002,17 @@ QString MouldCycle::holdsText(int inForce) const
         // (The cycle start of another mould-open input's opening, its edge kept.)
         if ((1 << i) == Hold::HoldCycle && keptStartsHold() != 0) {
             QStringList inputs;
+            bool on = false;
             for (int k = 0; k < 8; ++k)
-                if (keptStartsHold() & (1 << k))
+                if (keptStartsHold() & (1 << k)) {
                     inputs << QString::number(k);
-            const QString kept = QString("cycle start, input %1: its edge kept until the running cycle's points are done")
-                                     .arg(inputs.join(QStringLiteral(", ")));
+                    on = on || gpControlIO->IOState(0, k);
+                }
+            // (An edge whose input is off for less than a closing waits for it back on.)
+            const QString kept = QString("cycle start, input %1: its edge kept until %2")
+                                     .arg(inputs.join(QStringLiteral(", ")),
+                                          on ? QStringLiteral("the running cycle's points are done")
+                                             : QStringLiteral("its input is back on"));
             cause = (w.gate.holds & Hold::HoldCycle) ? QString("%1; %2").arg(cause, kept) : kept;
         }
         // The holds kept by a state name it; the start what it waits for (under the

@@ -259,6 +259,10 @@ private:
     // An edge of input k the cycle does not take now (why): kept for its own opening when it is
     // another mould-open input's, else said not taken.
     void edgeNotTaken(int k, const char* why);
+    // A stage's edge (input k) that comes while another mould-open input's edge is kept came in that
+    // opening too, whose cycle has not begun: kept for it as well, its stage entered once that cycle
+    // begins.
+    void keepStageEdgeForKeptStarts(int k);
     // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
     // taken now.
     bool runningCycleDone() const;
@@ -483,7 +487,7 @@ private:
     void whiteBalanceOnce();
     bool delayRunning() const;
     // busy: edges are not taken; a start edge that ends the closed opening's delays takes that back.
-    bool latchTriggerEdges(bool& busy);
+    void latchTriggerEdges(bool& busy);
     // Why edges are not taken while the pass is busy, for the log.
     const char* busyReason() const;
     // The region check after a learning is still to run: asked, or its editor open on the learnt
@@ -582,6 +586,7 @@ private:
     void holdForAlarm();
     // The slots end unjudged, the mould having closed on them: logged and recorded.
     void pointsEndUnjudged(int which);
+    void pointEndsUnjudged(int slot, int point);
     // A start edge after the mould closed on the running cycle: the closed opening's delays end
     // unjudged, and the opening with them.
     void closedOpeningEnds();
@@ -637,6 +642,7 @@ private:
     struct AnswerWhenBack { int alarm = 0; int point = -1; int cameras = 0; } m_answerWhenBack;
     int m_areaChecks = 0;                           // region checks after a learning that came up
     bool m_answerResolves = false;                  // the verdict running is the operator's answer (or the clearing's)
+    bool m_ngStandsNow = false;                     // the verdict running is an NG standing without its re-detection
     bool m_reDetectionShown = false;                // the screen says what the waiting re-detection waits for
     int m_events = 0;                               // events open (nested)
     std::vector<std::function<void()>> m_afterWord; // what waits for the outermost event's word
@@ -645,6 +651,7 @@ private:
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
+    int m_startFoundOpen = 0;                       // start inputs on at a start of its own, its cycle not begun
     int m_keptStageEdges = 0;                       // ... and the stage edges that came meanwhile, kept for them too
     bool m_cycleStartedInRead = false;              // a start edge of this dispatch began the running cycle
     QString m_awayWarning;                          // the warning of cameras away last shown

@@ -94,6 +94,15 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     Opening::Pictures& pictures = m_opening.pictures;
     int forgotten = pictures.delivered(meanwhile);
     pictures.forget(meanwhile);
+    // The open mould a start found closed before the start's cycle began (its input read off, or its
+    // edge in its debounce, at the start's first pass): that opening's points end unjudged.
+    if (w.gate.startPending && (m_startFoundOpen & inputs)) {
+        m_startFoundOpen = 0;
+        const int slotCount = type() == 0 ? points() : 2;
+        for (int v = 0; v < slotCount; ++v)
+            if (pointEnabled(pointOfSlot(v)))
+                pointEndsUnjudged(v, pointOfSlot(v));
+    }
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
             continue;
@@ -214,7 +223,10 @@ void MouldCycle::ngStands(int point)
         if (CameraChannel* ch = channel(c); ch && w.pictureState[c][point] == 1)
             ch->storeRecentNg(point);
     }
+    // (It is no step judged on learnt templates: its alarm does not wait for the region check.)
+    m_ngStandsNow = true;
     CheckNG(false);
+    m_ngStandsNow = false;
     h.sendDetectOnce(false);
     h.httpDetectOnce(point, false);
 }
@@ -287,8 +299,12 @@ bool MouldCycle::countStandingNg(int point, int ngCameras)
             shown[c] = ch->cameraOk;
             ch->cameraOk = !(ngCameras & (1 << c));
         }
-    if (!again)
+    // (It was judged before any templates relearnt since: the hour's statistics take it all the same.)
+    if (!again) {
+        const int relearning = std::exchange(w.retrainState, 0);
         addToStatistics(role(point));
+        w.retrainState = relearning;
+    }
     const bool counted = again ? countAgain(true, false) : countPoint(role(point), ngCameras, false);
     for (int c = 0; c < cameras() && c < 8; ++c)
         if (CameraChannel* ch = channel(c))
@@ -340,7 +356,8 @@ bool MouldCycle::offWasNoClosing(int k)
     // triggers, and its edge starts no second cycle in the opening. (An opening whose cycle has not
     // begun, its first edge lost in the input's debounce and none kept, takes it as its edge; the
     // opening the operator let close unchecked goes on unchecked.)
-    if (!m_opening.lasts() && !w.latchedInputs[k] && m_levels.opening(k) != m_letClose[k])
+    if (!m_opening.lasts() && !w.latchedInputs[k] && !(m_keptStarts & (1 << k))
+        && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
     return true;
@@ -462,7 +479,8 @@ bool MouldCycle::framesFresh(int v)
 // again) are that opening's: kept for its cycle, which begins once the alarm is resolved.
 void MouldCycle::keepStageEdges()
 {
-    const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openCycleInputs() != 0;
+    // (The next opening: its start input on, or under the external trigger its pictures come.)
+    const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openingToBegin();
     if (!m_opening.lasts() && !next)
         return;
     int& kept = next ? m_opening.nextStageEdges : m_opening.stageEdges;
@@ -576,15 +594,19 @@ void MouldCycle::pointsEndUnjudged(int which)
             continue;
         w.delayTimers[v]->stop();
         w.delayCountdown[v] = 0;
-        const int point = m_opening.slotPoint[v];
-        qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
-              "nothing",
-              v, qPrintable(pointName(point)));
-        const QString name = PointName(type(), point, gLan);
-        record(mouldcycle::text(773).arg(name.isEmpty() ? QString::number(point) : name));
+        pointEndsUnjudged(v, m_opening.slotPoint[v]);
     }
     m_opening.dropPoints(which);
     m_opening.alarmHeld &= ~which;
+}
+
+void MouldCycle::pointEndsUnjudged(int slot, int point)
+{
+    qInfo("slot %d, point %s: the mould closed before it was judged; its opening counts nothing and releases "
+          "nothing",
+          slot, qPrintable(pointName(point)));
+    const QString name = PointName(type(), point, gLan);
+    record(mouldcycle::text(773).arg(name.isEmpty() ? QString::number(point) : name));
 }
 
 void MouldCycle::closedOpeningEnds()
@@ -691,19 +713,41 @@ bool MouldCycle::keepsStartEdge(int k)
     if (!startsCycle(k) || !m_opening.lasts() || k == m_opening.input || regionCheckRuns() || !detecting)
         return false;
     // The opening the pictures began with no input of it on yet has the input that comes as its own;
-    // two inputs that came in one read start one cycle.
-    if ((m_opening.byPictures && !m_opening.inputOn) || m_cycleStartedInRead)
+    // under the external trigger two inputs that came in one read start one cycle (started by its
+    // input, each its own: the other one's edge is kept).
+    if ((m_opening.byPictures && !m_opening.inputOn) || (m_cycleStartedInRead && gpWPara->extTrigger != 0))
         return false;
-    if (!(m_keptStarts & (1 << k)))
+    if (!(m_keptStarts & (1 << k))) {
         qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);
+        // The running cycle began in this read (started by its input): the stage edges kept for it
+        // while neither cycle had begun came in this opening too.
+        if (m_cycleStartedInRead && m_opening.stageEdges != 0) {
+            for (int i = 0; i < 8; ++i)
+                if ((m_opening.stageEdges & ~m_keptStageEdges) & (1 << i))
+                    qInfo("input %d: edge kept for its opening", i);
+            m_keptStageEdges |= m_opening.stageEdges;
+        }
+    }
     m_keptStarts |= 1 << k;
     return true;
 }
 
 void MouldCycle::edgeNotTaken(int k, const char* why)
 {
-    if (!keepsStartEdge(k))
-        qInfo("input %d: edge not taken, %s", k, why);
+    if (keepsStartEdge(k))
+        return;
+    qInfo("input %d: edge not taken, %s", k, why);
+    if (gpWPara->extTrigger == 0)
+        keepStageEdgeForKeptStarts(k);
+}
+
+void MouldCycle::keepStageEdgeForKeptStarts(int k)
+{
+    if (m_keptStarts == 0 || startsCycle(k) || !startsStagePoint(k))
+        return;
+    if (!(m_keptStageEdges & (1 << k)))
+        qInfo("input %d: edge kept for its opening", k);
+    m_keptStageEdges |= 1 << k;
 }
 
 bool MouldCycle::runningCycleDone() const
@@ -920,6 +964,12 @@ void MouldCycle::doorTriggersMould()
     // The point of slot 1 waiting for its pictures or held is judged once too: as the door's check.
     if (!slotBusy(1))
         m_opening.noteSlot(1, 0, -1, pointOfSlot(1));
+    // (A manual check of it so waiting becomes the door's check, a verdict of the cycle.)
+    if (m_opening.manualSlots & (1 << 1)) {
+        m_opening.manualSlots &= ~(1 << 1);
+        if (w.retrainState == 2)
+            w.retrainState = std::exchange(w.relearntUnderManual, false) ? 1 : 0;
+    }
     m_opening.doorSlots |= 1 << 1;
     // With the external trigger no camera takes a picture for the door: the check judges the
     // pictures of its opening.

@@ -123,10 +123,20 @@ void MouldCycle::reDetectWhenBack()
     qInfo("the re-detection of point %s: asked again, every camera delivers again", qPrintable(pointName(a.point)));
     // (Under the external trigger the opening's pictures at once; once the mould closed on it, the
     // first pictures the cameras deliver.)
-    if (gpWPara->extTrigger != 0 && m_opening.lasts())
+    if (gpWPara->extTrigger != 0 && m_opening.lasts()) {
         reDetected(a.point, a.cameras);
-    else
-        askReDetection(a.point, a.cameras, true);
+        return;
+    }
+    askReDetection(a.point, a.cameras, true);
+    if (gpWPara->extTrigger == 0)
+        return;
+    // (Those a camera delivered of the next opening before every camera was back are among them.)
+    const Opening::Pictures& pictures = m_opening.pictures;
+    const int next = pictures.delivered(pictures.newest());
+    int base[8] = {};
+    for (int c = 0; c < 8; ++c)
+        base[c] = (next & (1 << c)) ? pictures.trigBase[c] : frames(c);
+    reDetectionFrom(base);
 }
 
 bool MouldCycle::DontDetect(int camera, int point, int alarm)
@@ -190,12 +200,9 @@ void MouldCycle::ProductionAlarmConfirmed()
     const int kept = std::exchange(w.gate.startEdges, 0);
     if (!gpControlIO)
         return;
-    // (Where a stage input that starts a point is on, its edge under the stop was not kept: such an
-    // opening still goes to the next pass.)
-    bool stages = false;
-    for (int k = 0; k < 8; ++k)
-        stages = stages || (startsStagePoint(k) && gpControlIO->IOState(0, k));
-    if (!stages && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop && !m_opening.lasts()) {
+    // (With detection stopped no cycle begins: a start finds the mould open.)
+    if (w.runState != RunState::Stopped && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop
+        && !m_opening.lasts()) {
         m_openingThatCame = kept & openCycleInputs();
         // Its points take the pictures delivered from the confirmation on: no pass grabbed one of
         // the opening for this event.
@@ -203,9 +210,14 @@ void MouldCycle::ProductionAlarmConfirmed()
             for (int c = 0; c < cameras(); ++c)
                 w.fresh.edgeBase[c] = frames(c);
     }
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
         if ((kept & ~m_openingThatCame) & (1 << k))
             gpControlIO->IOReArm(k);
+        // A stage input that starts a point and is on gives that opening its edge in the next pass
+        // (its edge under the stop was not kept).
+        else if (m_openingThatCame && startsStagePoint(k) && gpControlIO->IOState(0, k))
+            gpControlIO->IOReArm(k);
+    }
 }
 
 void MouldCycle::Resample(int camera)

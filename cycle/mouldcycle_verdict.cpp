@@ -20,7 +20,7 @@ void MouldCycle::CheckNG(bool fromEditor)
 {
     // The editor opened from the cycle judges on its End Set; a learnt step waits for the region
     // check asked after it.
-    if (gFromTrain || w.areaCheckDue || !gpWPara)
+    if (((gFromTrain || w.areaCheckDue) && !m_ngStandsNow && w.resultState != ResultState::NgAlarmStop) || !gpWPara)
         return;
     m_opening.verdictDue = 0;
     // (Whether the editor asked for it or the cycle, the verdict counts what its cycle has not.)

@@ -1563,7 +1563,13 @@ private:
                 m_slotStart[v] = currentStart();
         } else if (const auto c = closed.match(line); c.hasMatch()) {
             const int v = c.captured(1).toInt();
-            const Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
+            Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
+            // (No cycle begun, as in the open mould a start found: of the opening whose closing the
+            // pass that logs it read.)
+            if (!m_slotStart[v].set && m_cycle.id == 0 && st.opening == 0) {
+                updateTracks();
+                st.opening = m_closedOpening;
+            }
             // "The log says "slot V, point P: the mould closed before it was judged""
             if (roleOfName(c.captured(2)) == 1)
                 if (Track* t = trackOf(st.opening)) {
@@ -1607,6 +1613,10 @@ private:
             m_manualPending = false;
             m_ways.pointsEnded = true;
         } else if (const auto kt = keptTaken.match(line); kt.hasMatch()) {
+            // (Another mould-open input's edge kept until the running cycle's points were done: its
+            // cycle starts now, and the missing-input watch with it.)
+            if (startInputs() & bit(kt.captured(1).toInt()))
+                m_keptStartAt = now();
             if (mouldInputs() & bit(kt.captured(1).toInt()))
                 if (Track* t = currentTrack())
                     t->mouldInputDropped = false;
@@ -1950,6 +1960,7 @@ private:
                               QString("alarm %1, point %2").arg(host.alarmId).arg(point));
             m_alarmAwaitsCameras = host.alarmId;
             m_camerasBackSince = -1;
+            m_awaitsPicturesAfterClosing = false;
         }
         m_alarmUp = alarmStands();
         if (alarmCame) {
@@ -2429,7 +2440,10 @@ private:
         const Track* t = currentTrack();
         if (!t || !t->seen || t->unchecked || t->stopped || !openNow(*t) || hooks.productBoxVisible)
             return;
-        if (Track* d = trackOf(t->id); d && d->doorTakenAt >= 0 && now() >= d->doorTakenAt) {
+        // (A release in the very moment the door's debounce ends, before the program took its edge,
+        // is still of the check before the door.)
+        if (Track* d = trackOf(t->id);
+            d && d->doorTakenAt >= 0 && now() >= d->doorTakenAt && !host.debounceTimers[1]->isActive()) {
             d->mouldOk = d->mouldOk && !d->doorDue;
             d->doorTakenAt = -1;
         }
@@ -2483,9 +2497,12 @@ private:
     void checkOpenings(bool atTheEnd)
     {
         const bool running = cycleRuns();
+        // "A step judged meanwhile has its verdict from the region check": it waits for the operator
+        // as long as the region check is still to run.
+        const bool regionCheck = host.areaCheckDue || gFromTrain != 0;
         for (auto& [id, t] : m_tracks) {
             // (At the end, a cycle still running towards its verdict is left as it is.)
-            if (t.checked || t.closedAt < 0 || (running && (atTheEnd || now() - t.closedAt < 10000)))
+            if (t.checked || t.closedAt < 0 || (running && (atTheEnd || regionCheck || now() - t.closedAt < 10000)))
                 continue;
             t.checked = true;
             if (!t.seen || !t.detected || t.stopped || t.unchecked)
@@ -2543,6 +2560,25 @@ private:
         return false;
     }
 
+    // "once the mould closed on that opening, the first pictures the cameras deliver": under the
+    // external trigger no camera delivers while the mould is closed, so the answer's judgement
+    // waits for every camera's next picture after the closing.
+    bool awaitsPicturesAfterClosing()
+    {
+        if (!m_settings.external)
+            return false;
+        if (!mouldOpen()) {
+            for (int c = 0; c < m_cameras; ++c)
+                m_framesAtClosing[c] = set[c]->frameCount;
+            m_awaitsPicturesAfterClosing = true;
+        }
+        for (int c = 0; c < m_cameras && m_awaitsPicturesAfterClosing; ++c)
+            if (set[c]->frameCount <= m_framesAtClosing[c])
+                return true;
+        m_awaitsPicturesAfterClosing = false;
+        return false;
+    }
+
     // A camera lost, or alive and silent (started by input).
     bool camerasAway() const
     {
@@ -2553,12 +2589,13 @@ private:
     }
 
     // Something of the cycle still runs towards a verdict: a delay, a point waiting or held, a
-    // re-detection, an input's debounce, the region check.
+    // re-detection, an input's debounce, the region check (asked, or its editor open on the learnt
+    // templates until its End Set judges the learnt step).
     bool cycleRuns() const
     {
         const Opening& o = cycle->opening();
         if (countdownRuns() || o.waitingCount > 0 || o.held != 0 || o.alarmHeld != 0 || o.reDetect.point >= 0
-            || o.reCheckActive != 0 || host.areaCheckDue || host.freshFramesTimer->isActive())
+            || o.reCheckActive != 0 || host.areaCheckDue || gFromTrain != 0 || host.freshFramesTimer->isActive())
             return true;
         for (QTimer* t : host.debounceTimers)
             if (t->isActive())
@@ -2575,7 +2612,7 @@ private:
         if (m_alarmAwaitsCameras != 0) {
             if (!host.alarmStanding(m_alarmAwaitsCameras)) {
                 m_alarmAwaitsCameras = 0;
-            } else if (camerasAway()) {
+            } else if (camerasAway() || awaitsPicturesAfterClosing()) {
                 m_camerasBackSince = -1;
             } else {
                 if (m_camerasBackSince < 0)
@@ -2619,7 +2656,7 @@ private:
         // "The missing-input watch ("I-Time") starts again at every cycle start": at the start
         // input's edge, which may come a debounce after the input (the mould opened by its pictures
         // before it is quiet until that input comes, kept pictures waiting for it).
-        const qint64 watched = std::max(m_quietSince, m_openedAt);
+        const qint64 watched = std::max({m_quietSince, m_openedAt, m_keptStartAt});
         if (iTime > 0 && now() - watched > iTime + 300 + m_settings.debounce * 100)
             return breach(5, "a hold with nothing on screen outlasts the I-Time watch",
                           QString("held %1 ms, %2 ms since the start input came: %3")
@@ -2743,6 +2780,7 @@ private:
     int m_segment = 0;        // the opening record: a new one at each opening, Stop and Start Detection
     int m_closedOpening = 0;
     qint64 m_openedAt = -1;   // a start input last came on (an off shorter than a closing aside)
+    qint64 m_keptStartAt = -1; // a start input's kept edge last started its cycle
     int m_inputs = 0;
     qint64 m_onSince[8] = {}; // since when each input is on
     int m_cameOpen[8] = {};   // ... and the opening it came in
@@ -2802,6 +2840,8 @@ private:
     qint64 m_stuckSince = -1;
     int m_alarmAwaitsCameras = 0;
     qint64 m_camerasBackSince = -1;
+    bool m_awaitsPicturesAfterClosing = false;
+    int m_framesAtClosing[kMaxCameras] = {};
     int m_opAskBase[kMaxCameras] = {};
     bool m_opAskPending = false;
     bool m_opAskDoor = false;     // the waiting re-detection is the safety door's

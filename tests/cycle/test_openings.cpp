@@ -1090,7 +1090,7 @@ void OpeningTest::script(const OpeningCase& oc)
         newOpening();
         setInputs(1 | 8);
         passes(1);
-        ASSERT_EQ(logged("input 3: edge not taken"), 1);
+        ASSERT_EQ(logged("input 3: edge kept for its opening"), 1);
         run();
         passes(2);
         run();
@@ -1648,8 +1648,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "B:P2M2", 0, 0, 1, 0},
         OpeningCase{"stageInputAfterTheClosingTwoColourLeftCutOnAlarm", kTwoColourLeft, kByInput,
                     kStageInputAfterTheClosing, "A:P2 B:P2M2", 0, 0, 1, 0, 0, 0, false, kCutOnAlarm},
+        // Both moulds' inputs in one pass, started by their inputs: each begins its own cycle, the
+        // right one's edge kept until the left one's points are judged (both moulds' points judged
+        // on the pictures of the fixture's one opening).
         OpeningCase{"bothStartInputsInOnePassTurntable", kTurntableBothMouldsRight, kByInput,
-                    kBothStartInputsInOnePass, "A:P2M2", 0, 0, 1, 0},
+                    kBothStartInputsInOnePass, "A:P4M4", 0, 0, 2, 0},
         OpeningCase{"startAndStageInOnePassStandardSemiAuto", kStandardSemiAuto, kByInput, kStartAndStageInOnePass,
                     "A:P2M2", 0, 1, 1, 1, 0, 0, true},
         // Under the external trigger the operator's re-detection judges the opening's pictures at

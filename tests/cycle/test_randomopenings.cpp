@@ -251,8 +251,11 @@ enum class OpenFault {
     // Two mould-open inputs under way at once (one comes on while the other is on, or within a
     // closing's time of its fall): the other input's edge (and a stage's edge that comes with it)
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
-    // yet (under the external trigger pictures taken while both inputs are on; a kept edge whose
-    // opening closes first in the styles that release from the cycle start).
+    // yet (under the external trigger pictures taken while both inputs are on, and two inputs of
+    // one read starting one cycle; started by input the safety door's check of the other opening
+    // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
+    // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
+    // kept edge whose opening closes first in the styles that release from the cycle start).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
@@ -1362,6 +1365,268 @@ INSTANTIATE_TEST_SUITE_P(
         // cameras that delivered, the input's opening taken as another).
         Row{"theInputAfterThePicturesMouldNg",
             "standard semi-auto external level delay=0,0 | pic 2, pic 1 defect mould, stage, open", 1, 2}),
+    CaseName());
+
+// The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    ProductionCountStop, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 60,924): in semi-auto the stage input stays on into the opening that came
+        // under the stop: the confirmation begins that opening's cycle in its event, holding the
+        // clamp, and the stage input's edge goes to the next pass, which judges the mould point (the
+        // confirmation released the open mould with the opening left to the next pass, its mould
+        // point never started).
+        Row{"theConfirmationBeginsTheOpeningWithItsStageInputOn",
+            "standard semi-auto input level delay=0,0 ok-limit=1 | open, stage, close, open, tick 3, confirm, tick 1, "
+            "close, tick 1",
+            0, 4},
+        // Rule 1 (seed 714,848): the opening came under the stop with detection stopped: the
+        // confirmation begins no cycle, and "Resample"'s start finds the mould open and judges it (the
+        // confirmation began a cycle while stopped; the start's first pass left its edge to the
+        // running delay and released the open mould unjudged).
+        Row{"theConfirmationWhileStoppedLeavesTheOpeningToTheStart",
+            "standard input level delay=0,1 product-off ok-limit=1 | open, stop 2996, close, open, door, confirm, "
+            "resample, tick 1",
+            0},
+        // Rule 3 (seed 411,615): a manual check pressed while the mould point is still held by the
+        // product's NG alarm, that alarm answered, is refused: the mould's OK is the cycle's and counts
+        // towards the production count (the check ran after the held point and the bench took the
+        // cycle's OK as the check's).
+        Row{"aManualCheckIsRefusedWhileItsAlarmsPointIsHeld",
+            "standard semi-auto external level delay=0,0 ok-limit=3 | open, pic all defect, stage, tick 1, pic all, "
+            "dontdetect 2 518, manual mould, tick 1",
+            1}),
+    CaseName());
+
+// Re-Mold re-detections that a second cycle start, a camera's return or the region check left
+// dropped or standing, and the hour's statistics of the points judged. Each with the NG alarms it
+// raises.
+INSTANTIATE_TEST_SUITE_P(
+    ReMoldAndStatistics, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 3: the separate signal's input 2 comes on with the pictures of its opening: its cycle
+        // judges the mould point on them and asks its Re-Mold re-detection; the pictures start no
+        // second cycle (they started input 0's cycle in the same pass, which dropped the re-detection).
+        Row{"theSeparateSignalsCycleKeepsItsReMold",
+            "standard semi-auto separate external level remold=1 delay=5,0 | pic all defect, open 2", 0, 1},
+        // Rule 3: a Re-Mold NG that Stop Detection ends after "Resample" was pressed goes into the
+        // hour's statistics: it was judged before the templates were relearnt (it was left out as
+        // the relearnt templates' verdict).
+        Row{"aReMoldNgTheStopEndsAfterResampleIsInTheStatistics",
+            "two-colour-left input level remold=1 delay=0,0 stats | open, defect 1 mould, stage, resample, stop", 0},
+        // Rule 3: a manual check pressed while the point its NG alarm held is still to run (the alarm
+        // just resolved) is refused with its message; the point's verdict is the cycle's and goes
+        // into the hour's statistics (it was taken as the manual check's).
+        Row{"aManualCheckWhileTheAlarmHeldPointIsToRunIsRefused",
+            "turntable-left input level delay=5,0 stats | defect 1 mould, open, dontdetectall 660, manual prod, tick 11",
+            1},
+        // Rule 3: a manual check of the mould waiting for its pictures when the safety door closes is
+        // judged as the door's check, a verdict of the cycle in the hour's statistics (it stayed the
+        // manual check's, left out of them).
+        Row{"aManualMouldCheckWaitingIsJudgedAsTheDoorsCheck",
+            "two-colour-left input level delay=0,0 door-trigger product-off stats | mute 1, open, manual mould, door, "
+            "unmute 1, tick 1",
+            0},
+        // Rule 6 (the bench): "Add As Temp" judged OK with a camera away, the mould closed and the
+        // camera back while it is closed: under the external trigger no camera delivers with the
+        // mould closed, so the answer's judgement waits for the first pictures the cameras deliver
+        // (the bench wanted it a second after the camera's return).
+        Row{"anAnswersOkWithACameraAwayWaitsForThePicturesAfterTheClosing",
+            "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
+            "1801, close, back 2, tick 21",
+            1},
+        // Rule 6: ... and once the mould opened again it judges the first pictures each camera
+        // delivered, camera 1's before camera 2 was back among them, and its OK ends the alarm (it
+        // waited for camera 1's next picture, the alarm standing for good).
+        Row{"anAnswersOkWithACameraAwayJudgesTheFirstPicturesAfterTheClosing",
+            "standard external level delay=0,0 | open, pic 1 defect prod, pic 2, wait 10, wait 10, lose 2, addtemp 1 "
+            "1801, close, back 2, tick 21, open, pic 1, tick 5, pic 2, tick 30",
+            1},
+        // Rule 5: the missing-input watch of the cycle start runs on through the mould's Re-Mold
+        // re-detection: the timed cut after its OK, the mould left open, gets its "No Input Signal"
+        // (the re-detection's passes stopped the watch, and the cut held with nothing on screen).
+        Row{"theInputWatchRunsOnThroughTheReMold",
+            "standard semi-auto input level clamp-p=8 timed-cut remold=2 delay=5,0 debounce=1 itime=3 | open, defect 1, "
+            "stage, wait 113, good 1, tick 6, wait 3852",
+            0},
+        // Rule 3: the safety door's NG asks its Re-Mold re-detection, the learnt step then asks the
+        // region check (its editor open) and no picture comes within the wait: the NG stands with
+        // its alarm, record entry and count at once, being no step judged on the learnt templates
+        // (its verdict waited for the region check, the re-detection dropped).
+        Row{"aReMoldNgStandingInTheRegionCheckAlarms",
+            "turntable-left external level remold=1 delay=28,0 door-trigger | resample editor, pic all defect, tick 12, "
+            "tick 11, door 213, tick 13",
+            1},
+        // Rule 2: ... and an answer to that alarm ("Add As Temp") judges the opening's pictures at once
+        // while the region check's editor is still open (its verdict waited for the region check).
+        Row{"anAnswerInTheRegionCheckJudgesAtOnce",
+            "standard external level remold=1 delay=5,0 door-trigger | resample editor, open, pic all, door, close, "
+            "open, door, pic all defect, tick 10, addtemp 2",
+            1},
+        // Rule 3: a Re-Mold NG standing after "Resample" is the relearnt templates' first verdict; the
+        // verdict after it counts as any other: "Don't Detect"'s OK adds nothing to the production
+        // count (it was reset to 0 as if the answer were the learnt step's first verdict) ...
+        Row{"theAnswerAfterAStandingNgAfterResampleCountsAsAnyOther",
+            "standard external level remold=1 delay=0,0 product-off stats ok-limit=3 | open, pic all, tick 5, close, "
+            "open, pic all defect, tick 1, resample editor, tick 10, dontdetectall, tick 5",
+            1},
+        // ... the learnt mould's OK after a restart goes into the hour's statistics ...
+        Row{"theVerdictAfterAStandingNgAfterResampleIsInTheStatistics",
+            "standard external level remold=1 delay=0,0 product-off stats | open, pic all, tick 5, close, open, "
+            "pic all defect, tick 1, resample, tick 10, stop, tick 5, start yes, close, open, pic all, tick 5",
+            1},
+        // ... and the End Set's verdict counts towards the production count.
+        Row{"theEndSetAfterAStandingNgAfterResampleCounts",
+            "standard external level door-lifts remold=1 delay=0,0 product-off stats ok-limit=3 | open, pic all, "
+            "tick 5, close, open, pic all defect, tick 1, resample editor, tick 10, door, tick 5, close, open, "
+            "pic all, tick 5, endset, tick 5",
+            1}),
+    CaseName());
+
+// Holds under the external trigger with nothing of the opening left to run, and releases in an open
+// mould without its OK: the production-count stop's confirmation, a start into the mould its
+// pictures opened, the next opening's stage and pictures during and after an NG alarm. Each with the
+// NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalHolds, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 462,625): a stage input on since the opening before left the opening that
+        // came under the production-count stop to the pass after the confirmation, whose word
+        // released the open mould. Its cycle now begins in the confirmation's event.
+        Row{"theOpeningUnderTheProductionStopWithAStageInputOn",
+            "two-colour-left external level delay=0,0 ok-limit=1 | open, pic all, stage, close, open, tick 3, confirm", 0},
+        // (The stage input that came under the stop: its edge goes to the pass after the
+        // confirmation, which enters the mould stage of the cycle begun then: both points judged.)
+        Row{"theStageInputUnderTheProductionStopEntersItsStageAfterTheConfirmation",
+            "two-colour-left external level delay=0,0 ok-limit=1 | open, pic all, stage, close, open, stage, tick 3, "
+            "confirm, tick 5, pic all, tick 5",
+            0, 4},
+        // Rule 1 (seed 697,071): the passes under the production-count stop that read a start edge
+        // read no input's level: the right mould's opening and closing went unseen, the pictures'
+        // opening lasted, and the confirmation left the next opening to the next pass. The stop's
+        // passes now read the levels; the confirmation begins that opening's cycle.
+        Row{"theOpeningsUnderTheProductionStopAreSeen",
+            "turntable-both external level delay=0,0 ok-limit=1 | pic all, tick 1, open 3, close, open 3, tick 2, confirm", 0},
+        // Rule 5 (seed 176,092): the confirmation began the cycle of an opening that came while
+        // detection was stopped; its point, held by a camera, kept the release waiting after the stop.
+        // Stopped, the confirmation begins no cycle.
+        Row{"theProductionStopConfirmedWhileStoppedBeginsNoCycle",
+            "standard external level delay=0,0 ok-limit=1 | open, pic all, close, stop, lose 1, open, confirm, back 1, tick 12",
+            0},
+        // Rule 5 (seed 329,062): a stage's edge during the NG alarm, in the next opening begun by its
+        // pictures (its start input off), was lost; that opening's cycle held the clamp with its
+        // mould stage never entered. It is kept for that opening and entered once its cycle begins.
+        Row{"theStageEdgeDuringTheAlarmIsKeptForTheOpeningItsPicturesBegan",
+            "two-colour-all external level delay=0,0 | open, pic 2 defect, pic 1, close, pic all, stage 3, tick 1, "
+            "dontdetectall 29, wait 36, tick 25",
+            1},
+        // Rule 5 (seed 846,387): a start over the alarm into the mould its pictures opened judged
+        // nothing of it, and the stage input it found on gave no edge: the mould stage was never
+        // entered. The start judges the opening's pictures and counts the stage input on as its edge
+        // after its cycle start.
+        Row{"aStartIntoTheMouldItsPicturesOpenedEntersTheStageOn",
+            "two-colour-left external level delay=0,0 | pic all defect, stage, stop, pic all, tick 3, tick 30", 1},
+        // Rule 5 (seed 286,592): a Re-Mold re-detection stopped the missing-input watch, and the timed
+        // cut after its OK held the open mould with nothing on screen. The watch runs on.
+        Row{"theMissingInputWatchRunsOnThroughAReMoldReDetection",
+            "turntable-left external level cameras=1 clamp-p=5 timed-cut remold=1 delay=26,21 itime=3 | open, pic 1 defect, "
+            "wait 2545, pic 1, wait 1280, tick 28",
+            0},
+        // (The bench, seed 202,303: a release in the very moment the safety door's debounce ends, before
+        // the program took its edge, is of the check before the door; the door's check follows.)
+        Row{"aReleaseAsTheDoorsDebounceEnds",
+            "standard external level delay=11,0 debounce=1 door-trigger | open, door 177, tick 6, pic all, tick 8, door, tick 1, "
+            "tick 3",
+            0, 3}),
+    CaseName());
+
+// Openings that closed with their mould point never judged, the clamp released in them: each is
+// judged now, or ends "closed before it was judged", or is held. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    OpeningsNeverJudged, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the start edge kept through a camera's loss meets its input off for less than a
+        // closing when the camera is back: it is kept for its opening (the cycle start's hold in
+        // force) and begins its cycle with the input back on (it was dropped, the opening released
+        // and never judged).
+        Row{"theEdgeKeptThroughALossInAShortOff",
+            "standard input level delay=0,0 debounce=5 | open, lose 1, blip 127, back 1, wait 972, blip 35, close", 0,
+            2},
+        // Rule 4: under the external trigger the debounced edge, kept through the camera hold of the
+        // opening before, meets its input in a short off: its input back on is no edge of its own,
+        // and the kept edge starts the one cycle (both started a cycle, the points judged twice).
+        Row{"theKeptEdgeAndItsInputBackOnStartOneCycle",
+            "standard external level delay=0,0 debounce=2 | open, tick 13, close, open, tick 2, pic all, blip 107, "
+            "tick 3",
+            0, 2},
+        // Rule 1: Start Detection over the product's NG alarm of the separate signal's input 0 (whose
+        // cycle start holds nothing) as the input falls: the start's first pass reads it off and the
+        // start waits for its closing, where the points of the opening it found open end "closed
+        // before it was judged" (they ended with neither).
+        Row{"theStartOverTheAlarmAsTheInputFalls",
+            "standard separate input level delay=0,0 debounce=1 | open 0, defect 2, tick 5, stop, close", 1, 1},
+        // Rule 1: the same for the opening that came during the product's NG alarm, which held nothing
+        // ("No ejector signal control in prod").
+        Row{"theStartOverTheAlarmAsTheOpeningThatCameFalls",
+            "turntable-left input level delay=5,0 no-ejector | open, close, defect 1, tick 3, open, tick 2, stop 631, "
+            "close",
+            1, 2},
+        // Rule 1 (the bench): the separate signal's input 0 released the open mould, and its mould point,
+        // judged after the closing as the machine's timing has it, learnt the templates: its verdict
+        // waits for the region check's editor (the bench checked the opening before it).
+        Row{"theLearntStepWaitsForTheRegionCheck",
+            "standard separate input level delay=0,5 | resample editor, open 0, tick 3, close", 0, 2},
+        // Rule 1: the safety door closes in the mould delay, whose end comes as the door's edge ends its
+        // debounce: the delay ends with the door's check, on pictures after the door closed (the delay
+        // judged on a picture of the door's closing and released).
+        Row{"theMouldDelayEndingInTheDoorsDebounce",
+            "two-colour-left input level delay=0,3 debounce=1 door-trigger | stage, open, door, tick 1", 0, 2},
+        // Rule 1: the same with the door's edge out of its debounce but not yet taken by a pass, the
+        // templates learnt by the door's check (released on the delay's step before the door's check).
+        Row{"theMouldDelayEndingAsTheDoorsEdgeIsTaken",
+            "two-colour-left input level delay=0,3 debounce=2 door-trigger | stage, open, resample, door, tick 1, "
+            "tick 1",
+            0, 2}),
+    CaseName());
+
+// Two mould-open inputs under way at once, started by their inputs: the other input's edge that
+// comes in the same read as the running cycle's start is kept for its own opening too, and a stage's
+// edge that comes while it is kept is kept for it whatever the running opening does with it. Each
+// with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputs, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: both moulds' debounces end in one read: the right mould's edge is kept and its cycle
+        // begins once the left one's points are judged (it was not taken, and the right opening
+        // closed never judged, the clamp released in it).
+        Row{"bothDebouncesEndInOneRead", "turntable-both input level delay=0,5 debounce=10 | open 0, open 3, tick 28, close",
+            0, 4},
+        // Rule 5: the stage's edge kept while neither cycle had begun came in both openings: it enters
+        // the left mould's stage too once its kept edge begins its cycle (the left cycle held the
+        // clamp with nothing left to run).
+        Row{"theStageEdgeBeforeBothCycles",
+            "turntable-both semi-auto input level delay=0,0 debounce=8 | open 3, open 0, stage, blip 410, tick 13, tick "
+            "21",
+            0, 4},
+        // Rule 5: the stage's edge comes once the running opening's input fell: it waits in that
+        // opening and is kept for the right mould's kept edge as well, whose stage it enters.
+        Row{"theStageEdgeAfterTheRunningInputFell",
+            "turntable-both semi-auto input level delay=0,0 debounce=10 | open 0, open 3, wait 988, stage, tick 1, close "
+            "0, tick 25",
+            0, 3},
+        // Rule 5: the stage's edge comes while the left mould's product delay runs: not taken by the
+        // running cycle, kept for the right mould's opening (the right cycle held the clamp with
+        // nothing left to run).
+        Row{"theStageEdgeInTheRunningDelay",
+            "turntable-both semi-auto input level delay=5,0 | open 0, open 3, stage, close 0, tick 25", 0, 2},
+        // The bench: a kept edge's cycle starts once the running cycle's points are done, and the
+        // missing-input watch starts again with it: its hold with nothing on screen is measured from
+        // then.
+        Row{"theKeptStartRestartsTheMissingInputWatch",
+            "turntable-both semi-auto input level delay=0,0 debounce=10 door-trigger itime=2 product-off | open 3, open "
+            "0, stop, start yes 3220, door 191, door 117, tick 16, tick 14",
+            0, 1}),
     CaseName());
 
 // The seeds the environment names.
