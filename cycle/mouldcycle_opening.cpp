@@ -428,7 +428,10 @@ void MouldCycle::frameDelivered(int camera)
         if (opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
             && m_opening.number == m_levels.newest() && cycleBusy())
             opening = m_levels.newest();
-        if (snapshot && m_snapshotClosed && opening > m_levels.newest())
+        // The pictures the cameras took as they opened, grabbed before the first pass read the
+        // inputs, with none of them on, are of the closed mould too, as a manual check's snapshot.
+        const bool closedMould = (snapshot && m_snapshotClosed) || !m_levels.everRead();
+        if (closedMould && opening > m_levels.newest())
             m_snapshotOf = opening;
         m_levels.pictureTaken(opening);
         m_opening.pictures.deliver(camera, opening, frames(camera));

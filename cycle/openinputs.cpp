@@ -5,6 +5,7 @@
 int OpenInputs::read(int open, qint64 now, qint64 closingMs)
 {
     m_read = open;
+    m_everRead = true;
     int closings = 0;
     for (int k = 0; k < kInputs; ++k) {
         const bool isOn = (open >> k) & 1;

@@ -49,6 +49,8 @@ public:
     int lastRead() const { return m_read; }
     // Every input seen on so far, bit per input.
     int seen() const { return m_seen; }
+    // A pass has read the levels (read) at least once.
+    bool everRead() const { return m_everRead; }
 
     // The opening input k's level is of (its last on), 0: never on.
     int opening(int k) const { return valid(k) ? m_opening[k] : 0; }
@@ -78,6 +80,7 @@ private:
     int m_closedOpening[kInputs] = {};
     int m_seen = 0;
     int m_read = 0;
+    bool m_everRead = false;
     int m_newest = 0;        // the newest opening begun
     int m_newestInput = -1;  // the input that is its own, -1: begun by pictures, none yet
     int m_pictured = 0;      // the newest opening a picture was taken of

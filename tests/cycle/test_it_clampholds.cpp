@@ -69,21 +69,6 @@ protected:
         return true;
     }
 
-    // The first mould-open input after the cycle of the pictures the cameras took when they opened
-    // (none of the inputs seen on before) is of their opening, its edge stood for by them: the
-    // mould opens on it until the program took that edge, and closes for longer than a closing.
-    void launchOpeningsInput(qint64 closingMs = 700)
-    {
-        const int from = programLines(app).size();
-        ASSERT_TRUE(setInput(0, true)) << "the program did not read the mould open";
-        const QString stoodFor = QStringLiteral("input 0: its edge was stood for by the pictures of its opening");
-        ASSERT_TRUE(SimBoard::waitFor([&] { return lineWith(programLines(app), stoodFor, from) >= 0; }, kMomentMs))
-            << "the launch pictures' input:" << linesFrom(programLines(app), from);
-        // Closed for closingMs, longer than a closing takes.
-        ASSERT_TRUE(setInput(0, false)) << "the program did not read the mould closed";
-        ASSERT_TRUE(passesUntil(inputsLastReadMs(), closingMs)) << "the program did not read input 7";
-    }
-
     // The program named a camera as without pictures: in what holds the clamp, or in the record.
     bool namedWithoutPictures() const
     {
@@ -311,8 +296,6 @@ TEST_F(InstalledHolds, ExternalTriggerAHeldOpeningEndsWithTheMouldsClosing)
     if (!launchTriggered())
         GTEST_SKIP() << "the program has no camera views";
     ASSERT_FALSE(HasFailure());
-    launchOpeningsInput();
-    ASSERT_FALSE(HasFailure());
     const auto named = [this](int camera) {
         return [this, camera] {
             return clampHoldsLogged(app).contains(QString("camera %1 without pictures").arg(camera));
@@ -385,8 +368,6 @@ TEST_P(InstalledExternalStage, AStagePointJudgesThePicturesOfItsOpening)
         }
         EXPECT_TRUE(SimBoard::waitFor([&] { return programLog().count(productJudged) >= n; }, kMomentMs))
             << "opening " << n << ": the product point was not judged";
-        if (n == 1)  // the first opening's input, after its pictures' verdict: of their opening
-            ASSERT_TRUE(setInput(0, true)) << "opening " << n;
         ASSERT_TRUE(setInput(2, true)) << "opening " << n;  // the stage's input, after the pictures
         const AllOf<> released = countedAndReleased(n);
         ASSERT_TRUE(SimBoard::waitFor(released, kMomentMs))
@@ -861,7 +842,6 @@ TEST_P(InstalledTwoMoulds, TheOtherMouldsInputIsNoBackOn)
         if (external) {
             if (!launchTriggered())
                 GTEST_SKIP() << "the program has no camera views";
-            ASSERT_NO_FATAL_FAILURE(launchOpeningsInput(kClosingTenths * 100 + 100));
         } else {
             ASSERT_TRUE(start());
             if (cameras() == 0)
@@ -900,8 +880,6 @@ TEST_F(InstalledHolds, ExternalTriggerADebouncedEdgeStartsNoSecondCycle)
     });
     if (!launchTriggered())
         GTEST_SKIP() << "the program has no camera views";
-    launchOpeningsInput();
-    ASSERT_FALSE(HasFailure());
     int cycles = 1, tested = 0;
     for (int opening = 1; tested < 3; ++opening) {
         ASSERT_LE(opening, 6) << "six openings, " << tested << " with their pictures inside the debounce";
@@ -1028,7 +1006,6 @@ TEST_P(InstalledClearing, TheOpeningThatCameDuringTheAlarmIsHeldFromItsResolutio
     if (external) {
         if (!launchTriggered())
             GTEST_SKIP() << "the program has no camera views";
-        ASSERT_NO_FATAL_FAILURE(launchOpeningsInput());
     } else {
         language = storedLanguage();
         ASSERT_TRUE(start());

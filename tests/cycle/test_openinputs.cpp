@@ -22,13 +22,13 @@ constexpr int kBoth = (1 << kA) | (1 << kB);
 struct Step
 {
     qint64 at;
-    int word;        // the levels read, -1: an edge of input edge
+    int word;        // the levels read, -1: an edge of input edge, -2: pictures begin, -3: a picture taken
     int edge = -1;
     int answer = 0;  // a read: the closings it saw, bit per input; an edge: its Off
     int openingA = 0;
     int openingB = 0;
     int picture = 0;  // the opening a picture taken now is of
-    int begin = 0;    // pictures of that opening begin it first (beginByPictures)
+    int begin = 0;    // pictures of that opening begin it first (beginByPictures), or one is taken
 };
 
 constexpr int kNone = int(OpenInputs::Off::None);
@@ -46,6 +46,11 @@ Step edge(qint64 at, int input, int off, int a, int b, int picture)
 Step pictures(qint64 at, int opening, int a, int b, int picture)
 {
     return Step{at, -2, -1, 0, a, b, picture, opening};
+}
+// A picture of that opening is taken, its set not yet complete (nothing begun).
+Step taken(qint64 at, int opening, int a, int b, int picture)
+{
+    return Step{at, -3, -1, 0, a, b, picture, opening};
 }
 
 struct LevelsCase
@@ -69,8 +74,10 @@ TEST_P(OpenInputsTest, EachInputIsALevelOfItsOwn)
             EXPECT_EQ(levels.read(s.word, s.at, kClosingMs), s.answer) << "step " << n << ": the closings read";
         } else if (s.word == -1) {
             EXPECT_EQ(int(levels.edge(s.edge, s.at, kClosingMs)), s.answer) << "step " << n << ": the off the edge ends";
-        } else {
+        } else if (s.word == -2) {
             levels.beginByPictures(s.begin);
+        } else {
+            levels.pictureTaken(s.begin);
         }
         EXPECT_EQ(levels.opening(kA), s.openingA) << "step " << n << ": input " << kA << "'s opening";
         EXPECT_EQ(levels.opening(kB), s.openingB) << "step " << n << ": input " << kB << "'s opening";
@@ -130,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                     edge(300, kA, kNone, 1, 0, 1), read(300, 1 << kA, 0, 1, 0, 1), pictures(310, 1, 1, 0, 1)}},
         LevelsCase{"picturesWithNoInputEverOn",
                    {pictures(10, 1, 0, 0, 2), pictures(1000, 2, 0, 0, 3), edge(1300, kA, kNone, 2, 0, 2)}},
+        // ... so a picture of the next one taken after a set began its opening is of the next: the
+        // input that comes begins that one, not the opening the set before began.
+        LevelsCase{"aPictureOfTheNextBeforeTheFirstInput",
+                   {pictures(10, 1, 0, 0, 2), taken(1000, 2, 0, 0, 2), edge(1300, kA, kNone, 2, 0, 2),
+                    read(1300, 1 << kA, 0, 2, 0, 2)}},
         // Once an input was seen on, the opening pictures began lasts until the input comes: the
         // pictures taken meanwhile, however late, are of it, and the input takes it.
         LevelsCase{"picturesBeforeTheInputOnceSeen",
