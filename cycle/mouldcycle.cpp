@@ -108,12 +108,12 @@ void MouldCycle::pass()
     bool busy = delayRunning() || regionCheckRuns();
     // The pictures this pass grabs were taken on the machine's trigger before it: of the openings
     // under way before its edges, when they began one (another mould-open input's, say).
-    int takenIn = m_levels.pictureOpening();
+    int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
     int takenAlsoIn = m_levels.otherPictureOpening();
     const int newestBefore = m_levels.newest();
     latchTriggerEdges(busy);
     if (m_levels.newest() == newestBefore) {
-        takenIn = m_levels.pictureOpening();
+        takenIn = m_levels.pictureOpening(nowMs(), closingMs());
         takenAlsoIn = m_levels.otherPictureOpening();
     }
     grabFrames(takenIn, takenAlsoIn);
@@ -803,7 +803,7 @@ void MouldCycle::picturesTaken(int opening)
 {
     if (opening == 0)
         return;
-    m_levels.beginByPictures(opening);
+    m_levels.beginByPictures(opening, opening != m_snapshotOf);
     m_opening.pictures.taken = opening;
 }
 
@@ -906,6 +906,10 @@ void MouldCycle::SlotManualTrig(int point)
         }
     }
     w.pendingPoint = point;
+    // Its snapshot is of the mould as it is at the press: with the mould closed, pictures that
+    // begin an opening with it in their set are no opening's input takes for its own.
+    m_snapshotClosed = m_levels.pictureOpening(nowMs(), closingMs()) > m_levels.newest();
+    m_snapshotCameras = allCameras();
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
 }

@@ -29,7 +29,7 @@ int MouldCycle::camerasWithoutThisOpening() const
 int MouldCycle::openingUnderWay() const
 {
     const int on = m_levels.newestOn();
-    return on != 0 ? on : m_levels.pictureOpening();
+    return on != 0 ? on : m_levels.pictureOpening(nowMs(), closingMs());
 }
 
 int MouldCycle::openCycleInputs() const
@@ -434,7 +434,7 @@ bool MouldCycle::startsStagePoint(int k) const
 
 void MouldCycle::frameDelivered(int camera)
 {
-    frameDelivered(camera, m_levels.pictureOpening(), m_levels.otherPictureOpening());
+    frameDelivered(camera, m_levels.pictureOpening(nowMs(), closingMs()), m_levels.otherPictureOpening());
 }
 
 void MouldCycle::frameDelivered(int camera, int of, int also)
@@ -444,8 +444,23 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     // Every picture is of the opening it was taken in (with two mould-open inputs on, of both).
     // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
     // they are of the next.
-    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts()))
-        m_opening.pictures.deliver(camera, of, frames(camera), also);
+    // A manual check's snapshot is the camera's first picture after the press.
+    const bool snapshot = w.pendingPoint != gDNum && (m_snapshotCameras & (1 << camera)) != 0;
+    m_snapshotCameras &= ~(1 << camera);
+    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
+        int opening = of;
+        // Pictures that come while a point of the cycle its pictures began is due are that cycle's.
+        if (opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
+            && m_opening.number == m_levels.newest() && cycleBusy())
+            opening = m_levels.newest();
+        // The pictures the cameras took as they opened, grabbed before the first pass read the
+        // inputs, with none of them on, are of the closed mould too, as a manual check's snapshot.
+        const bool closedMould = (snapshot && m_snapshotClosed) || !m_levels.everRead();
+        if (closedMould && opening > m_levels.newest())
+            m_snapshotOf = opening;
+        m_levels.pictureTaken(opening);
+        m_opening.pictures.deliver(camera, opening, frames(camera), also);
+    }
 }
 
 void MouldCycle::takeFrameBase(int v)

@@ -1,8 +1,11 @@
 #include "cycle/openinputs.h"
 
+#include <algorithm>
+
 int OpenInputs::read(int open, qint64 now, qint64 closingMs)
 {
     m_read = open;
+    m_everRead = true;
     int closings = 0;
     for (int k = 0; k < kInputs; ++k) {
         const bool isOn = (open >> k) & 1;
@@ -49,8 +52,11 @@ OpenInputs::Off OpenInputs::cameOn(int k, qint64 now, qint64 closingMs, qint64* 
     m_seen |= 1 << k;
     if (was == Off::Short && m_opening[k] != 0)
         return was;
-    // A new opening: its own, whatever opened before it.
-    m_opening[k] = ++m_newest;
+    // A new opening: its own, whatever opened before it; but the opening its pictures began, none
+    // of these inputs on in it yet, is the first input's that comes on (the mould opened before it).
+    // (With none of these inputs seen on before, pictures of the next opening taken since stand
+    // for this input's edge: it begins theirs.)
+    m_opening[k] = m_newestInput < 0 && m_inputTakes && m_pictured <= m_newest ? m_newest : ++m_newest;
     m_newestInput = k;
     return was;
 }
@@ -64,9 +70,17 @@ int OpenInputs::open() const
     return open;
 }
 
-int OpenInputs::pictureOpening() const
+int OpenInputs::pictureOpening(qint64 now, qint64 closingMs) const
 {
-    return m_newestInput >= 0 && on(m_newestInput) ? m_newest : m_newest + 1;
+    if (m_newestInput >= 0) {
+        // Its input on, or off for less than a closing so far (no closing): of that opening.
+        const int k = m_newestInput;
+        return on(k) || (falling(k) && now - m_offSince[k] < closingMs) ? m_newest : m_newest + 1;
+    }
+    // The opening pictures began lasts until its input comes: the pictures taken meanwhile are of
+    // it. With none of these inputs ever seen on (not wired), each set of pictures is an opening of
+    // its own.
+    return m_inputTakes && m_seen != 0 ? m_newest : m_newest + 1;
 }
 
 int OpenInputs::newestOn() const
@@ -86,10 +100,16 @@ int OpenInputs::otherPictureOpening() const
     return 0;
 }
 
-void OpenInputs::beginByPictures(int opening)
+void OpenInputs::pictureTaken(int opening)
+{
+    m_pictured = std::max(m_pictured, opening);
+}
+
+void OpenInputs::beginByPictures(int opening, bool inputTakes)
 {
     if (opening != m_newest + 1)
         return;
     m_newest = opening;
     m_newestInput = -1;
+    m_inputTakes = inputTakes;
 }

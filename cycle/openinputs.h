@@ -8,9 +8,10 @@
 //
 // It numbers the openings too (from 1, 0: none), so that a picture and a cycle can say which
 // opening they are of: an input that comes on after its closing (or for the first time) begins a
-// new opening. A picture taken while the newest opening's input is on is of that opening; one taken
-// otherwise is of the opening still to come, which pictures may begin without any of these inputs
-// (beginByPictures).
+// new opening. A picture taken while the newest opening's input is on (or off for less than a
+// closing) is of that opening; one taken otherwise is of the opening still to come, which pictures
+// may begin without any of these inputs (beginByPictures): the first input that comes on then is
+// of the opening they began.
 //
 // Times are the caller's milliseconds of a steady clock; it asks no clock and runs no timer.
 
@@ -48,6 +49,8 @@ public:
     int lastRead() const { return m_read; }
     // Every input seen on so far, bit per input.
     int seen() const { return m_seen; }
+    // A pass has read the levels (read) at least once.
+    bool everRead() const { return m_everRead; }
 
     // The opening input k's level is of (its last on), 0: never on.
     int opening(int k) const { return valid(k) ? m_opening[k] : 0; }
@@ -55,16 +58,20 @@ public:
     int closedOpening(int k) const { return valid(k) ? m_closedOpening[k] : 0; }
     // The newest opening begun.
     int newest() const { return m_newest; }
-    // The opening a picture taken now is of.
-    int pictureOpening() const;
+    // The opening a picture taken at now is of.
+    int pictureOpening(qint64 now, qint64 closingMs) const;
     // The newest opening whose input is on, 0: none on.
     int newestOn() const;
     // With two of these inputs on, the opening of the other one (not the newest's): a picture taken
     // now is of it too. 0: none.
     int otherPictureOpening() const;
     // Pictures of the opening still to come (newest() + 1) begin it, with none of these inputs on
-    // in it: the pictures taken after them are of the next. Nothing for another opening.
-    void beginByPictures(int opening);
+    // in it: the pictures taken after them are of it too, until the first of these inputs comes on
+    // and takes it as its own (with none ever seen on, or inputTakes false, of the next). Nothing
+    // for another opening.
+    void beginByPictures(int opening, bool inputTakes = true);
+    // A picture of that opening was taken.
+    void pictureTaken(int opening);
 
 private:
     static bool valid(int k) { return k >= 0 && k < kInputs; }
@@ -78,8 +85,11 @@ private:
     int m_closedOpening[kInputs] = {};
     int m_seen = 0;
     int m_read = 0;
+    bool m_everRead = false;
     int m_newest = 0;        // the newest opening begun
     int m_newestInput = -1;  // the input that is its own, -1: begun by pictures, none yet
+    int m_pictured = 0;      // the newest opening a picture was taken of
+    bool m_inputTakes = false; // the input that comes takes the opening pictures began
 };
 
 #endif // OPENINPUTS_H

@@ -45,6 +45,7 @@ protected:
                 gisSaveFail[c][d][0] = gisSaveFail[c][d][1] = false;
         setInputs(0);
         machine(0);
+        para.extTrigger = externalFromTheStart ? 1 : 0;
         clockMs = 0;
         host.fresh.clock = [] { return clockMs; };
         hooks.eventOpen = [this] { return cycle.eventOpen(); };
@@ -224,6 +225,7 @@ protected:
     static inline qint64 clockMs = 0;
     const int cameraCount;
     bool prodOffWanted = false;
+    bool externalFromTheStart = false;  // the external trigger on at the start's first pass
     WizardPara para;
     ScopedEnv tty{"MOULDMON_TTY", "/nonexistent/boardsim-tty"};
     CycleHost host;

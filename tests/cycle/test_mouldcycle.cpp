@@ -1290,10 +1290,51 @@ TEST_F(CycleTest, ExternalTriggerTheLogNamesWhatStartedTheCycle)
     ASSERT_EQ(logical(), 0);
     for (int c = 0; c < 2; ++c)
         ASSERT_TRUE(cams.deliver(c, false));
-    // The board's mould-open edge, once that cycle was judged: a cycle of its own.
+    // The board's mould-open edge, once that cycle was judged, is of the opening those pictures
+    // began: no second cycle. The next opening's edge, after its closing: a cycle of its own.
+    setInputs(1);
+    passes(1);
+    EXPECT_EQ(cycleHold.last(),
+              QString("clamp holds: cycle (cycle start, every camera's picture under the external trigger)"));
+    setInputs(0);
+    passes(3);
     setInputs(1);
     passes(1);
     EXPECT_EQ(cycleHold.last(), QString("clamp holds: cycle (cycle start, input 0)"));
+}
+
+// The external trigger on from the start: the cameras deliver a picture as they open, which the
+// start's first pass grabs with the mould-open input off.
+class ExternalStartTest : public CycleTest
+{
+protected:
+    ExternalStartTest() { externalFromTheStart = true; }
+};
+
+// The pictures the cameras took as they opened are of the closed mould: their cycle judges them,
+// and the mould-open input that comes then begins an opening of its own, held until its own
+// pictures are judged.
+TEST_F(ExternalStartTest, ThePicturesTakenAsTheCamerasOpenedAreOfNoOpening)
+{
+    settle();
+    ASSERT_EQ(mouldRuns(), 2) << "the cycle of the pictures taken as the cameras opened";
+    ASSERT_EQ(logical(), 0);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    const LogLines cycleHold(QStringLiteral("clamp holds: cycle"));
+    words.clear();
+    setInputs(1);
+    passes(1);
+    EXPECT_EQ(cycleHold.lines().value(0), QString("clamp holds: cycle (cycle start, input 0)"));
+    settle();
+    EXPECT_EQ(mouldRuns(), 2) << "judged before its pictures came";
+    EXPECT_FALSE(releases()) << "released before its pictures came";
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, true));
+    passes(1);
+    settle();
+    EXPECT_EQ(mouldRuns(), 4) << "the opening's own pictures";
+    EXPECT_EQ(logical(), 0);
 }
 
 // With the external trigger a manual point cannot get a picture of a camera that takes no

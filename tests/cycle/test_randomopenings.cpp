@@ -261,10 +261,13 @@ enum class OpenFault {
     // kept edge whose opening closes first in the styles that release from the cycle start).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
-    // (pictures before the mould-open input or its debounced edge, several pictures of a camera in
-    // one opening, a manual check's snapshot, a start into the open mould after pictures taken
-    // while stopped): judged on another opening's pictures or twice, a camera named silent or
-    // asked about though it delivered, or an opening closing unjudged after such pictures.
+    // (several sets of pictures before any mould-open input was seen on, which the program takes
+    // as openings of their own, a machine with no such input wired; a manual check's snapshot; a
+    // start into the open mould after a stop or an NG alarm): judged on another opening's pictures
+    // or twice, a camera named silent or asked about though it delivered, or an opening closing
+    // unjudged after such pictures. (Pictures before the input that comes after their verdict, in
+    // an off shorter than a closing and while their cycle is due are their opening's: the rows of
+    // ExternalPictures.)
     ExternalPicturesOfAnotherOpening,
     // In the styles that release from the cycle start (Pre-Cut, "Cut clamp signal when mold detect
     // alarm", the mould-NG pulse, pulse style), an opening that ends with a start of its own over
@@ -310,7 +313,11 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         const bool picture = b.rule == 2 || b.rule == 4
             || sig.contains(QLatin1String("though it delivered its opening's picture"))
             || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
-        if (picture || (neverJudged && (shapes & (OpeningBench::PicturesBeforeTheInput | OpeningBench::ShortOff))))
+        // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
+        // answer or the door's check starts a cycle of its own that waits for a stage spent.)
+        const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
+            && sig.startsWith(QLatin1String("rule 5: a hold of the cycle with nothing on screen"));
+        if (picture || spentStage || (neverJudged && (shapes & (OpeningBench::PicturesBeforeTheInput | OpeningBench::ShortOff))))
             return OpenFault::ExternalPicturesOfAnotherOpening;
     }
     if (!script.settings.holdsFromTheStart()
@@ -1406,6 +1413,41 @@ INSTANTIATE_TEST_SUITE_P(
         // as an opening's and released).
         Row{"aStartAfterTheStopJudgesNoManualSnapshot",
             "standard external level delay=0,0 | manual prod, stop 456, start no, tick 1", 0, 1}),
+    CaseName());
+
+// Under the external trigger every picture belongs to the opening it was taken in: the opening its
+// pictures began before the mould-open input lasts until that input comes on, which takes it as
+// its own, so one opening's pictures start one cycle at the most. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalPictures, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the input comes on after the pictures' cycle was judged: its edge is of their
+        // opening and starts no second cycle (a second cycle waited for pictures and named the
+        // cameras that had delivered them).
+        Row{"theInputAfterItsPicturesWereJudged", "standard external level delay=0,0 | pic all, tick 1, open, tick 7",
+            0, 2},
+        // Rule 5: a second set of pictures while the first set's mould delay runs is that cycle's;
+        // the input that comes later starts no cycle of its own (it named a camera that delivered).
+        Row{"picturesWhileTheirCycleIsDue",
+            "standard external level delay=0,20 | pic all, tick 1, pic all, tick 25, open, tick 5", 0, 2},
+        // Rule 5: a manual check's snapshot of the closed mould begins no opening the input takes:
+        // the pictures after it and the input are of one opening, judged once (a camera that
+        // delivered was named).
+        Row{"aSnapshotOfTheClosedMouldBeforeThePictures",
+            "standard external level delay=0,0 | manual prod, tick 1, pic all, tick 1, open, tick 5", 0, 3},
+        // Rule 2: a manual check's snapshot of the closed mould is of no opening the input that
+        // comes takes: its cycle waits for its own pictures (it was judged on the snapshot).
+        Row{"aSnapshotOfTheClosedMouldBeforeTheInput",
+            "standard external level delay=0,0 | manual prod, tick 1, open, tick 5", 0, 1},
+        // Rule 4: pictures before the input, a short off and pictures again in the pulse style: one
+        // opening, each point judged once (the input's opening was another, judged twice).
+        Row{"aShortOffAfterThePicturesOpening",
+            "standard external pulse delay=0,0 | pic 2 defect, pic 1, tick 1, open, blip 326, pic all, tick 1", 0, 2},
+        // Rule 5: in semi-auto, the pictures' mould NG, its stage, then the input: the input is of
+        // the pictures' opening, whose NG alarm stands (the start asked to close unchecked for
+        // cameras that delivered, the input's opening taken as another).
+        Row{"theInputAfterThePicturesMouldNg",
+            "standard semi-auto external level delay=0,0 | pic 2, pic 1 defect mould, stage, open", 1, 2}),
     CaseName());
 
 // The production-count stop ("OK number of mold") and its confirmation, each with the NG alarms it
