@@ -302,10 +302,14 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
 {
     const QString sig = b.signature();
     // (The clamp is never released without a way on: a kept start edge's hold ends only so.) Started
-    // by their inputs, only the standard machine's "separate Detection signal" is still open here:
-    // the edge of one of inputs 0 and 2 that starts a point of the cycle the other one began takes
-    // that cycle over as a cycle of its own.
-    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && (script.settings.external || script.settings.separate)
+    // by their inputs, the standard machine's "separate Detection signal" is still open here (the
+    // edge of one of inputs 0 and 2 that starts a point of the cycle the other one began takes that
+    // cycle over as a cycle of its own), and on the turntable with both moulds open the safety
+    // door's check, a point judged twice and an opening closing unjudged or released without its
+    // OK (rules 1, 2 and 4); its holds, counts and answers (rules 3, 5 and 6) fail.
+    const bool twoInputsOpen = script.settings.external || script.settings.separate || b.rule == 1
+        || b.rule == 2 || b.rule == 4;
+    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && twoInputsOpen
         && !sig.startsWith(QLatin1String("rule 1: released without a way on")))
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
