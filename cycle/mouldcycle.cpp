@@ -505,6 +505,13 @@ int MouldCycle::externalTrigger(bool busy)
         pictures.extWaitSince = -1;
         if (k < 0 || pictures.taken == opening)
             return -1;
+        // Pictures a start after a stop judges again are of the mould it found open: that mould's
+        // input fallen by the start's first read, the opening is closing and they start nothing.
+        if (w.gate.startPending && opening == m_judgedAgainAfterStop && m_levels.falling(k)) {
+            qInfo("external trigger: the mould the start found open is closing; its pictures start nothing");
+            picturesTaken(opening);
+            return -1;
+        }
         // One opening's pictures start one cycle at the most: pictures that come while a point of
         // the cycle is due are that cycle's, and so are those of an opening whose cycle runs (its
         // input's edge began it, or its input came on in it).
@@ -1149,8 +1156,13 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // its cycle judged among them, are judged again by the start's cycle. A manual check's
         // snapshot is of no opening.
         const int kept = m_opening.pictures.newest();
-        if (m_opening.lasts() || (kept == m_levels.newest() && kept == m_opening.pictures.cycleOf))
+        m_judgedAgainAfterStop = 0;
+        if (m_opening.lasts())
             m_opening.pictures.taken = 0;
+        else if (kept == m_levels.newest() && kept == m_opening.pictures.cycleOf) {
+            m_opening.pictures.taken = 0;
+            m_judgedAgainAfterStop = kept;
+        }
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
         m_startFoundOpen = 0;

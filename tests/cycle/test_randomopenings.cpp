@@ -1416,7 +1416,15 @@ INSTANTIATE_TEST_SUITE_P(
         // after Stop Detection begins no cycle from it (it judged the closed mould's snapshot again
         // as an opening's and released).
         Row{"aStartAfterTheStopJudgesNoManualSnapshot",
-            "standard external level delay=0,0 | manual prod, stop 456, start no, tick 1", 0, 1}),
+            "standard external level delay=0,0 | manual prod, stop 456, start no, tick 1", 0, 1},
+        // Rule 1: the mould a start after Stop Detection found open closes before the start's first
+        // read: its pictures start nothing, and the next opening under the production-count stop is
+        // judged once the stop is confirmed (the start's cycle began from them with the input off,
+        // took the next opening's input as its own, and the confirmation released it unchecked).
+        Row{"aStartAfterTheStopIntoTheClosingMould",
+            "standard external level delay=0,0 ok-limit=2 | open, pic all, wait 23, stop, start no, close, open, tick 3, "
+            "confirm",
+            0, 2}),
     CaseName());
 
 // Under the external trigger every picture belongs to the opening it was taken in: the opening its
