@@ -1905,7 +1905,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theOtherMouldOpenedBeforeTheClearing",
             "turntable-both input level remold=1 delay=0,0 clearing=6 | open 3, lose 2, back 2, defect 1, open 0, "
             "tick 3, tick 13",
-            2, 6}),
+            2, 6},
+        // Rule 1: the left mould's edge, kept for its opening during the right mould's product
+        // alarm, waits at "don't detect all" for the right cycle's points, as a kept edge does (taken
+        // with the answer, it ended the right opening's held mould point, never judged).
+        Row{"theKeptEdgeOfTheOtherMouldAtTheAnswer",
+            "turntable-both input level delay=0,0 debounce=2 | open 3, defect 1 prod, tick 3, good 1, open 0, "
+            "dontdetectall 213, close",
+            1, 2}),
     CaseName());
 
 // The seeds the environment names.
