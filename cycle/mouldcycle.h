@@ -360,6 +360,9 @@ private:
     int openingUnderWay() const;
     // The inputs that start a cycle and are on (the mould open), bit per input.
     int openCycleInputs() const;
+    // Of those, the other moulds' inputs whose opening came after the one whose cycle lasts: their
+    // cycle has not begun. Bit per input.
+    int openingsBesideTheLasting() const;
     // The mould closed: an input that starts a cycle stayed off as long as a closing takes
     // (closingMs); a shorter off is no closing.
     void forgetClosedOpening();

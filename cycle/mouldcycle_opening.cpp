@@ -41,6 +41,18 @@ int MouldCycle::openCycleInputs() const
     return open;
 }
 
+int MouldCycle::openingsBesideTheLasting() const
+{
+    if (!m_opening.lasts())
+        return 0;
+    int beside = 0;
+    const int open = openCycleInputs();
+    for (int k = 0; k < 8; ++k)
+        if ((open & (1 << k)) && k != m_opening.input && m_levels.opening(k) > m_opening.number)
+            beside |= 1 << k;
+    return beside;
+}
+
 void MouldCycle::forgetClosedOpening()
 {
     if (!gpControlIO)

@@ -201,9 +201,10 @@ void MouldCycle::ProductionAlarmConfirmed()
     if (!gpControlIO)
         return;
     // (With detection stopped no cycle begins: a start finds the mould open.)
-    if (w.runState != RunState::Stopped && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop
-        && !m_opening.lasts()) {
-        m_openingThatCame = kept & openCycleInputs();
+    // With the cycle of one mould's opening lasting, another mould's opening that came under the
+    // stop is begun in this event as well: the confirmation does not release that mould unchecked.
+    if (w.runState != RunState::Stopped && !w.gate.startPending && w.resultState != ResultState::NgAlarmStop) {
+        m_openingThatCame = kept & (m_opening.lasts() ? openingsBesideTheLasting() : openCycleInputs());
         // Its points take the pictures delivered from the confirmation on: no pass grabbed one of
         // the opening for this event.
         if (m_openingThatCame && gpWPara->extTrigger == 0)

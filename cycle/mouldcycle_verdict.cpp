@@ -672,6 +672,11 @@ void MouldCycle::alarmResolved()
         for (int k = 0; k < 8; ++k)
             if (startsCycle(k) && m_levels.falling(k))
                 m_openingThatCame |= 1 << k;
+    } else if (gpControlIO) {
+        // Another mould opened while the clamp was held for the alarm (or a camera before it): its
+        // opening is taken in this event too, so the word that ends the alarm holds its mould. (An
+        // edge of it kept for its opening waits, as it does, for the running cycle's points.)
+        m_openingThatCame = openingsBesideTheLasting() & ~m_keptStarts;
     }
 }
 

@@ -1899,6 +1899,34 @@ INSTANTIATE_TEST_SUITE_P(
             0, 4}),
     CaseName());
 
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsReleases, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the left mould opens under the production-count stop while the right mould's
+        // opening, judged, still lasts: the confirmation begins the left opening's cycle in its own
+        // event, whose start holds the clamp until its points are judged (the confirmation released
+        // the clamp in the left open mould, its edge left to a later pass).
+        Row{"theOtherMouldOpenedUnderTheProductionStop",
+            "turntable-both semi-auto input level delay=0,0 ok-limit=1 | defect 1, stage, open 3, stop, good 1, door "
+            "151, open 0, tick 2, confirm",
+            1, 4},
+        // Rule 1: the left mould opens during a camera hold while the right mould's opening lasts, and
+        // the right mould point's re-detection alarms: the automatic clearing begins the left
+        // opening's cycle in its own event, which judges it (the clearing released the clamp in the
+        // left open mould, never judged).
+        Row{"theOtherMouldOpenedBeforeTheClearing",
+            "turntable-both input level remold=1 delay=0,0 clearing=6 | open 3, lose 2, back 2, defect 1, open 0, "
+            "tick 3, tick 13",
+            2, 6},
+        // Rule 1: the left mould's edge, kept for its opening during the right mould's product
+        // alarm, waits at "don't detect all" for the right cycle's points, as a kept edge does (taken
+        // with the answer, it ended the right opening's held mould point, never judged).
+        Row{"theKeptEdgeOfTheOtherMouldAtTheAnswer",
+            "turntable-both input level delay=0,0 debounce=2 | open 3, defect 1 prod, tick 3, good 1, open 0, "
+            "dontdetectall 213, close",
+            1, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
