@@ -384,8 +384,7 @@ void MouldCycle::doorCheckHeldByTheAlarm()
     if (!m_opening.doorEdge)
         qInfo("input 1: the safety door's check held until the NG alarm is resolved");
     m_opening.doorEdge = true;
-    if (p.okNgPulse == 0 && p.ngMoldClose == 0)
-        hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));
+    holdForTheDoorsCheck();
 }
 
 // Re-detection while the budget lasts. The missing-input watch of its cycle runs on: a hold that

@@ -537,6 +537,8 @@ private:
     // The due slots' wait for pictures; true while one still waits.
     bool slotsWaitStep();
     void doorTriggersMould();
+    // The door's check decides: with a style that holds from the cycle start, the clamp waits for it.
+    void holdForTheDoorsCheck();
     void stoppedPass();
     bool manualPoint();
     int externalTrigger(bool busy);

@@ -958,6 +958,12 @@ void MouldCycle::dropReDetection()
 // ---- the safety door's check of the open mould ----
 
 // The mould point is detected at once when the safety door closes.
+void MouldCycle::holdForTheDoorsCheck()
+{
+    if (gpWPara->okNgPulse == 0 && gpWPara->ngMoldClose == 0)
+        hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));
+}
+
 void MouldCycle::doorTriggersMould()
 {
     if (gpWPara->doorTrigger == 0 || w.runState == RunState::Stopped)
@@ -1043,8 +1049,7 @@ void MouldCycle::doorTriggersMould()
     if (gpWPara->extTrigger == 0 && m_opening.isWaiting(1))
         m_opening.waitSince[1] = nowMs();
     // A check standing from before the door no longer releases: the door's check decides.
-    if (gpWPara->okNgPulse == 0 && gpWPara->ngMoldClose == 0)
-        hold(Hold::HoldCycle, QString("the safety door's check, point %1").arg(pointName(pointOfSlot(1))));
+    holdForTheDoorsCheck();
     TimerUp(1);
     w.doorTriggerFlag = 0;
 }
