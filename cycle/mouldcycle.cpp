@@ -230,6 +230,10 @@ void MouldCycle::latchTriggerEdges(bool& busy)
                 else
                     qInfo("input %d: the opening that came under the production-count stop is judged once it is confirmed", j);
             }
+            // A stage's edge under the stop is of another mould-open input's opening whose edge is
+            // kept: entered once that cycle begins, after the confirmation.
+            if (gpWPara->extTrigger == 0)
+                keepStageEdgeForKeptStarts(j);
             continue;
         }
         endManualCheckFor(j);

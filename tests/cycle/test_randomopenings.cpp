@@ -1927,6 +1927,19 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+INSTANTIATE_TEST_SUITE_P(
+    KeptStartWithBothMoulds, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the right mould's edge is kept while the left cycle runs, and the stage's edge comes
+        // under the production-count stop: it is kept for the right opening, whose stage it enters
+        // once the confirmation lets its cycle begin (the stage's edge went unnoticed, and the right
+        // cycle held the clamp with nothing left to run).
+        Row{"theStageEdgeUnderTheProductionStopForTheKeptStart",
+            "turntable-both semi-auto input level delay=0,5 ok-limit=1 | open 0, stage, open 3, wait 586, stage, "
+            "tick 2, confirm, tick 26",
+            0, 4}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
