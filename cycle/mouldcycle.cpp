@@ -645,7 +645,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             // (Started by its input, whatever the running opening does with it, a stage's edge is
             // kept for a kept start's opening too.)
-            if (!starts && latched && (gpWPara->extTrigger == 0 || (!openingGone() && !edgeCollides(k))))
+            if (!starts && latched && (gpWPara->extTrigger == 0 || !edgeCollides(k)))
                 keepStageEdgeForKeptStarts(k);
             // Once the input of its opening fell, a stage's edge waits in the opening: for the
             // closing that ends it, or for the input back.

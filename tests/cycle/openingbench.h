@@ -1639,9 +1639,16 @@ private:
             if (Track* t = trackOf(m_doorLast.opening))
                 t->doorDue = false;
         } else if (const auto n = notTaken.match(line); n.hasMatch()) {
-            if (mouldInputs() & bit(n.captured(1).toInt()))
+            const int k = n.captured(1).toInt();
+            if (mouldInputs() & bit(k)) {
                 if (Track* t = currentTrack())
                     t->mouldInputDropped = true;
+                // (A stage's edge not taken is of the opening it came in, whichever opening is the
+                // newest once its debounce ended: with both moulds open, the older one's.)
+                if (!n.captured(3).isEmpty() && !(startInputs() & bit(k)))
+                    if (Track* t = trackOf(m_cameOpen[k]))
+                        t->mouldInputDropped = true;
+            }
         } else if (const auto me = manualEnds.match(line); me.hasMatch()) {
             m_slotStart[me.captured(1).toInt()] = Start();
             m_manualPending = false;

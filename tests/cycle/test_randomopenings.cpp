@@ -258,7 +258,11 @@ enum class OpenFault {
     // mould once the other closed are mended, rows TwoInputsExternalAndReleasing; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
     // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
-    // kept edge whose opening closes first in the styles that release from the cycle start).
+    // kept edge whose opening closes first in the styles that release from the cycle start; under
+    // the external trigger a cycle held with nothing left to run after a start or a relearning with
+    // both moulds open, a short off, or a stage's edge in the other input's debounce. A stage's
+    // edge kept for the other input's kept edge, in both triggers and under the production-count
+    // stop, is mended: rows KeptStartWithBothMoulds).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
@@ -1937,7 +1941,28 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeUnderTheProductionStopForTheKeptStart",
             "turntable-both semi-auto input level delay=0,5 ok-limit=1 | open 0, stage, open 3, wait 586, stage, "
             "tick 2, confirm, tick 26",
-            0, 4}),
+            0, 4},
+        // Under the external trigger the left cycle's point is still due as the stage's edge comes
+        // again in the right mould's opening, whose edge is kept: the edge is kept for the right
+        // opening and enters its stage once its cycle begins (the right cycle held the clamp with
+        // nothing left to run).
+        Row{"theStageEdgeBesideADuePointForTheKeptStartExternal",
+            "turntable-both semi-auto external level delay=0,0 | open 0, stage, open 3, pic all, stage, wait 274, tick 30",
+            0, 4},
+        // Under the external trigger the stage's edge comes once the left input fell, the right
+        // mould's edge kept: it is kept for the right opening, not left to the falling one whose
+        // closing ends it (the right cycle held the clamp with nothing left to run).
+        Row{"theStageEdgeAfterTheRunningInputFellForTheKeptStartExternal",
+            "turntable-both semi-auto external level delay=0,0 debounce=10 product-off | open 0, door, open 3, "
+            "tick 5, stage, wait 274, off 0, wait 1248, pic all, tick 29",
+            0, 1},
+        // The bench: the stage's edge that comes in the right mould's opening and whose debounce ends
+        // while the right cycle's product delay runs is not taken, as an edge during a delay is not,
+        // whichever mould opened meanwhile; the right cycle holds the clamp until Stop Detection.
+        Row{"theStageEdgeInTheDelayOfItsOwnOpening",
+            "turntable-both semi-auto input level delay=11,0 debounce=9 | open 3, tick 1, stage, open 0, door 1334, "
+            "door, close 0, wait 1055",
+            0, 1}),
     CaseName());
 
 // The seeds the environment names.
