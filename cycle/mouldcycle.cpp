@@ -643,8 +643,9 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 }
                 continue;
             }
-            // (Started by its input, whatever the running opening does with it, a stage's edge is
-            // kept for a kept start's opening too.)
+            // (Whatever the running opening does with it, its input fallen too, a stage's edge is
+            // kept for a kept start's opening as well; under the external trigger not while it
+            // starts a point of the running cycle still due.)
             if (!starts && latched && (gpWPara->extTrigger == 0 || !edgeCollides(k)))
                 keepStageEdgeForKeptStarts(k);
             // Once the input of its opening fell, a stage's edge waits in the opening: for the
