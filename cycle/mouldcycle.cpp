@@ -522,8 +522,14 @@ int MouldCycle::externalTrigger(bool busy)
         picturesTaken(opening);
         return starts ? k : -1;
     }
-    // The wait is measured in time: passes also run on every input change.
-    if (delivered == 0 || busy) {
+    // The wait is measured in time: passes also run on every input change. A set already judged
+    // (by its cycle, or a manual check's snapshot of the closed mould) waits for no camera: each
+    // delivered a picture of it. Nor does the opening the operator let close unchecked: what its
+    // cameras delivered before the yes is forgotten, and a late picture of a camera the question
+    // named holds nothing.
+    const bool letClose =
+        opening != 0 && std::find(std::begin(m_letClose), std::end(m_letClose), opening) != std::end(m_letClose);
+    if (delivered == 0 || busy || pictures.taken == opening || letClose) {
         pictures.extWaitSince = -1;
         return -1;
     }

@@ -314,8 +314,20 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
-        const bool picture = b.rule == 2 || b.rule == 4
-            || sig.contains(QLatin1String("though it delivered its opening's picture"))
+        // A camera named silent though it delivered its opening's picture stays open where a
+        // manual check's snapshot and the opening's trigger picture are one frame (the program
+        // takes it for the snapshot of the closed mould), where a manual check a camera hold put
+        // off waits for a snapshot, and with several sets of pictures before any mould-open input
+        // (each an opening of its own).
+        int picturesBeforeAnyInput = 0;
+        for (const Step& st : script.steps) {
+            if (st.kind == Step::Open)
+                break;
+            picturesBeforeAnyInput += st.kind == Step::Pic ? 1 : 0;
+        }
+        const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
+            && ((shapes & OpeningBench::ManualCheck) || picturesBeforeAnyInput > 1);
+        const bool picture = b.rule == 2 || b.rule == 4 || namedSilent
             || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
@@ -1925,6 +1937,31 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both input level delay=0,0 debounce=2 | open 3, defect 1 prod, tick 3, good 1, open 0, "
             "dontdetectall 213, close",
             1, 2}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ExternalCameraHold, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seeds 3,316, 1,120 and 1,694): the operator lets the open mould close unchecked at a
+        // start, and the camera the question named delivers its picture after the yes: the program
+        // waits for no camera of that opening (it named camera 1, whose picture the yes forgot, and
+        // held the clamp); the next opening is judged on its own pictures.
+        Row{"aLatePictureOfTheOpeningLetCloseUnchecked",
+            "standard external level delay=0,0 | open, pic 1, stop 697, start yes, pic 2, wait 539, close, open, "
+            "pic all, tick 7",
+            0, 2},
+        // Rule 5 (seed 4,002): the start over the product's NG alarm of an opening the mould closed on
+        // lets the next opening close unchecked (camera 2 had not delivered it yet), and camera 2's
+        // picture comes after the yes: no camera is named (it named camera 1, which delivered).
+        Row{"aLatePictureAfterTheStartOverTheAlarm",
+            "standard external level delay=0,0 | open, pic all defect, close, open, pic 1, tick 1, pic 2, stop, tick 7",
+            1, 1},
+        // Rule 5 (seeds 19,227 and 23,534): the manual check's snapshots of the closed mould are judged;
+        // the next opening closes with only camera 1's picture, which the closing forgets: the
+        // snapshots, judged, wait for no camera (it named camera 1 after the closing and held the
+        // clamp).
+        Row{"theJudgedSnapshotsAfterTheClosing",
+            "standard external level delay=0,0 | manual prod, tick 1, open, pic 1, close, wait 549", 0, 1}),
     CaseName());
 
 // The seeds the environment names.
