@@ -457,6 +457,9 @@ bool MouldCycle::manualPoint()
     m_opening.manualSlots |= 1 << pp;
     m_opening.noteSlot(pp, 0, -1, pointOfSlot(pp));
     takeFrameBase(pp);
+    // Put off by a camera hold, it judges the snapshots its cameras delivered since the press.
+    for (int c = 0; c < 8; ++c)
+        m_opening.slotBase[pp][c] = std::min(m_opening.slotBase[pp][c], m_pressFrames[c]);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
@@ -922,6 +925,8 @@ void MouldCycle::SlotManualTrig(int point)
     // begin an opening with it in their set are no opening's input takes for its own.
     m_snapshotClosed = m_levels.pictureOpening(nowMs(), closingMs()) > m_levels.newest();
     m_snapshotCameras = allCameras();
+    for (int c = 0; c < 8; ++c)
+        m_pressFrames[c] = frames(c);
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
 }

@@ -1961,7 +1961,18 @@ INSTANTIATE_TEST_SUITE_P(
         // snapshots, judged, wait for no camera (it named camera 1 after the closing and held the
         // clamp).
         Row{"theJudgedSnapshotsAfterTheClosing",
-            "standard external level delay=0,0 | manual prod, tick 1, open, pic 1, close, wait 549", 0, 1}),
+            "standard external level delay=0,0 | manual prod, tick 1, open, pic 1, close, wait 549", 0, 1},
+        // Rule 5 (seeds 29,426 and 20,501): a manual check pressed while a lost camera holds the
+        // passes runs once it is back, and judges the snapshots the cameras delivered since the
+        // press (it waited for newer ones and named camera 1, which had delivered its snapshot).
+        Row{"aManualCheckPutOffByALostCamera",
+            "standard external level delay=0,0 | lose 2, manual prod, back 2, open, pic all, close, tick 6", 0, 1},
+        // Rule 5 (seed 12,021): the same after a start that let the open mould close unchecked with
+        // camera 2 lost.
+        Row{"aManualCheckPutOffAfterTheStart",
+            "standard external level delay=0,0 | open, lose 2, stop 740, start yes, back 2, manual prod, pic 2, "
+            "tick 24",
+            0, 1}),
     CaseName());
 
 // The seeds the environment names.
