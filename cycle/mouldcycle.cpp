@@ -461,6 +461,9 @@ bool MouldCycle::manualPoint()
     m_opening.manualSlots |= 1 << pp;
     m_opening.noteSlot(pp, 0, -1, pointOfSlot(pp));
     takeFrameBase(pp);
+    // Put off by a camera hold, it judges the snapshots its cameras delivered since the press.
+    for (int c = 0; c < 8; ++c)
+        m_opening.slotBase[pp][c] = std::min(m_opening.slotBase[pp][c], m_pressFrames[c]);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
@@ -526,8 +529,14 @@ int MouldCycle::externalTrigger(bool busy)
         picturesTaken(opening);
         return starts ? k : -1;
     }
-    // The wait is measured in time: passes also run on every input change.
-    if (delivered == 0 || busy) {
+    // The wait is measured in time: passes also run on every input change. A set already judged
+    // (by its cycle, or a manual check's snapshot of the closed mould) waits for no camera: each
+    // delivered a picture of it. Nor does the opening the operator let close unchecked: what its
+    // cameras delivered before the yes is forgotten, and a late picture of a camera the question
+    // named holds nothing.
+    const bool letClose =
+        opening != 0 && std::find(std::begin(m_letClose), std::end(m_letClose), opening) != std::end(m_letClose);
+    if (delivered == 0 || busy || pictures.taken == opening || letClose) {
         pictures.extWaitSince = -1;
         return -1;
     }
@@ -921,6 +930,8 @@ void MouldCycle::SlotManualTrig(int point)
     // begin an opening with it in their set are no opening's input takes for its own.
     m_snapshotClosed = m_levels.pictureOpening(nowMs(), closingMs()) > m_levels.newest();
     m_snapshotCameras = allCameras();
+    for (int c = 0; c < 8; ++c)
+        m_pressFrames[c] = frames(c);
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
 }

@@ -653,6 +653,7 @@ private:
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
+    int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked

@@ -268,8 +268,9 @@ enum class OpenFault {
     // (several sets of pictures before any mould-open input was seen on, which the program takes
     // as openings of their own, a machine with no such input wired; a manual check's snapshot; a
     // start into the open mould after a stop or an NG alarm): judged on another opening's pictures
-    // or twice, a camera named silent or asked about though it delivered, or an opening closing
-    // unjudged after such pictures. (Pictures before the input that comes after their verdict, in
+    // or twice, a camera asked about though it delivered, a camera named silent though it delivered
+    // (with a manual check or several sets of pictures before any input; see openFaultOf), or an
+    // opening closing unjudged after such pictures. (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
     // ExternalPictures.)
     ExternalPicturesOfAnotherOpening,
@@ -318,8 +319,20 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
-        const bool picture = b.rule == 2 || b.rule == 4
-            || sig.contains(QLatin1String("though it delivered its opening's picture"))
+        // A camera named silent though it delivered its opening's picture stays open where a
+        // manual check's snapshot and the opening's trigger picture are one frame (the program
+        // takes it for the snapshot of the closed mould), where a manual check a camera hold put
+        // off waits for a snapshot, and with several sets of pictures before any mould-open input
+        // (each an opening of its own).
+        int picturesBeforeAnyInput = 0;
+        for (const Step& st : script.steps) {
+            if (st.kind == Step::Open)
+                break;
+            picturesBeforeAnyInput += st.kind == Step::Pic ? 1 : 0;
+        }
+        const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
+            && ((shapes & OpeningBench::ManualCheck) || picturesBeforeAnyInput > 1);
+        const bool picture = b.rule == 2 || b.rule == 4 || namedSilent
             || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
@@ -1962,6 +1975,42 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeInTheDelayOfItsOwnOpening",
             "turntable-both semi-auto input level delay=11,0 debounce=9 | open 3, tick 1, stage, open 0, door 1334, "
             "door, close 0, wait 1055",
+            0, 1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ExternalCameraHold, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seeds 3,316, 1,120 and 1,694): the operator lets the open mould close unchecked at a
+        // start, and the camera the question named delivers its picture after the yes: the program
+        // waits for no camera of that opening (it named camera 1, whose picture the yes forgot, and
+        // held the clamp); the next opening is judged on its own pictures.
+        Row{"aLatePictureOfTheOpeningLetCloseUnchecked",
+            "standard external level delay=0,0 | open, pic 1, stop 697, start yes, pic 2, wait 539, close, open, "
+            "pic all, tick 7",
+            0, 2},
+        // Rule 5 (seed 4,002): the start over the product's NG alarm of an opening the mould closed on
+        // lets the next opening close unchecked (camera 2 had not delivered it yet), and camera 2's
+        // picture comes after the yes: no camera is named (it named camera 1, which delivered).
+        Row{"aLatePictureAfterTheStartOverTheAlarm",
+            "standard external level delay=0,0 | open, pic all defect, close, open, pic 1, tick 1, pic 2, stop, tick 7",
+            1, 1},
+        // Rule 5 (seeds 19,227 and 23,534): the manual check's snapshots of the closed mould are judged;
+        // the next opening closes with only camera 1's picture, which the closing forgets: the
+        // snapshots, judged, wait for no camera (it named camera 1 after the closing and held the
+        // clamp).
+        Row{"theJudgedSnapshotsAfterTheClosing",
+            "standard external level delay=0,0 | manual prod, tick 1, open, pic 1, close, wait 549", 0, 1},
+        // Rule 5 (seeds 29,426 and 20,501): a manual check pressed while a lost camera holds the
+        // passes runs once it is back, and judges the snapshots the cameras delivered since the
+        // press (it waited for newer ones and named camera 1, which had delivered its snapshot).
+        Row{"aManualCheckPutOffByALostCamera",
+            "standard external level delay=0,0 | lose 2, manual prod, back 2, open, pic all, close, tick 6", 0, 1},
+        // Rule 5 (seed 12,021): the same after a start that let the open mould close unchecked with
+        // camera 2 lost.
+        Row{"aManualCheckPutOffAfterTheStart",
+            "standard external level delay=0,0 | open, lose 2, stop 740, start yes, back 2, manual prod, pic 2, "
+            "tick 24",
             0, 1}),
     CaseName());
 
