@@ -131,8 +131,12 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
             // (The opening that came during the alarm, its input off at the resolution: its cycle
             // never began, and its points end unjudged.)
+            // So do the points of one kept while another input's cycle ran: its opening closed
+            // before that cycle's points were done.
             if (m_keptAtResolution[k] == m_levels.closedOpening(k))
                 unbegunPointsEndUnjudged();
+            else
+                unbegunPointsEndUnjudged(k);
         }
         m_keptStarts &= ~(1 << k);
         if (m_keptStarts == 0)
@@ -640,12 +644,15 @@ void MouldCycle::pointsEndUnjudged(int which)
     m_opening.alarmHeld &= ~which;
 }
 
-void MouldCycle::unbegunPointsEndUnjudged()
+void MouldCycle::unbegunPointsEndUnjudged(int input)
 {
     const int slotCount = type() == 0 ? points() : 2;
-    for (int v = 0; v < slotCount; ++v)
-        if (pointEnabled(pointOfSlot(v)))
-            pointEndsUnjudged(v, pointOfSlot(v));
+    for (int v = 0; v < slotCount; ++v) {
+        // (The turntable's left mould is input 0's, its right one input 3's.)
+        const int point = type() == 2 && (input == 0 || input == 3) ? v % 2 + (input == 3 ? 2 : 0) : pointOfSlot(v);
+        if (pointEnabled(point))
+            pointEndsUnjudged(v, point);
+    }
 }
 
 void MouldCycle::pointEndsUnjudged(int slot, int point)

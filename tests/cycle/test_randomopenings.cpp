@@ -1927,6 +1927,29 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsNeverJudged, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: in Pre-Cut the right mould's edge is kept while the left cycle's product delay
+        // runs, and both moulds close: the right opening's points end "closed before it was judged"
+        // with its kept edge (its opening closed never judged, the clamp released in it).
+        Row{"aKeptEdgeClosesInPreCut", "turntable-both input level precut=2 delay=5,0 | open 0, open 3, tick 3, close",
+            0, 2},
+        // Rule 1: the same with the mould-NG pulse, the right mould closing alone while the left
+        // cycle's mould delay runs.
+        Row{"aKeptEdgeClosesWithTheMouldNgPulse",
+            "turntable-both input level mould-ng-pulse delay=0,5 | open 0, open 3, tick 2, close 3, tick 1", 0, 2},
+        // Rule 1: in pulse style the left mould's edge, kept while the right cycle's mould delay runs,
+        // ends with both moulds' closing: the left opening's points end unjudged.
+        Row{"aKeptEdgeClosesInPulseStyle", "turntable-both input pulse delay=0,5 | open 3, open 0, tick 2, close, tick 1",
+            0, 2},
+        // Rule 1: under the external trigger in Pre-Cut, the right mould opens once the left one's
+        // pictures came: its edge is kept for its opening, which closes with its points "closed
+        // before it was judged".
+        Row{"aKeptEdgeClosesUnderTheExternalTrigger",
+            "turntable-both external level precut=3 delay=0,5 | open 0, pic all, open 3, tick 2, close", 0, 1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
