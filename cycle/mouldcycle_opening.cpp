@@ -770,10 +770,10 @@ bool MouldCycle::keepsStartEdge(int k)
     const bool detecting = w.runState == RunState::Detecting || w.resultState == ResultState::NgAlarmStop;
     if (!startsCycle(k) || !m_opening.lasts() || k == m_opening.input || regionCheckRuns() || !detecting)
         return false;
-    // The opening the pictures began with no input of it on yet has the input that comes as its own;
-    // under the external trigger two inputs that came in one read start one cycle (started by its
-    // input, each its own: the other one's edge is kept).
-    if ((m_opening.byPictures && !m_opening.inputOn) || (m_cycleStartedInRead && gpWPara->extTrigger != 0))
+    // The opening the pictures began with no input of it on yet has the input that comes as its own.
+    // Two inputs whose edges are taken in one read are each their own, under the external trigger
+    // too: the other one's edge is kept, and its cycle judges the pictures taken with both on.
+    if (m_opening.byPictures && !m_opening.inputOn)
         return false;
     if (!(m_keptStarts & (1 << k))) {
         qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);

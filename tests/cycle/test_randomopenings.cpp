@@ -1947,7 +1947,25 @@ INSTANTIATE_TEST_SUITE_P(
         // pictures came: its edge is kept for its opening, which closes with its points "closed
         // before it was judged".
         Row{"aKeptEdgeClosesUnderTheExternalTrigger",
-            "turntable-both external level precut=3 delay=0,5 | open 0, pic all, open 3, tick 2, close", 0, 1}),
+            "turntable-both external level precut=3 delay=0,5 | open 0, pic all, open 3, tick 2, close", 0, 1},
+        // Rule 1: under the external trigger both moulds' edges end their debounce in one pass
+        // before any picture: the left mould's edge is kept for its opening, and its cycle judges
+        // the pictures taken with both inputs on once the right cycle's points are judged (one
+        // cycle was started for both, the left mould released never judged).
+        Row{"bothEdgesInOnePassBeforeThePictures",
+            "turntable-both external level delay=0,0 debounce=9 | open 3, open 0, tick 15, pic all, wait 1", 0, 4},
+        // Rule 1: ... the left mould's kept cycle begins at the right mould point's verdict, and the
+        // mould closes while its mould point's delay runs: it ends "closed before it was judged"
+        // (the left opening closed never judged, the clamp released in it).
+        Row{"bothEdgesInOnePassTheMouldClosesInADelay",
+            "turntable-both external level delay=0,5 debounce=3 | open 0, open 3, pic all, tick 8, close", 0, 3},
+        // Rule 1: ... and in semi-auto, the stage's edge with the left mould's: the right mould's
+        // kept cycle, the stage's edge kept for it too, judges the pictures once the left mould's
+        // points are judged.
+        Row{"bothEdgesInOnePassInSemiAuto",
+            "turntable-both semi-auto external level delay=0,0 debounce=3 | open 0, stage, open 3, tick 9, pic all, tick "
+            "1",
+            0, 4}),
     CaseName());
 
 // The seeds the environment names.
