@@ -253,12 +253,15 @@ enum class OpenFault {
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
     // yet (under the external trigger the safety door's check with both openings under way, a
     // picture a camera hands over only after the other input came on, the separate signal's input
-    // 0 whose cycle takes over input 2's, and two inputs of one read starting one cycle: the
-    // pictures taken with both inputs on, grabbed with the other's edge, or of a start into one
-    // mould once the other closed are mended, rows TwoInputsExternalAndReleasing; started by input the safety door's check of the other opening
+    // 0 whose cycle takes over input 2's, a start into both moulds open or over an NG alarm with
+    // both open, whose other opening closes unjudged: the pictures taken with both inputs on,
+    // grabbed with the other's edge, or of a start into one mould once the other closed are mended,
+    // rows TwoInputsExternalAndReleasing, and two inputs of one read each begin their own cycle,
+    // rows TwoInputsNeverJudged; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
-    // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
-    // kept edge whose opening closes first in the styles that release from the cycle start).
+    // input 0's edge takes over, an off shorter than a closing of one input with the other on; on
+    // the turntable in semi-auto a stage's edge with both moulds open. A kept edge whose opening
+    // closes first ends its points "closed before it was judged": rows TwoInputsNeverJudged).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
