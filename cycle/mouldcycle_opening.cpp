@@ -795,8 +795,7 @@ void MouldCycle::edgeNotTaken(int k, const char* why)
     if (keepsStartEdge(k))
         return;
     qInfo("input %d: edge not taken, %s", k, why);
-    if (gpWPara->extTrigger == 0)
-        keepStageEdgeForKeptStarts(k);
+    keepStageEdgeForKeptStarts(k);
 }
 
 void MouldCycle::keepStageEdgeForKeptStarts(int k)

@@ -1968,7 +1968,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"bothEdgesInOnePassInSemiAuto",
             "turntable-both semi-auto external level delay=0,0 debounce=3 | open 0, stage, open 3, tick 9, pic all, tick "
             "1",
-            0, 4}),
+            0, 4},
+        // Rule 1: under the external trigger in semi-auto with the mould-NG pulse, the stage's edge
+        // comes while the right cycle's product delay runs and the left mould's edge is kept: it is
+        // kept for the left opening too, whose cycle enters the stage and judges its pictures (the
+        // edge was dropped, the left opening closed with its mould point never judged).
+        Row{"theStageEdgeInADelayForTheKeptStart",
+            "turntable-both semi-auto external level mould-ng-pulse delay=5,0 | open 3, open 0, stage, pic all, tick 3, "
+            "close 3, close",
+            0, 1}),
     CaseName());
 
 // The seeds the environment names.
