@@ -604,8 +604,9 @@ private:
     // The slots end unjudged, the mould having closed on them: logged and recorded.
     void pointsEndUnjudged(int which);
     void pointEndsUnjudged(int slot, int point);
-    // An opening whose cycle never began closed: each enabled point of it ends unjudged.
-    void unbegunPointsEndUnjudged();
+    // An opening whose cycle never began closed: each enabled point of it ends unjudged (on the
+    // turntable those of the mould of its start input, when one is given).
+    void unbegunPointsEndUnjudged(int input = -1);
     // A start edge after the mould closed on the running cycle: the closed opening's delays end
     // unjudged, and the opening with them.
     void closedOpeningEnds();

@@ -131,8 +131,12 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
             // (The opening that came during the alarm, its input off at the resolution: its cycle
             // never began, and its points end unjudged.)
+            // So do the points of one kept while another input's cycle ran: its opening closed
+            // before that cycle's points were done.
             if (m_keptAtResolution[k] == m_levels.closedOpening(k))
                 unbegunPointsEndUnjudged();
+            else
+                unbegunPointsEndUnjudged(k);
         }
         m_keptStarts &= ~(1 << k);
         if (m_keptStarts == 0)
@@ -640,12 +644,15 @@ void MouldCycle::pointsEndUnjudged(int which)
     m_opening.alarmHeld &= ~which;
 }
 
-void MouldCycle::unbegunPointsEndUnjudged()
+void MouldCycle::unbegunPointsEndUnjudged(int input)
 {
     const int slotCount = type() == 0 ? points() : 2;
-    for (int v = 0; v < slotCount; ++v)
-        if (pointEnabled(pointOfSlot(v)))
-            pointEndsUnjudged(v, pointOfSlot(v));
+    for (int v = 0; v < slotCount; ++v) {
+        // (The turntable's left mould is input 0's, its right one input 3's.)
+        const int point = type() == 2 && (input == 0 || input == 3) ? v % 2 + (input == 3 ? 2 : 0) : pointOfSlot(v);
+        if (pointEnabled(point))
+            pointEndsUnjudged(v, point);
+    }
 }
 
 void MouldCycle::pointEndsUnjudged(int slot, int point)
@@ -763,10 +770,10 @@ bool MouldCycle::keepsStartEdge(int k)
     const bool detecting = w.runState == RunState::Detecting || w.resultState == ResultState::NgAlarmStop;
     if (!startsCycle(k) || !m_opening.lasts() || k == m_opening.input || regionCheckRuns() || !detecting)
         return false;
-    // The opening the pictures began with no input of it on yet has the input that comes as its own;
-    // under the external trigger two inputs that came in one read start one cycle (started by its
-    // input, each its own: the other one's edge is kept).
-    if ((m_opening.byPictures && !m_opening.inputOn) || (m_cycleStartedInRead && gpWPara->extTrigger != 0))
+    // The opening the pictures began with no input of it on yet has the input that comes as its own.
+    // Two inputs whose edges are taken in one read are each their own, under the external trigger
+    // too: the other one's edge is kept, and its cycle judges the pictures taken with both on.
+    if (m_opening.byPictures && !m_opening.inputOn)
         return false;
     if (!(m_keptStarts & (1 << k))) {
         qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);

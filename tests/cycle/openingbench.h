@@ -1597,13 +1597,22 @@ private:
                 updateTracks();
                 st.opening = m_closedOpening;
             }
+            // (On the turntable with both moulds the point's name tells its mould: a point of the other
+            // mould than the running cycle's is of that mould's opening, whose edge was kept; the slot
+            // stays the running cycle's.)
+            const int mould = c.captured(2).startsWith(QLatin1String("Right")) ? 3 : 0;
+            const bool otherMould =
+                m_settings.type == 2 && m_settings.moldSelect == 2 && m_cycle.id > 0 && m_cycle.input != mould;
+            if (otherMould)
+                st.opening = m_level[mould].opening;
             // "The log says "slot V, point P: the mould closed before it was judged""
             if (roleOfName(c.captured(2)) == 1)
                 if (Track* t = trackOf(st.opening)) {
                     t->judged = true;
                     t->doorDue = false;
                 }
-            m_slotStart[v] = Start();
+            if (!otherMould)
+                m_slotStart[v] = Start();
             m_ways.pointsEnded = true;
         } else if (const auto s = started.match(line); s.hasMatch()) {
             const int k = s.captured(1).toInt();

@@ -253,14 +253,17 @@ enum class OpenFault {
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
     // yet (under the external trigger the safety door's check with both openings under way, a
     // picture a camera hands over only after the other input came on, the separate signal's input
-    // 0 whose cycle takes over input 2's, and two inputs of one read starting one cycle: the
-    // pictures taken with both inputs on, grabbed with the other's edge, or of a start into one
-    // mould once the other closed are mended, rows TwoInputsExternalAndReleasing; started by input the safety door's check of the other opening
+    // 0 whose cycle takes over input 2's, a start into both moulds open or over an NG alarm with
+    // both open, whose other opening closes unjudged: the pictures taken with both inputs on,
+    // grabbed with the other's edge, or of a start into one mould once the other closed are mended,
+    // rows TwoInputsExternalAndReleasing, and two inputs of one read each begin their own cycle,
+    // rows TwoInputsNeverJudged; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
-    // input 0's edge takes over, an off shorter than a closing of one input with the other on; a
-    // kept edge whose opening closes first in the styles that release from the cycle start; under
-    // the external trigger a cycle held with nothing left to run after a start or a relearning with
-    // both moulds open, a short off, or a stage's edge in the other input's debounce. A stage's
+    // input 0's edge takes over, an off shorter than a closing of one input with the other on; on
+    // the turntable in semi-auto a stage's edge with both moulds open; under the external trigger a
+    // cycle held with nothing left to run after a start or a relearning with both moulds open, a
+    // short off, or a stage's edge in the other input's debounce. A kept edge whose opening closes
+    // first ends its points "closed before it was judged": rows TwoInputsNeverJudged; a stage's
     // edge kept for the other input's kept edge, in both triggers and under the production-count
     // stop, is mended: rows KeptStartWithBothMoulds).
     TwoOpeningsUnderWayAtOnce,
@@ -2011,6 +2014,55 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aManualCheckPutOffAfterTheStart",
             "standard external level delay=0,0 | open, lose 2, stop 740, start yes, back 2, manual prod, pic 2, "
             "tick 24",
+            0, 1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsNeverJudged, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: in Pre-Cut the right mould's edge is kept while the left cycle's product delay
+        // runs, and both moulds close: the right opening's points end "closed before it was judged"
+        // with its kept edge (its opening closed never judged, the clamp released in it).
+        Row{"aKeptEdgeClosesInPreCut", "turntable-both input level precut=2 delay=5,0 | open 0, open 3, tick 3, close",
+            0, 2},
+        // Rule 1: the same with the mould-NG pulse, the right mould closing alone while the left
+        // cycle's mould delay runs.
+        Row{"aKeptEdgeClosesWithTheMouldNgPulse",
+            "turntable-both input level mould-ng-pulse delay=0,5 | open 0, open 3, tick 2, close 3, tick 1", 0, 2},
+        // Rule 1: in pulse style the left mould's edge, kept while the right cycle's mould delay runs,
+        // ends with both moulds' closing: the left opening's points end unjudged.
+        Row{"aKeptEdgeClosesInPulseStyle", "turntable-both input pulse delay=0,5 | open 3, open 0, tick 2, close, tick 1",
+            0, 2},
+        // Rule 1: under the external trigger in Pre-Cut, the right mould opens once the left one's
+        // pictures came: its edge is kept for its opening, which closes with its points "closed
+        // before it was judged".
+        Row{"aKeptEdgeClosesUnderTheExternalTrigger",
+            "turntable-both external level precut=3 delay=0,5 | open 0, pic all, open 3, tick 2, close", 0, 1},
+        // Rule 1: under the external trigger both moulds' edges end their debounce in one pass
+        // before any picture: the left mould's edge is kept for its opening, and its cycle judges
+        // the pictures taken with both inputs on once the right cycle's points are judged (one
+        // cycle was started for both, the left mould released never judged).
+        Row{"bothEdgesInOnePassBeforeThePictures",
+            "turntable-both external level delay=0,0 debounce=9 | open 3, open 0, tick 15, pic all, wait 1", 0, 4},
+        // Rule 1: ... the left mould's kept cycle begins at the right mould point's verdict, and the
+        // mould closes while its mould point's delay runs: it ends "closed before it was judged"
+        // (the left opening closed never judged, the clamp released in it).
+        Row{"bothEdgesInOnePassTheMouldClosesInADelay",
+            "turntable-both external level delay=0,5 debounce=3 | open 0, open 3, pic all, tick 8, close", 0, 3},
+        // Rule 1: ... and in semi-auto, the stage's edge with the left mould's: the right mould's
+        // kept cycle, the stage's edge kept for it too, judges the pictures once the left mould's
+        // points are judged.
+        Row{"bothEdgesInOnePassInSemiAuto",
+            "turntable-both semi-auto external level delay=0,0 debounce=3 | open 0, stage, open 3, tick 9, pic all, tick "
+            "1",
+            0, 4},
+        // Rule 1: under the external trigger in semi-auto with the mould-NG pulse, the stage's edge
+        // comes while the right cycle's product delay runs and the left mould's edge is kept: it is
+        // kept for the left opening too, whose cycle enters the stage and judges its pictures (the
+        // edge was dropped, the left opening closed with its mould point never judged).
+        Row{"theStageEdgeInADelayForTheKeptStart",
+            "turntable-both semi-auto external level mould-ng-pulse delay=5,0 | open 3, open 0, stage, pic all, tick 3, "
+            "close 3, close",
             0, 1}),
     CaseName());
 
