@@ -457,6 +457,9 @@ bool MouldCycle::manualPoint()
     m_opening.manualSlots |= 1 << pp;
     m_opening.noteSlot(pp, 0, -1, pointOfSlot(pp));
     takeFrameBase(pp);
+    for (int c = 0; c < 8; ++c)
+        if (m_snapshotBase[c] >= 0)
+            m_opening.slotBase[pp][c] = std::exchange(m_snapshotBase[c], -1);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
@@ -911,13 +914,39 @@ void MouldCycle::SlotManualTrig(int point)
             return;
         }
     }
+    // With every camera present (the end of a camera's hold is the pass's to see), the pictures the
+    // machine's trigger took before the press are handed over first: those of an opening under way
+    // show the mould open.
+    const bool atPress = gpWPara->extTrigger != 0 && !camerasAway();
+    const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
+    if (atPress)
+        handOverPictures(takenIn);
     w.pendingPoint = point;
-    // Its snapshot is of the mould as it is at the press: with the mould closed, pictures that
-    // begin an opening with it in their set are no opening's input takes for its own.
-    m_snapshotClosed = m_levels.pictureOpening(nowMs(), closingMs()) > m_levels.newest();
-    m_snapshotCameras = allCameras();
+    // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
+    // input off, no picture of the opening to come), it is the check's alone, of no opening.
+    m_snapshotClosed = takenIn > m_levels.newest() && m_levels.newestOn() == 0 && m_opening.pictures.newest() < takenIn;
+    // (A camera marked lost takes none: its next picture is the machine's.)
+    m_snapshotCameras = aliveCameras();
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
+    // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
+    // another picture in its place; the check judges it from the frame before it.
+    for (int& base : m_snapshotBase)
+        base = -1;
+    if (atPress)
+        handOverPictures(takenIn, m_snapshotBase);
+}
+
+void MouldCycle::handOverPictures(int of, int* frameBefore)
+{
+    for (int c = 0; c < cameras(); ++c) {
+        const int before = frames(c);
+        if (!grab(c))
+            continue;
+        frameDelivered(c, of, m_levels.otherPictureOpening());
+        if (frameBefore)
+            frameBefore[c] = before;
+    }
 }
 
 // ---- detection run of one camera ----

@@ -314,7 +314,9 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
-        const bool picture = b.rule == 2 || b.rule == 4
+        // (A point judged on pictures of the closed mould is mended: a manual check's snapshot.)
+        const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
+        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4
             || sig.contains(QLatin1String("though it delivered its opening's picture"))
             || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
@@ -1925,6 +1927,52 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both input level delay=0,0 debounce=2 | open 3, defect 1 prod, tick 3, good 1, open 0, "
             "dontdetectall 213, close",
             1, 2}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ExternalClosedMouldPictures, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2: a manual check pressed with the mould closed, and the mould opens before it ran:
+        // the check ends unjudged and its snapshot, of the closed mould, is of no opening; the
+        // opening's cycle waits for its own pictures and is judged on them (it was judged on the
+        // snapshot at the edge).
+        Row{"theSnapshotBeforeTheEdgeIsOfNoOpening",
+            "standard external level delay=0,0 | manual mould, open, tick 3, pic all, tick 3", 0, 2},
+        Row{"theSnapshotBeforeTheRightMouldsEdge",
+            "turntable-both external level delay=0,0 | manual prod, open 3, tick 3, pic all, tick 3", 0, 2},
+        // Rule 2: a manual check pressed with the mould closed, then Stop and Start Detection: its
+        // snapshot starts no cycle (it stood for input 0's edge, judged as the closed mould's
+        // opening); the opening that comes is judged on its own pictures.
+        Row{"theSnapshotOfAStoppedCheckStartsNothing",
+            "standard external level delay=0,0 | manual mould, stop, start yes, wait 1, tick 3, open, tick 2, pic all, "
+            "tick 3",
+            0, 2},
+        // The machine's trigger takes its pictures after the snapshot, before the pass: the
+        // snapshot was taken at the press, so the pictures the check leaves are the opening's, and
+        // its cycle is judged on them (the opening waited for pictures that had come).
+        Row{"picturesAfterTheSnapshotAreTheOpenings",
+            "standard external level delay=0,0 | manual prod, pic all, open, tick 5", 0, 2},
+        // ... and before the press: they show the mould opening, so the snapshot is of that opening
+        // too, and its cycle is judged on its pictures.
+        Row{"picturesBeforeThePressShowTheMouldOpen",
+            "standard external level delay=0,0 | pic all, manual prod, open, tick 5", 0, 2},
+        // The snapshot taken at the press is the one the check judges.
+        Row{"theCheckJudgesTheSnapshotOfThePress", "standard external level delay=0,0 | manual mould, tick 3", 0, 1},
+        // Rule 5: a camera without pictures at the press keeps its hold until a pass sees it deliver
+        // (the press took its picture, and the hold stood on without its cause).
+        Row{"aCameraHoldAtThePressEndsInAPass",
+            "standard external level delay=0,0 | lose 1, open, back 1, close, manual mould, resample, tick 3", 0, 1},
+        // Rule 5: a camera not yet back at the press takes no snapshot: its next picture is the
+        // opening's (it was set aside as the snapshot, and the start asked about the camera).
+        Row{"aCameraAwayAtThePressTakesNoSnapshot",
+            "standard external level delay=0,0 | lose 2, back 2, manual mould, tick 11, open, pic all, stop 389, start "
+            "yes, tick 3",
+            0, 4},
+        // Rule 5: with the right mould open the snapshot is of its opening, though the left one
+        // closed (it was set aside as the closed mould's, and the camera named silent).
+        Row{"theSnapshotWithTheOtherMouldOpen",
+            "turntable-both external level delay=0,0 debounce=9 | pic 2, open 3, open 0, close 0, manual mould, tick 8",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
