@@ -917,14 +917,16 @@ void MouldCycle::SlotManualTrig(int point)
     // With every camera present (the end of a camera's hold is the pass's to see), the pictures the
     // machine's trigger took before the press are handed over first: those of an opening under way
     // show the mould open.
+    // (The newest opening's input off for a closing, another's on: they are of that other opening.)
     const bool atPress = gpWPara->extTrigger != 0 && !camerasAway();
-    const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
+    const int next = m_levels.pictureOpening(nowMs(), closingMs());
+    const int takenIn = next > m_levels.newest() && m_levels.newestOn() != 0 ? m_levels.newestOn() : next;
     if (atPress)
         handOverPictures(takenIn);
     w.pendingPoint = point;
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
     // input off, no picture of the opening to come), it is the check's alone, of no opening.
-    m_snapshotClosed = takenIn > m_levels.newest() && m_levels.newestOn() == 0 && m_opening.pictures.newest() < takenIn;
+    m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn;
     // (A camera marked lost takes none: its next picture is the machine's.)
     m_snapshotCameras = aliveCameras();
     clearSkipFlags();

@@ -262,8 +262,9 @@ enum class OpenFault {
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
-    // as openings of their own, a machine with no such input wired; a manual check's snapshot; a
-    // start into the open mould after a stop or an NG alarm): judged on another opening's pictures
+    // as openings of their own, a machine with no such input wired; a manual check pressed with a
+    // camera away, whose next picture counts as its snapshot; a start into the open mould after a
+    // stop or an NG alarm): judged on another opening's pictures
     // or twice, a camera named silent or asked about though it delivered, or an opening closing
     // unjudged after such pictures. (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
@@ -1956,6 +1957,10 @@ INSTANTIATE_TEST_SUITE_P(
         // too, and its cycle is judged on its pictures.
         Row{"picturesBeforeThePressShowTheMouldOpen",
             "standard external level delay=0,0 | pic all, manual prod, open, tick 5", 0, 2},
+        // Rule 5: ... of one camera alone: the other camera's snapshot is of that opening (it was
+        // set aside, and the camera named silent).
+        Row{"thePictureOfOneCameraBeforeThePress",
+            "standard external level delay=0,0 | pic 1, manual prod, open, tick 5", 0, 2},
         // The snapshot taken at the press is the one the check judges.
         Row{"theCheckJudgesTheSnapshotOfThePress", "standard external level delay=0,0 | manual mould, tick 3", 0, 1},
         // Rule 5: a camera without pictures at the press keeps its hold until a pass sees it deliver
@@ -1972,7 +1977,14 @@ INSTANTIATE_TEST_SUITE_P(
         // closed (it was set aside as the closed mould's, and the camera named silent).
         Row{"theSnapshotWithTheOtherMouldOpen",
             "turntable-both external level delay=0,0 debounce=9 | pic 2, open 3, open 0, close 0, manual mould, tick 8",
-            0, 2}),
+            0, 2},
+        // Rule 2: "separate Detection signal", input 0 closed and input 2 still on at the press: the
+        // snapshot is of input 2's opening, not of the next one (the next opening of input 2 was
+        // judged on it at its edge).
+        Row{"theSnapshotWithInput2On",
+            "standard semi-auto separate external level delay=0,0 | open 2, open 0, pic all, tick 1, off 0, tick 1, "
+            "manual prod, close, open 2, tick 3, pic all, tick 3",
+            0, 3}),
     CaseName());
 
 // The seeds the environment names.
