@@ -464,6 +464,10 @@ bool MouldCycle::manualPoint()
     // Put off by a camera hold, it judges the snapshots its cameras delivered since the press.
     for (int c = 0; c < 8; ++c)
         m_opening.slotBase[pp][c] = std::min(m_opening.slotBase[pp][c], m_pressFrames[c]);
+    // Its snapshot taken at the press is judged from the frame before it.
+    for (int c = 0; c < 8; ++c)
+        if (m_snapshotBase[c] >= 0)
+            m_opening.slotBase[pp][c] = std::exchange(m_snapshotBase[c], -1);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
@@ -925,15 +929,43 @@ void MouldCycle::SlotManualTrig(int point)
             return;
         }
     }
+    // With every camera present (the end of a camera's hold is the pass's to see), the pictures the
+    // machine's trigger took before the press are handed over first: those of an opening under way
+    // show the mould open.
+    // (The newest opening's input off for a closing, another's on: they are of that other opening.)
+    const bool atPress = gpWPara->extTrigger != 0 && !camerasAway();
+    const int next = m_levels.pictureOpening(nowMs(), closingMs());
+    const int takenIn = next > m_levels.newest() && m_levels.newestOn() != 0 ? m_levels.newestOn() : next;
+    if (atPress)
+        handOverPictures(takenIn);
     w.pendingPoint = point;
-    // Its snapshot is of the mould as it is at the press: with the mould closed, pictures that
-    // begin an opening with it in their set are no opening's input takes for its own.
-    m_snapshotClosed = m_levels.pictureOpening(nowMs(), closingMs()) > m_levels.newest();
-    m_snapshotCameras = allCameras();
+    // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
+    // input off, no picture of the opening to come), it is the check's alone, of no opening.
+    m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn;
+    // (A camera marked lost takes none: its next picture is the machine's.)
+    m_snapshotCameras = aliveCameras();
     for (int c = 0; c < 8; ++c)
         m_pressFrames[c] = frames(c);
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
+    // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
+    // another picture in its place; the check judges it from the frame before it.
+    for (int& base : m_snapshotBase)
+        base = -1;
+    if (atPress)
+        handOverPictures(takenIn, m_snapshotBase);
+}
+
+void MouldCycle::handOverPictures(int of, int* frameBefore)
+{
+    for (int c = 0; c < cameras(); ++c) {
+        const int before = frames(c);
+        if (!grab(c))
+            continue;
+        frameDelivered(c, of, m_levels.otherPictureOpening());
+        if (frameBefore)
+            frameBefore[c] = before;
+    }
 }
 
 // ---- detection run of one camera ----

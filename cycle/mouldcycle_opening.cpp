@@ -465,13 +465,17 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     m_snapshotCameras &= ~(1 << camera);
     if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
         int opening = of;
+        // A snapshot of the closed mould is the manual check's alone, of no opening: the opening
+        // that comes next (its input's edge before the check ran too) waits for pictures of its own.
+        if (snapshot && m_snapshotClosed)
+            return;
         // Pictures that come while a point of the cycle its pictures began is due are that cycle's.
         if (opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
             && m_opening.number == m_levels.newest() && cycleBusy())
             opening = m_levels.newest();
         // The pictures the cameras took as they opened, grabbed before the first pass read the
-        // inputs, with none of them on, are of the closed mould too, as a manual check's snapshot.
-        const bool closedMould = (snapshot && m_snapshotClosed) || !m_levels.everRead();
+        // inputs, with none of them on, are of the closed mould too.
+        const bool closedMould = !m_levels.everRead();
         if (closedMould && opening > m_levels.newest())
             m_snapshotOf = opening;
         m_levels.pictureTaken(opening);

@@ -269,11 +269,12 @@ enum class OpenFault {
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
-    // as openings of their own, a machine with no such input wired; a manual check's snapshot; a
-    // start into the open mould after a stop or an NG alarm): judged on another opening's pictures
-    // or twice, a camera asked about though it delivered, a camera named silent though it delivered
-    // (with a manual check or several sets of pictures before any input; see openFaultOf), or an
-    // opening closing unjudged after such pictures. (Pictures before the input that comes after their verdict, in
+    // as openings of their own, a machine with no such input wired; a manual check pressed with a
+    // camera away, whose next picture counts as its snapshot; a start into the open mould after a
+    // stop or an NG alarm): judged on another opening's pictures or twice, a camera asked about
+    // though it delivered, a camera named silent though it delivered (with a manual check or several
+    // sets of pictures before any input; see openFaultOf), or an opening closing unjudged after such
+    // pictures. (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
     // ExternalPictures.)
     ExternalPicturesOfAnotherOpening,
@@ -322,6 +323,8 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
+        // (A point judged on pictures of the closed mould is mended: a manual check's snapshot.)
+        const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
         // A camera named silent though it delivered its opening's picture stays open where a
         // manual check's snapshot and the opening's trigger picture are one frame (the program
         // takes it for the snapshot of the closed mould), where a manual check a camera hold put
@@ -335,7 +338,7 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         }
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
             && ((shapes & OpeningBench::ManualCheck) || picturesBeforeAnyInput > 1);
-        const bool picture = b.rule == 2 || b.rule == 4 || namedSilent
+        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4 || namedSilent
             || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
@@ -2064,6 +2067,63 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level mould-ng-pulse delay=5,0 | open 3, open 0, stage, pic all, tick 3, "
             "close 3, close",
             0, 1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ExternalClosedMouldPictures, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2: a manual check pressed with the mould closed, and the mould opens before it ran:
+        // the check ends unjudged and its snapshot, of the closed mould, is of no opening; the
+        // opening's cycle waits for its own pictures and is judged on them (it was judged on the
+        // snapshot at the edge).
+        Row{"theSnapshotBeforeTheEdgeIsOfNoOpening",
+            "standard external level delay=0,0 | manual mould, open, tick 3, pic all, tick 3", 0, 2},
+        Row{"theSnapshotBeforeTheRightMouldsEdge",
+            "turntable-both external level delay=0,0 | manual prod, open 3, tick 3, pic all, tick 3", 0, 2},
+        // Rule 2: a manual check pressed with the mould closed, then Stop and Start Detection: its
+        // snapshot starts no cycle (it stood for input 0's edge, judged as the closed mould's
+        // opening); the opening that comes is judged on its own pictures.
+        Row{"theSnapshotOfAStoppedCheckStartsNothing",
+            "standard external level delay=0,0 | manual mould, stop, start yes, wait 1, tick 3, open, tick 2, pic all, "
+            "tick 3",
+            0, 2},
+        // The machine's trigger takes its pictures after the snapshot, before the pass: the
+        // snapshot was taken at the press, so the pictures the check leaves are the opening's, and
+        // its cycle is judged on them (the opening waited for pictures that had come).
+        Row{"picturesAfterTheSnapshotAreTheOpenings",
+            "standard external level delay=0,0 | manual prod, pic all, open, tick 5", 0, 2},
+        // ... and before the press: they show the mould opening, so the snapshot is of that opening
+        // too, and its cycle is judged on its pictures.
+        Row{"picturesBeforeThePressShowTheMouldOpen",
+            "standard external level delay=0,0 | pic all, manual prod, open, tick 5", 0, 2},
+        // Rule 5: ... of one camera alone: the other camera's snapshot is of that opening (it was
+        // set aside, and the camera named silent).
+        Row{"thePictureOfOneCameraBeforeThePress",
+            "standard external level delay=0,0 | pic 1, manual prod, open, tick 5", 0, 2},
+        // The snapshot taken at the press is the one the check judges.
+        Row{"theCheckJudgesTheSnapshotOfThePress", "standard external level delay=0,0 | manual mould, tick 3", 0, 1},
+        // Rule 5: a camera without pictures at the press keeps its hold until a pass sees it deliver
+        // (the press took its picture, and the hold stood on without its cause).
+        Row{"aCameraHoldAtThePressEndsInAPass",
+            "standard external level delay=0,0 | lose 1, open, back 1, close, manual mould, resample, tick 3", 0, 1},
+        // Rule 5: a camera not yet back at the press takes no snapshot: its next picture is the
+        // opening's (it was set aside as the snapshot, and the start asked about the camera).
+        Row{"aCameraAwayAtThePressTakesNoSnapshot",
+            "standard external level delay=0,0 | lose 2, back 2, manual mould, tick 11, open, pic all, stop 389, start "
+            "yes, tick 3",
+            0, 4},
+        // Rule 5: with the right mould open the snapshot is of its opening, though the left one
+        // closed (it was set aside as the closed mould's, and the camera named silent).
+        Row{"theSnapshotWithTheOtherMouldOpen",
+            "turntable-both external level delay=0,0 debounce=9 | pic 2, open 3, open 0, close 0, manual mould, tick 8",
+            0, 2},
+        // Rule 2: "separate Detection signal", input 0 closed and input 2 still on at the press: the
+        // snapshot is of input 2's opening, not of the next one (the next opening of input 2 was
+        // judged on it at its edge).
+        Row{"theSnapshotWithInput2On",
+            "standard semi-auto separate external level delay=0,0 | open 2, open 0, pic all, tick 1, off 0, tick 1, "
+            "manual prod, close, open 2, tick 3, pic all, tick 3",
+            0, 3}),
     CaseName());
 
 // The seeds the environment names.
