@@ -315,8 +315,7 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
     if (script.settings.external) {
         const bool picture = b.rule == 2 || b.rule == 4
-            || sig.contains(QLatin1String("though it delivered its opening's picture"))
-            || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
+            || sig.contains(QLatin1String("though it delivered its opening's picture"));
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
         const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
@@ -1925,6 +1924,53 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both input level delay=0,0 debounce=2 | open 3, defect 1 prod, tick 3, good 1, open 0, "
             "dontdetectall 213, close",
             1, 2}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ExternalStartsQuestion, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the pictures the cameras took before Start Detection's press, no pass having taken
+        // them in yet, are of the opening under way: the start asks nothing and judges them (it asked
+        // whether the mould may close unchecked, naming both cameras).
+        Row{"picturesTakenJustBeforeTheStart", "standard external level delay=0,0 | stop, open, pic all, start yes 608, tick 1",
+            0, 2},
+        // Rule 5: the opening that came during the product's NG alarm, its pictures taken just before
+        // the start over that alarm: the start asks nothing and judges them (it named both cameras).
+        Row{"picturesOfTheOpeningThatCameDuringTheAlarm",
+            "standard external level delay=0,0 | open, pic all defect, close, open, pic all, stop 598, tick 5", 1, 3},
+        // Rule 5: "close unchecked" asked for camera 1 alone keeps camera 2's picture of the opening:
+        // camera 1's picture that comes after all completes the set, which is judged (camera 2's
+        // picture was forgotten with the yes, and camera 2 named without pictures).
+        Row{"aLatePictureAfterCloseUnchecked",
+            "standard external level delay=0,0 | stop, open, pic 2 defect mould, start yes, pic 1 defect, wait 975", 1, 1},
+        // Rule 5: a second start into the opening let close unchecked asks only for the camera still
+        // without its picture (it asked for camera 1 too, whose picture the first yes had forgotten).
+        Row{"aSecondStartIntoTheOpeningLetCloseUnchecked",
+            "standard external level delay=0,0 | open, stop, pic 1, start yes, stop, start no, close, open, pic all, tick 3",
+            0, 2},
+        // Rule 5: after the yes for camera 1 alone, the opening let close unchecked waits for no
+        // camera: the clamp stays released until it closes (camera 1 was named without pictures).
+        Row{"theOpeningLetCloseUncheckedWaitsForNoCamera",
+            "standard external level delay=0,0 | stop, open, pic 2, start yes, wait 975, close, open, pic all, tick 3", 0,
+            2},
+        // Rule 2: "close unchecked" of the left mould's opening keeps only its own pictures: the
+        // right mould's, taken before the left one opened, start no cycle of the left one (they were
+        // judged as the left opening's).
+        Row{"closeUncheckedKeepsOnlyItsOpeningsPictures",
+            "turntable-both external level delay=0,0 | stop, open 3, pic all, open 0, start yes, tick 1, close, open 3, "
+            "pic all, tick 3",
+            0, 2},
+        // Rule 5: a picture taken with both of the separate signal's inputs on, kept through "close
+        // unchecked" of input 2's opening, stays input 0's too once input 2 closes: camera 2's picture
+        // completes input 0's set (camera 1 was named without pictures).
+        Row{"closeUncheckedKeepsAPictureOfBothOpenings",
+            "standard separate external level delay=0,0 | open 0, open 2, stop 84, pic 1, start yes, lose 2, back 2, pic 2 "
+            "defect, close 2, tick 6",
+            1, 1},
+        // The bench: a camera lost as the start asks is named, and its picture, handed over once it is
+        // back while the question is up, turns the yes into a wait for the pictures, which are judged.
+        Row{"aCameraBackWhileTheStartAsks",
+            "standard external level delay=0,0 | lose 1, stop, open, back 1, pic all, start yes 3542, tick 1", 0, 2}),
     CaseName());
 
 // The seeds the environment names.
