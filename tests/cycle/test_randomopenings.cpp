@@ -264,8 +264,8 @@ enum class OpenFault {
     // (several sets of pictures before any mould-open input was seen on, which the program takes
     // as openings of their own, a machine with no such input wired; a manual check's snapshot; a
     // start into the open mould after a stop or an NG alarm): judged on another opening's pictures
-    // or twice, a camera named silent or asked about though it delivered, or an opening closing
-    // unjudged after such pictures. (Pictures before the input that comes after their verdict, in
+    // or twice, a camera named silent though it delivered, or an opening closing unjudged after such
+    // pictures. (The start's question names no camera that delivered: rows ExternalStartsQuestion.) (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
     // ExternalPictures.)
     ExternalPicturesOfAnotherOpening,
