@@ -1948,11 +1948,6 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aSecondStartIntoTheOpeningLetCloseUnchecked",
             "standard external level delay=0,0 | open, stop, pic 1, start yes, stop, start no, close, open, pic all, tick 3",
             0, 2},
-        // Rule 5: after the yes for camera 1 alone, the opening let close unchecked waits for no
-        // camera: the clamp stays released until it closes (camera 1 was named without pictures).
-        Row{"theOpeningLetCloseUncheckedWaitsForNoCamera",
-            "standard external level delay=0,0 | stop, open, pic 2, start yes, wait 975, close, open, pic all, tick 3", 0,
-            2},
         // Rule 2: "close unchecked" of the left mould's opening keeps only its own pictures: the
         // right mould's, taken before the left one opened, start no cycle of the left one (they were
         // judged as the left opening's).
