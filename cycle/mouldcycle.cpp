@@ -535,11 +535,11 @@ int MouldCycle::externalTrigger(bool busy)
     }
     // The wait is measured in time: passes also run on every input change. A set already judged
     // (by its cycle, or a manual check's snapshot of the closed mould) waits for no camera: each
-    // delivered a picture of it. Nor does the opening the operator let close unchecked: what its
-    // cameras delivered before the yes is forgotten, and a late picture of a camera the question
-    // named holds nothing.
-    const bool letClose =
-        opening != 0 && std::find(std::begin(m_letClose), std::end(m_letClose), opening) != std::end(m_letClose);
+    // delivered a picture of it. Nor does the opening the operator let close unchecked: only a full
+    // set of it starts a cycle, and a late picture of a camera the question named holds nothing.
+    const bool letClose = opening != 0
+        && (opening == pictures.letClose
+            || std::find(std::begin(m_letClose), std::end(m_letClose), opening) != std::end(m_letClose));
     if (delivered == 0 || busy || pictures.taken == opening || letClose) {
         pictures.extWaitSince = -1;
         return -1;
@@ -1214,11 +1214,15 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         m_keptStarts = m_keptStageEdges = 0;
         m_startFoundOpen = 0;
         m_opening.pictures.lostWithFrame = 0;
-        // The operator let the open mould close without a check of this opening: its trigger
-        // frames start nothing, nor does its input (an edge of it not yet taken is taken now),
-        // and the start's timed cut ends with the start's hold.
+        // The operator let the open mould close without a check of this opening: no camera is
+        // waited for it, nor does its input start anything (an edge of it not yet taken is taken
+        // now), and the start's timed cut ends with the start's hold. The pictures its cameras
+        // delivered stay its own, no other opening's: a named camera's picture that comes after
+        // all completes them.
         if (unchecked != 0) {
-            m_opening.forgetPictures();
+            const int letClose = openingUnderWay();
+            m_opening.pictures.keepOnly(letClose);
+            m_opening.pictures.letClose = letClose;
             w.gate.startCut = holdClamp;
         }
         // (The mould open: a start input on, or under the external trigger its pictures taken.)
@@ -1343,7 +1347,9 @@ void MouldCycle::SlotStartStop()
         // mould closes: the operator decides whether it may close without a check of it. The answer
         // is about that opening: when the mould closed while it was asked, or a camera it named
         // has delivered a picture of it since, nothing goes unchecked and the start waits for the
-        // pictures, as after no.
+        // pictures, as after no. It asks about the pictures the cameras took before the press, those
+        // no pass has taken in yet among them.
+        grabPicturesTaken();
         const int missing = camerasWithoutThisOpening();
         const int opening = w.fresh.closings;
         bool unchecked = missing != 0 && h.confirm(mouldcycle::text(760).arg(cameraList(missing)));

@@ -354,6 +354,9 @@ private:
     // Under the external trigger with the mould open: the cameras without a picture of this
     // opening; 0 otherwise.
     int camerasWithoutThisOpening() const;
+    // Under the external trigger: the pictures the cameras took since the last pass are taken in
+    // now, each of the opening it was taken in.
+    void grabPicturesTaken();
     // The opening under way that a start into the open mould is about: the newest whose input is
     // on (with two mould-open inputs, one may have closed since), else the one a picture taken now
     // is of.

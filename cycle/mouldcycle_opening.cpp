@@ -26,6 +26,17 @@ int MouldCycle::camerasWithoutThisOpening() const
     return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(openingUnderWay()) : 0;
 }
 
+void MouldCycle::grabPicturesTaken()
+{
+    // The pictures the cameras took since the last pass were taken before this moment: of the
+    // openings under way as that pass left them, as a pass's own grab takes them.
+    if (!gpWPara || gpWPara->extTrigger == 0)
+        return;
+    for (int c = 0; c < cameras(); ++c)
+        if (grab(c))
+            frameDelivered(c);
+}
+
 int MouldCycle::openingUnderWay() const
 {
     const int on = m_levels.newestOn();

@@ -140,3 +140,16 @@ void Opening::Pictures::forget(int opening)
     if (kept != 0 && taken == opening)
         taken = kept;
 }
+
+void Opening::Pictures::keepOnly(int opening)
+{
+    Pictures kept;
+    for (int c = 0; c < 8; ++c)
+        if (opening != 0 && (of[c] == opening || alsoOf[c] == opening)) {
+            // (A picture of two openings stays of both.)
+            kept.of[c] = of[c];
+            kept.alsoOf[c] = alsoOf[c];
+            kept.trigBase[c] = trigBase[c];
+        }
+    *this = kept;
+}

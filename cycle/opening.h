@@ -12,8 +12,9 @@
 // Begun afresh by the edge (or the pictures) that starts a cycle (begin). Ended whole (end) by the
 // mould's closing (started by its input, its delays already running run on until the next
 // opening's edge), the operator's stop, a start of its own and the operator's "close unchecked".
-// Its pictures outlast every end but the closing's and "close unchecked"'s (forgetPictures): a
-// start into the open mould keeps what the cameras delivered of it. An NG alarm keeps the opening
+// Its pictures outlast every end but the closing's (Pictures::forget) and "close unchecked"'s,
+// which keeps only those of the opening it lets close (Pictures::keepOnly): a start into the open
+// mould keeps what the cameras delivered of it. An NG alarm keeps the opening
 // whole (its other points held, its stage edges kept), as do a continued start and a camera hold.
 // The record decides nothing about cameras, the board or timers: the cycle tells it what happened
 // and asks it.
@@ -44,6 +45,7 @@ public:
         int cycleOf = 0;          // the newest opening a cycle began for (not a manual check's snapshot)
         int lostWithFrame = 0;    // cameras lost after they delivered it: once back they count as having delivered it
         qint64 extWaitSince = -1; // since when some cameras delivered and not all (ms), -1: no wait
+        int letClose = 0;         // the opening the operator let close unchecked: no camera is waited for it
         // The cameras with a picture of opening, bit per camera.
         int delivered(int opening) const;
         // The newest opening a picture is kept of, 0: none.
@@ -53,9 +55,11 @@ public:
         void deliver(int c, int opening, int frame, int also = 0);
         // The pictures of opening are forgotten (the mould closed on it).
         void forget(int opening);
+        // Every picture is forgotten but those of opening (of another opening too, when taken with
+        // both under way), which start again as none yet judged.
+        void keepOnly(int opening);
     };
     Pictures pictures;
-    void forgetPictures() { pictures = Pictures(); }
 
     // ---- its cycle ----
     // The cycle starts afresh: input k's edge, or with pictures the external trigger's pictures
@@ -65,7 +69,7 @@ public:
     // that came with it during the alarm of the one before (nextStageEdges, now its stageEdges).
     void begin(int k, bool pictures, bool on, const int (&base)[8], int mouldBudget);
     // Ends whole: its points, stages, edges, re-detection and verdicts go; nothing of it runs on or
-    // is judged again. Its pictures stay (forgetPictures).
+    // is judged again. Its pictures stay.
     void end();
     // Ends as end() does, but what an NG alarm standing (alarmStands) is about stays the alarm's
     // until it is answered: its mould point's verdict (the answer's OK is that point's), and the

@@ -1249,7 +1249,12 @@ private:
         bool pageCame = false;
         bool alarmCame = false;
         hooks.answer = yes;
+        int linkedWhenAsked = 0;
         hooks.whileAsked = [&] {
+            // (The cameras the program had a link to as it asked, bit per camera.)
+            for (int c = 0; c < m_cameras; ++c)
+                if (set[c]->cameraAlive)
+                    linkedWhenAsked |= 1 << c;
             if (before == RunState::Stopped && yes)
                 m_startUnchecked = true;
             const int checks = hooks.checkAreas;
@@ -1282,7 +1287,10 @@ private:
             const int opening = newestOpening();
             for (const QString& number : m.captured(1).split(',', Qt::SkipEmptyParts)) {
                 const int c = number.trimmed().toInt() - 1;
-                if (c < 0 || c >= m_cameras)
+                // A camera lost as it asked hands over a picture it took only once it is back: "A
+                // yes that comes ... after a camera it named delivered a picture of that opening,
+                // lets nothing pass unchecked".
+                if (c < 0 || c >= m_cameras || !(linkedWhenAsked & (1 << c)))
                     continue;
                 for (const auto& [frame, picture] : m_pictures[c])
                     if (picture.of(opening) && m_frameAt[c][frame] >= m_tracks[opening].begun)

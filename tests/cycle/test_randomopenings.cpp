@@ -271,10 +271,10 @@ enum class OpenFault {
     // (several sets of pictures before any mould-open input was seen on, which the program takes
     // as openings of their own, a machine with no such input wired; a manual check pressed with a
     // camera away, whose next picture counts as its snapshot; a start into the open mould after a
-    // stop or an NG alarm): judged on another opening's pictures or twice, a camera asked about
-    // though it delivered, a camera named silent though it delivered (with a manual check or several
-    // sets of pictures before any input; see openFaultOf), or an opening closing unjudged after such
-    // pictures. (Pictures before the input that comes after their verdict, in
+    // stop or an NG alarm): judged on another opening's pictures or twice, a camera named silent
+    // though it delivered (with a manual check or several sets of pictures before any input; see
+    // openFaultOf), or an opening closing unjudged after such pictures. (The start's question names
+    // no camera that delivered: rows ExternalStartsQuestion.) (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
     // ExternalPictures.)
     ExternalPicturesOfAnotherOpening,
@@ -338,8 +338,7 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         }
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
             && ((shapes & OpeningBench::ManualCheck) || picturesBeforeAnyInput > 1);
-        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4 || namedSilent
-            || sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
+        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4 || namedSilent;
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
         const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
@@ -2124,6 +2123,48 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | open 2, open 0, pic all, tick 1, off 0, tick 1, "
             "manual prod, close, open 2, tick 3, pic all, tick 3",
             0, 3}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    ExternalStartsQuestion, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the pictures the cameras took before Start Detection's press, no pass having taken
+        // them in yet, are of the opening under way: the start asks nothing and judges them (it asked
+        // whether the mould may close unchecked, naming both cameras).
+        Row{"picturesTakenJustBeforeTheStart", "standard external level delay=0,0 | stop, open, pic all, start yes 608, tick 1",
+            0, 2},
+        // Rule 5: the opening that came during the product's NG alarm, its pictures taken just before
+        // the start over that alarm: the start asks nothing and judges them (it named both cameras).
+        Row{"picturesOfTheOpeningThatCameDuringTheAlarm",
+            "standard external level delay=0,0 | open, pic all defect, close, open, pic all, stop 598, tick 5", 1, 3},
+        // Rule 5: "close unchecked" asked for camera 1 alone keeps camera 2's picture of the opening:
+        // camera 1's picture that comes after all completes the set, which is judged (camera 2's
+        // picture was forgotten with the yes, and camera 2 named without pictures).
+        Row{"aLatePictureAfterCloseUnchecked",
+            "standard external level delay=0,0 | stop, open, pic 2 defect mould, start yes, pic 1 defect, wait 975", 1, 1},
+        // Rule 5: a second start into the opening let close unchecked asks only for the camera still
+        // without its picture (it asked for camera 1 too, whose picture the first yes had forgotten).
+        Row{"aSecondStartIntoTheOpeningLetCloseUnchecked",
+            "standard external level delay=0,0 | open, stop, pic 1, start yes, stop, start no, close, open, pic all, tick 3",
+            0, 2},
+        // Rule 2: "close unchecked" of the left mould's opening keeps only its own pictures: the
+        // right mould's, taken before the left one opened, start no cycle of the left one (they were
+        // judged as the left opening's).
+        Row{"closeUncheckedKeepsOnlyItsOpeningsPictures",
+            "turntable-both external level delay=0,0 | stop, open 3, pic all, open 0, start yes, tick 1, close, open 3, "
+            "pic all, tick 3",
+            0, 2},
+        // Rule 5: a picture taken with both of the separate signal's inputs on, kept through "close
+        // unchecked" of input 2's opening, stays input 0's too once input 2 closes: camera 2's picture
+        // completes input 0's set (camera 1 was named without pictures).
+        Row{"closeUncheckedKeepsAPictureOfBothOpenings",
+            "standard separate external level delay=0,0 | open 0, open 2, stop 84, pic 1, start yes, lose 2, back 2, pic 2 "
+            "defect, close 2, tick 6",
+            1, 1},
+        // The bench: a camera lost as the start asks is named, and its picture, handed over once it is
+        // back while the question is up, turns the yes into a wait for the pictures, which are judged.
+        Row{"aCameraBackWhileTheStartAsks",
+            "standard external level delay=0,0 | lose 1, stop, open, back 1, pic all, start yes 3542, tick 1", 0, 2}),
     CaseName());
 
 // The seeds the environment names.
