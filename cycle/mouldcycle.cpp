@@ -537,10 +537,7 @@ int MouldCycle::externalTrigger(bool busy)
     // (by its cycle, or a manual check's snapshot of the closed mould) waits for no camera: each
     // delivered a picture of it. Nor does the opening the operator let close unchecked: only a full
     // set of it starts a cycle, and a late picture of a camera the question named holds nothing.
-    const bool letClose = opening != 0
-        && (opening == pictures.letClose
-            || std::find(std::begin(m_letClose), std::end(m_letClose), opening) != std::end(m_letClose));
-    if (delivered == 0 || busy || pictures.taken == opening || letClose) {
+    if (delivered == 0 || busy || pictures.taken == opening || (opening != 0 && opening == pictures.letClose)) {
         pictures.extWaitSince = -1;
         return -1;
     }

@@ -1993,13 +1993,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aLatePictureOfTheOpeningLetCloseUnchecked",
             "standard external level delay=0,0 | open, pic 1, stop 697, start yes, pic 2, wait 539, close, open, "
             "pic all, tick 7",
-            0, 2},
+            0, 4},
         // Rule 5 (seed 4,002): the start over the product's NG alarm of an opening the mould closed on
         // lets the next opening close unchecked (camera 2 had not delivered it yet), and camera 2's
         // picture comes after the yes: no camera is named (it named camera 1, which delivered).
         Row{"aLatePictureAfterTheStartOverTheAlarm",
             "standard external level delay=0,0 | open, pic all defect, close, open, pic 1, tick 1, pic 2, stop, tick 7",
-            1, 1},
+            1, 3},
         // Rule 5 (seeds 19,227 and 23,534): the manual check's snapshots of the closed mould are judged;
         // the next opening closes with only camera 1's picture, which the closing forgets: the
         // snapshots, judged, wait for no camera (it named camera 1 after the closing and held the
