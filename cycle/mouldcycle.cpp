@@ -107,12 +107,22 @@ void MouldCycle::pass()
     // (but the start edge that begins the next opening once the mould closed on this one).
     bool busy = delayRunning() || regionCheckRuns();
     // The pictures this pass grabs were taken on the machine's trigger before it: of the openings
-    // under way before its edges, when they began one (another mould-open input's, say).
+    // under way before its edges, when they began one (another mould-open input's, say) or ended an
+    // off shorter than a closing (that input was off as they were taken).
     int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
     int takenAlsoIn = m_levels.otherPictureOpening();
     const int newestBefore = m_levels.newest();
+    const int offBefore = ~m_levels.open();
+    int openingsBefore[OpenInputs::kInputs] = {};
+    for (int k = 0; k < OpenInputs::kInputs; ++k)
+        openingsBefore[k] = m_levels.opening(k);
     latchTriggerEdges(busy);
-    if (m_levels.newest() == newestBefore) {
+    bool backOn = false;
+    for (int k = 0; k < OpenInputs::kInputs; ++k)
+        backOn = backOn
+            || ((m_levels.open() & offBefore & (1 << k)) && openingsBefore[k] != 0
+                && m_levels.opening(k) == openingsBefore[k]);
+    if (m_levels.newest() == newestBefore && !backOn) {
         takenIn = m_levels.pictureOpening(nowMs(), closingMs());
         takenAlsoIn = m_levels.otherPictureOpening();
     }
@@ -514,6 +524,10 @@ int MouldCycle::externalTrigger(bool busy)
         const int k = picturesInput();
         pictures.extWaitSince = -1;
         if (k < 0 || pictures.taken == opening)
+            return -1;
+        // That input under way in a later opening than theirs (it came on after they were taken):
+        // its edge is its own opening's, and they stand for none of it.
+        if (m_levels.opening(k) > opening && (m_levels.on(k) || m_levels.falling(k)))
             return -1;
         // Pictures a start after a stop judges again are of the mould it found open: that mould's
         // input fallen by the start's first read, the opening is closing and they start nothing.

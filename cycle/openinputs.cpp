@@ -73,9 +73,15 @@ int OpenInputs::open() const
 int OpenInputs::pictureOpening(qint64 now, qint64 closingMs) const
 {
     if (m_newestInput >= 0) {
-        // Its input on, or off for less than a closing so far (no closing): of that opening.
+        // Its input on: of that opening; else of the newest opening whose input is on (the newest's
+        // off, short or not, is no picture of its own with another mould open); else of the newest
+        // whose input is off for less than a closing so far (no closing).
         const int k = m_newestInput;
-        return on(k) || (falling(k) && now - m_offSince[k] < closingMs) ? m_newest : m_newest + 1;
+        if (on(k))
+            return m_newest;
+        if (const int open = newestOn(); open != 0)
+            return open;
+        return falling(k) && now - m_offSince[k] < closingMs ? m_newest : m_newest + 1;
     }
     // The opening pictures began lasts until its input comes: the pictures taken meanwhile are of
     // it. With none of these inputs ever seen on (not wired), each set of pictures is an opening of

@@ -148,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {read(0, 1 << kA, 0, 1, 0, 1), read(1000, 0, 0, 1, 0, 1), read(1100, 0, 1 << kA, 1, 0, 2),
                     pictures(1200, 2, 1, 0, 2), pictures(5000, 2, 1, 0, 2), read(5000, 0, 0, 1, 0, 2),
                     edge(6000, kA, kNone, 2, 0, 2), read(6000, 1 << kA, 0, 2, 0, 2)}},
+        // The newest input off, the other one on: a picture taken then is the open one's, in the
+        // newest input's short off and once it closed (it was the newest's, then the next one's).
+        LevelsCase{"theNewestOffTheOtherOn",
+                   {read(0, 1 << kA, 0, 1, 0, 1), read(100, kBoth, 0, 1, 2, 2), read(200, 1 << kA, 0, 1, 2, 1),
+                    read(300, 1 << kA, 1 << kB, 1, 2, 1)}},
         // Pictures of the opening still to come before the second input: it begins that opening,
         // so they are its own.
         LevelsCase{"picturesBeforeTheSecondInput",

@@ -2167,6 +2167,56 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,0 | lose 1, stop, open, back 1, pic all, start yes 3542, tick 1", 0, 2}),
     CaseName());
 
+// Two mould-open inputs under way at once under the external trigger: a picture is of the openings
+// whose input is on as it is taken, and a point judges only pictures of its own opening. Each with
+// the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsOtherOpeningsPictures, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2: the separate signal's input 0 comes on after the pictures of input 2's opening were
+        // taken, both edges in their debounce: its cycle waits for pictures of its own opening (the
+        // pictures stood for its edge, the product judged on input 2's opening's pictures).
+        Row{"picturesBeforeTheOtherInputsEdge",
+            "standard separate external level delay=0,0 debounce=7 | open 2, pic all, open 0, tick 10, pic all, tick 10",
+            0, 2},
+        Row{"picturesBeforeTheOtherInputsEdgeSemiAuto",
+            "standard semi-auto separate external level delay=0,0 debounce=7 | open 2, pic all, open 0, tick 10, "
+            "close",
+            0, 1},
+        // Rule 2: the right mould closed, the left one open: the pictures taken then are the left
+        // opening's alone, and the right mould's next opening waits for its own (they were taken as
+        // the next opening's and judged by it).
+        Row{"picturesWithTheOtherMouldClosed",
+            "turntable-both external level delay=0,0 | open 0, open 3, close 3, pic all, close, open 3, tick 1", 0, 2},
+        // Rule 2: the right mould's input off for less than a closing, the left one on: the pictures
+        // taken then are the left opening's alone (taken as both openings', once the right input was
+        // back on in the pass that grabbed them, and judged by the right mould's cycle).
+        Row{"picturesInTheOtherInputsShortOff",
+            "turntable-both external level delay=0,0 | open 0, open 3, off 3, pic all, open 3, tick 1", 0, 2},
+        // Rule 2: the right mould's points, held by the cameras, and waiting after its input's short
+        // off, take no picture of the left mould's opening that came meanwhile (they judged them as
+        // the cameras' pictures of their moment).
+        Row{"aHeldPointTakesNoPictureOfTheOtherOpening",
+            "turntable-both external level delay=0,0 | open 3, tick 8, off 3, open 0, pic all, open 3, pic all, tick 10",
+            0, 4},
+        Row{"aWaitingPointTakesNoPictureOfTheOtherOpening",
+            "standard separate external level delay=0,0 | open 0, off 0, open 2, pic all, open 0, wait 53, pic all, "
+            "tick 10",
+            0, 2},
+        // Rule 5 (the bench): the start's question names the cameras without a picture the program
+        // had when it asked; one that delivers while it is up turns the yes into a wait, and the
+        // opening is judged on its pictures (a picture grabbed once asked was taken as named).
+        Row{"aPictureDeliveredWhileTheStartAsks",
+            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2},
+        // Rule 5: a cycle whose pictures stood for input 0's edge, that input on since in a later
+        // opening: a picture of that later opening is its own input's, judged, no camera named
+        // without pictures.
+        Row{"thePicturesOfItsOwnInputsLaterOpening",
+            "standard separate external level delay=6,18 | manual prod, open 2, pic 1, off 2, wait 20, open 0, open 2, "
+            "pic 2, close 2, tick 30",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
