@@ -514,16 +514,15 @@ void MouldCycle::followFrameBase(int v)
 
 int MouldCycle::staleCameras(int v) const
 {
-    // Under the external trigger a point of the cycle takes no picture of a later opening but its
-    // input's own: a camera whose newest picture is of another mould's later one alone (taken while
-    // the cycle's input was off, that mould open) has none of its own yet.
+    // Under the external trigger a point of the cycle takes no picture of a later opening: a camera
+    // whose newest picture is of a later one alone (taken while the cycle's input was off, the other
+    // mould open) has none of the cycle's opening yet.
     const int number = m_opening.number;
-    const int itsInputs = m_levels.opening(m_opening.input);
     const bool ofItsOpening = gpWPara->extTrigger != 0 && number != 0;
     int stale = 0;
     for (int c = 0; c < cameras(); ++c)
         if (frames(c) == m_opening.slotBase[v][c]
-            || (ofItsOpening && m_opening.pictures.of[c] > number && m_opening.pictures.of[c] != itsInputs
+            || (ofItsOpening && m_opening.pictures.of[c] > number
                 && !(m_opening.pictures.delivered(number) & (1 << c))))
             stale |= 1 << c;
     return stale;

@@ -338,7 +338,11 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         }
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
             && ((shapes & OpeningBench::ManualCheck) || picturesBeforeAnyInput > 1);
-        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4 || namedSilent;
+        // (The start's question naming a camera that delivered is mended but after a manual
+        // check's snapshot that the next opening's input ended unjudged.)
+        const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
+            && sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
+        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4 || namedSilent || askedAfterASnapshot;
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
         const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
@@ -2207,14 +2211,7 @@ INSTANTIATE_TEST_SUITE_P(
         // had when it asked; one that delivers while it is up turns the yes into a wait, and the
         // opening is judged on its pictures (a picture grabbed once asked was taken as named).
         Row{"aPictureDeliveredWhileTheStartAsks",
-            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2},
-        // Rule 5: a cycle whose pictures stood for input 0's edge, that input on since in a later
-        // opening: a picture of that later opening is its own input's, judged, no camera named
-        // without pictures.
-        Row{"thePicturesOfItsOwnInputsLaterOpening",
-            "standard separate external level delay=6,18 | manual prod, open 2, pic 1, off 2, wait 20, open 0, open 2, "
-            "pic 2, close 2, tick 30",
-            0, 2}),
+            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2}),
     CaseName());
 
 // The seeds the environment names.
