@@ -471,13 +471,10 @@ bool MouldCycle::manualPoint()
     m_opening.manualSlots |= 1 << pp;
     m_opening.noteSlot(pp, 0, -1, pointOfSlot(pp));
     takeFrameBase(pp);
-    // Put off by a camera hold, it judges the snapshots its cameras delivered since the press.
+    // It judges the snapshots its cameras delivered since the press: those handed over at the press,
+    // or, put off by a camera hold, after it.
     for (int c = 0; c < 8; ++c)
         m_opening.slotBase[pp][c] = std::min(m_opening.slotBase[pp][c], m_pressFrames[c]);
-    // Its snapshot taken at the press is judged from the frame before it.
-    for (int c = 0; c < 8; ++c)
-        if (m_snapshotBase[c] >= 0)
-            m_opening.slotBase[pp][c] = std::exchange(m_snapshotBase[c], -1);
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
@@ -547,11 +544,10 @@ int MouldCycle::externalTrigger(bool busy)
         picturesTaken(opening);
         return starts ? k : -1;
     }
-    // The wait is measured in time: passes also run on every input change. A set already judged
-    // (by its cycle, or a manual check's snapshot of the closed mould) waits for no camera: each
-    // delivered a picture of it. Nor does the opening the operator let close unchecked: only a full
-    // set of it starts a cycle, and a late picture of a camera the question named holds nothing.
-    if (delivered == 0 || busy || pictures.taken == opening || (opening != 0 && opening == pictures.letClose)) {
+    // The wait is measured in time: passes also run on every input change. The opening the operator
+    // let close unchecked waits for no camera: only a full set of it starts a cycle, and a late
+    // picture of a camera the question named holds nothing.
+    if (delivered == 0 || busy || (opening != 0 && opening == pictures.letClose)) {
         pictures.extWaitSince = -1;
         return -1;
     }
@@ -943,10 +939,8 @@ void MouldCycle::SlotManualTrig(int point)
     // With every camera present (the end of a camera's hold is the pass's to see), the pictures the
     // machine's trigger took before the press are handed over first: those of an opening under way
     // show the mould open.
-    // (The newest opening's input off for a closing, another's on: they are of that other opening.)
     const bool atPress = gpWPara->extTrigger != 0 && !camerasAway();
-    const int next = m_levels.pictureOpening(nowMs(), closingMs());
-    const int takenIn = next > m_levels.newest() && m_levels.newestOn() != 0 ? m_levels.newestOn() : next;
+    const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
     if (atPress)
         handOverPictures(takenIn);
     w.pendingPoint = point;
@@ -960,23 +954,16 @@ void MouldCycle::SlotManualTrig(int point)
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
-    // another picture in its place; the check judges it from the frame before it.
-    for (int& base : m_snapshotBase)
-        base = -1;
+    // another picture in its place; the check judges it from the frame before it (m_pressFrames).
     if (atPress)
-        handOverPictures(takenIn, m_snapshotBase);
+        handOverPictures(takenIn);
 }
 
-void MouldCycle::handOverPictures(int of, int* frameBefore)
+void MouldCycle::handOverPictures(int of)
 {
-    for (int c = 0; c < cameras(); ++c) {
-        const int before = frames(c);
-        if (!grab(c))
-            continue;
-        frameDelivered(c, of, m_levels.otherPictureOpening());
-        if (frameBefore)
-            frameBefore[c] = before;
-    }
+    for (int c = 0; c < cameras(); ++c)
+        if (grab(c))
+            frameDelivered(c, of, m_levels.otherPictureOpening());
 }
 
 // ---- detection run of one camera ----

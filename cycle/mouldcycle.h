@@ -510,7 +510,7 @@ private:
     void grabFrames(int of, int also);
     // Between passes: the pictures the cameras hold, each of opening of, handed over now; the
     // frame number before each one in frameBefore (by camera) when given.
-    void handOverPictures(int of, int* frameBefore = nullptr);
+    void handOverPictures(int of);
     bool camerasPresent();
     void camerasBack();
     void alarmStopPass();
@@ -661,7 +661,6 @@ private:
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
-    int m_snapshotBase[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // frame before a snapshot taken at the press, -1: none
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked

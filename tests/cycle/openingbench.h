@@ -1272,11 +1272,6 @@ private:
                                  [](const QString& r) { return r.endsWith(mouldcycle::text(142)); });
         };
         const auto startsBefore = starts();
-        // (The frames the program had grabbed when it asked: a camera that delivers while the
-        // question is up turns the yes into a wait, as the README has it.)
-        int grabbedBefore[kMaxCameras] = {};
-        for (int c = 0; c < m_cameras; ++c)
-            grabbedBefore[c] = m_lastFrame[c];
         m_pressing = true;
         cycle->SlotStartStop();
         m_pressing = false;
@@ -1298,7 +1293,7 @@ private:
                 if (c < 0 || c >= m_cameras || !(linkedWhenAsked & (1 << c)))
                     continue;
                 for (const auto& [frame, picture] : m_pictures[c])
-                    if (frame <= grabbedBefore[c] && picture.of(opening) && m_frameAt[c][frame] >= m_tracks[opening].begun)
+                    if (picture.of(opening) && m_frameAt[c][frame] >= m_tracks[opening].begun)
                         return breach(5, "the start asks to close unchecked for a camera that delivered its opening's picture",
                                       QString("camera %1, frame %2 of %3").arg(c + 1).arg(frame).arg(picture.text()));
             }

@@ -2207,9 +2207,9 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | open 0, off 0, open 2, pic all, open 0, wait 53, pic all, "
             "tick 10",
             0, 2},
-        // Rule 5 (the bench): the start's question names the cameras without a picture the program
-        // had when it asked; one that delivers while it is up turns the yes into a wait, and the
-        // opening is judged on its pictures (a picture grabbed once asked was taken as named).
+        // Rule 5: the pictures the cameras took of the open mould before the press, no pass since,
+        // are that opening's: the start asks nothing and judges them (it asked about the cameras
+        // whose pictures no pass had taken in yet).
         Row{"aPictureDeliveredWhileTheStartAsks",
             "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2}),
     CaseName());
