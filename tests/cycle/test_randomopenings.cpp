@@ -2158,6 +2158,14 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both external level delay=0,0 | stop, open 3, pic all, open 0, start yes, tick 1, close, open 3, "
             "pic all, tick 3",
             0, 2},
+        // Rule 2: "close unchecked" of input 0's opening with the separate signal keeps none of the
+        // pictures the cameras took of input 2's opening before input 0 came on: once input 0 closes,
+        // no cycle starts from them (their defect raises no alarm), and input 0's next opening is
+        // judged on its own pictures.
+        Row{"closeUncheckedKeepsNoPictureOfTheOtherInputsOpening",
+            "standard separate external level delay=0,0 | stop, open 2, pic all defect, open 0, start yes, close 0, "
+            "tick 5, open 0, pic all, tick 3, close, tick 3",
+            0, 2},
         // Rule 5: a picture taken with both of the separate signal's inputs on, kept through "close
         // unchecked" of input 2's opening, stays input 0's too once input 2 closes: camera 2's picture
         // completes input 0's set (camera 1 was named without pictures).
