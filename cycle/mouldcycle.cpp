@@ -544,10 +544,11 @@ int MouldCycle::externalTrigger(bool busy)
         picturesTaken(opening);
         return starts ? k : -1;
     }
-    // The wait is measured in time: passes also run on every input change. The opening the operator
-    // let close unchecked waits for no camera: only a full set of it starts a cycle, and a late
-    // picture of a camera the question named holds nothing.
-    if (delivered == 0 || busy || (opening != 0 && opening == pictures.letClose)) {
+    // The wait is measured in time: passes also run on every input change. A set already judged
+    // waits for no camera: each delivered a picture of it. Nor does the opening the operator let
+    // close unchecked: only a full set of it starts a cycle, and a late picture of a camera the
+    // question named holds nothing.
+    if (delivered == 0 || busy || pictures.taken == opening || (opening != 0 && opening == pictures.letClose)) {
         pictures.extWaitSince = -1;
         return -1;
     }

@@ -2010,6 +2010,13 @@ INSTANTIATE_TEST_SUITE_P(
         // clamp).
         Row{"theJudgedSnapshotsAfterTheClosing",
             "standard external level delay=0,0 | manual prod, tick 1, open, pic 1, close, wait 549", 0, 1},
+        // Rule 5 (seed 40,391): a manual check pressed with camera 1 lost, the mould closed, judges
+        // the snapshot camera 2 delivered; camera 1's picture after its return waits for no camera
+        // of that judged set (it named camera 2, which had delivered).
+        Row{"aJudgedSetWaitsForNoCamera",
+            "standard external level delay=0,0 | pic all defect, open, lose 1, stop, close, manual prod, "
+            "pic all defect mould, back 1, pic 1, wait 2643",
+            1, 2},
         // Rule 5 (seeds 29,426 and 20,501): a manual check pressed while a lost camera holds the
         // passes runs once it is back, and judges the snapshots the cameras delivered since the
         // press (it waited for newer ones and named camera 1, which had delivered its snapshot).
