@@ -1986,6 +1986,9 @@ void MouldCycle::noteLostCameras()
         m_opening.pictures.lostWithFrame &= ~back;
     }
     w.fresh.stalled |= lost;
+    // A camera lost before it delivered a manual check's snapshot owes none: its next picture is
+    // the machine's.
+    m_snapshotCameras &= alive;
 }
 
 void MouldCycle::resumeHeld()

@@ -471,8 +471,9 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     // Every picture is of the opening it was taken in (with two mould-open inputs on, of both).
     // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
     // they are of the next.
-    // A manual check's snapshot is the camera's first picture after the press.
-    const bool snapshot = w.pendingPoint != gDNum && (m_snapshotCameras & (1 << camera)) != 0;
+    // A manual check's snapshot is the camera's first picture after the press, whatever became of
+    // the check (a stop drops it, and the snapshot still comes).
+    const bool snapshot = (m_snapshotCameras & (1 << camera)) != 0;
     m_snapshotCameras &= ~(1 << camera);
     if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
         int opening = of;

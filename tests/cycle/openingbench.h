@@ -420,6 +420,7 @@ public:
         PicturesBeforeTheInput = 2, // under the external trigger, pictures taken before the mould-open input came
         ManualCheck = 4,            // a manual check
         ShortOff = 8,               // an off shorter than a closing
+        PictureAtAReopening = 16,   // under the external trigger, a picture taken while the program had its camera lost
     };
     int shapes() const { return m_shapes; }
     // The log of the sequence, a line a message, each behind its moment and its step.
@@ -850,8 +851,12 @@ private:
                 if (st.a != 0 && c != camera)
                     continue;
                 // A camera cut off takes no picture.
-                if (devices[c]->reachable)
+                if (devices[c]->reachable) {
                     devices[c]->pending.push_back(pictureNow(st.b));
+                    // (Handed over only once the program opened it again.)
+                    if (!set[c]->cameraAlive)
+                        m_shapes |= PictureAtAReopening;
+                }
             }
             return;
         }

@@ -336,8 +336,11 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
                 break;
             picturesBeforeAnyInput += st.kind == Step::Pic ? 1 : 0;
         }
+        // Nor where a camera's picture was taken while the program had that camera lost (its link
+        // back, not yet opened again) and is handed over at its reopening, the mould closed or
+        // another opening begun meanwhile: the program takes it as of the opening under way then.
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && ((shapes & OpeningBench::ManualCheck) || picturesBeforeAnyInput > 1);
+            && ((shapes & (OpeningBench::ManualCheck | OpeningBench::PictureAtAReopening)) || picturesBeforeAnyInput > 1);
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
@@ -2096,6 +2099,20 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theSnapshotOfAStoppedCheckStartsNothing",
             "standard external level delay=0,0 | manual mould, stop, start yes, wait 1, tick 3, open, tick 2, pic all, "
             "tick 3",
+            0, 2},
+        // Rule 2 (seed 852,593 and seven more): ... pressed with the cameras away (without pictures
+        // of the opening before, so they hand the snapshot over in a pass) and stopped before that
+        // pass: the snapshot is still the check's alone (the next opening was judged on it).
+        Row{"theSnapshotOfAStoppedCheckHandedOverInAPass",
+            "standard external level delay=0,0 | open, door, tick 3, close, manual mould, stop, start no, open, tick 2, "
+            "pic all, tick 3",
+            0, 2},
+        // Rule 5: ... and a camera lost before it handed its snapshot over owes none: its first picture
+        // once back is the next opening's (it was set aside as the snapshot, and the camera named
+        // silent).
+        Row{"aCameraLostBeforeItsSnapshotOwesNone",
+            "standard external level delay=0,0 | open, door, tick 3, close, manual mould, lose 2, stop, start no, back 2, "
+            "tick 12, open, pic all, tick 10",
             0, 2},
         // The machine's trigger takes its pictures after the snapshot, before the pass: the
         // snapshot was taken at the press, so the pictures the check leaves are the opening's, and
