@@ -1220,7 +1220,13 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // all completes them.
         if (unchecked != 0) {
             const int letClose = openingUnderWay();
-            m_opening.pictures.keepOnly(letClose);
+            // (The question is about the newest opening: another mould-open input's opening keeps its
+            // pictures, its cycle the start's.)
+            int other = 0;
+            for (int k = 0; k < 8; ++k)
+                if (gpControlIO && startsCycle(k) && m_levels.opening(k) != letClose)
+                    other = m_levels.opening(k);
+            m_opening.pictures.keepOnly(letClose, other);
             m_opening.pictures.letClose = letClose;
             w.gate.startCut = holdClamp;
         }
@@ -1231,10 +1237,11 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                 continue;
             if (startsCycle(k)) {
                 // An edge of it kept from before the start (through a camera hold, or in its
-                // debounce) is the start's own edge now, once.
+                // debounce) is the start's own edge now, once. With two mould-open inputs on, the
+                // yes is about the newest opening: the other one is the start's to judge.
                 w.latchedInputs[k] = false;
                 w.debounceTimers[k]->stop();
-                if (unchecked != 0) {
+                if (unchecked != 0 && m_levels.opening(k) == m_opening.pictures.letClose) {
                     inputEdge(k);
                     // (Its opening goes on unchecked through an off shorter than a closing.)
                     if (gpControlIO->IOState(0, k))

@@ -141,11 +141,12 @@ void Opening::Pictures::forget(int opening)
         taken = kept;
 }
 
-void Opening::Pictures::keepOnly(int opening)
+void Opening::Pictures::keepOnly(int opening, int other)
 {
     Pictures kept;
+    auto ofIt = [](int o, int also, int n) { return n != 0 && (o == n || also == n); };
     for (int c = 0; c < 8; ++c)
-        if (opening != 0 && (of[c] == opening || alsoOf[c] == opening)) {
+        if (ofIt(of[c], alsoOf[c], opening) || ofIt(of[c], alsoOf[c], other)) {
             // (A picture of two openings stays of both.)
             kept.of[c] = of[c];
             kept.alsoOf[c] = alsoOf[c];

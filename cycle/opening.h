@@ -13,7 +13,8 @@
 // mould's closing (started by its input, its delays already running run on until the next
 // opening's edge), the operator's stop, a start of its own and the operator's "close unchecked".
 // Its pictures outlast every end but the closing's (Pictures::forget) and "close unchecked"'s,
-// which keeps only those of the opening it lets close (Pictures::keepOnly): a start into the open
+// which keeps only those of the opening it lets close and of the other mould-open input's opening
+// (Pictures::keepOnly): a start into the open
 // mould keeps what the cameras delivered of it. An NG alarm keeps the opening
 // whole (its other points held, its stage edges kept), as do a continued start and a camera hold.
 // The record decides nothing about cameras, the board or timers: the cycle tells it what happened
@@ -55,9 +56,9 @@ public:
         void deliver(int c, int opening, int frame, int also = 0);
         // The pictures of opening are forgotten (the mould closed on it).
         void forget(int opening);
-        // Every picture is forgotten but those of opening (of another opening too, when taken with
-        // both under way), which start again as none yet judged.
-        void keepOnly(int opening);
+        // Every picture is forgotten but those of opening and of other (0: none; of another opening
+        // too, when taken with both under way), which start again as none yet judged.
+        void keepOnly(int opening, int other = 0);
     };
     Pictures pictures;
 

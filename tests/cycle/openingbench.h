@@ -1610,6 +1610,16 @@ private:
                 updateTracks();
                 st.opening = m_closedOpening;
             }
+            // (No cycle begun: not of the opening the operator let close unchecked, which has no
+            // points, but of the other one the start found open.)
+            if (const Track* u = trackOf(st.opening); u && u->unchecked && !m_slotStart[v].set && m_cycle.id == 0) {
+                int other = 0;
+                for (const auto& [id, t] : m_tracks)
+                    if (id != st.opening && !t.unchecked && !t.checked && !t.judged)
+                        other = id;
+                if (other != 0)
+                    st.opening = other;
+            }
             // (On the turntable with both moulds the point's name tells its mould: a point of the other
             // mould than the running cycle's is of that mould's opening, whose edge was kept; the slot
             // stays the running cycle's.)

@@ -2176,20 +2176,54 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,0 | open, stop, pic 1, start yes, stop, start no, close, open, pic all, tick 3",
             0, 2},
         // Rule 2: "close unchecked" of the left mould's opening keeps only its own pictures: the
-        // right mould's, taken before the left one opened, start no cycle of the left one (they were
-        // judged as the left opening's).
+        // right mould's, taken before the left one opened, start no cycle of the left one. The yes
+        // is about the newest opening: they are judged by the right mould's cycle, which the start
+        // begins (2 verdicts), and the right mould's next opening on its own (2 more).
         Row{"closeUncheckedKeepsOnlyItsOpeningsPictures",
             "turntable-both external level delay=0,0 | stop, open 3, pic all, open 0, start yes, tick 1, close, open 3, "
             "pic all, tick 3",
-            0, 2},
+            0, 4},
         // Rule 2: "close unchecked" of input 0's opening with the separate signal keeps none of the
-        // pictures the cameras took of input 2's opening before input 0 came on: once input 0 closes,
-        // no cycle starts from them (their defect raises no alarm), and input 0's next opening is
-        // judged on its own pictures.
+        // pictures the cameras took of input 2's opening before input 0 came on for input 0's
+        // opening: they stay input 2's, whose cycle the start begins, the yes being about the
+        // newest opening: their defect is its product's NG alarm, which holds its mould point until
+        // the mould closes, and input 0's next opening comes during that alarm.
         Row{"closeUncheckedKeepsNoPictureOfTheOtherInputsOpening",
             "standard separate external level delay=0,0 | stop, open 2, pic all defect, open 0, start yes, close 0, "
             "tick 5, open 0, pic all, tick 3, close, tick 3",
+            1, 1},
+        // Rule 1: with two mould-open inputs on, Start Detection's question is about the newest
+        // opening: its yes lets that one close unchecked, and the other one is the start's cycle, which
+        // waits for its pictures and ends "closed before it was judged" (on the turntable the right
+        // mould's, with the separate signal input 0's); the next opening is judged.
+        Row{"closeUncheckedLeavesTheOtherMouldsOpeningToTheStart",
+            "turntable-both external level delay=0,0 | stop, open 3, open 0, start yes, tick 2, close, open 3, pic all, tick 3",
             0, 2},
+        Row{"closeUncheckedLeavesTheOtherSignalsOpeningToTheStart",
+            "standard separate external level delay=0,0 | stop 705, open 0, tick 1, open 2, start yes, close 2, close, "
+            "open 0, pic all, tick 3",
+            0, 2},
+        // Rule 1: ... and the pictures the other opening's cameras delivered before the yes stay its
+        // own: the start's cycle judges them.
+        Row{"closeUncheckedKeepsTheOtherMouldsPictures",
+            "turntable-both external level delay=0,0 | stop, open 3, pic all, open 0, start yes, tick 1, wait 900, close",
+            0, 2},
+        Row{"closeUncheckedKeepsTheOtherSignalsPictures",
+            "standard separate external level delay=0,0 | stop 705, open 0, tick 1, pic all, open 2, start yes, tick 3, "
+            "close 2, close",
+            0, 2},
+        // Rule 1: a start over the NG alarm with both openings under way, its question answered yes
+        // for the newest one: the alarm's opening, found open by the start and closing before the
+        // start's cycle began, ends "closed before it was judged" (the separate signal's input 2; the
+        // turntable's right mould, with "Cut clamp signal when mold detect alarm").
+        Row{"aStartOverTheAlarmWithBothSignalsOpen",
+            "standard semi-auto separate external level delay=0,0 debounce=9 | open 2, pic all defect, tick 15, open 0, "
+            "stop, close",
+            1, 1},
+        Row{"aStartOverTheAlarmWithBothMouldsOpen",
+            "turntable-both external level cut-on-alarm delay=0,0 | open 3, pic all defect, open 0, tick 2, stop, off 3, "
+            "wait 101",
+            1, 1},
         // Rule 5: a picture taken with both of the separate signal's inputs on, kept through "close
         // unchecked" of input 2's opening, stays input 0's too once input 2 closes: camera 2's picture
         // completes input 0's set (camera 1 was named without pictures).
