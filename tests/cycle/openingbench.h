@@ -1645,7 +1645,10 @@ private:
                 opening = m_level[k].opening;
             // The pictures that stood for the edge are of the opening they were taken in: with two
             // openings under way, pictures of the older one alone stand for its input's edge.
-            if (byPictures && m_level[k].on)
+            // (Its input off for less than a closing is still of its opening.)
+            const bool inOpening = m_level[k].on
+                || (m_level[k].opening > 0 && m_level[k].offSince >= 0 && now() - m_level[k].offSince < closingMs());
+            if (byPictures && inOpening)
                 for (int c = 0; c < m_cameras; ++c)
                     if (const auto p = m_pictures[c].find(m_lastFrame[c]); p != m_pictures[c].end()
                         && p->second.taken && !p->second.of(opening) && p->second.of(m_level[k].opening))

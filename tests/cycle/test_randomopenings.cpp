@@ -2212,6 +2212,12 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | stop 705, open 0, tick 1, pic all, open 2, start yes, tick 3, "
             "close 2, close",
             0, 2},
+        // Rule 2: pictures taken before either input came on are of input 0's opening, which it took
+        // as its own; the yes is about input 2's: the start's cycle of input 0, its input read off for
+        // less than a closing, judges them as its own opening's (the bench: the pictures stand for
+        // the edge of an input off for less than a closing, of its opening still).
+        Row{"closeUncheckedLeavesThePicturesOfTheOtherSignalsOpeningToIt",
+            "standard separate external level delay=0,0 | stop, pic all defect, open 0, open 2, start yes, close", 1, 1},
         // Rule 1: a start over the NG alarm with both openings under way, its question answered yes
         // for the newest one: the alarm's opening, found open by the start and closing before the
         // start's cycle began, ends "closed before it was judged" (the separate signal's input 2; the
@@ -2219,6 +2225,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartOverTheAlarmWithBothSignalsOpen",
             "standard semi-auto separate external level delay=0,0 debounce=9 | open 2, pic all defect, tick 15, open 0, "
             "stop, close",
+            1, 1},
+        // ... and so does the alarm's opening whose input was off for less than a closing at the
+        // start: it is open, and the start waits for it back on or for its closing.
+        Row{"aStartOverTheAlarmWithTheOtherSignalFalling",
+            "standard semi-auto separate external level delay=0,0 debounce=9 | open 2, pic all defect, tick 15, off 2, "
+            "open 0, stop, close",
             1, 1},
         Row{"aStartOverTheAlarmWithBothMouldsOpen",
             "turntable-both external level cut-on-alarm delay=0,0 | open 3, pic all defect, open 0, tick 2, stop, off 3, "
