@@ -253,8 +253,10 @@ enum class OpenFault {
     // is kept for its opening, but that opening's points, pictures and closing are not all its own
     // yet (under the external trigger the safety door's check with both openings under way, a
     // picture a camera hands over only after the other input came on, the separate signal's input
-    // 0 whose cycle takes over input 2's, a start into both moulds open or over an NG alarm with
-    // both open, whose other opening closes unjudged: the pictures taken with both inputs on,
+    // 0 whose cycle takes over input 2's, started by input a start over an NG alarm with both
+    // moulds open, one input off for less than a closing, whose other opening closes unjudged (a
+    // start into both open, its yes about the newest opening, is mended: rows
+    // ExternalStartsQuestion): the pictures taken with both inputs on,
     // grabbed with the other's edge, or of a start into one mould once the other closed are mended,
     // rows TwoInputsExternalAndReleasing, and two inputs of one read each begin their own cycle,
     // rows TwoInputsNeverJudged; started by input the safety door's check of the other opening
