@@ -470,12 +470,13 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     w.fresh.stalled &= ~(1 << camera);
     // Every picture is of the opening it was taken in (with two mould-open inputs on, of both).
     // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
-    // they are of the next.
+    // they are of the next; one of another opening (its mould-open input on too) is that opening's.
     // A manual check's snapshot is the camera's first picture after the press, whatever became of
     // the check (a stop drops it, and the snapshot still comes).
     const bool snapshot = (m_snapshotCameras & (1 << camera)) != 0;
     m_snapshotCameras &= ~(1 << camera);
-    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
+    if (gpWPara->extTrigger != 0
+        && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts() || of != m_opening.number)) {
         int opening = of;
         // A snapshot of the closed mould is the manual check's alone, of no opening: the opening
         // that comes next (its input's edge before the check ran too) waits for pictures of its own.

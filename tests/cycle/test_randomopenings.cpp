@@ -2243,7 +2243,16 @@ INSTANTIATE_TEST_SUITE_P(
         // are that opening's: the start asks nothing and judges them (it asked about the cameras
         // whose pictures no pass had taken in yet).
         Row{"aPictureDeliveredWhileTheStartAsks",
-            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2}),
+            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2},
+        // Rule 5: a picture taken during the right mould's NG alarm with the left mould open too is
+        // the left opening's: the start over the alarm asks nothing for the cameras that took it
+        // (it named them, the picture kept for no opening during the alarm).
+        Row{"aPictureDuringTheAlarmIsTheOtherOpenings",
+            "turntable-both external level delay=0,0 | open 3, pic all defect, tick 1, open 0, pic all", 1, 1},
+        Row{"aPictureDuringTheAlarmOfTheLeftMould",
+            "turntable-both external level delay=0,0 | pic all defect prod, open 0, open 3, pic all", 1, 1},
+        Row{"aPictureDuringTheAlarmWithInput2On",
+            "standard separate external level delay=0,0 | pic all defect, open 2, open 0, pic all defect", 1, 1}),
     CaseName());
 
 // The seeds the environment names.
