@@ -1008,6 +1008,28 @@ void MouldCycle::doorTriggersMould()
         qInfo("input 1: edge not taken, %s", busyReason());
         return;
     }
+    // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
+    // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
+    const int doorOpening = std::exchange(m_doorOpening, 0);
+    for (int k = 0; k < 8; ++k)
+        if (doorOpening != 0 && startsCycle(k) && m_levels.closedOpening(k) == doorOpening) {
+            qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
+            return;
+        }
+    // With two mould-open inputs the opening that closed may be the later one: the other mould is
+    // still open on the opening its own cycle began before, and the check is of that opening.
+    if (!m_opening.lasts() && gpWPara->extTrigger == 0)
+        for (int k = 0; k < 8; ++k) {
+            const int opening = m_levels.opening(k);
+            if (!startsCycle(k) || !gpControlIO->IOState(0, k) || m_cycleOf[k] != opening)
+                continue;
+            // (Its Re-Mold re-detections were its cycle's.)
+            m_opening.begin(k, false, true, w.fresh.edgeBase, 0);
+            m_opening.number = opening;
+            if (type() == 2)
+                w.stageFlag = (k == 0) ? 1 : 0;
+            break;
+        }
     // The check is of the open mould: with the mould closed (or none of its openings begun) there
     // is nothing of it to check.
     if (!m_opening.lasts()) {
