@@ -1012,16 +1012,16 @@ void MouldCycle::doorTriggersMould()
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     const int doorOpening = std::exchange(m_doorOpening, 0);
     for (int k = 0; k < 8; ++k)
-        if (doorOpening != 0 && startsCycle(k) && m_levels.closedOpening(k) == doorOpening) {
+        if (doorOpening != 0 && m_levels.closedOpening(k) == doorOpening) {
             qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
             return;
         }
     // With two mould-open inputs the opening that closed may be the later one: the other mould is
     // still open on the opening its own cycle began before, and the check is of that opening.
-    if (!m_opening.lasts() && gpWPara->extTrigger == 0)
-        for (int k = 0; k < 8; ++k) {
+    if (m_opening.closed)
+        for (int k = 0, open = openCycleInputs(); k < 8; ++k) {
             const int opening = m_levels.opening(k);
-            if (!startsCycle(k) || !gpControlIO->IOState(0, k) || m_cycleOf[k] != opening)
+            if (!(open & (1 << k)) || m_cycleOf[k] != opening)
                 continue;
             // (Its Re-Mold re-detections were its cycle's.)
             m_opening.begin(k, false, true, w.fresh.edgeBase, 0);

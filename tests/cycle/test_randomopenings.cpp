@@ -2269,9 +2269,18 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate input level delay=0,0 door-trigger | open 0, open 2, close 2, door, tick 3, "
             "close",
             0, 3},
+        Row{"theDoorsCheckOfTheRightMouldStillOpen",
+            "turntable-both input level delay=0,0 door-trigger | open 3, open 0, close 0, door 557, tick 3, close", 0, 5},
         Row{"theDoorsCheckOfInput2sOpeningStillOn",
             "standard separate input level delay=0,0 door-trigger | open 2, open 0, close 0, door, tick 3, off 2, wait 119",
             0, 3},
+        // Rule 3: a start over the product's NG alarm ends the opening: the door's edge taken after
+        // it checks nothing of it (its check was judged as the ended opening's, its NG counted as
+        // no point the statistics judged).
+        Row{"theDoorAfterAStartOverTheAlarm",
+            "standard semi-auto input level delay=5,0 debounce=3 door-trigger stats | defect 1 prod, open, stage, tick "
+            "11, door 131, defect 2 mould, stop, wait 542",
+            2, 3},
         // Rule 2: the opening the door closed in closed while the door's edge was in its debounce:
         // the check is of no other opening (it judged the other mould's opening, or the one whose
         // cycle began meanwhile, on that opening's pictures).
