@@ -223,6 +223,10 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         }
         // The safety door's closing has the mould point checked at once, a delay running or not.
         const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
+        // (Its check is of the opening the door closed in: the one whose cycle runs, else the newest
+        // whose input is on.)
+        if (doorsCheck)
+            m_doorOpening = m_opening.lasts() ? m_opening.number : m_levels.newestOn();
         if (busy && !doorsCheck) {
             edgeNotTaken(j, busyReason());
             continue;

@@ -470,12 +470,13 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     w.fresh.stalled &= ~(1 << camera);
     // Every picture is of the opening it was taken in (with two mould-open inputs on, of both).
     // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
-    // they are of the next.
+    // they are of the next; one of another opening (its mould-open input on too) is that opening's.
     // A manual check's snapshot is the camera's first picture after the press, whatever became of
     // the check (a stop drops it, and the snapshot still comes).
     const bool snapshot = (m_snapshotCameras & (1 << camera)) != 0;
     m_snapshotCameras &= ~(1 << camera);
-    if (gpWPara->extTrigger != 0 && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts())) {
+    if (gpWPara->extTrigger != 0
+        && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts() || of != m_opening.number)) {
         int opening = of;
         // A snapshot of the closed mould is the manual check's alone, of no opening: the opening
         // that comes next (its input's edge before the check ran too) waits for pictures of its own.
@@ -1007,6 +1008,28 @@ void MouldCycle::doorTriggersMould()
         qInfo("input 1: edge not taken, %s", busyReason());
         return;
     }
+    // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
+    // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
+    const int doorOpening = std::exchange(m_doorOpening, 0);
+    for (int k = 0; k < 8; ++k)
+        if (doorOpening != 0 && m_levels.closedOpening(k) == doorOpening) {
+            qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
+            return;
+        }
+    // With two mould-open inputs the opening that closed may be the later one: the other mould is
+    // still open on the opening its own cycle began before, and the check is of that opening.
+    if (m_opening.closed)
+        for (int k = 0, open = openCycleInputs(); k < 8; ++k) {
+            const int opening = m_levels.opening(k);
+            if (!(open & (1 << k)) || m_cycleOf[k] != opening)
+                continue;
+            // (Its Re-Mold re-detections were its cycle's.)
+            m_opening.begin(k, false, true, w.fresh.edgeBase, 0);
+            m_opening.number = opening;
+            if (type() == 2)
+                w.stageFlag = (k == 0) ? 1 : 0;
+            break;
+        }
     // The check is of the open mould: with the mould closed (or none of its openings begun) there
     // is nothing of it to check.
     if (!m_opening.lasts()) {

@@ -2291,7 +2291,65 @@ INSTANTIATE_TEST_SUITE_P(
         // are that opening's: the start asks nothing and judges them (it asked about the cameras
         // whose pictures no pass had taken in yet).
         Row{"aPictureDeliveredWhileTheStartAsks",
-            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2}),
+            "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2},
+        // Rule 5: a picture taken during the right mould's NG alarm with the left mould open too is
+        // the left opening's: the start over the alarm asks nothing for the cameras that took it
+        // (it named them, the picture kept for no opening during the alarm).
+        Row{"aPictureDuringTheAlarmIsTheOtherOpenings",
+            "turntable-both external level delay=0,0 | open 3, pic all defect, tick 1, open 0, pic all", 1, 1},
+        Row{"aPictureDuringTheAlarmOfTheLeftMould",
+            "turntable-both external level delay=0,0 | pic all defect prod, open 0, open 3, pic all", 1, 1},
+        Row{"aPictureDuringTheAlarmWithInput2On",
+            "standard separate external level delay=0,0 | pic all defect, open 2, open 0, pic all defect", 1, 1}),
+    CaseName());
+
+// Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
+// detection"): of the opening the door closed in, while it lasts.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsDoorsCheck, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the later opening closed first, the other mould still open on the opening its own
+        // cycle judged before: the door's check is of that opening (it was not taken, "no opening of
+        // the mould under way", and the clamp released with its check never judged).
+        Row{"theDoorsCheckOfTheMouldStillOpen",
+            "turntable-both input level delay=0,0 door-trigger | open 0, open 3, close 3, door 1123, tick 2, close", 0, 5},
+        Row{"theDoorsCheckOfInput0sOpeningStillOn",
+            "standard semi-auto separate input level delay=0,0 door-trigger | open 0, open 2, close 2, door, tick 3, "
+            "close",
+            0, 3},
+        Row{"theDoorsCheckOfTheRightMouldStillOpen",
+            "turntable-both input level delay=0,0 door-trigger | open 3, open 0, close 0, door 557, tick 3, close", 0, 5},
+        Row{"theDoorsCheckOfInput2sOpeningStillOn",
+            "standard separate input level delay=0,0 door-trigger | open 2, open 0, close 0, door, tick 3, off 2, wait 119",
+            0, 3},
+        // Rule 3: a start over the product's NG alarm ends the opening: the door's edge taken after
+        // it checks nothing of it (its check was judged as the ended opening's, its NG counted as
+        // no point the statistics judged).
+        Row{"theDoorAfterAStartOverTheAlarm",
+            "standard semi-auto input level delay=5,0 debounce=3 door-trigger stats | defect 1 prod, open, stage, tick "
+            "11, door 131, defect 2 mould, stop, wait 542",
+            2, 3},
+        // Rule 2: the opening the door closed in closed while the door's edge was in its debounce:
+        // the check is of no other opening (it judged the other mould's opening, or the one whose
+        // cycle began meanwhile, on that opening's pictures).
+        Row{"theDoorsOpeningClosedInItsDebounce",
+            "turntable-both input level delay=0,0 debounce=3 door-trigger | open 3, open 0, door 164, close 0", 0, 2},
+        Row{"theDoorsOpeningClosedBeforeTheOtherCycle",
+            "turntable-both semi-auto input level delay=0,0 debounce=9 door-trigger | open 3, stage, tick 11, open 0, "
+            "door 115, off 3, wait 1302",
+            0, 3},
+        Row{"theDoorsOpeningOfInput2ClosedInItsDebounce",
+            "standard separate input level delay=0,0 debounce=10 door-trigger | open 0, open 2, door, off 2, wait 1929",
+            0, 2},
+        Row{"theDoorsOpeningClosedUnderTheExternalTrigger",
+            "turntable-both external level delay=0,0 debounce=7 door-trigger | open 3, open 0, pic 1, door, off 0, wait "
+            "392, pic 2, tick 5",
+            0, 2},
+        // ... and the opening whose pictures stood for input 0's edge had closed before the door did
+        // (its pictures judged as the check of input 0's opening).
+        Row{"theDoorsOpeningClosedBeforeTheDoor",
+            "standard separate external level delay=5,0 door-trigger | open 2, pic all, off 2, open 0, door, tick 10, close",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
