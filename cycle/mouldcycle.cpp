@@ -882,7 +882,15 @@ bool MouldCycle::slotsWaitStep()
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);
             return true;
         }
-        camerasWithoutPictures(staleCameras(v));
+        // A camera that took the machine's trigger in a later opening is not silent: the point
+        // waits for its picture of the cycle's opening, naming it not.
+        const int silent = staleCameras(v) & ~camerasOfALaterOpening();
+        if (silent == 0) {
+            if (!w.freshFramesTimer->isActive())
+                w.freshFramesTimer->start(Opening::kPictureRecheckMs);
+            return true;
+        }
+        camerasWithoutPictures(silent);
         return false;
     }
     return false;
@@ -1220,7 +1228,15 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         // all completes them.
         if (unchecked != 0) {
             const int letClose = openingUnderWay();
-            m_opening.pictures.keepOnly(letClose);
+            // (The turntable's other mould, its opening still under way, its input on or off for
+            // less than a closing, keeps its own pictures: its cycle judges them. The separate
+            // signal's inputs are of one mould.)
+            int other = 0;
+            for (int k = 0; k < 8; ++k)
+                if (type() == 2 && startsCycle(k) && m_levels.opening(k) != letClose
+                    && (m_levels.on(k) || m_levels.falling(k)))
+                    other = m_levels.opening(k);
+            m_opening.pictures.keepOnly(letClose, other);
             m_opening.pictures.letClose = letClose;
             w.gate.startCut = holdClamp;
         }

@@ -141,11 +141,12 @@ void Opening::Pictures::forget(int opening)
         taken = kept;
 }
 
-void Opening::Pictures::keepOnly(int opening)
+void Opening::Pictures::keepOnly(int opening, int other)
 {
     Pictures kept;
+    const auto keeps = [&](int o) { return o != 0 && (o == opening || o == other); };
     for (int c = 0; c < 8; ++c)
-        if (opening != 0 && (of[c] == opening || alsoOf[c] == opening)) {
+        if (opening != 0 && (keeps(of[c]) || keeps(alsoOf[c]))) {
             // (A picture of two openings stays of both.)
             kept.of[c] = of[c];
             kept.alsoOf[c] = alsoOf[c];

@@ -56,8 +56,9 @@ public:
         // The pictures of opening are forgotten (the mould closed on it).
         void forget(int opening);
         // Every picture is forgotten but those of opening (of another opening too, when taken with
-        // both under way), which start again as none yet judged.
-        void keepOnly(int opening);
+        // both under way) and of other (another opening still under way, 0: none), which start
+        // again as none yet judged.
+        void keepOnly(int opening, int other = 0);
     };
     Pictures pictures;
 
