@@ -886,7 +886,15 @@ bool MouldCycle::slotsWaitStep()
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);
             return true;
         }
-        camerasWithoutPictures(staleCameras(v));
+        // A camera that took the machine's trigger in a later opening is not silent: the point
+        // waits for its picture of the cycle's opening, naming it not.
+        const int silent = staleCameras(v) & ~camerasOfALaterOpening();
+        if (silent == 0) {
+            if (!w.freshFramesTimer->isActive())
+                w.freshFramesTimer->start(Opening::kPictureRecheckMs);
+            return true;
+        }
+        camerasWithoutPictures(silent);
         return false;
     }
     return false;

@@ -566,6 +566,9 @@ private:
     void followFrameBase(int v);
     // Cameras without a frame since the base of slot v.
     int staleCameras(int v) const;
+    // Under the external trigger, the cameras whose newest picture is of a later opening than the
+    // cycle's: they took the machine's trigger in it, and are not silent.
+    int camerasOfALaterOpening() const;
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);
@@ -663,6 +666,7 @@ private:
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
+    int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten)
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
     int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out
     // The operator's re-detection judged OK with a camera away: its alarm, point and cameras asked,

@@ -493,6 +493,16 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
             m_snapshotOf = opening;
         m_levels.pictureTaken(opening);
         m_opening.pictures.deliver(camera, opening, frames(camera), also);
+        m_pictureOf[camera] = std::max(opening, also);
+    } else if (gpWPara->extTrigger != 0) {
+        // (One taken with another mould-open input's opening under way too is of that opening as
+        // well: its cycle, kept behind the alarm, judges it.)
+        const int number = m_opening.number;
+        const int other = of == number ? also : 0;
+        if (number != 0 && other != 0)
+            m_opening.pictures.deliver(camera, number, frames(camera), other);
+        if (number != 0)
+            m_pictureOf[camera] = std::max(number, other);
     }
 }
 
@@ -518,16 +528,29 @@ int MouldCycle::staleCameras(int v) const
 {
     // Under the external trigger a point of the cycle takes no picture of a later opening: a camera
     // whose newest picture is of a later one alone (taken while the cycle's input was off, the other
-    // mould open) has none of the cycle's opening yet.
+    // mould open; forgotten since, that opening closed) has none of the cycle's opening yet.
     const int number = m_opening.number;
     const bool ofItsOpening = gpWPara->extTrigger != 0 && number != 0;
     int stale = 0;
     for (int c = 0; c < cameras(); ++c)
         if (frames(c) == m_opening.slotBase[v][c]
-            || (ofItsOpening && m_opening.pictures.of[c] > number
+            || (ofItsOpening && std::max(m_opening.pictures.of[c], m_pictureOf[c]) > number
                 && !(m_opening.pictures.delivered(number) & (1 << c))))
             stale |= 1 << c;
     return stale;
+}
+
+int MouldCycle::camerasOfALaterOpening() const
+{
+    // A camera whose newest picture is of a later opening than the cycle's took the machine's
+    // trigger after the cycle's opening began, whether that opening's pictures are kept or were
+    // forgotten since (its closing).
+    const int number = m_opening.number;
+    int later = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (number != 0 && m_pictureOf[c] > number)
+            later |= 1 << c;
+    return later;
 }
 
 bool MouldCycle::framesFresh(int v)

@@ -2287,6 +2287,54 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | open 0, off 0, open 2, pic all, open 0, wait 53, pic all, "
             "tick 10",
             0, 2},
+        // Rule 5: a camera whose picture, taken in the left input's short off with the right mould
+        // open, is of the right opening alone took the machine's newest trigger: the left cycle
+        // waits for its picture naming it not (it was named without pictures), and names the
+        // camera that took none.
+        Row{"aCameraAtTheNewestTriggerIsNotSilent",
+            "turntable-both external level delay=0,0 | open 0, off 0, open 3, pic 1, open 0, tick 5, pic all, tick 3",
+            0, 4},
+        Row{"aCameraAtTheNewestTriggerIsNotSilentAlone",
+            "turntable-both external level cameras=1 delay=0,0 | open 0, off 0, open 3, pic all, open 0, tick 5, "
+            "pic all, tick 3",
+            0, 4},
+        Row{"aCameraAtTheNewestTriggerIsNotSilentSeparateSignal",
+            "standard separate external level delay=0,0 | open 0, off 0, open 2, pic all, open 0, tick 7, pic all, "
+            "tick 3",
+            0, 2},
+        // Rule 5: so once the right mould closed on that picture, forgotten with its opening (both
+        // cameras were named without pictures).
+        Row{"aCameraAtTheNewestTriggerOfAClosedOpening",
+            "turntable-both external level delay=0,0 debounce=6 | open 0, off 0, open 3, pic all, off 3, open 0, "
+            "tick 14, pic all, tick 3",
+            0, 2},
+        // Rule 2: the left cycle's points take no picture of the right opening that closed while they
+        // waited (they judged the right opening's pictures, forgotten at its closing).
+        Row{"aWaitingPointTakesNoForgottenPictureOfTheOtherOpening",
+            "turntable-both external level delay=0,0 | open 0, off 0, open 3, pic all, off 3, open 0, wait 111, pic all, "
+            "tick 3",
+            0, 2},
+        // Rule 5: "close unchecked" of the right mould's opening keeps the left opening's pictures,
+        // its input off for less than a closing: the left cycle the start begins judges them (both
+        // cameras were named without pictures).
+        Row{"closeUncheckedKeepsTheOtherMouldsPictures",
+            "turntable-both external level delay=0,0 | open 0, pic all, stop, off 0, open 3, start yes, open 0, tick 7",
+            0, 2},
+        Row{"closeUncheckedKeepsTheOtherMouldsPicturesBothOn",
+            "turntable-both external level delay=0,0 | open 3, stop, pic all defect prod, open 0, start yes, stop, "
+            "start no, tick 7",
+            1, 1},
+        // Rule 5: a picture taken during the left opening's NG alarm with the right mould open too is
+        // of the right opening as well: the right cycle, kept behind the alarm, judges it (the
+        // cameras were named without pictures).
+        Row{"aPictureInTheAlarmIsOfTheOtherOpeningToo",
+            "turntable-both external level delay=0,0 | pic all defect, open 3, open 0, pic all, blip 967, redetect, "
+            "tick 7",
+            1, 5},
+        Row{"aPictureInTheAlarmIsOfTheOtherOpeningTooSemiAuto",
+            "turntable-both semi-auto external level cameras=1 delay=0,0 | open 0, pic all defect, open 3, stage, door, "
+            "pic 1, tick 7",
+            1, 5},
         // Rule 5: the pictures the cameras took of the open mould before the press, no pass since,
         // are that opening's: the start asks nothing and judges them (it asked about the cameras
         // whose pictures no pass had taken in yet).
