@@ -294,10 +294,14 @@ void MouldCycle::dropLatchedEdges()
 // One frame per camera. An edge of this pass starts from the frames before this grab.
 void MouldCycle::grabFrames(int of, int also)
 {
+    followLostCameras(of, also);
     for (int c = 0; c < cameras(); ++c) {
         w.fresh.edgeBase[c] = frames(c);
         if (grab(c))
             frameDelivered(c, of, also);
+        // (Back, with nothing taken while it was lost: its pictures are of their moment again.)
+        if (cameraAlive(c))
+            m_whileLost[c].following = false;
     }
 }
 
@@ -2011,6 +2015,27 @@ void MouldCycle::noteLostCameras()
     // A camera lost before it delivered a manual check's snapshot owes none: its next picture is
     // the machine's.
     m_snapshotCameras &= alive;
+}
+
+void MouldCycle::followLostCameras(int of, int also)
+{
+    if (gpWPara->extTrigger == 0)
+        return;
+    for (int c = 0; c < cameras(); ++c) {
+        if (cameraAlive(c))
+            continue;
+        WhileLost& lost = m_whileLost[c];
+        if (!lost.following) {
+            lost = WhileLost{true, of, also};
+            continue;
+        }
+        // (The openings it may have taken a picture in: those under way all along.)
+        const auto all = [&](int o) { return o != 0 && (o == of || o == also) ? o : 0; };
+        const int a = all(lost.of);
+        const int b = all(lost.also);
+        lost.of = std::max(a, b);
+        lost.also = std::min(a, b);
+    }
 }
 
 void MouldCycle::resumeHeld()

@@ -592,6 +592,9 @@ private:
     void holdCycle(int due = -1);
     // A camera that is not alive counts as without pictures until it delivers again.
     void noteLostCameras();
+    // Under the external trigger, the openings a picture taken now is of (of, also): each camera
+    // the program has lost keeps those it took pictures in all along since its loss.
+    void followLostCameras(int of, int also);
     // Every camera is alive and delivered again: the held slots run again, in slot order (those the
     // NG alarm holds too once it is resolved).
     void resumeHeld();
@@ -664,6 +667,9 @@ private:
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
+    // By camera the program lost (under the external trigger): the openings a picture was of at
+    // every moment since its loss (0: none). Its first picture once back was taken meanwhile.
+    struct WhileLost { bool following = false; int of = 0; int also = 0; } m_whileLost[8];
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
     int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten)

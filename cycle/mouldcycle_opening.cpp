@@ -475,6 +475,14 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     // the check (a stop drops it, and the snapshot still comes).
     const bool snapshot = (m_snapshotCameras & (1 << camera)) != 0;
     m_snapshotCameras &= ~(1 << camera);
+    // The first picture of a camera back was taken while the program had it lost, at a moment it
+    // cannot tell: with two mould-open inputs on, it is of the newer opening too only when that
+    // opening was under way all that time.
+    if (WhileLost& lost = m_whileLost[camera]; lost.following) {
+        lost.following = false;
+        if (also != 0 && of != lost.of && of != lost.also)
+            of = std::exchange(also, 0);
+    }
     if (gpWPara->extTrigger != 0
         && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts() || of != m_opening.number)) {
         int opening = of;

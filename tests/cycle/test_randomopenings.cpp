@@ -2340,6 +2340,26 @@ INSTANTIATE_TEST_SUITE_P(
         // whose pictures no pass had taken in yet).
         Row{"aPictureDeliveredWhileTheStartAsks",
             "standard external level delay=0,0 | stop, open 0, pic all, start yes 600, tick 5", 0, 2},
+        // Rule 2 (seeds 52,824, 30,470 and more): a camera's picture taken while the program had it
+        // lost, with only the left mould open, is handed over once the right mould opened too: it is
+        // not the right opening's, whose cycle waits for its own (the right mould's points judged
+        // it).
+        Row{"aPictureAtAReopeningIsNotOfTheLaterOpening",
+            "turntable-both external level cameras=1 delay=0,0 | lose 1, back 1, open 0, pic all, open 3, tick 12, "
+            "pic all, tick 10",
+            0, 4},
+        // Rule 2 (seeds 80,006, 22,274): ... with the separate signal's input 2 opening after the
+        // picture (the mould stage's point judged it as input 2's opening's).
+        Row{"aPictureAtAReopeningIsNotOfTheSeparateSignalsLaterOpening",
+            "standard semi-auto separate external level cameras=1 delay=0,0 | lose 1, back 1, pic all, open 0, open 2, "
+            "tick 12, pic all, tick 10",
+            0, 1},
+        // A camera back with nothing taken while it was lost: its pictures are of their moment
+        // again, one taken with both moulds open is of both.
+        Row{"aCameraBackWithoutAPictureTakesBothOpenings",
+            "turntable-both external level cameras=1 delay=0,0 | lose 1, back 1, tick 12, open 0, open 3, pic all, "
+            "tick 14",
+            0, 4},
         // Rule 5: a picture taken during the right mould's NG alarm with the left mould open too is
         // the left opening's: the start over the alarm asks nothing for the cameras that took it
         // (it named them, the picture kept for no opening during the alarm).
