@@ -494,6 +494,14 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
         if (opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
             && m_opening.number == m_levels.newest() && cycleBusy())
             opening = m_levels.newest();
+        // With no mould-open input seen on, each set of pictures is an opening of its own: a
+        // camera's picture completes the newest set while that set lacks its picture (a manual
+        // check judged the others' before it came).
+        if (m_levels.seen() == 0) {
+            const int set = m_opening.pictures.delivered(m_levels.newest());
+            if (set != 0 && !(set & (1 << camera)))
+                opening = m_levels.newest();
+        }
         // The pictures the cameras took as they opened, grabbed before the first pass read the
         // inputs, with none of them on, are of the closed mould too.
         const bool closedMould = !m_levels.everRead();

@@ -2118,6 +2118,26 @@ TEST_F(HoldTest, AMouldNgPulseWithoutAClampTimeEndsWithTheNextMouldOk)
 
 // ---- the external trigger's mould input ----
 
+// With no mould-open input wired (none ever seen on), each set of pictures is an opening of its
+// own: a camera that delivered a picture of one set begins the next with its next picture, and
+// each set is judged by a cycle of its own.
+TEST_F(HoldTest, WithoutAMouldInputEachSetOfPicturesIsAnOpening)
+{
+    para.extTrigger = 1;
+    for (int c = 0; c < 2; ++c)
+        ASSERT_TRUE(cams.deliver(c, false));
+    passes(1);
+    cams.detections.clear();
+    for (int set = 1; set <= 2; ++set) {
+        ASSERT_NO_FATAL_FAILURE(picture(0));
+        ASSERT_NO_FATAL_FAILURE(picture(1));
+        settle();
+        EXPECT_EQ(cams.detections.size(), 4 * set);
+        EXPECT_EQ(gAllCycleNum[0], set);
+    }
+}
+
+
 // After a released cycle the mould-open input goes off shorter than a closing takes (0.1 s, or the
 // input's debounce time when that is longer) and on again: the opening goes on, its pictures stay,
 // the edge starts no cycle and nothing is counted twice; a real closing still forgets the opening's

@@ -330,19 +330,34 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         // A camera named silent though it delivered its opening's picture stays open where a
         // manual check's snapshot and the opening's trigger picture are one frame (the program
         // takes it for the snapshot of the closed mould), where a manual check a camera hold put
-        // off waits for a snapshot, and with several sets of pictures before any mould-open input
-        // (each an opening of its own).
-        int picturesBeforeAnyInput = 0;
+        // off waits for a snapshot (a camera away at the press: pictures, an opening or a camera
+        // lost before it), and with several sets of pictures before any mould-open input (a
+        // camera's second picture before it: each set an opening of its own). (One set whose
+        // pictures come before and after a manual check's judgement is mended: rows
+        // ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet.)
+        std::array<int, 8> picturesBeforeAnyInput{};
+        bool severalSetsBeforeAnyInput = false;
         for (const Step& st : script.steps) {
             if (st.kind == Step::Open)
                 break;
-            picturesBeforeAnyInput += st.kind == Step::Pic ? 1 : 0;
+            if (st.kind != Step::Pic)
+                continue;
+            for (int c = 0; c < 8; ++c)
+                if (st.a == 0 || st.a == c + 1)
+                    severalSetsBeforeAnyInput = ++picturesBeforeAnyInput[size_t(c)] > 1 || severalSetsBeforeAnyInput;
+        }
+        bool beforeTheCheck = false;
+        for (const Step& st : script.steps) {
+            if (st.kind == Step::Manual)
+                break;
+            beforeTheCheck = beforeTheCheck || st.kind == Step::Pic || st.kind == Step::Open || st.kind == Step::Lose;
         }
         // Nor where a camera's picture was taken while the program had that camera lost (its link
         // back, not yet opened again) and is handed over at its reopening, the mould closed or
         // another opening begun meanwhile: the program takes it as of the opening under way then.
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && ((shapes & (OpeningBench::ManualCheck | OpeningBench::PictureAtAReopening)) || picturesBeforeAnyInput > 1);
+            && (((shapes & OpeningBench::ManualCheck) && beforeTheCheck) || (shapes & OpeningBench::PictureAtAReopening)
+                || severalSetsBeforeAnyInput);
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
@@ -1827,6 +1842,14 @@ INSTANTIATE_TEST_SUITE_P(
         // its opening's).
         Row{"picturesGrabbedWithTheOtherInputsEdge",
             "standard separate external level delay=0,0 debounce=4 | open 0, pic all, open 2", 0, 2},
+        // Rule 2 (seed 39,049): the right mould's input off for less than a closing with the left
+        // one on: camera 1's picture is of the left mould's opening alone, though the right one's
+        // newest set has none of it (a camera completes the newest set only while no mould-open
+        // input was seen on; it was taken as the right mould's and judged there).
+        Row{"aPictureWithTheOtherMouldsInputFalling",
+            "turntable-both external level delay=0,0 | open 3, tick 9, off 3, wait 104, open 0, open 3, pic 2, off 3, "
+            "pic 1, open 3",
+            0, 2},
         // Rule 5: ... but an edge that begins no opening (back on after an off shorter than a closing)
         // leaves the picture a camera back from its loss hands over in that pass to the opening going
         // on (it was taken as of the opening still to come, and the camera named silent).
@@ -2129,6 +2152,15 @@ INSTANTIATE_TEST_SUITE_P(
         // set aside, and the camera named silent).
         Row{"thePictureOfOneCameraBeforeThePress",
             "standard external level delay=0,0 | pic 1, manual prod, open, tick 5", 0, 2},
+        // Rule 5 (seeds 29,094 and 10,768): with no mould-open input seen yet, one camera's picture
+        // comes after the press and the check judges it; the other camera's picture that follows
+        // completes that set, of the same opening, which its input's edge then judges (it began an
+        // opening of its own, and the first camera was named silent in it).
+        Row{"aPictureAfterTheCheckCompletesItsSet",
+            "standard external level delay=0,0 | manual prod, pic 2, tick 1, pic 1, tick 8, open, tick 5", 0, 3},
+        Row{"aPictureAfterTheCheckCompletesItsSetWithADefect",
+            "standard external level delay=0,0 | manual mould, pic 1, tick 1, pic 2 defect, tick 8, open, tick 5", 1,
+            2},
         // The snapshot taken at the press is the one the check judges.
         Row{"theCheckJudgesTheSnapshotOfThePress", "standard external level delay=0,0 | manual mould, tick 3", 0, 1},
         // Rule 5: a camera without pictures at the press keeps its hold until a pass sees it deliver
