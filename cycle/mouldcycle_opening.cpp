@@ -470,7 +470,7 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
     w.fresh.stalled &= ~(1 << camera);
     // Every picture is of the opening it was taken in (with two mould-open inputs on, of both).
     // During an NG alarm the pictures are its opening's; once the mould closed on that opening,
-    // they are of the next; one of another opening (its mould-open input on too) is that opening's.
+    // they are of the next.
     // A manual check's snapshot is the camera's first picture after the press, whatever became of
     // the check (a stop drops it, and the snapshot still comes).
     const bool snapshot = (m_snapshotCameras & (1 << camera)) != 0;
@@ -483,8 +483,9 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
         if (also != 0 && of != lost.of && of != lost.also)
             of = std::exchange(also, 0);
     }
-    if (gpWPara->extTrigger != 0
-        && (w.resultState != ResultState::NgAlarmStop || !m_opening.lasts() || of != m_opening.number)) {
+    // (During an NG alarm too: one taken with another mould-open input's opening under way is that
+    // opening's as well, whose cycle, kept behind the alarm, judges it.)
+    if (gpWPara->extTrigger != 0) {
         int opening = of;
         // A snapshot of the closed mould is the manual check's alone, of no opening: the opening
         // that comes next (its input's edge before the check ran too) waits for pictures of its own.
@@ -510,15 +511,6 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
         m_levels.pictureTaken(opening);
         m_opening.pictures.deliver(camera, opening, frames(camera), also);
         m_pictureOf[camera] = std::max(opening, also);
-    } else if (gpWPara->extTrigger != 0) {
-        // (One taken with another mould-open input's opening under way too is of that opening as
-        // well: its cycle, kept behind the alarm, judges it.)
-        const int number = m_opening.number;
-        const int other = of == number ? also : 0;
-        if (number != 0 && other != 0)
-            m_opening.pictures.deliver(camera, number, frames(camera), other);
-        if (number != 0)
-            m_pictureOf[camera] = std::max(number, other);
     }
 }
 
