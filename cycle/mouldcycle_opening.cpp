@@ -1047,20 +1047,6 @@ void MouldCycle::doorTriggersMould()
             qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
             return;
         }
-    // With two mould-open inputs the opening that closed may be the later one: the other mould is
-    // still open on the opening its own cycle began before, and the check is of that opening.
-    if (m_opening.closed)
-        for (int k = 0, open = openCycleInputs(); k < 8; ++k) {
-            const int opening = m_levels.opening(k);
-            if (!(open & (1 << k)) || m_cycleOf[k] != opening)
-                continue;
-            // (Its Re-Mold re-detections were its cycle's.)
-            m_opening.begin(k, false, true, w.fresh.edgeBase, 0);
-            m_opening.number = opening;
-            if (type() == 2)
-                w.stageFlag = (k == 0) ? 1 : 0;
-            break;
-        }
     // The check is of the open mould: with the mould closed (or none of its openings begun) there
     // is nothing of it to check.
     if (!m_opening.lasts()) {

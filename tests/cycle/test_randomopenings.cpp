@@ -2408,20 +2408,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TwoInputsDoorsCheck, RandomOpeningRows,
     ::testing::Values(
-        // Rule 1: the later opening closed first, the other mould still open on the opening its own
-        // cycle judged before: the door's check is of that opening (it was not taken, "no opening of
-        // the mould under way", and the clamp released with its check never judged).
-        Row{"theDoorsCheckOfTheMouldStillOpen",
-            "turntable-both input level delay=0,0 door-trigger | open 0, open 3, close 3, door 1123, tick 2, close", 0, 5},
-        Row{"theDoorsCheckOfInput0sOpeningStillOn",
-            "standard semi-auto separate input level delay=0,0 door-trigger | open 0, open 2, close 2, door, tick 3, "
-            "close",
-            0, 3},
-        Row{"theDoorsCheckOfTheRightMouldStillOpen",
-            "turntable-both input level delay=0,0 door-trigger | open 3, open 0, close 0, door 557, tick 3, close", 0, 5},
-        Row{"theDoorsCheckOfInput2sOpeningStillOn",
-            "standard separate input level delay=0,0 door-trigger | open 2, open 0, close 0, door, tick 3, off 2, wait 119",
-            0, 3},
         // Rule 3: a start over the product's NG alarm ends the opening: the door's edge taken after
         // it checks nothing of it (its check was judged as the ended opening's, its NG counted as
         // no point the statistics judged).
