@@ -508,8 +508,7 @@ private:
     // One frame per camera; under the external trigger a picture is of the openings it was taken
     // in: of (and also, the other opening under way), as they were before this pass's edges.
     void grabFrames(int of, int also);
-    // Between passes: the pictures the cameras hold, each of opening of, handed over now; the
-    // frame number before each one in frameBefore (by camera) when given.
+    // Between passes: the pictures the cameras hold, each of opening of, handed over now.
     void handOverPictures(int of);
     bool camerasPresent();
     void camerasBack();
@@ -672,7 +671,7 @@ private:
     struct WhileLost { bool following = false; int of = 0; int also = 0; } m_whileLost[8];
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
-    int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten)
+    int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten: never below Pictures::of)
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
     int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out
     // The operator's re-detection judged OK with a camera away: its alarm, point and cameras asked,

@@ -537,13 +537,12 @@ int MouldCycle::staleCameras(int v) const
     // Under the external trigger a point of the cycle takes no picture of a later opening: a camera
     // whose newest picture is of a later one alone (taken while the cycle's input was off, the other
     // mould open; forgotten since, that opening closed) has none of the cycle's opening yet.
-    const int number = m_opening.number;
-    const bool ofItsOpening = gpWPara->extTrigger != 0 && number != 0;
-    int stale = 0;
+    const int later = gpWPara->extTrigger != 0
+        ? camerasOfALaterOpening() & ~m_opening.pictures.delivered(m_opening.number)
+        : 0;
+    int stale = later;
     for (int c = 0; c < cameras(); ++c)
-        if (frames(c) == m_opening.slotBase[v][c]
-            || (ofItsOpening && std::max(m_opening.pictures.of[c], m_pictureOf[c]) > number
-                && !(m_opening.pictures.delivered(number) & (1 << c))))
+        if (frames(c) == m_opening.slotBase[v][c])
             stale |= 1 << c;
     return stale;
 }
@@ -1042,8 +1041,8 @@ void MouldCycle::doorTriggersMould()
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     const int doorOpening = std::exchange(m_doorOpening, 0);
-    for (int k = 0; k < 8; ++k)
-        if (doorOpening != 0 && m_levels.closedOpening(k) == doorOpening) {
+    for (int k = 0; k < 8 && doorOpening != 0; ++k)
+        if (m_levels.closedOpening(k) == doorOpening) {
             qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
             return;
         }
