@@ -1052,6 +1052,18 @@ void MouldCycle::doorTriggersMould()
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
         return;
     }
+    // The running cycle is of another mould-open input's opening than the one the door closed in:
+    // that opening's edge, kept behind the running cycle, begins its cycle after the door closed,
+    // its points on pictures from then on; or its cycle ended and the later one's began since (in
+    // the door's debounce, at the resolution of an alarm). The check judges neither.
+    if (doorOpening != 0 && m_opening.number != doorOpening) {
+        bool begins = false;
+        for (int k = 0; k < 8; ++k)
+            begins = begins || (m_levels.opening(k) == doorOpening && m_cycleOf[k] != doorOpening);
+        qInfo("input 1: the safety door's check not taken, %s",
+              begins ? "its opening's cycle begins after it" : "the cycle of a later opening runs");
+        return;
+    }
     // The input of its opening off, shorter than a closing so far: the check waits for it back on,
     // and the closing ends it.
     if (openingGone()) {

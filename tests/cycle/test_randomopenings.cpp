@@ -2435,7 +2435,36 @@ INSTANTIATE_TEST_SUITE_P(
         // (its pictures judged as the check of input 0's opening).
         Row{"theDoorsOpeningClosedBeforeTheDoor",
             "standard separate external level delay=5,0 door-trigger | open 2, pic all, off 2, open 0, door, tick 10, close",
-            0, 2}),
+            0, 2},
+        // Rule 1: started by input, the door closed before either cycle began, in the later opening
+        // (the newest whose input was on), and its edge was taken in the earlier one's cycle: the
+        // check is not of the running cycle's opening (it ended that cycle's mould delay as the door's
+        // check, and the earlier opening closed with its mould point never judged). The later
+        // opening's kept edge begins its cycle after the door closed.
+        Row{"theDoorsOpeningsCycleBeginsAfterTheCheck",
+            "turntable-both input level delay=0,5 debounce=2 door-trigger | open 0, open 3, door 158, tick 8, close",
+            0, 4},
+        Row{"theDoorsOpeningOfTheLeftMouldBeginsAfterTheCheck",
+            "turntable-both input level delay=0,5 debounce=4 door-trigger | open 3, open 0, door, wait 1116, off 3, "
+            "wait 517",
+            0, 4},
+        Row{"theDoorsOpeningBeginsAfterTheCheckInPulseStyle",
+            "turntable-both input pulse delay=0,5 debounce=8 door-trigger | open 3, open 0, door, tick 1, tick 8, off "
+            "3, tick 9",
+            0, 4},
+        // Rule 2: ... with the separate signal's input 2 (the check judged input 0's opening as
+        // input 2's, on pictures before the door).
+        Row{"theDoorsOpeningOfInput2BeginsAfterTheCheck",
+            "standard separate input level delay=0,0 debounce=10 door-trigger | open 0, open 2, door 164, tick 1, off 2, "
+            "wait 1266",
+            0, 2},
+        // Rule 1: the door closed in input 0's opening during its product's alarm; the answer began
+        // input 2's cycle before the door's edge was taken: the check is of no later opening (it was
+        // judged as input 0's opening's, and input 2's closed with its mould point never judged).
+        Row{"theDoorsOpeningsCycleEndedBeforeTheCheck",
+            "standard semi-auto separate input level cut-on-alarm delay=0,5 debounce=2 door-trigger | defect 1, open 0, "
+            "open 2, door, dontdetectall, tick 3, dontdetect 1 158, close",
+            2, 3}),
     CaseName());
 
 // The seeds the environment names.
