@@ -2452,6 +2452,17 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both input pulse delay=0,5 debounce=8 door-trigger | open 3, open 0, door, tick 1, tick 8, off "
             "3, tick 9",
             0, 4},
+        // ... after a start into the closed mould, its cycle still to begin as the moulds opened.
+        Row{"theDoorsOpeningBeginsAfterTheCheckAfterAStart",
+            "turntable-both input level delay=0,5 debounce=4 door-trigger | stop, start yes 369, open 3, open 0, door, "
+            "wait 1116, off 3, wait 517",
+            0, 4},
+        // ... and after the cycle of a start into both moulds open, that start spent: the door closed
+        // in the newest of the next two openings is that opening's again.
+        Row{"theDoorsOpeningBeginsAfterTheCheckOnceTheStartIsSpent",
+            "turntable-both input level delay=0,5 debounce=2 door-trigger | open 0, open 3, stop, start yes, tick 20, "
+            "close, open 0, open 3, door 158, tick 8, close",
+            0, 8},
         // Rule 2: ... with the separate signal's input 2 (the check judged input 0's opening as
         // input 2's, on pictures before the door).
         Row{"theDoorsOpeningOfInput2BeginsAfterTheCheck",
