@@ -1052,6 +1052,14 @@ void MouldCycle::doorTriggersMould()
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
         return;
     }
+    // Under the external trigger, the door closed in the other mould-open input's opening, no cycle
+    // of it running then: the running cycle (begun since) is of another opening, whose pictures say
+    // nothing of that one. Its own cycle judges it on its pictures once its edge is taken (or it was
+    // let close unchecked). (Started by its input, the check takes the pictures after the door.)
+    if (gpWPara->extTrigger != 0 && doorOpening != 0 && m_opening.number != doorOpening) {
+        qInfo("input 1: the safety door's check not taken, the running cycle is of another opening than the door's");
+        return;
+    }
     // The input of its opening off, shorter than a closing so far: the check waits for it back on,
     // and the closing ends it.
     if (openingGone()) {
