@@ -2400,7 +2400,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aPictureDuringTheAlarmOfTheLeftMould",
             "turntable-both external level delay=0,0 | pic all defect prod, open 0, open 3, pic all", 1, 1},
         Row{"aPictureDuringTheAlarmWithInput2On",
-            "standard separate external level delay=0,0 | pic all defect, open 2, open 0, pic all defect", 1, 1}),
+            "standard separate external level delay=0,0 | pic all defect, open 2, open 0, pic all defect", 1, 1},
+        // Rule 2: the operator's re-detection after input 2's opening closed, whose pictures stood for
+        // input 0's edge (input 0 on in an opening of its own, come after them): it judges the
+        // cameras' next pictures (it judged the forgotten pictures of the closed opening at once).
+        Row{"theReDetectionAfterInput2sOpeningClosed",
+            "standard separate external level delay=0,0 | open 2, pic all defect, off 2, open 0, redetect 210", 1, 1}),
     CaseName());
 
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
