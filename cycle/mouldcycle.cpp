@@ -224,12 +224,12 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         // The safety door's closing has the mould point checked at once, a delay running or not.
         const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
         // (Its check is of the opening the door closed in: the one whose cycle runs, else the newest
-        // whose input is on; while the cycle of a start that found the mould open is still to begin,
-        // of that cycle's opening, 0.)
+        // whose input is on; started by its input, while the cycle of a start that found the mould
+        // open is still to begin, of that cycle's opening, 0.)
         if (doorsCheck)
-            m_doorOpening = m_opening.lasts()                             ? m_opening.number
-                            : (w.gate.startPending && m_startFoundOpen != 0) ? 0
-                                                                             : m_levels.newestOn();
+            m_doorOpening = m_opening.lasts() ? m_opening.number
+                            : (w.gate.startPending && m_startFoundOpen != 0 && p.extTrigger == 0) ? 0
+                                                                                                 : m_levels.newestOn();
         if (busy && !doorsCheck) {
             edgeNotTaken(j, busyReason());
             continue;

@@ -1055,13 +1055,17 @@ void MouldCycle::doorTriggersMould()
     // The running cycle is of another mould-open input's opening than the one the door closed in:
     // that opening's edge, kept behind the running cycle, begins its cycle after the door closed,
     // its points on pictures from then on; or its cycle ended and the later one's began since (in
-    // the door's debounce, at the resolution of an alarm). The check judges neither.
+    // the door's debounce, at the resolution of an alarm). The check judges neither. (Under the
+    // external trigger the running cycle's pictures say nothing of the door's opening either: its own
+    // cycle judges it on its pictures once its edge is taken, or it was let close unchecked.)
     if (doorOpening != 0 && m_opening.number != doorOpening) {
         bool begins = false;
         for (int k = 0; k < 8; ++k)
             begins = begins || (m_levels.opening(k) == doorOpening && m_cycleOf[k] != doorOpening);
         qInfo("input 1: the safety door's check not taken, %s",
-              begins ? "its opening's cycle begins after it" : "the cycle of a later opening runs");
+              gpWPara->extTrigger != 0 ? "the running cycle is of another opening than the door's"
+              : begins                 ? "its opening's cycle begins after it"
+                                       : "the cycle of a later opening runs");
         return;
     }
     // The input of its opening off, shorter than a closing so far: the check waits for it back on,

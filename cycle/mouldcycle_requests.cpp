@@ -67,7 +67,14 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // others' verdict on the opening's pictures ends it, a camera away or not (that camera then
     // holds the clamp on its own until it delivers again, as after "Don't Detect" for every camera).
     const bool leftOut = std::exchange(m_leftOutFor, 0) == alarm;
-    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts()))
+    // (The opening whose pictures the cycle judged may have closed while its cycle has another
+    // input on: the separate signal's input 0 that came on after the pictures of input 2's opening,
+    // in an opening of its own. Its pictures are forgotten: the cameras' next ones are judged. A
+    // cycle of no opening, its input off at its start, has none to judge at once either.)
+    bool itsPicturesClosed = false;
+    for (int k = 0; k < 8; ++k)
+        itsPicturesClosed = itsPicturesClosed || (m_levels.closedOpening(k) == m_opening.number);
+    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed))
         reDetected(point, again, leftOut);
     else
         askReDetection(point, again, true);

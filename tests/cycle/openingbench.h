@@ -559,6 +559,7 @@ private:
         bool alarmAnswered = false; // an NG alarm of it was answered (its way on)
         bool checked = false;      // the closing's rule was checked on it
         bool cycleBegun = false;   // a cycle of it started
+        bool cycleStopped = false; // ... and Stop Detection ended it, none begun since
         bool doorDue = false;      // the safety door closed in it: its check of the mould is due
         qint64 doorClosedAt = -1;  // ... since then
         qint64 doorTakenAt = -1;   // ... its edge taken then (a debounce after): a mould OK from before
@@ -806,7 +807,9 @@ private:
             // other one's edge, kept until that cycle's points are done, begins a cycle whose points
             // take pictures from then on, after the door closed.)
             m_doorLast.opening = newestOpening();
-            if (const Track* n = trackOf(m_doorLast.opening); n && !n->cycleBegun && m_cycle.id > 0)
+            // (A cycle Stop Detection ended is none that runs: after the next start the other opening's
+            // cycle runs, this one's edge kept.)
+            if (const Track* n = trackOf(m_doorLast.opening); n && (!n->cycleBegun || n->cycleStopped) && m_cycle.id > 0)
                 if (const Track* r = trackOf(m_cycle.opening); r && r->closedAt < 0 && openNow(*r, false))
                     m_doorLast.opening = m_cycle.opening;
             m_doorLast.segment = m_segment;
@@ -1329,6 +1332,7 @@ private:
                 if (t.closedAt < 0 || (!t.checked && !t.judged && t.runningAtFall != 0)) {
                     t.stopped = true;
                     t.mouldOk = false;
+                    t.cycleStopped = t.cycleBegun;
                 }
             clearSlotStarts();
             stopEndsReMolds();
@@ -1663,6 +1667,7 @@ private:
                 m_manualPending = false;
             if (Track* t = trackOf(opening)) {
                 t->cycleBegun = true;
+                t->cycleStopped = false;
                 t->mouldInputCame = false;
                 t->mouldInputDropped = false;
             }

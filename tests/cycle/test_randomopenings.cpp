@@ -2400,7 +2400,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aPictureDuringTheAlarmOfTheLeftMould",
             "turntable-both external level delay=0,0 | pic all defect prod, open 0, open 3, pic all", 1, 1},
         Row{"aPictureDuringTheAlarmWithInput2On",
-            "standard separate external level delay=0,0 | pic all defect, open 2, open 0, pic all defect", 1, 1}),
+            "standard separate external level delay=0,0 | pic all defect, open 2, open 0, pic all defect", 1, 1},
+        // Rule 2: the operator's re-detection after input 2's opening closed, whose pictures stood for
+        // input 0's edge (input 0 on in an opening of its own, come after them): it judges the
+        // cameras' next pictures (it judged the forgotten pictures of the closed opening at once).
+        Row{"theReDetectionAfterInput2sOpeningClosed",
+            "standard separate external level delay=0,0 | open 2, pic all defect, off 2, open 0, redetect 210", 1, 1}),
     CaseName());
 
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
@@ -2475,7 +2480,46 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorsOpeningsCycleEndedBeforeTheCheck",
             "standard semi-auto separate input level cut-on-alarm delay=0,5 debounce=2 door-trigger | defect 1, open 0, "
             "open 2, door, dontdetectall, tick 3, dontdetect 1 158, close",
-            2, 3}),
+            2, 3},
+        // Rule 2: under the external trigger the door closed in the left mould's opening before any
+        // cycle began (both edges in their debounce); the right mould's cycle, begun by the time the
+        // door's edge is taken, is not judged as the door's check on its own pictures.
+        Row{"theDoorClosedInTheOpeningWhoseEdgeIsKept",
+            "turntable-both external level delay=0,5 debounce=10 door-trigger | open 3, pic all, open 0, door, tick 12",
+            0, 2},
+        // ... the door closed in the right mould's opening that the start's yes let close unchecked,
+        // the left mould's cycle begun by the start as its edge was in its debounce.
+        Row{"theDoorClosedInTheOpeningLetCloseUnchecked",
+            "turntable-both external level delay=0,0 debounce=8 door-trigger | open 0, pic all, open 3, stop, start yes "
+            "3741, door 137, tick 14",
+            0, 2},
+        // Rule 1: the same door's check judged the right mould's point as the left opening's check:
+        // the right opening closed with its mould point never judged, or released on it.
+        Row{"theDoorClosedInTheLeftOpeningOneCamera",
+            "turntable-both external level cameras=1 delay=27,20 debounce=7 door-trigger | open 0, pic 1, open 3, tick "
+            "25, pic all, door, wait 747, close",
+            0, 2},
+        Row{"theDoorClosedBeforeEitherCycleSemiAuto",
+            "turntable-both semi-auto external level delay=24,15 debounce=10 door-trigger | open 3, open 0, door, pic "
+            "all, stage, tick 17, tick 1, tick 3, tick 15, close 0",
+            0, 1},
+        // Rule 1: under the external trigger, the door's check that waited for the input of its
+        // opening back on is still that opening's (it was not taken as another opening's).
+        Row{"theDoorsCheckWaitsForTheInputBackOnExternal",
+            "standard external level delay=0,0 debounce=4 door-trigger | open, pic all, door 666, tick 3, blip 53, "
+            "wait 74, blip 58, tick 1, close",
+            0, 3},
+        // The bench: a cycle that Stop Detection ended is none that runs. After the next start the
+        // door's check is of the opening whose cycle runs then, the other input's edge kept (or its
+        // opening let close unchecked), though that other opening's cycle had begun before the stop.
+        Row{"theDoorAfterAStartNoTheOtherCycleStopped",
+            "turntable-both semi-auto external level delay=0,0 door-trigger | open 0, pic all, open 3, door 95, stop, "
+            "start no, door",
+            0, 4},
+        Row{"theDoorAfterAStartYesTheOtherCycleStopped",
+            "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, pic all, tick 1, stage, open 0, "
+            "stop, start yes 547, door 2654",
+            0, 5}),
     CaseName());
 
 // The seeds the environment names.
