@@ -588,6 +588,8 @@ void MouldCycle::keepStageEdges()
             if (!(kept & (1 << k)))
                 qInfo(next ? "input %d: edge kept for the opening that came during the alarm" : "input %d: edge kept for its opening", k);
             kept |= 1 << k;
+            // (Another mould-open input's edge kept meanwhile: it came in that opening too.)
+            keepStageEdgeForKeptStarts(k);
         }
     }
 }

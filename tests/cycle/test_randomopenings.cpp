@@ -267,7 +267,8 @@ enum class OpenFault {
     // short off, or a stage's edge in the other input's debounce. A kept edge whose opening closes
     // first ends its points "closed before it was judged": rows TwoInputsNeverJudged; a stage's
     // edge kept for the other input's kept edge, in both triggers and under the production-count
-    // stop, is mended: rows KeptStartWithBothMoulds).
+    // stop, is mended: rows KeptStartWithBothMoulds; and through a camera hold: rows
+    // TwoInputsStageThroughACameraHold).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
@@ -2520,6 +2521,26 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, pic all, tick 1, stage, open 0, "
             "stop, start yes 547, door 2654",
             0, 5}),
+    CaseName());
+
+// Started by its input, the turntable with both moulds in semi-auto: a stage's edge kept through a
+// camera hold while the other mould's edge is kept is that opening's too. Each with the NG alarms
+// it raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsStageThroughACameraHold, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 48747): the stage's input comes while a camera is lost, the left mould's edge
+        // kept: once the camera is back it enters the right mould's stage, and the left one's once
+        // its cycle begins (the left opening closed with its mould point never judged).
+        Row{"theStageEdgeKeptThroughTheHoldForTheKeptStart",
+            "turntable-both semi-auto input level cut-on-alarm delay=0,0 | open 3, open 0, lose 1, back 1, stage, "
+            "tick 10, close",
+            0, 4},
+        // Rule 1 (seed 94821): the same with the right mould closed before the camera came back.
+        Row{"theStageEdgeKeptThroughTheHoldTheRightMouldClosed",
+            "turntable-both semi-auto input level cameras=3 cut-on-alarm delay=0,0 | open 3, open 0, lose 3, stage, "
+            "back 3, close 3, off 0, wait 160",
+            0, 3}),
     CaseName());
 
 // The seeds the environment names.
