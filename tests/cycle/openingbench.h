@@ -65,6 +65,7 @@ struct Picture
     bool taken = false;  // false: no picture at all
     int ids[2] = {0, 0};
     int defect = 0;      // Step::Roles
+    bool beforeAnyInput = false; // taken before any mould-open input came on: its set is told as it is handed over
 
     bool of(int opening) const { return taken && opening > 0 && (ids[0] == opening || ids[1] == opening); }
     bool closedMould() const { return taken && ids[0] == 0 && ids[1] == 0; }
@@ -666,7 +667,10 @@ private:
             QObject::connect(ch, &CameraChannel::grabbed, [this, c, ch] {
                 if (ch->frameCount > m_lastFrame[c]) {
                     m_lastFrame[c] = ch->frameCount;
-                    m_pictures[c][ch->frameCount] = devices[c]->delivered;
+                    Picture picture = devices[c]->delivered;
+                    if (picture.beforeAnyInput)
+                        picture.ids[0] = setOf(c, picture.ids[0]);
+                    m_pictures[c][ch->frameCount] = picture;
                     m_frameAt[c][ch->frameCount] = now();
                 }
             });
@@ -855,7 +859,11 @@ private:
                     continue;
                 // A camera cut off takes no picture.
                 if (devices[c]->reachable) {
-                    devices[c]->pending.push_back(pictureNow(st.b));
+                    // (The machine's trigger only: a manual check's snapshot is of the opening under
+                    // way as the press finds it.)
+                    Picture p = pictureNow(st.b);
+                    p.beforeAnyInput = !m_inputSeen && m_early != 0 && p.ids[0] == m_early && p.ids[1] == 0;
+                    devices[c]->pending.push_back(p);
                     // (Handed over only once the program opened it again.)
                     if (!set[c]->cameraAlive)
                         m_shapes |= PictureAtAReopening;
@@ -1031,6 +1039,38 @@ private:
         return false;
     }
 
+    // "once a mould-open input was seen on; until then each set of pictures without the input is an
+    // opening of its own, as on a machine with no such input wired; a camera's picture joins the
+    // newest set while that set has none of its pictures yet": the set of a picture camera c hands
+    // over, taken before any such input (of the opening taken in, once the input came meanwhile).
+    // A camera that delivered a picture of the newest set begins the next, but while a point of the
+    // cycle that set began is due ("pictures that come while a point of the cycle is due are that
+    // cycle's"); during its NG alarm too, a set of its own. (A camera hands over its newest
+    // picture: one it took and never handed over is of no set.) On the turntable's right mould
+    // alone the pictures stand for no edge until its input comes ("pictures that come before the
+    // start input are kept for it"): the opening they began lasts until then.
+    int setOf(int c, int takenIn)
+    {
+        const bool keptForTheInput = m_settings.type == 2 && m_settings.moldSelect == 1;
+        if (m_inputSeen || !m_early || keptForTheInput)
+            return takenIn;
+        bool delivered = false;
+        for (const auto& [frame, picture] : m_pictures[c])
+            delivered = delivered || picture.of(m_early);
+        if (delivered && !pointDueOf(m_early))
+            m_early = newTrack();
+        return m_early;
+    }
+
+    // A point of the running cycle, begun for that opening, is due: in its delay, waiting for its
+    // pictures or held, or its Re-Mold re-detection.
+    bool pointDueOf(int opening) const
+    {
+        const Opening& o = cycle->opening();
+        return m_cycle.id > 0 && m_cycle.opening == opening
+            && (countdownRuns() || o.waitingCount > 0 || o.held != 0 || o.reDetect.point >= 0);
+    }
+
     int newTrack()
     {
         const int id = ++m_openingCount;
@@ -1125,6 +1165,7 @@ private:
         l.onSince = now();
         l.offSince = -1;
         m_tracks[l.opening].inputs |= bit(k);
+        m_inputSeen = true;
 
         // The input back on may be the edge an opening whose cycle has not begun takes, a debounce
         // later: the watch runs from its cycle start.
@@ -2860,6 +2901,7 @@ private:
     std::map<int, Track> m_tracks;
     int m_openingCount = 0;
     int m_early = 0;          // the opening its pictures began, its input not yet on
+    bool m_inputSeen = false; // a mould-open input came on (before it, each set of pictures is an opening)
     int m_blipping = 0;       // inputs in an off the bench makes shorter than a closing
     int m_segment = 0;        // the opening record: a new one at each opening, Stop and Start Detection
     int m_closedOpening = 0;

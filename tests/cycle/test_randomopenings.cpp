@@ -271,12 +271,13 @@ enum class OpenFault {
     // TwoInputsStageThroughACameraHold).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
-    // (several sets of pictures before any mould-open input was seen on, which the program takes
-    // as openings of their own, a machine with no such input wired; a manual check pressed with a
-    // camera away, whose next picture counts as its snapshot; a start into the open mould after a
-    // stop or an NG alarm): judged on another opening's pictures or twice, a camera named silent
-    // though it delivered (with a manual check or several sets of pictures before any input; see
-    // openFaultOf), or an opening closing unjudged after such pictures. (The start's question names
+    // (a manual check pressed with a camera away, whose next picture counts as its snapshot; a
+    // start into the open mould after a stop or an NG alarm; pictures taken while detection was
+    // stopped): judged on another opening's pictures or twice (once a mould-open input came on), a
+    // camera named silent though it delivered (with a manual check; see openFaultOf), or an opening
+    // closing unjudged after such pictures. (Several sets of pictures before any mould-open input,
+    // each an opening of its own as the README has it, are the bench's: rows
+    // ExternalSetsBeforeAnyInput.) (The start's question names
     // no camera that delivered: rows ExternalStartsQuestion.) (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
     // ExternalPictures.)
@@ -330,23 +331,12 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
         // A camera named silent though it delivered its opening's picture stays open where a
         // manual check's snapshot and the opening's trigger picture are one frame (the program
-        // takes it for the snapshot of the closed mould), where a manual check a camera hold put
+        // takes it for the snapshot of the closed mould), and where a manual check a camera hold put
         // off waits for a snapshot (a camera away at the press: pictures, an opening or a camera
-        // lost before it), and with several sets of pictures before any mould-open input (a
-        // camera's second picture before it: each set an opening of its own). (One set whose
-        // pictures come before and after a manual check's judgement is mended: rows
-        // ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet.)
-        std::array<int, 8> picturesBeforeAnyInput{};
-        bool severalSetsBeforeAnyInput = false;
-        for (const Step& st : script.steps) {
-            if (st.kind == Step::Open)
-                break;
-            if (st.kind != Step::Pic)
-                continue;
-            for (int c = 0; c < 8; ++c)
-                if (st.a == 0 || st.a == c + 1)
-                    severalSetsBeforeAnyInput = ++picturesBeforeAnyInput[size_t(c)] > 1 || severalSetsBeforeAnyInput;
-        }
+        // lost before it). (One set whose pictures come before and after a manual check's judgement
+        // is mended: rows ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet; several
+        // sets before any mould-open input, each an opening of its own, are the bench's: rows
+        // ExternalSetsBeforeAnyInput.)
         bool beforeTheCheck = false;
         for (const Step& st : script.steps) {
             if (st.kind == Step::Manual)
@@ -357,13 +347,19 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         // back, not yet opened again) and is handed over at its reopening, the mould closed or
         // another opening begun meanwhile: the program takes it as of the opening under way then.
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && (((shapes & OpeningBench::ManualCheck) && beforeTheCheck) || (shapes & OpeningBench::PictureAtAReopening)
-                || severalSetsBeforeAnyInput);
+            && (((shapes & OpeningBench::ManualCheck) && beforeTheCheck) || (shapes & OpeningBench::PictureAtAReopening));
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
             && sig.contains(QLatin1String("for a camera that delivered its opening's picture"));
-        const bool picture = (b.rule == 2 && !closedMould) || b.rule == 4 || namedSilent || askedAfterASnapshot;
+        // A point judged twice in one opening stays open only once a mould-open input came on:
+        // before it each set of pictures is an opening of its own, judged once (rows
+        // ExternalSetsBeforeAnyInput).
+        bool inputBefore = false;
+        for (size_t i = 0; i < script.steps.size() && int(i) <= b.step; ++i)
+            inputBefore = inputBefore || script.steps[i].kind == Step::Open;
+        const bool picture = (b.rule == 2 && !closedMould) || (b.rule == 4 && inputBefore) || namedSilent
+            || askedAfterASnapshot;
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
         const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
@@ -2186,6 +2182,52 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 | open 2, open 0, pic all, tick 1, off 0, tick 1, "
             "manual prod, close, open 2, tick 3, pic all, tick 3",
             0, 3}),
+    CaseName());
+
+// The README's rule for the pictures before any mould-open input was seen on: "each set of
+// pictures without the input is an opening of its own, as on a machine with no such input wired; a
+// camera's picture joins the newest set while that set has none of its pictures yet".
+INSTANTIATE_TEST_SUITE_P(
+    ExternalSetsBeforeAnyInput, RandomOpeningRows,
+    ::testing::Values(
+        // Two full sets before any input: two openings, each judged by a cycle of its own (the bench
+        // took them for one opening, its points judged twice: seeds 5,927, 10,600 and 25 more).
+        Row{"twoFullSetsAreTwoOpenings", "standard external level delay=0,0 | pic all, tick 1, pic all, tick 1", 0, 4},
+        // ... in semi-auto, the safety door opened between them (seeds 9,818 and 99,511).
+        Row{"twoFullSetsWithTheDoorBetween",
+            "standard semi-auto external level delay=0,0 | pic all, door 110, pic all, stage", 0, 3},
+        // ... three cameras, the first set's pictures one by one (seed 29,263).
+        Row{"aSetTakenCameraByCameraThenAFullOne",
+            "two-colour-left external level cameras=3 delay=0,0 | pic 1, pic 3, pic 2, tick 1, pic all, stage", 0, 3},
+        // ... an off shorter than a closing once the input came (seed 12,252).
+        Row{"twoFullSetsThenTheInputAndAShortOff",
+            "standard external level delay=5,0 | pic all, wait 843, pic all, tick 1, open, blip 73, tick 6", 0, 4},
+        // Rule 5: one full set, then one camera's picture: a set of its own, which has no picture of
+        // the other camera, so that camera is named (the bench took it for the first set's: seeds
+        // 19,945, 48,702, 77,139 and 95,980).
+        Row{"oneCamerasPictureAfterAFullSetNamesTheOther",
+            "standard external level delay=0,0 | pic all, tick 1, pic 1, tick 10", 0, 2},
+        // Rule 5: ... the first set's NG alarm ended by the automatic clearing (seed 26,541).
+        Row{"oneCamerasPictureAfterTheClearedAlarmNamesTheOther",
+            "standard external level delay=0,0 clearing=7 | pic all defect mould, wait 157, pic 2, tick 15", 1, 3},
+        // Pictures that come while a point of the set's cycle is due are that cycle's: the second set
+        // is judged by the mould point in its delay, no cycle of its own.
+        Row{"aSetWhileAPointIsDueIsTheCycles",
+            "two-colour-left external level delay=0,5 | pic all defect mould, stage, pic all, wait 698", 0, 2},
+        // A camera hands over its newest picture: the one it took before it is of no set, and the
+        // other camera's picture and this one are one set.
+        Row{"aPictureNeverHandedOverIsOfNoSet", "standard external level delay=0,0 | pic 1, pic 2, pic 2, open", 0,
+            2},
+        // A manual check's snapshot is of the set under way as the press finds it, the camera that
+        // delivered a picture of it too.
+        Row{"theSnapshotIsOfTheSetUnderWay", "standard external level cameras=3 delay=0,0 | pic 3, manual prod, open 0",
+            0, 2},
+        Row{"theSnapshotOfACameraWithAPictureOfTheSet",
+            "standard external level delay=0,0 | pic 2 defect mould, manual mould, open", 0, 2},
+        // On the turntable's right mould the pictures are kept for its input: the opening they began
+        // lasts until it comes.
+        Row{"theRightMouldsPicturesAreKeptForItsInput",
+            "turntable-right external level delay=0,0 | pic all, wait 247, pic 2, tick 1, open", 0, 2}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
