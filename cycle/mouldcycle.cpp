@@ -650,9 +650,9 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (starts && (edgeCollides(k) || delayRunning())) {
                 // (Pictures that come while a point of the cycle is due are that cycle's: they keep
-                // no edge of the input they stand for, which, off, comes on later in an opening of its
-                // own, and on, has its own edge.)
-                if (pictures) {
+                // no edge of the input they stand for while it is off, which comes on later in an
+                // opening of its own.)
+                if (pictures && !m_levels.on(k)) {
                     qInfo("input %d: edge not taken, a point of the cycle is still due", k);
                     continue;
                 }

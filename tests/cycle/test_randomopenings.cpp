@@ -2437,6 +2437,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartAfterThePicturesStoodForTheEdge",
             "standard separate external level cameras=1 clamp-p=3 timed-cut delay=0,0 debounce=6 itime=7 | open 0, pic "
             "1, tick 1, stop, tick 1, start yes 2645, blip 255, tick 27, tick 15, tick 11, tick 30",
+            0},
+        // Rule 1 (from seed 70,747): on the turntable with both moulds, the pictures that stand for
+        // the right mould's edge, its input on, with the left mould's point in its delay keep that
+        // edge for the right mould's opening (dropped, that opening closed with its mould point
+        // never judged, the clamp released in it).
+        Row{"picturesKeepTheEdgeOfAnInputOn",
+            "turntable-both external level cameras=1 delay=0,5 | open 3, tick 7, off 3, open 0, tick 1, open 3, pic 1, "
+            "tick 11, close",
             0}),
     CaseName());
 
