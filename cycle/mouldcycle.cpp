@@ -547,8 +547,11 @@ int MouldCycle::externalTrigger(bool busy)
         // One opening's pictures start one cycle at the most: pictures that come while a point of
         // the cycle is due are that cycle's, and so are those of an opening whose cycle runs (its
         // input's edge began it, or its input came on in it).
-        const bool ofTheCycle =
-            m_opening.lasts() && m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn);
+        // (Input k's edge stood for already in its opening, whatever cycle runs then, the one the
+        // separate signal's input 2 began, say: the pictures are that cycle's.)
+        const bool ofTheCycle = m_opening.lasts()
+            && ((m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn))
+                || (m_stoodFor[k] != 0 && m_levels.opening(k) == m_stoodFor[k]));
         if (ofTheCycle)
             qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
         const bool starts = !cycleBusy() && !ofTheCycle;
@@ -624,8 +627,11 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (On the standard machine the pictures stand for input 0's edge: the separate signal's
             // input 2, taken as the opening's own, still starts its own point.)
             const bool standsFor = type() != 0 || k == 0;
-            if (starts && !pictures && m_opening.lasts() && m_opening.byPictures && m_opening.input == k && standsFor
-                && (stillToJudge || itsOpening)) {
+            // (On as they came, in the same opening: whatever cycle began since, another input's say.)
+            const bool onAsTheyCame = m_levels.opening(k) == m_stoodFor[k];
+            if (starts && !pictures && standsFor
+                && ((m_opening.lasts() && m_opening.byPictures && m_opening.input == k && (stillToJudge || itsOpening))
+                    || onAsTheyCame)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
             }
@@ -646,6 +652,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 continue;
             }
             if (starts && (edgeCollides(k) || delayRunning())) {
+                // (Pictures that come while a point of the cycle is due are that cycle's: they keep
+                // no edge of the input they stand for while it is off, which comes on later in an
+                // opening of its own.)
+                if (pictures && !m_levels.on(k)) {
+                    qInfo("input %d: edge not taken, a point of the cycle is still due", k);
+                    continue;
+                }
                 edgeNotTaken(k, "a point of the cycle is still due");
                 continue;
             }
@@ -1230,6 +1243,8 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         }
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
+        // (The start's cycle is the opening's now: no edge of it was stood for by pictures.)
+        std::fill(std::begin(m_stoodFor), std::end(m_stoodFor), 0);
         m_startFoundOpen = 0;
         m_opening.pictures.lostWithFrame = 0;
         // The operator let the open mould close without a check of this opening: no camera is
@@ -1809,6 +1824,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     m_opening.number = opening;
     if (on && !pictures && k >= 0 && k < 8)
         m_cycleOf[k] = opening;
+    // (Its input on as the pictures came, its edge in its debounce say: that edge is of their
+    // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2.)
+    if (on && pictures && k >= 0 && k < 8)
+        m_stoodFor[k] = m_levels.opening(k);
     m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;

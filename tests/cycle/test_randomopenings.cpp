@@ -2451,6 +2451,51 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | open 2, pic all defect, off 2, open 0, redetect 210", 1, 1}),
     CaseName());
 
+// Two mould-open inputs under way at once under the external trigger with "separate Detection
+// signal": one opening's pictures start one cycle at the most, whether its input's edge ends its
+// debounce after them or not, and whatever cycle input 2 begins meanwhile.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsSeparateSignalDebounce, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 4 (seed 32,599): input 0 on as the pictures of input 2's opening came, its edge in its
+        // debounce: that edge was stood for, after input 2's cycle start too (it started a second
+        // cycle on them and judged the product again).
+        Row{"theStoodForEdgeAfterInput2sCycleStart",
+            "standard separate external level delay=0,0 debounce=4 | open 2, open 0, pic all, tick 4", 0, 2},
+        // Rule 4 (seed 54,242): ... and input 0's opening the older one, the pictures of both.
+        Row{"theStoodForEdgeOfTheOlderOpening",
+            "standard separate external level delay=0,0 debounce=5 | open 0, open 2, pic all, tick 9", 0, 2},
+        // Rule 4 (seed 36,734): the pictures of input 2's opening that come once input 2's edge began
+        // its cycle are that cycle's: input 0's edge was stood for already (they started a second
+        // cycle for it and judged the product again).
+        Row{"picturesOfInput2sCycleAfterTheStoodForEdge",
+            "standard separate external level delay=0,0 debounce=5 | open 0, pic all, open 2, tick 6, pic all, tick 1",
+            0, 2},
+        // Rule 4 (seed 80,190): the pictures of input 2's opening that come with its mould point in its
+        // delay are its cycle's and keep no edge of input 0, never on in it: input 0 coming on later
+        // begins an opening of its own (its opening took that kept edge as its cycle's, and its own
+        // edge started a second).
+        Row{"noEdgeKeptForAnInputNeverOnInTheOpening",
+            "standard semi-auto separate external level delay=0,5 debounce=1 | open 2, pic all, wait 230, close, open 0, "
+            "pic all, tick 2",
+            0, 1},
+        // Rule 5 (from seed 66,748): a start into the open mould whose pictures stood for input 0's
+        // edge: the edge of input 0 back on after the start is the start's cycle's own (it was taken
+        // as stood for, and the start's timed cut outlasted the I-Time watch).
+        Row{"aStartAfterThePicturesStoodForTheEdge",
+            "standard separate external level cameras=1 clamp-p=3 timed-cut delay=0,0 debounce=6 itime=7 | open 0, pic "
+            "1, tick 1, stop, tick 1, start yes 2645, blip 255, tick 27, tick 15, tick 11, tick 30",
+            0},
+        // Rule 1 (from seed 70,747): on the turntable with both moulds, the pictures that stand for
+        // the right mould's edge, its input on, with the left mould's point in its delay keep that
+        // edge for the right mould's opening (dropped, that opening closed with its mould point
+        // never judged, the clamp released in it).
+        Row{"picturesKeepTheEdgeOfAnInputOn",
+            "turntable-both external level cameras=1 delay=0,5 | open 3, tick 7, off 3, open 0, tick 1, open 3, pic 1, "
+            "tick 11, close",
+            0}),
+    CaseName());
+
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
 // detection"): of the opening the door closed in, while it lasts.
 INSTANTIATE_TEST_SUITE_P(
