@@ -296,7 +296,9 @@ void MouldCycle::grabFrames(int of, int also)
 {
     followLostCameras(of, also);
     for (int c = 0; c < cameras(); ++c) {
-        w.fresh.edgeBase[c] = frames(c);
+        const bool snapshot = (m_snapshotsTaken & (1 << c)) != 0;
+        w.fresh.edgeBase[c] = frames(c) - (snapshot ? 1 : 0);
+        handOverSnapshot(c, of, also);
         if (grab(c))
             frameDelivered(c, of, also);
         // (Back, with nothing taken while it was lost: its pictures are of their moment again.)
@@ -953,13 +955,12 @@ void MouldCycle::SlotManualTrig(int point)
             return;
         }
     }
-    // With every camera present (the end of a camera's hold is the pass's to see), the pictures the
-    // machine's trigger took before the press are handed over first: those of an opening under way
-    // show the mould open.
-    const bool atPress = gpWPara->extTrigger != 0 && !camerasAway();
+    // The pictures the machine's trigger took before the press are handed over first, by every
+    // camera present (the end of a camera's hold is the pass's to see): those of an opening under
+    // way show the mould open.
+    const int present = gpWPara->extTrigger != 0 ? aliveCameras() & ~w.fresh.stalled : 0;
     const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
-    if (atPress)
-        handOverPictures(takenIn);
+    handOverPictures(takenIn, present);
     w.pendingPoint = point;
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
     // input off, no picture of the opening to come), it is the check's alone, of no opening.
@@ -968,18 +969,27 @@ void MouldCycle::SlotManualTrig(int point)
     m_snapshotCameras = aliveCameras();
     for (int c = 0; c < 8; ++c)
         m_pressFrames[c] = frames(c);
+    // ... and the check judges the picture it kept, its newest (none comes before its trigger).
+    for (int c = 0; c < cameras(); ++c)
+        if (!(m_snapshotCameras & (1 << c)))
+            judgeKeptPicture(c);
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
     // another picture in its place; the check judges it from the frame before it (m_pressFrames).
-    if (atPress)
-        handOverPictures(takenIn);
+    handOverPictures(takenIn, present);
+    // So is that of a camera alive but without pictures, handed over in the next pass (the end of
+    // its hold is the pass's to see): a picture the trigger takes after the press is one of its own.
+    if (gpWPara->extTrigger != 0)
+        for (int c = 0; c < cameras(); ++c)
+            if ((aliveCameras() & w.fresh.stalled & ~m_snapshotsTaken & (1 << c)) && grab(c))
+                m_snapshotsTaken |= 1 << c;
 }
 
-void MouldCycle::handOverPictures(int of)
+void MouldCycle::handOverPictures(int of, int present)
 {
     for (int c = 0; c < cameras(); ++c)
-        if (grab(c))
+        if ((present & (1 << c)) && grab(c))
             frameDelivered(c, of, m_levels.otherPictureOpening());
 }
 
@@ -2013,8 +2023,26 @@ void MouldCycle::noteLostCameras()
     }
     w.fresh.stalled |= lost;
     // A camera lost before it delivered a manual check's snapshot owes none: its next picture is
-    // the machine's.
+    // the machine's, and the check judges the picture it kept.
+    for (int c = 0; c < cameras(); ++c)
+        if (m_snapshotCameras & lost & (1 << c))
+            judgeKeptPicture(c);
     m_snapshotCameras &= alive;
+    m_snapshotsTaken &= alive;
+}
+
+void MouldCycle::handOverSnapshot(int camera, int of, int also)
+{
+    if (!(m_snapshotsTaken & (1 << camera)))
+        return;
+    m_snapshotsTaken &= ~(1 << camera);
+    frameDelivered(camera, of, also);
+}
+
+void MouldCycle::judgeKeptPicture(int camera)
+{
+    if (frames(camera) > 0)
+        m_pressFrames[camera] = std::min(m_pressFrames[camera], frames(camera) - 1);
 }
 
 void MouldCycle::followLostCameras(int of, int also)
