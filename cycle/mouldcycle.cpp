@@ -296,9 +296,8 @@ void MouldCycle::grabFrames(int of, int also)
 {
     followLostCameras(of, also);
     for (int c = 0; c < cameras(); ++c) {
-        const bool snapshot = (m_snapshotsTaken & (1 << c)) != 0;
-        w.fresh.edgeBase[c] = frames(c) - (snapshot ? 1 : 0);
-        handOverSnapshot(c, of, also);
+        w.fresh.edgeBase[c] = frames(c);
+        handOverFramesTaken(c, of, also);
         if (grab(c))
             frameDelivered(c, of, also);
         // (Back, with nothing taken while it was lost: its pictures are of their moment again.)
@@ -961,18 +960,27 @@ void MouldCycle::SlotManualTrig(int point)
     const int present = gpWPara->extTrigger != 0 ? aliveCameras() & ~w.fresh.stalled : 0;
     const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
     handOverPictures(takenIn, present);
+    // A camera alive but without pictures hands its pictures over in the next pass, each a frame
+    // of its own: one taken before the press shows the mould open too.
+    const int away = gpWPara->extTrigger != 0 ? aliveCameras() & w.fresh.stalled : 0;
+    int takenBefore = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if ((away & (1 << c)) && grab(c))
+            takenBefore |= 1 << c;
+    m_framesTaken |= takenBefore;
     w.pendingPoint = point;
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
     // input off, no picture of the opening to come), it is the check's alone, of no opening.
-    m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn;
+    m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn && takenBefore == 0;
     // (A camera marked lost takes none: its next picture is the machine's.)
     m_snapshotCameras = aliveCameras();
     for (int c = 0; c < 8; ++c)
         m_pressFrames[c] = frames(c);
-    // ... and the check judges the picture it kept, its newest (none comes before its trigger).
+    // ... and the check judges the picture it kept, its newest (none comes before its trigger; one
+    // that never delivered keeps none).
     for (int c = 0; c < cameras(); ++c)
         if (!(m_snapshotCameras & (1 << c)))
-            judgeKeptPicture(c);
+            m_pressFrames[c] = std::max(frames(c) - 1, 0);
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
@@ -980,10 +988,17 @@ void MouldCycle::SlotManualTrig(int point)
     handOverPictures(takenIn, present);
     // So is that of a camera alive but without pictures, handed over in the next pass (the end of
     // its hold is the pass's to see): a picture the trigger takes after the press is one of its own.
-    if (gpWPara->extTrigger != 0)
-        for (int c = 0; c < cameras(); ++c)
-            if ((aliveCameras() & w.fresh.stalled & ~m_snapshotsTaken & (1 << c)) && grab(c))
-                m_snapshotsTaken |= 1 << c;
+    for (int c = 0; c < cameras(); ++c)
+        if ((away & (1 << c)) && grab(c))
+            m_framesTaken |= 1 << c;
+}
+
+void MouldCycle::handOverFramesTaken(int camera, int of, int also)
+{
+    if (!(m_framesTaken & (1 << camera)))
+        return;
+    m_framesTaken &= ~(1 << camera);
+    frameDelivered(camera, of, also);
 }
 
 void MouldCycle::handOverPictures(int of, int present)
@@ -2023,26 +2038,8 @@ void MouldCycle::noteLostCameras()
     }
     w.fresh.stalled |= lost;
     // A camera lost before it delivered a manual check's snapshot owes none: its next picture is
-    // the machine's, and the check judges the picture it kept.
-    for (int c = 0; c < cameras(); ++c)
-        if (m_snapshotCameras & lost & (1 << c))
-            judgeKeptPicture(c);
+    // the machine's.
     m_snapshotCameras &= alive;
-    m_snapshotsTaken &= alive;
-}
-
-void MouldCycle::handOverSnapshot(int camera, int of, int also)
-{
-    if (!(m_snapshotsTaken & (1 << camera)))
-        return;
-    m_snapshotsTaken &= ~(1 << camera);
-    frameDelivered(camera, of, also);
-}
-
-void MouldCycle::judgeKeptPicture(int camera)
-{
-    if (frames(camera) > 0)
-        m_pressFrames[camera] = std::min(m_pressFrames[camera], frames(camera) - 1);
 }
 
 void MouldCycle::followLostCameras(int of, int also)

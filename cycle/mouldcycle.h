@@ -511,6 +511,9 @@ private:
     // Between passes: the pictures the cameras present (a bit each) hold, each of opening of,
     // handed over now.
     void handOverPictures(int of, int present);
+    // The frames a manual check's press grabbed of a camera without pictures (before a pass's or a
+    // start's own grab), of opening of, handed over now.
+    void handOverFramesTaken(int camera, int of, int also);
     bool camerasPresent();
     void camerasBack();
     void alarmStopPass();
@@ -595,10 +598,6 @@ private:
     // Under the external trigger, the openings a picture taken now is of (of, also): each camera
     // the program has lost keeps those it took pictures in all along since its loss.
     void followLostCameras(int of, int also);
-    // A manual check's camera that takes no snapshot: the check judges its newest picture.
-    void judgeKeptPicture(int camera);
-    // The snapshot a camera without pictures took at a manual check's press, handed over now.
-    void handOverSnapshot(int camera, int of, int also);
     // Every camera is alive and delivered again: the held slots run again, in slot order (those the
     // NG alarm holds too once it is resolved).
     void resumeHeld();
@@ -670,7 +669,7 @@ private:
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
-    int m_snapshotsTaken = 0;                       // the cameras whose snapshot was grabbed, not handed over
+    int m_framesTaken = 0;                          // the cameras whose frames a press grabbed, not handed over
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     // By camera the program lost (under the external trigger): the openings a picture was of at
     // every moment since its loss (0: none). Its first picture once back was taken meanwhile.

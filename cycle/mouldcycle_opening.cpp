@@ -33,7 +33,7 @@ void MouldCycle::grabPicturesTaken()
     if (!gpWPara || gpWPara->extTrigger == 0)
         return;
     for (int c = 0; c < cameras(); ++c) {
-        handOverSnapshot(c, m_levels.pictureOpening(nowMs(), closingMs()), m_levels.otherPictureOpening());
+        handOverFramesTaken(c, m_levels.pictureOpening(nowMs(), closingMs()), m_levels.otherPictureOpening());
         if (grab(c))
             frameDelivered(c);
     }

@@ -271,8 +271,7 @@ enum class OpenFault {
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (several sets of pictures before any mould-open input was seen on, which the program takes
-    // as openings of their own, a machine with no such input wired; a manual check pressed with a
-    // camera without pictures, whose picture from before the press counts as its snapshot, or after
+    // as openings of their own, a machine with no such input wired; a manual check pressed after
     // pictures every camera lost; a start into the open mould after a
     // stop or an NG alarm): judged on another opening's pictures or twice, a camera named silent
     // though it delivered (with a manual check or several sets of pictures before any input; see
@@ -328,16 +327,15 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     if (script.settings.external) {
         // (A point judged on pictures of the closed mould is mended: a manual check's snapshot.)
         const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
-        // A camera named silent though it delivered its opening's picture stays open where a
-        // manual check's snapshot and the opening's trigger picture taken before the press are one
-        // frame of a camera without pictures (the program takes it for the snapshot of the closed
-        // mould), where the machine's trigger took its pictures while every camera was lost before
-        // a manual check's press (the program saw no opening: its snapshot is of the closed mould
-        // there), and with several sets of pictures before any mould-open input (a camera's second
-        // picture before it: each set an opening of its own). (One set whose pictures come before
-        // and after a manual check's judgement is mended: rows
+        // A camera named silent though it delivered its opening's picture stays open where the
+        // machine's trigger took its pictures while every camera was lost before a manual check's
+        // press (the program saw no opening: its snapshot is of the closed mould there), and with
+        // several sets of pictures before any mould-open input (a camera's second picture before
+        // it: each set an opening of its own). (One set whose pictures come before and after a
+        // manual check's judgement is mended: rows
         // ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet; a camera lost at the
-        // press, the pictures of the cameras present at it and a trigger's picture after it too:
+        // press, the pictures of the cameras present at it, and a camera without pictures whose
+        // picture before the press or the trigger's after it was one frame with its snapshot too:
         // rows ExternalClosedMouldPictures/aCameraLostAtThePressIsJudgedOnItsPicture and after.)
         std::array<int, 8> picturesBeforeAnyInput{};
         bool severalSetsBeforeAnyInput = false;
@@ -2190,9 +2188,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Rule 5 (seed 84,063): ... its picture of an opening the mould closed on since.
         Row{"aCameraLostAtThePressAfterAClosing",
             "standard external level delay=0,0 | open, pic 1, close, lose 1, manual prod, back 1, tick 20", 0, 1},
-        // Rule 5 (seed 26,824): a camera lost after the press, before it handed its snapshot over,
-        // owes none: the check judges the picture it kept.
-        Row{"aCameraLostBeforeItsSnapshotIsJudgedOnItsPicture",
+        // Rule 5 (seed 26,824): with another camera without pictures at the press, a camera present
+        // hands its snapshot over at the press: lost just after, it owes none (the check waited for
+        // it, and named the camera silent).
+        Row{"aCameraPresentAtThePressLostAfterIt",
             "standard external level delay=0,0 | open, pic 1, wait 555, close, manual mould, lose 1, back 1, tick 30", 0,
             1},
         // Rule 5 (seeds 12,021 and 55,740): with another camera away at the press, the cameras present
@@ -2219,6 +2218,24 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theSnapshotOfTheOtherCameraWithoutPictures",
             "standard external level delay=0,0 | open, tick 6, close, manual prod, pic 2, open, tick 9, pic 1, tick 3", 0,
             2},
+        // Rule 5 (seeds 24,726 and 97,108): ... and the picture such a camera took before the press
+        // is a frame of its own too: it shows the mould open, so the snapshot is of that opening (one
+        // frame with the snapshot, it was set aside as the closed mould's, and the camera named
+        // silent, or asked about at the start).
+        Row{"thePictureOfACameraWithoutPicturesBeforeThePress",
+            "standard external level delay=0,0 | open, tick 6, close, pic 1 defect mould, manual prod, open, tick 9", 0,
+            2},
+        Row{"thePicturesOfCamerasWithoutPicturesBeforeThePressAndAStart",
+            "standard external level delay=11,0 | open, tick 13, door 693, close, pic all, manual prod, open, stop 1485, "
+            "start yes",
+            0, 2},
+        // Rule 5 (seed 23,581, while that grab was left to the pass): ... Start Detection before
+        // that pass takes them in first: the cameras delivered the right mould's opening, and the
+        // start asks nothing about it.
+        Row{"theSnapshotOfACameraWithoutPicturesBeforeAStart",
+            "turntable-both external level delay=0,0 | open 3, wait 858, close, open 3, manual mould, stop, start yes, "
+            "tick 3, close, open, pic all, tick 3",
+            0, 4},
         // Rule 5: with the right mould open the snapshot is of its opening, though the left one
         // closed (it was set aside as the closed mould's, and the camera named silent).
         Row{"theSnapshotWithTheOtherMouldOpen",
