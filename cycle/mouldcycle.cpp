@@ -300,6 +300,7 @@ void MouldCycle::grabFrames(int of, int also)
     followLostCameras(of, also);
     for (int c = 0; c < cameras(); ++c) {
         w.fresh.edgeBase[c] = frames(c);
+        handOverFramesTaken(c, of, also);
         if (grab(c))
             frameDelivered(c, of, also);
         // (Back, with nothing taken while it was lost: its pictures are of their moment again.)
@@ -969,33 +970,57 @@ void MouldCycle::SlotManualTrig(int point)
             return;
         }
     }
-    // With every camera present (the end of a camera's hold is the pass's to see), the pictures the
-    // machine's trigger took before the press are handed over first: those of an opening under way
-    // show the mould open.
-    const bool atPress = gpWPara->extTrigger != 0 && !camerasAway();
+    // The pictures the machine's trigger took before the press are handed over first, by every
+    // camera present (the end of a camera's hold is the pass's to see): those of an opening under
+    // way show the mould open.
+    const int present = gpWPara->extTrigger != 0 ? aliveCameras() & ~w.fresh.stalled : 0;
     const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
-    if (atPress)
-        handOverPictures(takenIn);
+    handOverPictures(takenIn, present);
+    // A camera alive but without pictures hands its pictures over in the next pass, each a frame
+    // of its own: one taken before the press shows the mould open too.
+    const int away = gpWPara->extTrigger != 0 ? aliveCameras() & w.fresh.stalled : 0;
+    int takenBefore = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if ((away & (1 << c)) && grab(c))
+            takenBefore |= 1 << c;
+    m_framesTaken |= takenBefore;
     w.pendingPoint = point;
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
     // input off, no picture of the opening to come), it is the check's alone, of no opening.
-    m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn;
+    m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn && takenBefore == 0;
     // (A camera marked lost takes none: its next picture is the machine's.)
     m_snapshotCameras = aliveCameras();
     for (int c = 0; c < 8; ++c)
         m_pressFrames[c] = frames(c);
+    // ... and the check judges the picture it kept, its newest (none comes before its trigger; one
+    // that never delivered keeps none).
+    for (int c = 0; c < cameras(); ++c)
+        if (!(m_snapshotCameras & (1 << c)))
+            m_pressFrames[c] = std::max(frames(c) - 1, 0);
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
     // another picture in its place; the check judges it from the frame before it (m_pressFrames).
-    if (atPress)
-        handOverPictures(takenIn);
+    handOverPictures(takenIn, present);
+    // So is that of a camera alive but without pictures, handed over in the next pass (the end of
+    // its hold is the pass's to see): a picture the trigger takes after the press is one of its own.
+    for (int c = 0; c < cameras(); ++c)
+        if ((away & (1 << c)) && grab(c))
+            m_framesTaken |= 1 << c;
 }
 
-void MouldCycle::handOverPictures(int of)
+void MouldCycle::handOverFramesTaken(int camera, int of, int also)
+{
+    if (!(m_framesTaken & (1 << camera)))
+        return;
+    m_framesTaken &= ~(1 << camera);
+    frameDelivered(camera, of, also);
+}
+
+void MouldCycle::handOverPictures(int of, int present)
 {
     for (int c = 0; c < cameras(); ++c)
-        if (grab(c))
+        if ((present & (1 << c)) && grab(c))
             frameDelivered(c, of, m_levels.otherPictureOpening());
 }
 

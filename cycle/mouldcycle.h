@@ -508,8 +508,12 @@ private:
     // One frame per camera; under the external trigger a picture is of the openings it was taken
     // in: of (and also, the other opening under way), as they were before this pass's edges.
     void grabFrames(int of, int also);
-    // Between passes: the pictures the cameras hold, each of opening of, handed over now.
-    void handOverPictures(int of);
+    // Between passes: the pictures the cameras present (a bit each) hold, each of opening of,
+    // handed over now.
+    void handOverPictures(int of, int present);
+    // The frames a manual check's press grabbed of a camera without pictures (before a pass's or a
+    // start's own grab), of opening of, handed over now.
+    void handOverFramesTaken(int camera, int of, int also);
     bool camerasPresent();
     void camerasBack();
     void alarmStopPass();
@@ -665,6 +669,7 @@ private:
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
+    int m_framesTaken = 0;                          // the cameras whose frames a press grabbed, not handed over
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     // By camera the program lost (under the external trigger): the openings a picture was of at
     // every moment since its loss (0: none). Its first picture once back was taken meanwhile.

@@ -32,9 +32,11 @@ void MouldCycle::grabPicturesTaken()
     // openings under way as that pass left them, as a pass's own grab takes them.
     if (!gpWPara || gpWPara->extTrigger == 0)
         return;
-    for (int c = 0; c < cameras(); ++c)
+    for (int c = 0; c < cameras(); ++c) {
+        handOverFramesTaken(c, m_levels.pictureOpening(nowMs(), closingMs()), m_levels.otherPictureOpening());
         if (grab(c))
             frameDelivered(c);
+    }
 }
 
 int MouldCycle::openingUnderWay() const

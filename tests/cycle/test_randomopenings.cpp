@@ -271,13 +271,13 @@ enum class OpenFault {
     // TwoInputsStageThroughACameraHold).
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
-    // (a manual check pressed with a camera away, whose next picture counts as its snapshot; a
-    // start into the open mould after a stop or an NG alarm; pictures taken while detection was
-    // stopped): judged on another opening's pictures or twice (once a mould-open input came on), a
-    // camera named silent though it delivered (with a manual check; see openFaultOf), or an opening
-    // closing unjudged after such pictures. (Several sets of pictures before any mould-open input,
-    // each an opening of its own as the README has it, are the bench's: rows
-    // ExternalSetsBeforeAnyInput.) (The start's question names
+    // (a manual check pressed after pictures that every camera took while lost; a start into the
+    // open mould after a stop or an NG alarm; pictures taken while detection was stopped): judged
+    // on another opening's pictures or twice (once a mould-open input came on), a camera named
+    // silent though it delivered (with a manual check; see openFaultOf), or an opening closing
+    // unjudged after such pictures. (Several sets of pictures before any mould-open input, each an
+    // opening of its own as the README has it, are the bench's: rows ExternalSetsBeforeAnyInput.)
+    // (The start's question names
     // no camera that delivered: rows ExternalStartsQuestion.) (Pictures before the input that comes after their verdict, in
     // an off shorter than a closing and while their cycle is due are their opening's: the rows of
     // ExternalPictures.)
@@ -329,19 +329,23 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     if (script.settings.external) {
         // (A point judged on pictures of the closed mould is mended: a manual check's snapshot.)
         const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
-        // A camera named silent though it delivered its opening's picture stays open where a
-        // manual check's snapshot and the opening's trigger picture are one frame (the program
-        // takes it for the snapshot of the closed mould), and where a manual check a camera hold put
-        // off waits for a snapshot (a camera away at the press: pictures, an opening or a camera
-        // lost before it). (One set whose pictures come before and after a manual check's judgement
-        // is mended: rows ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet; several
-        // sets before any mould-open input, each an opening of its own, are the bench's: rows
-        // ExternalSetsBeforeAnyInput.)
+        // A camera named silent though it delivered its opening's picture stays open where the
+        // machine's trigger took its pictures while every camera was lost before a manual check's
+        // press (the program saw no opening: its snapshot is of the closed mould there). (One set
+        // whose pictures come before and after a manual check's judgement is mended: rows
+        // ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet; a camera lost at the
+        // press, the pictures of the cameras present at it, and a camera without pictures whose
+        // picture before the press or the trigger's after it was one frame with its snapshot too:
+        // rows ExternalClosedMouldPictures/aCameraLostAtThePressIsJudgedOnItsPicture and after;
+        // several sets before any mould-open input, each an opening of its own, are the bench's:
+        // rows ExternalSetsBeforeAnyInput.)
+        // (Before any of its manual checks, not only the first.)
         bool beforeTheCheck = false;
+        bool before = false;
         for (const Step& st : script.steps) {
             if (st.kind == Step::Manual)
-                break;
-            beforeTheCheck = beforeTheCheck || st.kind == Step::Pic || st.kind == Step::Open || st.kind == Step::Lose;
+                beforeTheCheck = beforeTheCheck || before;
+            before = before || st.kind == Step::Pic || st.kind == Step::Open || st.kind == Step::Lose;
         }
         // Nor where a camera's picture was taken while the program had that camera lost (its link
         // back, not yet opened again) and is handed over at its reopening, the mould closed or
@@ -2169,6 +2173,65 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aCameraAwayAtThePressTakesNoSnapshot",
             "standard external level delay=0,0 | lose 2, back 2, manual mould, tick 11, open, pic all, stop 389, start "
             "yes, tick 3",
+            0, 4},
+        // Rule 5 (seeds 8,723 and 71,665): a camera lost at the press takes no snapshot: the check,
+        // put off by its hold, judges the picture it kept of the opening (it waited for a snapshot
+        // that never came, and named the camera silent).
+        Row{"aCameraLostAtThePressIsJudgedOnItsPicture",
+            "standard external level delay=0,0 | pic all, tick 1, lose 1, manual mould, back 1, tick 30", 0, 3},
+        // Rule 5 (seed 40,747): ... its link back but not yet opened again at the press.
+        Row{"aCameraNotYetReopenedAtThePress",
+            "standard external level delay=0,0 | pic 1, tick 1, lose 1, back 1, manual prod, wait 360, tick 13", 0, 1},
+        // Rule 5 (seed 84,063): ... its picture of an opening the mould closed on since.
+        Row{"aCameraLostAtThePressAfterAClosing",
+            "standard external level delay=0,0 | open, pic 1, close, lose 1, manual prod, back 1, tick 20", 0, 1},
+        // Rule 5 (seed 26,824): with another camera without pictures at the press, a camera present
+        // hands its snapshot over at the press: lost just after, it owes none (the check waited for
+        // it, and named the camera silent).
+        Row{"aCameraPresentAtThePressLostAfterIt",
+            "standard external level delay=0,0 | open, pic 1, wait 555, close, manual mould, lose 1, back 1, tick 30", 0,
+            1},
+        // Rule 5 (seeds 12,021 and 55,740): with another camera away at the press, the cameras present
+        // hand over the pictures they took before it: the snapshot is of the opening they show (it
+        // was set aside as the closed mould's, and the camera named silent, or asked about at the
+        // start).
+        Row{"theCamerasPresentHandOverTheirPicturesAtThePress",
+            "standard external level delay=0,0 | lose 2, back 2, pic 1, manual prod, pic 2, open, tick 15", 0, 2},
+        Row{"theCamerasPresentAtThePressBeforeAStart",
+            "standard external level delay=0,0 | lose 1, pic all, manual prod, stop, open, start yes 141, back 1, tick "
+            "20, close, open, pic all, tick 3",
+            0, 2},
+        // Rule 5 (seed 80,081): ... one camera without pictures at the press: the other's picture
+        // taken before it shows the mould open.
+        Row{"aCameraWithoutPicturesBesideOneThatDelivered",
+            "standard external level delay=0,0 debounce=9 | open, pic 2, close, pic all, manual prod, open, tick 16", 0,
+            3},
+        // Rule 5 (seeds 10,818 and 24,726): a camera without pictures at the press takes its snapshot
+        // then, though a pass hands it over: the trigger's picture after the press is the next
+        // opening's (one frame with the snapshot, it was set aside, and the camera named silent).
+        Row{"theSnapshotOfACameraWithoutPicturesIsTakenAtThePress",
+            "standard external level delay=0,0 | open, tick 7, close, manual prod, pic 1, open, tick 5, pic 2, tick 3", 0,
+            2},
+        Row{"theSnapshotOfTheOtherCameraWithoutPictures",
+            "standard external level delay=0,0 | open, tick 6, close, manual prod, pic 2, open, tick 9, pic 1, tick 3", 0,
+            2},
+        // Rule 5 (seeds 24,726 and 97,108): ... and the picture such a camera took before the press
+        // is a frame of its own too: it shows the mould open, so the snapshot is of that opening (one
+        // frame with the snapshot, it was set aside as the closed mould's, and the camera named
+        // silent, or asked about at the start).
+        Row{"thePictureOfACameraWithoutPicturesBeforeThePress",
+            "standard external level delay=0,0 | open, tick 6, close, pic 1 defect mould, manual prod, open, tick 9", 0,
+            2},
+        Row{"thePicturesOfCamerasWithoutPicturesBeforeThePressAndAStart",
+            "standard external level delay=11,0 | open, tick 13, door 693, close, pic all, manual prod, open, stop 1485, "
+            "start yes",
+            0, 2},
+        // Rule 5 (seed 23,581, while that grab was left to the pass): ... Start Detection before
+        // that pass takes them in first: the cameras delivered the right mould's opening, and the
+        // start asks nothing about it.
+        Row{"theSnapshotOfACameraWithoutPicturesBeforeAStart",
+            "turntable-both external level delay=0,0 | open 3, wait 858, close, open 3, manual mould, stop, start yes, "
+            "tick 3, close, open, pic all, tick 3",
             0, 4},
         // Rule 5: with the right mould open the snapshot is of its opening, though the left one
         // closed (it was set aside as the closed mould's, and the camera named silent).
