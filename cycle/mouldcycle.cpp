@@ -638,9 +638,11 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             // Another mould-open input's edge while the running cycle still has points to judge (its
             // mould stage still to come, say) is kept for its own opening, unless it starts one of
-            // them (the mould slot's own trigger input).
-            if (starts && !pictures && k != m_opening.input && !runningCycleDone() && !startsPointStillDue(k)
-                && keepsStartEdge(k))
+            // them (the mould slot's own trigger input). While the running cycle's Re-Mold
+            // re-detection is still to be judged it is kept all the same (both edges taken in a
+            // start's first pass, say): a cycle of its own would drop that re-detection.
+            if (starts && !pictures && k != m_opening.input && !runningCycleDone()
+                && (!startsPointStillDue(k) || m_opening.reMoldPending()) && keepsStartEdge(k))
                 continue;
             m_opening.stageEdges &= ~bit;
             if (starts)

@@ -2383,6 +2383,23 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | open 0, open 2, stop 84, pic 1, start yes, lose 2, back 2, pic 2 "
             "defect, close 2, tick 6",
             1, 1},
+        // Rule 3 (seeds 50690, 80969): a start with both of the separate signal's inputs on: input
+        // 2's cycle, begun in the start's first pass, judges the mould NG on the pictures its cameras
+        // delivered and asks its Re-Mold re-detection; input 0's edge of the same read, its opening
+        // newer, is kept for that opening and begins no cycle over it (which dropped the
+        // re-detection).
+        Row{"aStartKeepsTheNewerSignalsEdgeThroughTheReMold",
+            "standard semi-auto separate external level remold=1 delay=0,0 | pic all defect, open 2, open 0, stop, "
+            "start no, tick 1",
+            0, 2},
+        Row{"aStartYesKeepsTheNewerSignalsEdgeThroughTheReMold",
+            "standard semi-auto separate external level remold=1 delay=0,0 | stop, open 2, open 0, pic all defect "
+            "mould, start yes, tick 1",
+            0, 1},
+        Row{"aStartKeepsTheNewerSignalsEdgeTheReMoldRunsOut",
+            "standard semi-auto separate external level remold=1 delay=0,0 | open 2, pic all defect, open 0, stop, "
+            "start no, tick 30, pic all, tick 30",
+            1, 2},
         // The bench: a camera lost as the start asks is named, and its picture, handed over once it is
         // back while the question is up, turns the yes into a wait for the pictures, which are judged.
         Row{"aCameraBackWhileTheStartAsks",
