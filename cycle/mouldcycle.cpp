@@ -1299,10 +1299,13 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
             if (startsCycle(k)) {
                 // An edge of it kept from before the start (through a camera hold, or in its
                 // debounce) is the start's own edge now, once. With two mould-open inputs on, the
-                // yes is about the newest opening: the other one is the start's to judge.
+                // yes is about the newest opening: the other one is the start's to judge. (The separate
+                // signal's input 0 starts the points of input 2's cycle: its edge is still that
+                // cycle's, whose points wait for the pictures.)
                 w.latchedInputs[k] = false;
                 w.debounceTimers[k]->stop();
-                if (unchecked != 0 && m_levels.opening(k) == m_opening.pictures.letClose) {
+                if (unchecked != 0 && m_levels.opening(k) == m_opening.pictures.letClose
+                    && !(k == 0 && startsCycle(2) && gpControlIO->IOState(0, 2))) {
                     inputEdge(k);
                     // (Its opening goes on unchecked through an off shorter than a closing.)
                     if (gpControlIO->IOState(0, k))

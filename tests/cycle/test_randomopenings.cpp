@@ -2400,6 +2400,14 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level remold=1 delay=0,0 | open 2, pic all defect, open 0, stop, "
             "start no, tick 30, pic all, tick 30",
             1, 2},
+        // Rule 5 (seed 92820): the yes lets input 0's opening (the newest) close unchecked; input 2's
+        // cycle is the start's as after no, and input 0's edge still starts its points, which wait
+        // for the pictures and name the cameras (its edge taken unchecked left the cycle start's
+        // hold with nothing to run).
+        Row{"closeUncheckedOfInput0StillStartsInput2sPoints",
+            "standard separate external level delay=0,0 | open 2, open 0, stop, start yes 2153, tick 30, pic all, "
+            "tick 3",
+            0, 2},
         // The bench: a camera lost as the start asks is named, and its picture, handed over once it is
         // back while the question is up, turns the yes into a wait for the pictures, which are judged.
         Row{"aCameraBackWhileTheStartAsks",
