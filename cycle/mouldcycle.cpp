@@ -1312,10 +1312,10 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
                         m_letClose[k] = m_levels.opening(k);
                 } else {
                     gpControlIO->IOReArm(k);
-                    // (The other opening beside the one let close unchecked is open too while its
-                    // input's off is shorter than a closing: the start waits for it back on, or for
-                    // its closing.)
-                    if (gpControlIO->IOState(0, k) || (unchecked != 0 && m_levels.falling(k)))
+                    // (An opening whose input's off is shorter than a closing is open too, the one
+                    // beside the opening let close unchecked among them: the start waits for it back
+                    // on, or for its closing.)
+                    if (gpControlIO->IOState(0, k) || m_levels.falling(k))
                         m_startFoundOpen |= 1 << k;
                 }
             } else if (open && startsStagePoint(k) && gpControlIO->IOState(0, k)) {

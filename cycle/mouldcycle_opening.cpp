@@ -127,9 +127,16 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     pictures.forget(meanwhile);
     // The open mould a start found closed before the start's cycle began (its input read off, or its
     // edge in its debounce, at the start's first pass): that opening's points end unjudged.
-    if (w.gate.startPending && (m_startFoundOpen & inputs)) {
+    // (On the turntable with both moulds, the points of each closing input's own mould.)
+    if (const int found = m_startFoundOpen & inputs; w.gate.startPending && found) {
         m_startFoundOpen = 0;
-        unbegunPointsEndUnjudged();
+        if (type() == 2 && gpWPara->moldSelect == 2) {
+            for (const int k : {0, 3})
+                if (found & (1 << k))
+                    unbegunPointsEndUnjudged(k);
+        } else {
+            unbegunPointsEndUnjudged();
+        }
     }
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))

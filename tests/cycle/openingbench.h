@@ -1555,6 +1555,7 @@ private:
     {
         const bool resolvedBefore = !alarmStands() && !host.productionAlarm;
         m_ways.pass = true;
+        m_lastPassAt = now();
         cycle->Run();
         ++m_passes;
         if (resolvedBefore)
@@ -2629,6 +2630,10 @@ private:
             // (At the end, a cycle still running towards its verdict is left as it is.)
             if (t.checked || t.closedAt < 0 || (running && (atTheEnd || regionCheck || now() - t.closedAt < 10000)))
                 continue;
+            // (The program reads the inputs in its passes, every tenth of a second, every second
+            // while a camera is away: a closing no pass read yet is not one to it so far.)
+            if (!atTheEnd && m_lastPassAt < t.closedAt)
+                continue;
             t.checked = true;
             if (!t.seen || !t.detected || t.stopped || t.unchecked)
                 continue;
@@ -2802,6 +2807,17 @@ private:
         settle();
         if (m_breach)
             return;
+        // (A closing no pass read yet: the pass that reads it runs first, as after a close step.)
+        auto closingUnread = [this] {
+            for (const auto& [id, t] : m_tracks)
+                if (!t.checked && t.closedAt >= 0 && m_lastPassAt < t.closedAt)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 120 && closingUnread(); ++i)
+            advance(10);
+        if (m_breach)
+            return;
         checkOpenings(true);
         if (m_breach)
             return;
@@ -2916,6 +2932,7 @@ private:
     QString m_cause;
     qint64 m_startedAt = 0;
     int m_passes = 0;
+    qint64 m_lastPassAt = -1; // when the cycle's last pass read the inputs
     bool m_answering = false;
     bool m_pressing = false;  // the side bar's Start/Stop Detection pressed, being carried out
     bool m_startUnchecked = false; // the last start let the open mould close unchecked

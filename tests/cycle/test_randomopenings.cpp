@@ -2718,6 +2718,47 @@ INSTANTIATE_TEST_SUITE_P(
             0, 3}),
     CaseName());
 
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsStartOverTheAlarm, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 26578): the start over the left mould's product NG alarm reads the right
+        // mould's input off for less than a closing, its edge kept for its opening: the start waits
+        // for it back on or for its closing, which ends the right mould's points "closed before it
+        // was judged" (it released at that closing with the right opening never judged).
+        Row{"aStartOverTheAlarmWithTheOtherMouldFalling",
+            "turntable-both input level cut-on-alarm delay=0,0 | defect 1 prod, open 0, open 3, close 0, off 3, stop, "
+            "wait 138",
+            1, 1},
+        // Rule 1 (seed 64636): the same with the alarm's own opening, its input off at the start.
+        Row{"aStartOverTheAlarmWithItsInputFalling",
+            "turntable-both input level cut-on-alarm delay=0,0 debounce=7 | open 3, defect 2, tick 11, off 3, stop 3829, "
+            "tick 9",
+            1, 1},
+        // Rule 1 (seed 95450): the separate signal's input 2, on during input 0's product NG alarm and
+        // off for less than a closing at the start over it.
+        Row{"aStartOverTheAlarmWithTheOtherSignalFallingByInput",
+            "standard semi-auto separate input level delay=0,0 debounce=9 | defect 2, open 0, tick 13, open 2, close 0, "
+            "tick 1, off 2, wait 607, stop, tick 3",
+            1, 1},
+        // Rule 1 (seed 31341): the left mould's opening the start found open closes after the right
+        // mould's input began the start's cycle: the left mould's points end "closed before it was
+        // judged" (the right mould's were said so instead, the left opening never judged).
+        Row{"theOpeningTheStartFoundClosesBesideTheOtherMouldsCycle",
+            "turntable-both input level precut=5 delay=0,0 | defect 1, open 0, tick 2, stop, off 0, open 3, close", 2, 2},
+        // Rule 1 (seed 93961): the left mould's edge kept while camera 1 is lost; the left input's
+        // closing is read by the next pass, a second later while the camera is away, which ends its
+        // points "closed before it was judged" (the bench checked that closing before any pass read
+        // it).
+        Row{"aKeptEdgesClosingReadByTheNextPassWhileACameraIsLost",
+            "turntable-both input level precut=8 delay=5,0 | open 3, open 0, tick 3, lose 1, close 3, off 0, wait 100",
+            0, 1},
+        // ... and with a step after the closing, before that pass.
+        Row{"aKeptEdgesClosingReadByTheNextPassWhileACameraIsLostThenAStep",
+            "turntable-both input level precut=8 delay=5,0 | open 3, open 0, tick 3, lose 1, close 3, off 0, wait 100, "
+            "tick 12",
+            0, 1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
