@@ -2578,7 +2578,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theOneCycleOfBothOpeningsEndsAtTheOlderInput2sClosing",
             "standard semi-auto separate external level mould-ng-pulse delay=37,0 debounce=6 | open 2, open 0, pic all "
             "defect prod, tick 13, close 2, tick 22",
-            1, 1}),
+            1, 1},
+        // Input 0's next opening, input 2's cycle running: its pictures stand for its edge (its own
+        // opening, not the one whose edge they stood for before) and are judged at once. (Taken as
+        // of input 2's cycle, they would start nothing, and input 0 closing in its debounce, its
+        // opening would end with 2 verdicts, its mould point never judged.)
+        Row{"theNextOpeningsPicturesAfterTheStoodForEdge",
+            "standard separate external level delay=0,0 debounce=8 | open 0, open 2, pic all, tick 10, close 0, open 0, "
+            "pic all, tick 3, close 0, tick 12",
+            0, 4}),
     CaseName());
 
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
