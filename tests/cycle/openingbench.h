@@ -2060,7 +2060,7 @@ private:
             }
             // (The one cycle of both of the separate signal's openings: judged for both, OK on
             // pictures of each.)
-            if (Track* t = trackOf(kind == Kind::Slot && !manual && !door ? alsoOf(own) : 0)) {
+            if (Track* t = trackOf(kind == Kind::Slot && !manual ? alsoOf(own) : 0)) {
                 bool ofIt = true;
                 for (const Detection& d : dets)
                     ofIt = ofIt && d.picture.of(t->id);

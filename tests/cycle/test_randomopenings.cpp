@@ -2579,6 +2579,13 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level mould-ng-pulse delay=37,0 debounce=6 | open 2, open 0, pic all "
             "defect prod, tick 13, close 2, tick 22",
             1, 1},
+        // ... its mould point's delay ended by the safety door's check, judged for both openings
+        // (seed 60,883; the bench counted the door's check as input 2's opening's alone, and input 0's
+        // opening closed with its mould point never judged).
+        Row{"theOneCycleOfBothOpeningsJudgedByTheDoorsCheck",
+            "standard separate external level cut-on-alarm delay=0,5 debounce=3 door-trigger | open 0, open 2, pic all, "
+            "door 93, tick 4, close",
+            0, 2},
         // Input 0's next opening, input 2's cycle running: its pictures stand for its edge (its own
         // opening, not the one whose edge they stood for before) and are judged at once. (Taken as
         // of input 2's cycle, they would start nothing, and input 0 closing in its debounce, its
