@@ -448,6 +448,7 @@ private:
         int input = -1;
         int opening = 0;
         int segment = 0;
+        int alsoOf = 0; // "separate Detection signal": the other opening its pictures stand for (below)
     };
     // What the counts should be, as the points judged have them.
     struct Tally
@@ -1588,6 +1589,12 @@ private:
         }
     }
 
+    // The other opening a point's cycle is of: the separate signal's pictures of both openings.
+    int alsoOf(const Start& st) const
+    {
+        return st.set && st.cycle > 0 && st.cycle == m_cycle.id && st.opening == m_cycle.opening ? m_cycle.alsoOf : 0;
+    }
+
     // Where a point of the running cycle starts from: the opening of the input whose edge started the
     // cycle (or that its pictures stood for), in the opening record under way.
     Start currentStart() const
@@ -1675,11 +1682,15 @@ private:
             if (otherMould)
                 st.opening = m_level[mould].opening;
             // "The log says "slot V, point P: the mould closed before it was judged""
-            if (roleOfName(c.captured(2)) == 1)
+            if (roleOfName(c.captured(2)) == 1) {
                 if (Track* t = trackOf(st.opening)) {
                     t->judged = true;
                     t->doorDue = false;
                 }
+                // (The one cycle of both of the separate signal's openings: ended for both.)
+                if (Track* t = trackOf(alsoOf(st)))
+                    t->judged = true;
+            }
             if (!otherMould)
                 m_slotStart[v] = Start();
             m_ways.pointsEnded = true;
@@ -1700,6 +1711,23 @@ private:
                         && p->second.taken && !p->second.of(opening) && p->second.of(m_level[k].opening))
                         opening = m_level[k].opening;
             m_cycle = CycleRef{++m_cycleCount, k, opening, m_segment};
+            // "With "separate Detection signal" the pictures of input 2's opening stand for input 0's
+            // edge ...: their cycle ends at input 2's closing", and input 0 on as they came has its
+            // edge stood for, whatever cycle input 2 begins: pictures taken with both inputs' openings
+            // under way start the one cycle of both, its mould point judged for each of them.
+            if (byPictures && m_settings.separate && k == 0 && m_level[0].opening > 0 && m_level[2].opening > 0
+                && m_level[0].opening != m_level[2].opening) {
+                const int other = opening == m_level[0].opening ? m_level[2].opening
+                    : opening == m_level[2].opening             ? m_level[0].opening
+                                                                : 0;
+                bool ofBoth = other > 0 && m_cameras > 0;
+                for (int c = 0; c < m_cameras && ofBoth; ++c) {
+                    const auto p = m_pictures[c].find(m_lastFrame[c]);
+                    ofBoth = p != m_pictures[c].end() && p->second.of(opening) && p->second.of(other);
+                }
+                if (const Track* t = trackOf(other); ofBoth && t && t->closedAt < 0)
+                    m_cycle.alsoOf = other;
+            }
             // The cycle begins afresh: nothing of the points before it is judged in it, and the input
             // that starts its mould point is to come (or on already).
             for (Start& st : m_slotStart)
@@ -2030,6 +2058,15 @@ private:
             if (Track* t = trackOf(own.opening); t && (!manual || nowOfIt)) {
                 t->judged = true;
                 t->mouldOk = ok && (ofItsOwn || byTiming || nowOfIt);
+            }
+            // (The one cycle of both of the separate signal's openings: judged for both, OK on
+            // pictures of each.)
+            if (Track* t = trackOf(kind == Kind::Slot && !manual ? alsoOf(own) : 0)) {
+                bool ofIt = true;
+                for (const Detection& d : dets)
+                    ofIt = ofIt && d.picture.of(t->id);
+                t->judged = true;
+                t->mouldOk = ok && ofIt;
             }
 
             ofItsOwn = ofItsOwn || nowOfIt;

@@ -2581,7 +2581,44 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"picturesKeepTheEdgeOfAnInputOn",
             "turntable-both external level cameras=1 delay=0,5 | open 3, tick 7, off 3, open 0, tick 1, open 3, pic 1, "
             "tick 11, close",
-            0}),
+            0},
+        // Rule 1 (seeds 30,363, 60,883, 58,735, 71,997): the pictures taken with both inputs'
+        // openings under way stand for input 0's edge and are input 2's opening's: their one cycle
+        // is of both, its mould point judged for input 0's opening too (the bench counted it as
+        // input 2's alone, and input 0's opening closed with its mould point never judged).
+        Row{"theOneCycleOfBothOpeningsJudgesInput0sOpening",
+            "standard separate external level precut=1 delay=0,0 debounce=8 | open 0, open 2, pic all, tick 10, close",
+            0, 2},
+        // ... input 0's opening closing first (seeds 37,004, 36,505).
+        Row{"theOneCycleOfBothOpeningsInput0ClosingFirst",
+            "standard separate external level cut-on-alarm delay=0,0 debounce=3 | open 0, open 2, pic all, tick 5, off 0, "
+            "wait 503",
+            0, 2},
+        // ... its mould point ended "closed before it was judged" at input 2's closing, for both
+        // openings (seeds 6,215, 17,047; input 2's opening the older one in the second).
+        Row{"theOneCycleOfBothOpeningsEndsAtInput2sClosing",
+            "standard separate external level delay=16,18 debounce=7 | open 0, open 2, pic all, tick 22, off 2, wait 317, "
+            "tick 11, off 0, wait 1019",
+            0, 2},
+        Row{"theOneCycleOfBothOpeningsEndsAtTheOlderInput2sClosing",
+            "standard semi-auto separate external level mould-ng-pulse delay=37,0 debounce=6 | open 2, open 0, pic all "
+            "defect prod, tick 13, close 2, tick 22",
+            1, 1},
+        // ... its mould point's delay ended by the safety door's check, judged for both openings
+        // (seed 60,883; the bench counted the door's check as input 2's opening's alone, and input 0's
+        // opening closed with its mould point never judged).
+        Row{"theOneCycleOfBothOpeningsJudgedByTheDoorsCheck",
+            "standard separate external level cut-on-alarm delay=0,5 debounce=3 door-trigger | open 0, open 2, pic all, "
+            "door 93, tick 4, close",
+            0, 2},
+        // Input 0's next opening, input 2's cycle running: its pictures stand for its edge (its own
+        // opening, not the one whose edge they stood for before) and are judged at once. (Taken as
+        // of input 2's cycle, they would start nothing, and input 0 closing in its debounce, its
+        // opening would end with 2 verdicts, its mould point never judged.)
+        Row{"theNextOpeningsPicturesAfterTheStoodForEdge",
+            "standard separate external level delay=0,0 debounce=8 | open 0, open 2, pic all, tick 10, close 0, open 0, "
+            "pic all, tick 3, close 0, tick 12",
+            0, 4}),
     CaseName());
 
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
