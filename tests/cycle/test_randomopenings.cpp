@@ -2626,6 +2626,34 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TwoInputsDoorsCheck, RandomOpeningRows,
     ::testing::Values(
+        // Rule 1 (seeds 645, 48,055, 80,511): started by input, the later opening closed
+        // first, the other mould still open on the opening its own cycle judged before: the door's
+        // check is of that opening (it was not taken, "no opening of the mould under way", and the
+        // clamp released with its check never judged).
+        Row{"theDoorsCheckOfInput0sOpeningStillOn",
+            "standard semi-auto separate input level delay=0,0 door-trigger | open 0, open 2, close 2, door, tick 3, "
+            "close",
+            0, 3},
+        Row{"theDoorsCheckOfTheRightMouldStillOpen",
+            "turntable-both input level delay=0,0 door-trigger | open 3, open 0, close 0, door 557, tick 3, close", 0, 5},
+        Row{"theDoorsCheckOfTheLeftMouldStillOpen",
+            "turntable-both input level delay=0,0 door-trigger | open 0, open 3, close 3, door 1123, tick 2, close", 0, 5},
+        Row{"theDoorsCheckOfInput2sOpeningStillOn",
+            "standard separate input level delay=0,0 door-trigger | open 2, open 0, close 0, door, tick 3, off 2, wait 119",
+            0, 3},
+        // ... its NG judged again in the cycle counted last: the OK of the mould counted in it is taken
+        // back from the production count (from seed 822,817: it stayed 2 for one good opening).
+        Row{"theDoorsNgOfTheMouldStillOpenTakesBackItsOk",
+            "turntable-both input level delay=0,0 door-trigger ok-limit=3 | open 0, open 3, defect 1 mould, close 3, "
+            "door, tick 3, close",
+            1, 5},
+        // ... and with one input (from seed 36,249): the door's opening closed while its check was held
+        // by a camera and the input came on again: the check is of no later opening (it was judged as
+        // the door's opening's on the later opening's pictures).
+        Row{"theDoorsOpeningClosedUnderACameraHoldChecksNoLaterOne",
+            "standard input level delay=0,0 debounce=2 door-trigger | open, tick 1, door 136, lose 1, close, back 1, "
+            "open, close, open",
+            0},
         // Rule 3: a start over the product's NG alarm ends the opening: the door's edge taken after
         // it checks nothing of it (its check was judged as the ended opening's, its NG counted as
         // no point the statistics judged).
