@@ -1392,6 +1392,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"input0InTheSeparateSignalsOpeningSemiAuto",
             "standard semi-auto separate input level delay=0,0 debounce=6 | open 2, open 0, tick 6, off 0, wait 723", 0,
             2},
+        // Rule 4: under the external trigger input 0's cycle in input 2's opening keeps no edge of
+        // input 2 either (kept, its cycle judged the opening's points again).
+        Row{"input0InTheSeparateSignalsOpeningExternal",
+            "standard separate external level delay=0,0 | open 0, tick 6, off 0, wait 140, open 0, open 2, pic all, door, "
+            "close 2, blip 45",
+            0, 2},
         // Rule 5: the turntable's semi-auto stage input comes while the left mould's edge is kept:
         // it enters the right mould's stage and is kept for the left opening too, whose stage it
         // enters once its cycle begins (the left cycle held the clamp for a stage edge spent).
