@@ -1762,6 +1762,16 @@ bool MouldCycle::dispatch(int k, bool pictures)
     switch (type()) {
     case 0:
         if (k == 0) {
+            // (Started by its input, input 0's edge in the opening whose cycle input 2 began begins
+            // a cycle of its own: input 2's edge is kept for its opening, its cycle start's hold in
+            // force, until this cycle's points are done. In semi-auto input 2's edge entered its own
+            // mould stage, and under the external trigger the opening's pictures stand for input 0's
+            // edge in input 2's cycle: nothing of it is kept.)
+            if (p.extTrigger == 0 && p.semiAuto == 0 && m_opening.input == 2) {
+                if (!(m_keptStarts & (1 << 2)))
+                    qInfo("input 2: edge kept for its opening, taken once the running cycle's points are done");
+                m_keptStarts |= 1 << 2;
+            }
             cycleStart(k, pictures);
             return mouldMask() ? select(k) : false;
         }

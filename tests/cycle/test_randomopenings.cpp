@@ -1375,6 +1375,29 @@ INSTANTIATE_TEST_SUITE_P(
         // holding the clamp (the kept start's hold ended with no way on).
         Row{"theKeptEdgeAfterTheRunningOpeningClosed",
             "standard separate input level delay=0,5 | open 0, open 2, close 0", 0, 1},
+        // Rule 1: started by its input, input 0 comes on in the opening whose cycle input 2 began:
+        // it begins a cycle of its own, input 2's edge kept for its opening with its cycle start's
+        // hold, so input 0's mould verdict does not let the clamp go in input 2's open mould (input
+        // 0's cycle took input 2's over and its OK released the clamp).
+        Row{"input0InTheSeparateSignalsOpening",
+            "standard separate input level delay=0,5 | open 2, open 0, close 0, tick 3", 0, 1},
+        Row{"input0InTheSeparateSignalsOpeningItsDelayRunning",
+            "standard separate input level delay=31,0 | open 2, open 0, tick 19, off 0, tick 17, open 0, tick 40", 0,
+            2},
+        Row{"input0InTheSeparateSignalsOpeningThroughTheDoor",
+            "standard separate input level delay=0,29 | open 2, open 0, off 0, wait 896, tick 1, door 127, tick 18", 0,
+            1},
+        // Rule 4: in semi-auto input 2's edge enters its own mould stage: input 0 coming on in its
+        // opening keeps no edge of input 2, which would judge the mould point a second time.
+        Row{"input0InTheSeparateSignalsOpeningSemiAuto",
+            "standard semi-auto separate input level delay=0,0 debounce=6 | open 2, open 0, tick 6, off 0, wait 723", 0,
+            2},
+        // Rule 4: under the external trigger input 0's cycle in input 2's opening keeps no edge of
+        // input 2 either (kept, its cycle judged the opening's points again).
+        Row{"input0InTheSeparateSignalsOpeningExternal",
+            "standard separate external level delay=0,0 | open 0, tick 6, off 0, wait 140, open 0, open 2, pic all, door, "
+            "close 2, blip 45",
+            0, 2},
         // Rule 5: the turntable's semi-auto stage input comes while the left mould's edge is kept:
         // it enters the right mould's stage and is kept for the left opening too, whose stage it
         // enters once its cycle begins (the left cycle held the clamp for a stage edge spent).
