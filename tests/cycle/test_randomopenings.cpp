@@ -482,6 +482,22 @@ TEST(RandomOpenings, ASeedReplaysItsSequenceAndItsResult)
     }
 }
 
+// The log keeps no edge of a mould-open input that never came on: with the separate signal,
+// input 0's own openings (input 2 never on) keep nothing of input 2 for a later cycle.
+TEST(RandomOpenings, TheLogKeepsNoEdgeOfAnInputNeverOn)
+{
+    for (const char* row : {"standard separate input level delay=0,0 | open 0, close 0, open 0, close 0",
+                            "standard separate input level delay=0,5 | open 0, tick 3, close 0, tick 3, open 0, tick 3, close 0"}) {
+        Script script;
+        ASSERT_TRUE(Script::parse(QString::fromUtf8(row), &script)) << row;
+        const Outcome o = playScript(script, true);
+        EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach));
+        EXPECT_GT(o.checked.verdicts, 0) << row;
+        for (const QString& line : o.log)
+            EXPECT_FALSE(line.contains(QLatin1String("input 2: edge kept"))) << row << "\n" << qPrintable(line);
+    }
+}
+
 // Rows of the step language: openings the cycle keeps the rules through, on every machine, with
 // the NG alarms each raises (so a row shows it reached what it is about).
 struct Row
