@@ -422,6 +422,7 @@ public:
         ManualCheck = 4,            // a manual check
         ShortOff = 8,               // an off shorter than a closing
         PictureAtAReopening = 16,   // under the external trigger, a picture taken while the program had its camera lost
+        SetInAnAlarm = 32,          // ... before any mould-open input, a set of pictures begun during an NG alarm
     };
     int shapes() const { return m_shapes; }
     // The log of the sequence, a line a message, each behind its moment and its step.
@@ -1058,8 +1059,11 @@ private:
         bool delivered = false;
         for (const auto& [frame, picture] : m_pictures[c])
             delivered = delivered || picture.of(m_early);
-        if (delivered && !pointDueOf(m_early))
+        if (delivered && !pointDueOf(m_early)) {
             m_early = newTrack();
+            if (alarmStands())
+                m_shapes |= SetInAnAlarm;
+        }
         return m_early;
     }
 

@@ -362,8 +362,14 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         bool inputBefore = false;
         for (size_t i = 0; i < script.steps.size() && int(i) <= b.step; ++i)
             inputBefore = inputBefore || script.steps[i].kind == Step::Open;
+        // Nor where a set of pictures before any mould-open input began during an NG alarm: the
+        // alarm's end releases before that set's cycle starts, and a re-detection of the set before
+        // that judged a later set's pictures leaves that set's cycle none when the input comes.
+        const bool setInAnAlarm = (shapes & OpeningBench::SetInAnAlarm)
+            && (sig.startsWith(QLatin1String("rule 1: released in an open mould without an OK"))
+                || sig.contains(QLatin1String("though it delivered its opening's picture")));
         const bool picture = (b.rule == 2 && !closedMould) || (b.rule == 4 && inputBefore) || namedSilent
-            || askedAfterASnapshot;
+            || askedAfterASnapshot || setInAnAlarm;
         // (The input's edge after the pictures' cycle was ended by a stop and start, an alarm's
         // answer or the door's check starts a cycle of its own that waits for a stage spent.)
         const bool spentStage = (shapes & OpeningBench::PicturesBeforeTheInput)
