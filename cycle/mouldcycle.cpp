@@ -981,10 +981,14 @@ void MouldCycle::SlotManualTrig(int point)
     // A camera alive but without pictures hands its pictures over in the next pass, each a frame
     // of its own: one taken before the press shows the mould open too.
     const int away = gpWPara->extTrigger != 0 ? aliveCameras() & w.fresh.stalled : 0;
-    int takenBefore = 0;
-    for (int c = 0; c < cameras(); ++c)
-        if ((away & (1 << c)) && grab(c))
-            takenBefore |= 1 << c;
+    const auto grabAway = [this, away] {
+        int grabbed = 0;
+        for (int c = 0; c < cameras(); ++c)
+            if ((away & (1 << c)) && grab(c))
+                grabbed |= 1 << c;
+        return grabbed;
+    };
+    const int takenBefore = grabAway();
     m_framesTaken |= takenBefore;
     w.pendingPoint = point;
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
@@ -1006,9 +1010,7 @@ void MouldCycle::SlotManualTrig(int point)
     handOverPictures(takenIn, present);
     // So is that of a camera alive but without pictures, handed over in the next pass (the end of
     // its hold is the pass's to see): a picture the trigger takes after the press is one of its own.
-    for (int c = 0; c < cameras(); ++c)
-        if ((away & (1 << c)) && grab(c))
-            m_framesTaken |= 1 << c;
+    m_framesTaken |= grabAway();
 }
 
 void MouldCycle::handOverFramesTaken(int camera, int of, int also)

@@ -32,8 +32,10 @@ void MouldCycle::grabPicturesTaken()
     // openings under way as that pass left them, as a pass's own grab takes them.
     if (!gpWPara || gpWPara->extTrigger == 0)
         return;
+    const int of = m_levels.pictureOpening(nowMs(), closingMs());
+    const int also = m_levels.otherPictureOpening();
     for (int c = 0; c < cameras(); ++c) {
-        handOverFramesTaken(c, m_levels.pictureOpening(nowMs(), closingMs()), m_levels.otherPictureOpening());
+        handOverFramesTaken(c, of, also);
         if (grab(c))
             frameDelivered(c);
     }
@@ -1052,11 +1054,10 @@ void MouldCycle::doorTriggersMould()
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     const int doorOpening = std::exchange(m_doorOpening, 0);
-    for (int k = 0; k < 8 && doorOpening != 0; ++k)
-        if (m_levels.closedOpening(k) == doorOpening) {
-            qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
-            return;
-        }
+    if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
+        qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
+        return;
+    }
     // With two mould-open inputs the later opening may close first: the door closed in the other
     // one, still open, whose own cycle (begun by its input) ran before the later one's. The check is
     // of that opening, its mould point judged again in the cycle counted last: what that cycle

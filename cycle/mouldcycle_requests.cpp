@@ -71,9 +71,7 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // input on: the separate signal's input 0 that came on after the pictures of input 2's opening,
     // in an opening of its own. Its pictures are forgotten: the cameras' next ones are judged. A
     // cycle of no opening, its input off at its start, has none to judge at once either.)
-    bool itsPicturesClosed = false;
-    for (int k = 0; k < 8; ++k)
-        itsPicturesClosed = itsPicturesClosed || (m_levels.closedOpening(k) == m_opening.number);
+    const bool itsPicturesClosed = m_levels.closedByAny(m_opening.number);
     if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed))
         reDetected(point, again, leftOut);
     else

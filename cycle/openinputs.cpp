@@ -89,6 +89,14 @@ int OpenInputs::pictureOpening(qint64 now, qint64 closingMs) const
     return m_inputTakes && m_seen != 0 ? m_newest : m_newest + 1;
 }
 
+bool OpenInputs::closedByAny(int opening) const
+{
+    for (int k = 0; k < kInputs; ++k)
+        if (m_closedOpening[k] == opening)
+            return true;
+    return false;
+}
+
 int OpenInputs::newestOn() const
 {
     int newest = 0;

@@ -56,6 +56,8 @@ public:
     int opening(int k) const { return valid(k) ? m_opening[k] : 0; }
     // The opening whose closing input k's off was last (0: none).
     int closedOpening(int k) const { return valid(k) ? m_closedOpening[k] : 0; }
+    // Some input's last off closed opening (with 0: some input never closed).
+    bool closedByAny(int opening) const;
     // The newest opening begun.
     int newest() const { return m_newest; }
     // The opening a picture taken at now is of.
