@@ -589,12 +589,10 @@ int MouldCycle::camerasOfALaterOpening() const
 
 bool MouldCycle::laterSetBegun() const
 {
-    // (Pictures are kept only under the external trigger.) Its opening began by pictures and its
-    // input is not on in it: a later opening's pictures (before any mould-open input, the next set;
-    // or the input's own, on in the opening they began) are of the opening under way.
-    const int k = m_opening.input;
-    return m_opening.number != 0 && m_opening.byPictures && m_levels.opening(k) != m_opening.number
-        && m_opening.pictures.newest() > m_opening.number;
+    // (Pictures are kept only under the external trigger.) The cycle's input not on in its opening,
+    // a later opening's pictures (before any mould-open input, the next set; or those of the
+    // opening that input came on in) are of the opening under way.
+    return m_levels.opening(m_opening.input) != m_opening.number && m_opening.pictures.newest() > m_opening.number;
 }
 
 bool MouldCycle::framesFresh(int v)

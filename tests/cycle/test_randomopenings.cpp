@@ -504,6 +504,26 @@ TEST(RandomOpenings, TheLogKeepsNoEdgeOfAnInputNeverOn)
     }
 }
 
+// "Re-detected" in the NG alarm of one mould-open input's opening, the other input come on and its
+// pictures taken with both on, judges the alarm's opening's pictures at once: in the step of the
+// press (the later opening's pictures are the alarm's opening's too).
+TEST(RandomOpenings, TheReDetectionWithBothInputsOnJudgesAtOnce)
+{
+    Script script;
+    const char* row = "standard separate external level delay=0,0 | open 2, pic all defect prod, tick 1, open 0, pic all, "
+                      "tick 1, redetect, tick 3";
+    ASSERT_TRUE(Script::parse(QString::fromUtf8(row), &script)) << row;
+    const Outcome o = playScript(script, true);
+    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach));
+    const int press = 6;
+    ASSERT_EQ(script.steps[press].kind, Step::ReDetect);
+    bool atThePress = false;
+    for (const QString& line : o.log)
+        atThePress = atThePress
+            || (line.contains(QString("[%1] the re-detection of point").arg(press)) && line.contains(QLatin1String("judged")));
+    EXPECT_TRUE(atThePress) << qPrintable(o.log.join('\n'));
+}
+
 // Rows of the step language: openings the cycle keeps the rules through, on every machine, with
 // the NG alarms each raises (so a row shows it reached what it is about).
 struct Row
@@ -2369,7 +2389,8 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,0 | pic all defect, tick 1, pic all, door 470, wait 253, pic all, tick 3",
             1, -1},
         // The pictures a manual check's press hands over, one beginning a set: the snapshots after
-        // them are of that set, none of the one before (seed 29,077).
+        // them are of that set, none of the one before (seed 29,077, which a first version of the
+        // sets above broke).
         Row{"theSnapshotsAfterAPictureThatBeganASetAreOfIt",
             "standard separate external level delay=0,0 | pic 2, door, pic all, manual mould, open 2, tick 4, pic all, "
             "tick 3, close 2",
