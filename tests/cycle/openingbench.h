@@ -1841,10 +1841,14 @@ private:
         // delivered pictures of, whether or not its cycle began.)
         // (Not one closed since: "after a closing it is without pictures until it delivers one of
         // the next opening".)
-        int opening = m_cycle.opening;
+        const auto lasts = [this](int id) {
+            const Track* t = trackOf(id);
+            return !t || t->closedAt < 0;
+        };
+        int opening = lasts(m_cycle.opening) ? m_cycle.opening : 0;
         for (int c = 0; c < m_cameras; ++c)
             for (const auto& [frame, picture] : m_pictures[c])
-                if (const Track* t = trackOf(picture.newest()); !t || t->closedAt < 0)
+                if (lasts(picture.newest()))
                     opening = std::max(opening, picture.newest());
         for (int c = 0; c < m_cameras; ++c) {
             if (text != silent.arg(c + 1) || !set[c]->cameraAlive)

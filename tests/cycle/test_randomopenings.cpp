@@ -261,14 +261,17 @@ enum class OpenFault {
     // rows TwoInputsExternalAndReleasing, and two inputs of one read each begin their own cycle,
     // rows TwoInputsNeverJudged; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
-    // input 0's edge takes over, an off shorter than a closing of one input with the other on; on
-    // the turntable in semi-auto a stage's edge with both moulds open; under the external trigger a
+    // input 0's edge takes over, an off shorter than a closing of one input with the other on; under
+    // the external trigger a
     // cycle held with nothing left to run after a start or a relearning with both moulds open, a
     // short off, or a stage's edge in the other input's debounce. A kept edge whose opening closes
     // first ends its points "closed before it was judged": rows TwoInputsNeverJudged; a stage's
     // edge kept for the other input's kept edge, in both triggers and under the production-count
     // stop, is mended: rows KeptStartWithBothMoulds; and through a camera hold: rows
-    // TwoInputsStageThroughACameraHold).
+    // TwoInputsStageThroughACameraHold. On the turntable an NG alarm in the read of both edges,
+    // a kept stage edge at its opening's closing, a closing and the next opening in one read: rows
+    // TwoInputsNeverJudged; a short off after the other mould's cycle and an alarm's end with the
+    // other mould's opening judged: rows TwoInputsJudgedOnce.)
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (a manual check pressed after pictures that every camera took while lost; a start into the
@@ -2658,6 +2661,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aClosedOpeningsPictureIsNotTheOpeningUnderWays",
             "turntable-both external level delay=0,0 | open 0, off 0, open 3, pic all, open 0, stop 1046, off 3, start no "
             "405, pic 1, wait 347, tick 3, pic 2, tick 5",
+            0, 2},
+        // Rule 5: ... nor the running cycle's opening once it closed: the right mould's opening begun
+        // after it, camera 1 named silent owes nothing of the closed one.
+        Row{"aClosedCyclesPictureIsNotOwed",
+            "turntable-both external level delay=0,0 debounce=6 | pic all, tick 1, lose 2, back 2, pic 2, open 0, tick "
+            "3, off 0, wait 802, open 3, wait 472, door 108",
             0, 2}),
     CaseName());
 
