@@ -221,6 +221,8 @@ void MouldCycle::latchTriggerEdges(bool& busy)
             closedOpeningEnds();
             busy = delayRunning();
         }
+        // (The closing this read saw may have ended the opening whole, its delays with it.)
+        busy = busy && (delayRunning() || regionCheckRuns());
         // The safety door's closing has the mould point checked at once, a delay running or not.
         const bool doorsCheck = j == 1 && p.doorTrigger != 0 && !regionCheckRuns();
         // (Its check is of the opening the door closed in: the one whose cycle runs, else the newest
@@ -731,8 +733,13 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 m_opening.startStages = 0;
             }
             if (stopped) {
+                // (On the turntable an NG alarm inside keeps the other mould's edge of this read for
+                // its own opening, as it keeps every edge that comes during it.)
+                if (w.resultState == ResultState::NgAlarmStop && type() == 2)
+                    keepEdgesInAlarm();
+                else
+                    keepStageEdges();
                 m_cycleStartedInRead = false;
-                keepStageEdges();
                 return;
             }
         }

@@ -215,6 +215,16 @@ void MouldCycle::endOpening()
         if (whole && slotBusy(v))
             ending |= 1 << v;
     pointsEndUnjudged(ending);
+    // The points its kept stage edges were still to start (its NG alarm standing, say) end with it
+    // too: those edges start nothing now.
+    const int slotCount = type() == 0 ? points() : 2;
+    for (int v = 0; v < slotCount; ++v)
+        for (int k = 0; k < 8; ++k)
+            if ((m_opening.stageEdges & (1 << k)) && slotTriggeredBy(v, k)) {
+                pointEndsUnjudged(v, pointOfSlot(v));
+                break;
+            }
+    m_opening.stageEdges = 0;
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
     // or of the next opening. Its NG stands: beside the alarm of another point that held it, while
     // that alarm stands; once it was resolved, as when the re-detections are spent (its alarm).
@@ -412,8 +422,15 @@ bool MouldCycle::offWasNoClosing(int k)
     // began (or still to begin: its edge in its debounce), whether that other opening lasts or
     // closed.
     const bool anothers = gpWPara->extTrigger == 0 && m_opening.input >= 0 && m_opening.input != k;
+    // (Its edge began its opening's cycle, and another input's cycle began after it, ended since
+    // with that other opening: under the external trigger too.)
+    const int itsCycle = m_cycleOf[k];
+    bool laterCycle = false;
+    for (const int cycle : m_cycleOf)
+        laterCycle = laterCycle || cycle > itsCycle;
+    const bool itsCycleBegun = laterCycle && itsCycle == m_levels.opening(k);
     const bool noCycle = anothers ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
-                                  : !m_opening.lasts();
+                                  : !m_opening.lasts() && !itsCycleBegun;
     if (noCycle && !w.latchedInputs[k] && !(m_keptStarts & (1 << k)) && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);

@@ -1683,8 +1683,17 @@ private:
             const int mould = c.captured(2).startsWith(QLatin1String("Right")) ? 3 : 0;
             const bool otherMould =
                 m_settings.type == 2 && m_settings.moldSelect == 2 && m_cycle.id > 0 && m_cycle.input != mould;
-            if (otherMould)
+            if (otherMould) {
                 st.opening = m_level[mould].opening;
+                // (Its input on again already, in the pass that read its closing: "an off as long as
+                // a closing takes is the mould's closing", so the points that end are of the opening
+                // that closed, not of the one its input began since.)
+                const Track* current = trackOf(st.opening);
+                const Track* closed = trackOf(m_closedOpening);
+                if (m_level[mould].on && current && current->closedAt < 0 && closed && closed->closedAt >= 0
+                    && (closed->inputs & bit(mould)) && m_closedOpening != st.opening)
+                    st.opening = m_closedOpening;
+            }
             // "The log says "slot V, point P: the mould closed before it was judged""
             if (roleOfName(c.captured(2)) == 1) {
                 if (Track* t = trackOf(st.opening)) {
@@ -1830,10 +1839,17 @@ private:
         static const QString silent = mouldcycle::text(740);
         // (Under the external trigger the opening a camera is silent in is the newest one the others
         // delivered pictures of, whether or not its cycle began.)
-        int opening = m_cycle.opening;
+        // (Not one closed since: "after a closing it is without pictures until it delivers one of
+        // the next opening".)
+        const auto lasts = [this](int id) {
+            const Track* t = trackOf(id);
+            return !t || t->closedAt < 0;
+        };
+        int opening = lasts(m_cycle.opening) ? m_cycle.opening : 0;
         for (int c = 0; c < m_cameras; ++c)
             for (const auto& [frame, picture] : m_pictures[c])
-                opening = std::max(opening, picture.newest());
+                if (lasts(picture.newest()))
+                    opening = std::max(opening, picture.newest());
         for (int c = 0; c < m_cameras; ++c) {
             if (text != silent.arg(c + 1) || !set[c]->cameraAlive)
                 continue;

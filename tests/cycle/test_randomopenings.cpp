@@ -261,14 +261,17 @@ enum class OpenFault {
     // rows TwoInputsExternalAndReleasing, and two inputs of one read each begin their own cycle,
     // rows TwoInputsNeverJudged; started by input the safety door's check of the other opening
     // judged on the running opening's pictures or never, the separate signal's input 2 whose cycle
-    // input 0's edge takes over, an off shorter than a closing of one input with the other on; on
-    // the turntable in semi-auto a stage's edge with both moulds open; under the external trigger a
+    // input 0's edge takes over, an off shorter than a closing of one input with the other on; under
+    // the external trigger a
     // cycle held with nothing left to run after a start or a relearning with both moulds open, a
     // short off, or a stage's edge in the other input's debounce. A kept edge whose opening closes
     // first ends its points "closed before it was judged": rows TwoInputsNeverJudged; a stage's
     // edge kept for the other input's kept edge, in both triggers and under the production-count
     // stop, is mended: rows KeptStartWithBothMoulds; and through a camera hold: rows
-    // TwoInputsStageThroughACameraHold).
+    // TwoInputsStageThroughACameraHold. On the turntable an NG alarm in the read of both edges,
+    // a kept stage edge at its opening's closing, a closing and the next opening in one read: rows
+    // TwoInputsNeverJudged; a short off after the other mould's cycle and an alarm's end with the
+    // other mould's opening judged: rows TwoInputsJudgedOnce.)
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
     // (a manual check pressed after pictures that every camera took while lost; a start into the
@@ -2170,7 +2173,76 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeInADelayForTheKeptStart",
             "turntable-both semi-auto external level mould-ng-pulse delay=5,0 | open 3, open 0, stage, pic all, tick 3, "
             "close 3, close",
-            0, 1}),
+            0, 1},
+        // Rule 1: with the mould-NG pulse both moulds' edges end their debounce in one pass and the
+        // left cycle's product NG alarms in it: the right mould's edge is kept for its opening as the
+        // alarm keeps every edge, and ends "closed before it was judged" at its closing (the edge was
+        // dropped, the right opening closed never judged, the clamp released in it).
+        Row{"bothEdgesInOnePassTheFirstCycleAlarms",
+            "turntable-both input level mould-ng-pulse delay=0,0 debounce=3 skip-after-door | defect 1, open 0, open 3, "
+            "wait 198, door, close",
+            1, 2},
+        // Rule 1: in semi-auto with "Cut clamp signal when mold detect alarm" the stage's edge is kept
+        // for the left mould's kept edge, whose cycle's product NG alarms before its stage: the left
+        // mould point, its stage edge kept, ends "closed before it was judged" at its closing (it
+        // closed never judged, released by the right mould's OK).
+        Row{"aKeptStageEdgeEndsAtTheClosingInItsAlarm",
+            "turntable-both semi-auto input level cut-on-alarm delay=0,0 | open 3, open 0, door, defect 1 prod, stage, "
+            "close 3, off 0, tick 1",
+            1, 3},
+        // Rule 1: ... and once a Don't Detect answered the right mould's NG, the left cycle's product
+        // NG alarms with the stage's edge kept for it, and both moulds close.
+        Row{"aKeptStageEdgeEndsAtTheClosingAfterTheOtherAlarm",
+            "turntable-both semi-auto input level cut-on-alarm delay=0,26 | defect 1, open 3, open 0, dontdetect 1 47, "
+            "stage, tick 16, good 1 mould, tick 17, close",
+            2, 4},
+        // Rule 1: under the external trigger in pulse style, the cameras silent, the stage's edge is
+        // kept for the left cycle held by the cameras: at the left mould's closing its mould point
+        // ends "closed before it was judged" (it closed never judged, the clamp released in it).
+        Row{"aKeptStageEdgeEndsAtTheClosingInACameraHold",
+            "turntable-both semi-auto external pulse delay=8,0 debounce=5 | open 0, tick 17, stage, open 3, tick 12, "
+            "close 0, wait 20, open 0, pic all, tick 10, close",
+            0, 2},
+        // Rule 1: under the external trigger the left mould's kept edge ends at its closing, read in
+        // the pass that reads its input on again: the points that end are of the opening that closed
+        // (the bench took them for the new one, the closed one never judged).
+        Row{"aKeptEdgeClosesAsItsInputComesOnAgain",
+            "turntable-both external level cut-on-alarm delay=0,0 | open 3, open 0, tick 1, tick 1, off 0, wait 10, off "
+            "3, wait 90, open 0, close 0, wait 20, open 0, pic all, tick 10, close",
+            0, 2},
+        // Rule 1: under the external trigger in pulse style the right mould closes and opens again in
+        // one read while its product delay runs: the closing ends that delay, and the new opening's
+        // edge is kept for it behind the left mould's kept cycle (it was not taken, "a delay of the
+        // cycle runs", the new opening closed never judged).
+        Row{"anEdgeAfterAClosingThatEndedTheDelays",
+            "turntable-both external pulse delay=5,0 | open 3, off 3, wait 10, open 0, wait 94, open 3, tick 2, close, "
+            "wait 20, open 0, pic all, tick 10, close",
+            0, 2}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsJudgedOnce, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 4: under the external trigger in semi-auto both moulds' cycles are judged, the left
+        // mould closes, and the right mould's input is off for less than a closing: its edge back on
+        // goes on with its opening, judged already (a second cycle judged it again).
+        Row{"aShortOffAfterTheOtherMouldsCycle",
+            "turntable-both semi-auto external level delay=0,0 debounce=1 | open 3, open 0, stage, pic all, tick 1, off "
+            "0, tick 1, blip 13, tick 1",
+            0, 4},
+        // Rule 4: started by its input, the left mould's mould NG alarm is cleared once the left mould
+        // closed: the right mould's opening, whose cycle ran before, is not one that came during the
+        // alarm (its cycle began again and judged it twice).
+        Row{"theOtherMouldsJudgedOpeningIsNoneThatCame",
+            "turntable-both input level delay=0,0 clearing=24 | defect 2 mould, open 3, close, open 3, open 0, close 0, "
+            "open 0, tick 24, tick 19, tick 1, off 0, tick 30",
+            3, 9},
+        // Rule 4: ... and under the external trigger, the right mould's opening judged by a start's
+        // cycle, the left mould's alarm cleared with both moulds open.
+        Row{"theOtherMouldsJudgedOpeningIsNoneThatCameAfterAStart",
+            "turntable-both semi-auto external level delay=0,0 clearing=30 | stage, open 0, open 3, stop 276, pic all "
+            "defect mould, start no, tick 7, blip 28, tick 26, tick 30",
+            2, 6}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2640,7 +2712,21 @@ INSTANTIATE_TEST_SUITE_P(
         // input 0's edge (input 0 on in an opening of its own, come after them): it judges the
         // cameras' next pictures (it judged the forgotten pictures of the closed opening at once).
         Row{"theReDetectionAfterInput2sOpeningClosed",
-            "standard separate external level delay=0,0 | open 2, pic all defect, off 2, open 0, redetect 210", 1, 1}),
+            "standard separate external level delay=0,0 | open 2, pic all defect, off 2, open 0, redetect 210", 1, 1},
+        // Rule 5: the right mould's pictures, taken while the left mould's input was off for a moment,
+        // are its opening's alone; it closed during a stop, and the start's cycle of the left opening
+        // names camera 2 silent: it owes a picture of that opening (the bench took the closed
+        // opening's picture as owed).
+        Row{"aClosedOpeningsPictureIsNotTheOpeningUnderWays",
+            "turntable-both external level delay=0,0 | open 0, off 0, open 3, pic all, open 0, stop 1046, off 3, start no "
+            "405, pic 1, wait 347, tick 3, pic 2, tick 5",
+            0, 2},
+        // Rule 5: ... nor the running cycle's opening once it closed: the right mould's opening begun
+        // after it, camera 1 named silent owes nothing of the closed one.
+        Row{"aClosedCyclesPictureIsNotOwed",
+            "turntable-both external level delay=0,0 debounce=6 | pic all, tick 1, lose 2, back 2, pic 2, open 0, tick "
+            "3, off 0, wait 802, open 3, wait 472, door 108",
+            0, 2}),
     CaseName());
 
 // Two mould-open inputs under way at once under the external trigger with "separate Detection
