@@ -410,9 +410,12 @@ bool MouldCycle::offWasNoClosing(int k)
     // opening the operator let close unchecked goes on unchecked.) Started by its input, with another
     // mould-open input's cycle running or last begun, its own opening's cycle is the one its edge
     // began (or still to begin: its edge in its debounce), whether that other opening lasts or
-    // closed.
+    // closed. Under the external trigger the separate signal's input 2, in the opening whose
+    // pictures began the running cycle (for input 0's edge, or taking input 2 as its own), has its
+    // own edge still to come when none of it began a cycle there (lost in its debounce, say).
     const bool anothers = gpWPara->extTrigger == 0 && m_opening.input >= 0 && m_opening.input != k;
-    const bool noCycle = anothers ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
+    const bool separates = gpWPara->extTrigger != 0 && type() == 0 && k == 2 && m_opening.lasts() && m_opening.byPictures;
+    const bool noCycle = (anothers || separates) ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
                                   : !m_opening.lasts();
     if (noCycle && !w.latchedInputs[k] && !(m_keptStarts & (1 << k)) && m_levels.opening(k) != m_letClose[k])
         return false;

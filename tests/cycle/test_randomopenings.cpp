@@ -2663,7 +2663,29 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theNextOpeningsPicturesAfterTheStoodForEdge",
             "standard separate external level delay=0,0 debounce=8 | open 0, open 2, pic all, tick 10, close 0, open 0, "
             "pic all, tick 3, close 0, tick 12",
-            0, 4}),
+            0, 4},
+        // Rule 1 (seed 25,273): in semi-auto, input 2's first edge lost in its debounce (off and back
+        // on within a closing) while the cycle its opening's pictures began for input 0's edge runs:
+        // its back on is its edge, entering its mould stage (the opening went on without it, and
+        // closed with its mould point never judged, the clamp released in it).
+        Row{"input2sEdgeLostInItsDebounceIsItsBackOn",
+            "standard semi-auto separate external level cameras=1 delay=0,0 debounce=10 | open 2, pic 1, tick 3, blip "
+            "829, wait 257, wait 990, close",
+            0, 2},
+        // Bench, rule 1 (seed 68,054): in semi-auto, input 2's edge not taken while the product's
+        // delay ran is of its own opening, which has no mould point to judge then, whatever newer
+        // opening input 0 began (the bench took it as input 0's newer opening's).
+        Row{"input2sEdgeNotTakenIsOfItsOwnOpening",
+            "standard semi-auto separate external level cameras=1 delay=5,0 debounce=4 | open 2, pic 1, off 2, open 2, "
+            "open 0, tick 6, pic all, close",
+            0, 1},
+        // Bench, rule 1 (seed 45,143): ... and the cycle that later pictures of that opening begin for
+        // input 0's edge does not get it again while input 2 stays on (the bench took that cycle as
+        // owing its mould point).
+        Row{"input2sEdgeNotTakenStaysSpentInItsOpening",
+            "standard semi-auto separate external level cameras=1 delay=13,0 debounce=9 | pic 1 defect, open 2, open 0, "
+            "close 0, open 0, pic all, close 0, off 2, wait 913",
+            0, 1}),
     CaseName());
 
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
