@@ -2319,6 +2319,15 @@ void MouldCycle::holdClampForCameras()
                 w.gate.oweNextOpening = false;
             }
         }
+        // (Started by its input, an opening that came during the NG alarm, the alarm's own opening
+        // closed: its cycle start, taken at the resolution, holds the clamp; the camera hold waits
+        // for that opening to be judged.)
+        if (gpWPara->extTrigger == 0 && w.resultState == ResultState::NgAlarmStop && !m_opening.lasts())
+            for (int k = 0; k < 8; ++k)
+                if (startsCycle(k) && cycleStartHolds(k) && gpControlIO->IOState(0, k)) {
+                    w.gate.camerasOwe |= 1 << 1;
+                    w.gate.oweNextOpening = true;
+                }
         if (m_opening.mouldOk) {
             m_opening.mouldOk = false;
             if (gpWPara->extTrigger == 0) {

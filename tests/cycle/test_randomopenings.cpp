@@ -1434,7 +1434,15 @@ INSTANTIATE_TEST_SUITE_P(
         // the separate signal's input 2 comes on as its own: its cycle judges the mould point on that
         // opening's pictures (it waited for pictures of another opening and named the cameras).
         Row{"theSeparateSignalInThePicturesOpening",
-            "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
+            "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2},
+        // Rule 1 (seed 1,910): started by its input, the separate signal's input 2 comes on during
+        // input 0's product NG alarm, that opening closed, and a camera is lost: the camera hold waits
+        // for input 2's opening to be judged (it lifted once the camera was back, releasing input
+        // 2's opening without its mould's OK).
+        Row{"aCameraLostInTheOpeningThatCameDuringTheAlarm",
+            "standard separate input level delay=0,0 | defect 1, open 0, off 0, wait 158, open 2, lose 1, wait 234, "
+            "back 1, tick 15",
+            1, 1}),
     CaseName());
 
 // Started by its input: a start edge kept while its input is off for less than a closing, and the
