@@ -2363,7 +2363,16 @@ void MouldCycle::clampVerdictOk()
 
 void MouldCycle::verdictSettled(int r)
 {
-    if (r == 1 && m_opening.mouldJudged && w.gate.startCycle) {
+    // (Started by its input, a start that still waits for the separate signal's other input, off
+    // for less than a closing or its edge in its debounce or not yet taken: that edge and its
+    // opening are the start's, and its hold stays for them.)
+    bool waits = false;
+    if (w.gate.startPending && gpWPara->extTrigger == 0 && type() == 0)
+        for (int k = 0; k < 8; ++k)
+            waits = waits
+                || (k != m_opening.input && startsCycle(k)
+                    && (w.debounceTimers[k]->isActive() || w.latchedInputs[k] || m_levels.falling(k)));
+    if (r == 1 && m_opening.mouldJudged && w.gate.startCycle && !waits) {
         w.gate.startCycle = false;
         lift(Hold::HoldStart);
     }

@@ -2896,7 +2896,21 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aKeptEdgesClosingReadByTheNextPassWhileACameraIsLostThenAStep",
             "turntable-both input level precut=8 delay=5,0 | open 3, open 0, tick 3, lose 1, close 3, off 0, wait 100, "
             "tick 12",
-            0, 1}),
+            0, 1},
+        // Rule 1 (seed 53,041): started by its input, a start finds input 0 on and the separate
+        // signal's input 2 off for less than a closing; input 0's cycle is judged while input 2's
+        // edge back on is in its debounce: the start's hold stays for that edge's opening (the mould
+        // OK lifted it, releasing input 2's opening without its mould's OK).
+        Row{"aStartWaitingForInput2BackOnKeepsItsHold",
+            "standard separate input level delay=0,0 debounce=6 | open 0, stop, open 2, tick 8, start yes, off 2, "
+            "wait 148, open 2, tick 5",
+            0, 2},
+        // ... input 2's edge back on ending its debounce with input 0's mould verdict, not yet taken
+        // by a pass.
+        Row{"aStartWaitingForInput2sEdgeNotYetTakenKeepsItsHold",
+            "standard separate input level delay=5,0 debounce=6 | open 0, stop, open 2, tick 8, start yes, off 2, wait "
+            "592, open 2, tick 10",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
