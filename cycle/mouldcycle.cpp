@@ -2326,6 +2326,15 @@ void MouldCycle::holdClampForCameras()
                 w.gate.oweNextOpening = false;
             }
         }
+        // (Started by its input, an opening that came during the NG alarm, the alarm's own opening
+        // closed: its cycle start, taken at the resolution, holds the clamp; the camera hold waits
+        // for that opening to be judged.)
+        if (gpWPara->extTrigger == 0 && w.resultState == ResultState::NgAlarmStop && !m_opening.lasts())
+            for (int k = 0; k < 8; ++k)
+                if (startsCycle(k) && cycleStartHolds(k) && gpControlIO->IOState(0, k)) {
+                    w.gate.camerasOwe |= 1 << 1;
+                    w.gate.oweNextOpening = true;
+                }
         if (m_opening.mouldOk) {
             m_opening.mouldOk = false;
             if (gpWPara->extTrigger == 0) {
@@ -2361,7 +2370,16 @@ void MouldCycle::clampVerdictOk()
 
 void MouldCycle::verdictSettled(int r)
 {
-    if (r == 1 && m_opening.mouldJudged && w.gate.startCycle) {
+    // (Started by its input, a start that still waits for the separate signal's other input, off
+    // for less than a closing or its edge in its debounce or not yet taken: that edge and its
+    // opening are the start's, and its hold stays for them.)
+    bool waits = false;
+    if (w.gate.startPending && gpWPara->extTrigger == 0 && type() == 0)
+        for (int k = 0; k < 8; ++k)
+            waits = waits
+                || (k != m_opening.input && startsCycle(k)
+                    && (w.debounceTimers[k]->isActive() || w.latchedInputs[k] || m_levels.falling(k)));
+    if (r == 1 && m_opening.mouldJudged && w.gate.startCycle && !waits) {
         w.gate.startCycle = false;
         lift(Hold::HoldStart);
     }

@@ -420,7 +420,9 @@ bool MouldCycle::offWasNoClosing(int k)
     // opening the operator let close unchecked goes on unchecked.) Started by its input, with another
     // mould-open input's cycle running or last begun, its own opening's cycle is the one its edge
     // began (or still to begin: its edge in its debounce), whether that other opening lasts or
-    // closed.
+    // closed. Under the external trigger the separate signal's input 2, in the opening whose
+    // pictures began the running cycle (for input 0's edge, or taking input 2 as its own), has its
+    // own edge still to come when none of it began a cycle there (lost in its debounce, say).
     const bool anothers = gpWPara->extTrigger == 0 && m_opening.input >= 0 && m_opening.input != k;
     // (Its edge began its opening's cycle, and another input's cycle began after it, ended since
     // with that other opening: under the external trigger too.)
@@ -429,8 +431,9 @@ bool MouldCycle::offWasNoClosing(int k)
     for (const int cycle : m_cycleOf)
         laterCycle = laterCycle || cycle > itsCycle;
     const bool itsCycleBegun = laterCycle && itsCycle == m_levels.opening(k);
-    const bool noCycle = anothers ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
-                                  : !m_opening.lasts() && !itsCycleBegun;
+    const bool separates = gpWPara->extTrigger != 0 && type() == 0 && k == 2 && m_opening.lasts() && m_opening.byPictures;
+    const bool noCycle = (anothers || separates) ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
+                                                 : !m_opening.lasts() && !itsCycleBegun;
     if (noCycle && !w.latchedInputs[k] && !(m_keptStarts & (1 << k)) && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);

@@ -1752,7 +1752,13 @@ private:
                 t->cycleBegun = true;
                 t->cycleStopped = false;
                 t->mouldInputCame = false;
-                t->mouldInputDropped = false;
+                // (The separate signal's input 2 in semi-auto is its opening's start input and its
+                // mould stage's: its one edge in the opening not taken while a delay ran, the cycle
+                // that pictures of that opening begin for input 0's edge does not get it while the
+                // input stays on.)
+                const bool spent = byPictures && k == 0 && m_settings.separate && m_settings.semiAuto && (m_inputs & bit(2))
+                    && m_level[2].opening == opening && m_startDroppedAt[2] >= m_onSince[2];
+                t->mouldInputDropped = t->mouldInputDropped && spent;
             }
             m_cc = CycleCount();
         } else if (m_settings.doorTrigger
@@ -1771,6 +1777,14 @@ private:
                 if (!n.captured(3).isEmpty() && !(startInputs() & bit(k)))
                     if (Track* t = trackOf(m_cameOpen[k]))
                         t->mouldInputDropped = true;
+                // (A start input that starts the mould's point, the separate signal's input 2 in
+                // semi-auto, has its edge of its own opening: "an opening in which that input (...)
+                // came while a delay ran has no mould point to judge", whichever opening is newer.)
+                if (!n.captured(3).isEmpty() && m_settings.separate && m_settings.semiAuto && k == 2 && m_level[k].on)
+                    if (Track* t = trackOf(m_level[k].opening)) {
+                        t->mouldInputDropped = true;
+                        m_startDroppedAt[k] = now();
+                    }
             }
         } else if (const auto me = manualEnds.match(line); me.hasMatch()) {
             m_slotStart[me.captured(1).toInt()] = Start();
@@ -2983,6 +2997,7 @@ private:
     int m_inputs = 0;
     qint64 m_onSince[8] = {}; // since when each input is on
     int m_cameOpen[8] = {};   // ... and the opening it came in
+    qint64 m_startDroppedAt[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // a start input's edge last not taken in its opening
     int m_scene[kMaxCameras] = {}; // the roles whose defect each camera sees (started by input)
     bool m_valid = true;
     int m_step = -1;

@@ -1457,7 +1457,15 @@ INSTANTIATE_TEST_SUITE_P(
         // the separate signal's input 2 comes on as its own: its cycle judges the mould point on that
         // opening's pictures (it waited for pictures of another opening and named the cameras).
         Row{"theSeparateSignalInThePicturesOpening",
-            "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2}),
+            "standard semi-auto separate external level delay=0,0 | pic all, tick 1, open 2, tick 5", 0, 2},
+        // Rule 1 (seed 1,910): started by its input, the separate signal's input 2 comes on during
+        // input 0's product NG alarm, that opening closed, and a camera is lost: the camera hold waits
+        // for input 2's opening to be judged (it lifted once the camera was back, releasing input
+        // 2's opening without its mould's OK).
+        Row{"aCameraLostInTheOpeningThatCameDuringTheAlarm",
+            "standard separate input level delay=0,0 | defect 1, open 0, off 0, wait 158, open 2, lose 1, wait 234, "
+            "back 1, tick 15",
+            1, 1}),
     CaseName());
 
 // Started by its input: a start edge kept while its input is off for less than a closing, and the
@@ -2808,7 +2816,29 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theNextOpeningsPicturesAfterTheStoodForEdge",
             "standard separate external level delay=0,0 debounce=8 | open 0, open 2, pic all, tick 10, close 0, open 0, "
             "pic all, tick 3, close 0, tick 12",
-            0, 4}),
+            0, 4},
+        // Rule 1 (seed 25,273): in semi-auto, input 2's first edge lost in its debounce (off and back
+        // on within a closing) while the cycle its opening's pictures began for input 0's edge runs:
+        // its back on is its edge, entering its mould stage (the opening went on without it, and
+        // closed with its mould point never judged, the clamp released in it).
+        Row{"input2sEdgeLostInItsDebounceIsItsBackOn",
+            "standard semi-auto separate external level cameras=1 delay=0,0 debounce=10 | open 2, pic 1, tick 3, blip "
+            "829, wait 257, wait 990, close",
+            0, 2},
+        // Bench, rule 1 (seed 68,054): in semi-auto, input 2's edge not taken while the product's
+        // delay ran is of its own opening, which has no mould point to judge then, whatever newer
+        // opening input 0 began (the bench took it as input 0's newer opening's).
+        Row{"input2sEdgeNotTakenIsOfItsOwnOpening",
+            "standard semi-auto separate external level cameras=1 delay=5,0 debounce=4 | open 2, pic 1, off 2, open 2, "
+            "open 0, tick 6, pic all, close",
+            0, 1},
+        // Bench, rule 1 (seed 45,143): ... and the cycle that later pictures of that opening begin for
+        // input 0's edge does not get it again while input 2 stays on (the bench took that cycle as
+        // owing its mould point).
+        Row{"input2sEdgeNotTakenStaysSpentInItsOpening",
+            "standard semi-auto separate external level cameras=1 delay=13,0 debounce=9 | pic 1 defect, open 2, open 0, "
+            "close 0, open 0, pic all, close 0, off 2, wait 913",
+            0, 1}),
     CaseName());
 
 // Two mould-open inputs under way at once, the safety door's check ("Safety door trigger
@@ -3011,7 +3041,21 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aKeptEdgesClosingReadByTheNextPassWhileACameraIsLostThenAStep",
             "turntable-both input level precut=8 delay=5,0 | open 3, open 0, tick 3, lose 1, close 3, off 0, wait 100, "
             "tick 12",
-            0, 1}),
+            0, 1},
+        // Rule 1 (seed 53,041): started by its input, a start finds input 0 on and the separate
+        // signal's input 2 off for less than a closing; input 0's cycle is judged while input 2's
+        // edge back on is in its debounce: the start's hold stays for that edge's opening (the mould
+        // OK lifted it, releasing input 2's opening without its mould's OK).
+        Row{"aStartWaitingForInput2BackOnKeepsItsHold",
+            "standard separate input level delay=0,0 debounce=6 | open 0, stop, open 2, tick 8, start yes, off 2, "
+            "wait 148, open 2, tick 5",
+            0, 2},
+        // ... input 2's edge back on ending its debounce with input 0's mould verdict, not yet taken
+        // by a pass.
+        Row{"aStartWaitingForInput2sEdgeNotYetTakenKeepsItsHold",
+            "standard separate input level delay=5,0 debounce=6 | open 0, stop, open 2, tick 8, start yes, off 2, wait "
+            "592, open 2, tick 10",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
