@@ -2950,6 +2950,22 @@ INSTANTIATE_TEST_SUITE_P(
                "held until the cameras deliver", 4}),
     CaseName());
 
+// The README: "With the mould closed ... the door's edge checks nothing". The draw opens the door
+// only with the mould open; here it opens and closes after the closing, while a camera is lost and
+// the closed opening's cycle is still the running one: once the camera is back the door's check is
+// of no opening (it judged the closed mould's pictures as the check of an input never on).
+TEST(RandomOpenings, TheDoorsEdgeWithTheMouldClosedChecksNothing)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse("standard input level delay=0,0 door-trigger | open, lose 1, close, door, back 1, wait 1500",
+                              &script));
+    const Outcome o = playScript(script, true);
+    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach)) << "\n" << qPrintable(o.log.join('\n'));
+    EXPECT_EQ(o.checked.verdicts, 2) << qPrintable(o.log.join('\n'));
+    EXPECT_EQ(o.log.filter("input 1: the safety door's check not taken, no opening of the mould under way").size(), 1)
+        << qPrintable(o.log.join('\n'));
+}
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
