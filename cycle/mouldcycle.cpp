@@ -1005,11 +1005,13 @@ void MouldCycle::SlotManualTrig(int point)
     m_snapshotCameras = aliveCameras();
     for (int c = 0; c < 8; ++c)
         m_pressFrames[c] = frames(c);
-    // ... and the check judges the picture it kept, its newest (none comes before its trigger; one
-    // that never delivered keeps none).
+    // ... and the check judges the picture it kept, its newest (none comes before its trigger). One
+    // that never delivered keeps none: it stays marked lost or without pictures until its first
+    // picture, and no point is judged while a camera is away, so its base below its first frame
+    // never counts.
     for (int c = 0; c < cameras(); ++c)
         if (!(m_snapshotCameras & (1 << c)))
-            m_pressFrames[c] = std::max(frames(c) - 1, 0);
+            m_pressFrames[c] = frames(c) - 1;
     clearSkipFlags();
     forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take

@@ -542,13 +542,20 @@ class RandomOpeningRows : public ::testing::TestWithParam<Row>
 {
 };
 
-TEST_P(RandomOpeningRows, KeepTheRules)
+// A row played with its log, checked to parse, to be valid and to keep the rules.
+Outcome playRowKeepingTheRules(const char* row)
 {
     Script script;
-    ASSERT_TRUE(Script::parse(QString::fromUtf8(GetParam().row), &script)) << GetParam().row;
-    const Outcome o = playScript(script, true);
+    EXPECT_TRUE(Script::parse(QString::fromUtf8(row), &script)) << row;
+    Outcome o = playScript(script, true);
     EXPECT_TRUE(o.valid);
     EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach)) << "\n" << qPrintable(o.log.join('\n'));
+    return o;
+}
+
+TEST_P(RandomOpeningRows, KeepTheRules)
+{
+    const Outcome o = playRowKeepingTheRules(GetParam().row);
     EXPECT_GT(o.checked.verdicts, 0);
     if (GetParam().verdicts >= 0) {
         EXPECT_EQ(o.checked.verdicts, GetParam().verdicts) << qPrintable(o.log.join('\n'));
@@ -556,6 +563,30 @@ TEST_P(RandomOpeningRows, KeepTheRules)
     if (GetParam().alarms >= 0) {
         EXPECT_EQ(o.checked.alarms, GetParam().alarms) << qPrintable(o.log.join('\n'));
     }
+}
+
+// Rows that keep the rules and whose log has no line of a kind: what the program must not do in
+// that sequence, though the bench's rules let it pass.
+struct LogRow
+{
+    const char* name;
+    const char* row;
+    const char* never;  // a pattern no line of the log matches
+    int verdicts;
+};
+CASE_PRINTS_ITS_NAME(LogRow);
+
+class RandomOpeningLogRows : public ::testing::TestWithParam<LogRow>
+{
+};
+
+TEST_P(RandomOpeningLogRows, KeepTheRulesAndTheLog)
+{
+    const Outcome o = playRowKeepingTheRules(GetParam().row);
+    EXPECT_EQ(o.checked.verdicts, GetParam().verdicts) << qPrintable(o.log.join('\n'));
+    const QRegularExpression never(QString::fromUtf8(GetParam().never));
+    for (const QString& line : o.log)
+        EXPECT_FALSE(never.match(line).hasMatch()) << qPrintable(line) << "\n" << qPrintable(o.log.join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -968,6 +999,12 @@ INSTANTIATE_TEST_SUITE_P(
         // the statistics.
         Row{"aManualCheckEndedAtTheClosingLeavesTheStatisticsToTheCycle",
             "standard input level delay=0,0 stats | open, manual mould, mute 1, close, unmute 1, open", 0},
+        // ... the check judges only the snapshots delivered since its press: camera 1, muted at the
+        // press, delivers none, and the check ends at the closing (started by input it grabbed every
+        // camera's picture at the press, as under the external trigger a camera without pictures
+        // does, and judged the mould on the picture camera 1 took before the press).
+        Row{"aManualCheckJudgesNoPictureTakenBeforeItsPress",
+            "standard input level delay=0,0 | open, manual mould, mute 1, close, unmute 1, open", 0, 4},
         // Rule 1: a Re-Mold re-detection that ends without its pictures stands on its own NG, not on
         // the views another point's judgement left meanwhile (the product judged OK while it waited:
         // the mould's NG was dropped and the clamp released).
@@ -2874,6 +2911,21 @@ INSTANTIATE_TEST_SUITE_P(
             "standard input level delay=0,0 debounce=2 door-trigger | open, tick 1, door 136, lose 1, close, back 1, "
             "open, close, open",
             0},
+        // ... and with the input closed and opened twice while the camera was lost, its check taken
+        // with the input on in the newest opening: that opening is no longer the door's (it judged
+        // the door's opening's mould point on the newest opening's pictures).
+        Row{"theDoorsOpeningClosedTwiceUnderACameraHoldChecksNoLaterOne",
+            "standard input level delay=0,0 debounce=2 door-trigger | open, tick 1, door 136, lose 1, close, open, "
+            "close, open, back 1, wait 1500, close",
+            0, 4},
+        // Rule 4: the door closed in the right mould's opening, its edge kept behind the left mould's
+        // cycle while a camera was lost and the left mould closed: the check is taken before that
+        // edge begins the right opening's cycle and judges nothing of it; its cycle judges it once
+        // (the check judged its mould point too, a fifth judgement).
+        Row{"theDoorsOpeningWhoseKeptEdgeIsStillToBeginIsNotCheckedBeforeIt",
+            "turntable-both input level delay=0,0 door-trigger | open 0, lose 1, open 3, close 0, door, back 1, "
+            "wait 1500, close",
+            0, 4},
         // Rule 3: a start over the product's NG alarm ends the opening: the door's edge taken after
         // it checks nothing of it (its check was judged as the ended opening's, its NG counted as
         // no point the statistics judged).
@@ -3057,6 +3109,51 @@ INSTANTIATE_TEST_SUITE_P(
             "592, open 2, tick 10",
             0, 2}),
     CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatTheLogMustNotSay, RandomOpeningLogRows,
+    ::testing::Values(
+        // The separate signal: Start Detection's yes is about input 2's opening (the newest), input
+        // 0's opening the start's cycle: input 2's edge is taken as let close unchecked, and its
+        // closing ends nothing of input 0's cycle, which judges input 0's pictures (its points ended
+        // "closed before it was judged" at input 2's closing, input 0 still on, and were judged
+        // after).
+        LogRow{"closeUncheckedOfInput2EndsNoPointOfInput0sCycle",
+               "standard separate external level delay=0,0 | stop 705, open 0, tick 1, open 2, start yes, close 2, "
+               "tick 3, pic all, tick 3, close",
+               "closed before it was judged", 2},
+        // ... and a yes about input 0's opening with input 2 off: input 0's edge is taken as let close
+        // unchecked; no cycle waits for its pictures nor names a camera without them (its cycle held
+        // the clamp and named both cameras).
+        LogRow{"closeUncheckedOfInput0WithInput2OffWaitsForNoCamera",
+               "standard separate external level delay=0,0 | stop 705, open 0, start yes, tick 30, close, tick 3, "
+               "open 0, pic all, tick 3",
+               "held until the cameras deliver|without pictures", 2},
+        // Under the external trigger a camera whose newest picture is of the other mould's later
+        // opening (taken with the left input off for less than a closing) is not silent for the left
+        // mould's cycle: its points wait for their pictures, no camera hold (they were held "until the
+        // cameras deliver", naming none).
+        LogRow{"aPictureOfTheLaterOpeningHoldsNoPointOfTheCycle",
+               "turntable-both external level delay=0,0 | open 0, tick 1, open 3, off 0, pic all, open 0, tick 10, "
+               "pic all, tick 5, close",
+               "held until the cameras deliver", 4}),
+    CaseName());
+
+// The README: "With the mould closed ... the door's edge checks nothing". The draw opens the door
+// only with the mould open; here it opens and closes after the closing, while a camera is lost and
+// the closed opening's cycle is still the running one: once the camera is back the door's check is
+// of no opening (it judged the closed mould's pictures as the check of an input never on).
+TEST(RandomOpenings, TheDoorsEdgeWithTheMouldClosedChecksNothing)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse("standard input level delay=0,0 door-trigger | open, lose 1, close, door, back 1, wait 1500",
+                              &script));
+    const Outcome o = playScript(script, true);
+    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach)) << "\n" << qPrintable(o.log.join('\n'));
+    EXPECT_EQ(o.checked.verdicts, 2) << qPrintable(o.log.join('\n'));
+    EXPECT_EQ(o.log.filter("input 1: the safety door's check not taken, no opening of the mould under way").size(), 1)
+        << qPrintable(o.log.join('\n'));
+}
 
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
