@@ -1740,6 +1740,13 @@ void MouldCycle::clearNgOutputFlags()
         flag = false;
 }
 
+bool MouldCycle::picturesAlsoOf(int k, int other) const
+{
+    const Opening::Pictures& pictures = m_opening.pictures;
+    const int of = pictures.delivered(m_levels.opening(k));
+    return (of & ~pictures.delivered(m_levels.opening(other))) == 0;
+}
+
 void MouldCycle::stampCycle()
 {
     const int now = mouldcycle::tenthsNow();
@@ -1778,7 +1785,11 @@ bool MouldCycle::dispatch(int k, bool pictures)
             // force, until this cycle's points are done. In semi-auto input 2's edge entered its own
             // mould stage, and under the external trigger the opening's pictures stand for input 0's
             // edge in input 2's cycle: nothing of it is kept.)
-            if (p.extTrigger == 0 && p.semiAuto == 0 && m_opening.input == 2) {
+            // (Under the external trigger too when input 2's opening is under way and what this cycle
+            // judges is not of it: pictures of input 0's opening alone, say both edges taken at an
+            // alarm's resolution, would otherwise lift input 2's cycle start.)
+            if (p.semiAuto == 0 && m_opening.input == 2
+                && (p.extTrigger == 0 || !picturesAlsoOf(0, 2))) {
                 if (!(m_keptStarts & (1 << 2)))
                     qInfo("input 2: edge kept for its opening, taken once the running cycle's points are done");
                 m_keptStarts |= 1 << 2;

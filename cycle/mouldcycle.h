@@ -266,6 +266,8 @@ private:
     // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
     // taken now.
     bool runningCycleDone() const;
+    // Every picture delivered of input k's opening is of input other's opening too.
+    bool picturesAlsoOf(int k, int other) const;
     // Input k starts a point of the running cycle still to judge.
     bool startsPointStillDue(int k) const;
     // The kept start edges whose cycle start holds the clamp: they hold it until taken, bit per

@@ -1480,6 +1480,14 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | open 0, tick 6, off 0, wait 140, open 0, open 2, pic all, door, "
             "close 2, blip 45",
             0, 2},
+        // Rule 1: under the external trigger both openings that came during the alarm are taken at the
+        // door's skip, input 0's pictures of its own opening alone: input 2's edge is kept for its
+        // opening, its cycle start's hold in force (input 0's mould OK released the clamp in input
+        // 2's open mould).
+        Row{"input0InTheSeparateSignalsOpeningExternalItsOwnPictures",
+            "standard separate external level delay=0,0 skip-after-door | open 2, pic all defect, close, open 0, pic all, "
+            "open 2, door",
+            1, 4},
         // Rule 5: the turntable's semi-auto stage input comes while the left mould's edge is kept:
         // it enters the right mould's stage and is kept for the left opening too, whose stage it
         // enters once its cycle begins (the left cycle held the clamp for a stage edge spent).
