@@ -88,9 +88,11 @@ void MouldCycle::forgetClosedOpening()
             // A re-detection that waits takes pictures of one side of the fall: those after it.
             reDetectionFrom(nullptr);
         }
-    } else if (open & ~before) {
+    } else if ((open & ~before) && (type() != 0 || !(open & before))) {
         // The mould opened: a re-detection that waits (through the closing before) takes pictures
-        // of this opening, none a camera delivered with the mould closed.
+        // of this opening, none a camera delivered with the mould closed. (On the standard machine
+        // the separate signal's input coming on beside the other one, on, opened nothing of its one
+        // mould: the wait goes on as it was.)
         reDetectionFrom(w.fresh.edgeBase);
     }
     // Its input on: an opening started by its pictures has it as its own; one they started for an

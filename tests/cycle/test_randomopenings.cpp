@@ -3163,6 +3163,20 @@ TEST(RandomOpenings, TheDoorsEdgeWithTheMouldClosedChecksNothing)
         << qPrintable(o.log.join('\n'));
 }
 
+// Under the external trigger with "separate Detection signal", both inputs' openings under way:
+// another input coming on opens no mould for a re-detection's wait. Each with the NG alarms it
+// raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsSeparateShortOffsExternal, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 88859): the mould's Re-Mold re-detection waits for pictures; input 0 coming on
+        // beside input 2 began its wait again, outlasting the 0.5 s the README gives it.
+        Row{"anotherInputOnKeepsTheReDetectionsWait",
+            "standard semi-auto separate external level remold=1 delay=0,23 debounce=9 | open 2, wait 2257, pic all "
+            "defect mould, tick 14, open 0, tick 6",
+            1, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
