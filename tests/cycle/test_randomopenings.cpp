@@ -3174,7 +3174,18 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"anotherInputOnKeepsTheReDetectionsWait",
             "standard semi-auto separate external level remold=1 delay=0,23 debounce=9 | open 2, wait 2257, pic all "
             "defect mould, tick 14, open 0, tick 6",
-            1, 2}),
+            1, 2},
+        // ... but on the turntable the left mould's input coming on beside the right one's opens the
+        // left mould: a Re-Mold re-detection that waits takes none of the pictures from before it
+        // (seed 77447 taken up to its step 39, which a wait kept as it was released the left
+        // opening without its mould's OK).
+        Row{"theLeftMouldOpeningBesideTheRightBeginsTheWaitAgain",
+            "turntable-both semi-auto external level cameras=3 clamp-p=1 remold=2 delay=33,0 door-trigger itime=4 "
+            "product-off | tick 1, lose 2, open 3, pic all defect prod, tick 11, tick 1, tick 27, tick 3, stage, tick 2, "
+            "stage, pic all, stage, tick 29, back 2, off 3, wait 67, manual prod, open 3, open 0, stop 772, blip 32, "
+            "stage, start no, pic all defect, close 0, pic all, stage, stage, redetect 3286, open 0, wait 3315, "
+            "dontdetectall 3809, dontdetectall, dontdetectall, stage, lose 3, addtemp 1 31, back 3, off 3",
+            1, 3}),
     CaseName());
 
 // The seeds the environment names.
