@@ -1373,9 +1373,11 @@ private:
             ++m_segment;
             // ("Started by its input, a cycle whose pictures all came runs the delays already running
             // on as the machine's timing has it": a closed opening whose delay still runs is stopped
-            // with it.)
+            // with it. A closing no pass read yet is none to the program so far: the stop ends that
+            // opening as one under way.)
             for (auto& [id, t] : m_tracks)
-                if (t.closedAt < 0 || (!t.checked && !t.judged && t.runningAtFall != 0)) {
+                if (t.closedAt < 0 || (!t.checked && !t.judged && t.runningAtFall != 0)
+                    || (!t.checked && m_lastPassAt < t.closedAt)) {
                     t.stopped = true;
                     t.mouldOk = false;
                     t.cycleStopped = t.cycleBegun;

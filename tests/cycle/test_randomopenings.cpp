@@ -3040,7 +3040,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorAfterAStartYesTheOtherCycleStopped",
             "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, pic all, tick 1, stage, open 0, "
             "stop, start yes 547, door 2654",
-            0, 5}),
+            0, 5},
+        // The bench (seed 41780): while a camera is lost the program reads the inputs once a second;
+        // Stop Detection after a closing that no pass read yet ends that opening as one under way
+        // (to the program its mould is still open), not as one closing with its point never judged.
+        Row{"aStopAfterAClosingNoPassReadYet",
+            "standard external level precut=8 delay=0,23 | open 0, pic all, close, open 0, tick 2, lose 2, off 0, wait 116, "
+            "stop",
+            0, 1}),
     CaseName());
 
 // Started by its input, the turntable with both moulds in semi-auto: a stage's edge kept through a
