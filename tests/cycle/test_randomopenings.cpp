@@ -1432,6 +1432,25 @@ INSTANTIATE_TEST_SUITE_P(
             "standard input level delay=0,0 debounce=6 stats | open, resample editor, tick 7, manual mould, endset", 0}),
     CaseName());
 
+// The opening that came during an NG alarm closing in the pass whose safety door's skip resolves
+// the alarm (the closing read first): its points end "closed before it was judged". Each with the
+// NG alarms it raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    OpeningThatCameClosingAtTheResolution, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 18503): semi-auto, the mould-NG pulse, the stage's edge kept for that opening
+        // (its mould point ended without a word, the alarm's end releasing in it).
+        Row{"theClosingEndsTheOpeningThatCameWithItsStageEdge",
+            "standard semi-auto external level mould-ng-pulse delay=0,0 debounce=2 skip-after-door | open, pic 2, "
+            "pic 1 defect, close, open, stage, tick 1, door, close",
+            1, 2},
+        // Rule 1 (seed 31370): the turntable, the right mould opening during the left mould's alarm.
+        Row{"theClosingEndsTheOtherMouldsOpeningThatCame",
+            "turntable-both input level mould-ng-pulse delay=0,0 debounce=3 skip-after-door | defect 1, open 0, "
+            "wait 368, close, open 3, wait 198, door, close",
+            1}),
+    CaseName());
+
 // Two mould-open inputs under way at once: each input's opening is its own, the edge of the other
 // one while the running cycle still has points to judge is kept for its opening and begins its
 // cycle once they are judged (the kept start holds the clamp meanwhile). Each with the NG alarms it
