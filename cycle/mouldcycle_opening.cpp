@@ -161,8 +161,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                 unbegunPointsEndUnjudged();
             else
                 unbegunPointsEndUnjudged(k);
-        } else if (w.resultState == ResultState::NgAlarmStop && !m_opening.lasts()
-                   && m_cycleOf[k] != m_levels.closedOpening(k)) {
+        } else if (w.resultState == ResultState::NgAlarmStop && !m_opening.lasts()) {
             // An opening that came during the NG alarm and closes before the alarm is resolved: its
             // cycle never began, and its points end unjudged.
             unbegunPointsEndUnjudged(type() == 2 && gpWPara->moldSelect == 2 ? k : -1);

@@ -1451,6 +1451,30 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     CaseName());
 
+// The points a row's log says "the mould closed before it was judged", in order.
+QStringList pointsClosedUnjudged(const char* row)
+{
+    Script script;
+    EXPECT_TRUE(Script::parse(QString::fromUtf8(row), &script)) << row;
+    const Outcome o = playScript(script, true);
+    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach));
+    static const QRegularExpression closed("slot \\d, point (.*): the mould closed before it was judged");
+    QStringList points;
+    for (const QString& line : o.log)
+        if (const auto m = closed.match(line); m.hasMatch())
+            points << m.captured(1);
+    return points;
+}
+
+// Only an opening whose cycle never began, closing while the NG alarm of an opening before it
+// stands, ends so at its closing: not one closing while detection is stopped, nor the alarm's own
+// opening (its product point judged NG, its mould point held by the alarm).
+TEST(RandomOpenings, OnlyTheOpeningThatCameEndsUnbegunAtItsClosing)
+{
+    EXPECT_EQ(pointsClosedUnjudged("standard input level delay=0,0 | stop, open, close"), QStringList());
+    EXPECT_EQ(pointsClosedUnjudged("standard input level delay=0,0 | defect 1, open, close"), QStringList{"Mold"});
+}
+
 // Two mould-open inputs under way at once: each input's opening is its own, the edge of the other
 // one while the running cycle still has points to judge is kept for its opening and begins its
 // cycle once they are judged (the kept start holds the clamp meanwhile). Each with the NG alarms it
