@@ -1110,17 +1110,21 @@ void MouldCycle::doorTriggersMould()
         return;
     }
     // With two mould-open inputs the later opening may close first: the door closed in the other
-    // one, still open, whose own cycle (begun by its input) ran before the later one's. The check is
+    // one, still open (or its input off shorter than a closing so far: the check waits for it back
+    // on), whose own cycle (begun by its input) ran before the later one's. The check is
     // of that opening, its mould point judged again in the cycle counted last: what that cycle
     // counted stays, an NG of the check taking back its OK of the mould.
     if (m_opening.closed)
         for (int k = 0; k < 8; ++k) {
-            if (!m_levels.on(k) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
+            if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
                 continue;
             const int okCounted = m_opening.okCounted;
             m_opening.begin(k, false, true, w.fresh.edgeBase, 0);
             m_opening.number = doorOpening;
             m_opening.okCounted = okCounted;
+            // (On the turntable the check is of that mould's point, not the closed one's.)
+            if (type() == 2)
+                w.stageFlag = k == 0 ? 1 : 0;
             break;
         }
     // The check is of the open mould: with the mould closed (or none of its openings begun) there

@@ -3238,6 +3238,25 @@ INSTANTIATE_TEST_SUITE_P(
             1, 3}),
     CaseName());
 
+// The door closed in the left mould's opening, still open after the right one closed: its check
+// judges the left mould's point, also when the left mould's input is off (shorter than a closing)
+// as the door closes, once it is back on (the README: the check "waits for that input back on").
+TEST(RandomOpenings, TheDoorsCheckOfTheLeftMouldStillOpenJudgesTheLeftMould)
+{
+    const char* rows[] = {
+        "turntable-both input level delay=0,0 door-trigger | open 0, open 3, close 3, door 1123, tick 2, close",
+        "turntable-both input level delay=0,0 debounce=15 door-trigger | open 0, tick 20, open 3, tick 20, close 3, "
+        "lose 1, door, tick 16, off 0, back 1, wait 1100, open 0, tick 5, close",
+    };
+    for (const char* row : rows) {
+        const Outcome o = playRowKeepingTheRules(row);
+        EXPECT_EQ(o.checked.verdicts, 5) << row << "\n" << qPrintable(o.log.join('\n'));
+        const QStringList verdicts = o.log.filter(": judged ");
+        ASSERT_FALSE(verdicts.isEmpty()) << row;
+        EXPECT_TRUE(verdicts.last().contains("point Left mold: judged")) << row << "\n" << qPrintable(o.log.join('\n'));
+    }
+}
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
