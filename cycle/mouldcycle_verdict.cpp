@@ -678,11 +678,6 @@ void MouldCycle::alarmResolved()
         // edge of it kept for its opening waits, as it does, for the running cycle's points.)
         m_openingThatCame = openingsBesideTheLasting() & ~m_keptStarts;
     }
-    // (Another mould-open input's opening whose cycle its edge began before is not one that came:
-    // its points were judged then.)
-    for (int k = 0; k < 8; ++k)
-        if (m_cycleOf[k] == m_levels.opening(k))
-            m_openingThatCame &= ~(1 << k);
 }
 
 void MouldCycle::beginOpeningThatCame()

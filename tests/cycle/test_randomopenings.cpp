@@ -2325,20 +2325,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aShortOffAfterTheOtherMouldsCycle",
             "turntable-both semi-auto external level delay=0,0 debounce=1 | open 3, open 0, stage, pic all, tick 1, off "
             "0, tick 1, blip 13, tick 1",
-            0, 4},
-        // Rule 4: started by its input, the left mould's mould NG alarm is cleared once the left mould
-        // closed: the right mould's opening, whose cycle ran before, is not one that came during the
-        // alarm (its cycle began again and judged it twice).
-        Row{"theOtherMouldsJudgedOpeningIsNoneThatCame",
-            "turntable-both input level delay=0,0 clearing=24 | defect 2 mould, open 3, close, open 3, open 0, close 0, "
-            "open 0, tick 24, tick 19, tick 1, off 0, tick 30",
-            3, 9},
-        // Rule 4: ... and under the external trigger, the right mould's opening judged by a start's
-        // cycle, the left mould's alarm cleared with both moulds open.
-        Row{"theOtherMouldsJudgedOpeningIsNoneThatCameAfterAStart",
-            "turntable-both semi-auto external level delay=0,0 clearing=30 | stage, open 0, open 3, stop 276, pic all "
-            "defect mould, start no, tick 7, blip 28, tick 26, tick 30",
-            2, 6}),
+            0, 4}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
