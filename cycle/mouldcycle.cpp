@@ -1166,11 +1166,15 @@ void MouldCycle::learn(int camera, int point)
             dropReDetection();
         std::array<int, 8> budget{};
         std::copy(std::begin(m_opening.reCheckBudget), std::end(m_opening.reCheckBudget), budget.begin());
+        // Its points waiting for their pictures stay its own too, in their order: judged as they
+        // come, as the points in their delays are.
+        const Opening waiting = m_opening;
         startDetect(Start::Continued, gpWPara->okNgPulse == 0);
         if (reMold) {
             std::copy(budget.begin(), budget.end(), std::begin(m_opening.reCheckBudget));
             m_opening.reCheckActive = 1;
         }
+        keepWaiting(waiting);
         if (w.gate.holds & Hold::HoldCycle)
             w.gate.causes[0] = QStringLiteral("templates learnt, the region check");
         askAreaCheck();
@@ -2152,6 +2156,18 @@ void MouldCycle::resumeHeld()
     // started the cycle stay its pictures (no picture comes without the machine's next cycle).
     runHeldSlots(held, false);
     h.repaintWindow();
+}
+
+void MouldCycle::keepWaiting(const Opening& before)
+{
+    for (int i = 0; i < before.waitingCount; ++i) {
+        const int v = before.waiting[i];
+        m_opening.enqueue(v, before.waitSince[v]);
+        const int bit = 1 << v;
+        m_opening.doorSlots |= before.doorSlots & bit;
+        m_opening.manualSlots |= before.manualSlots & bit;
+        m_opening.rejudgeSlots |= before.rejudgeSlots & bit;
+    }
 }
 
 void MouldCycle::dropWaiting()

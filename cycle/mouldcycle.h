@@ -632,6 +632,8 @@ private:
     // A start edge after the mould closed on the running cycle: the closed opening's delays end
     // unjudged, and the opening with them.
     void closedOpeningEnds();
+    // The points that waited for their pictures before a continued start wait on, in their order.
+    void keepWaiting(const Opening& before);
     // The waits and holds of the cycle end (detection stopped or restarted).
     void dropWaiting();
     // Some camera is lost or without pictures: no verdict releases anything.

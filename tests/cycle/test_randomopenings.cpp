@@ -1180,6 +1180,13 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external pulse delay=0,0 product-off | stop, open, resample, door 113, pic all, tick 1", 0},
         Row{"theLearntStepsReleaseWaitsThroughTheClosing",
             "standard external pulse cameras=1 delay=0,0 | lose 1, back 1, tick 12, pic 1, resample editor, open, close",
+            0},
+        // Rule 1: the last learnt step's continued start keeps the points of its opening that wait for
+        // their pictures: the mould point due behind the product's is judged on the same pictures
+        // (it was dropped, the opening closing with its mould point never judged).
+        Row{"theLearntStepKeepsThePointsWaitingBehindIt",
+            "two-colour-left external pulse delay=2,0 door-trigger | open, pic 2, pic 1, door 224, resample, door 521, "
+            "close, open, wait 356, stage, tick 1, tick 1, pic 2, pic 1 defect prod, close",
             0}),
     CaseName());
 
