@@ -529,8 +529,6 @@ private:
     // The waiting re-detection takes the pictures after base (each camera's frame number; nullptr:
     // their frame numbers now), and waits for them as long as from its asking.
     void reDetectionFrom(const int* base);
-    // ... the pictures of the newest set, those its cameras delivered of it already among them.
-    void reDetectionFromTheNewestSet();
     // One look at the waiting re-detection; true while it still waits.
     bool reDetectionStep();
     // A waiting re-detection ends unrun; the budget's gets its run back.
@@ -576,9 +574,6 @@ private:
     // Under the external trigger, the cameras whose newest picture is of a later opening than the
     // cycle's: they took the machine's trigger in it, and are not silent.
     int camerasOfALaterOpening() const;
-    // Under the external trigger, a set of pictures begun after those the cycle's opening began
-    // with, its input not on in it: an opening of its own under way, the cycle's no longer.
-    bool laterSetBegun() const;
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);

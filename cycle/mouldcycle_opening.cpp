@@ -529,32 +529,16 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
         if (snapshot && m_snapshotClosed)
             return;
         // Pictures that come while a point of the cycle its pictures began is due are that cycle's.
-        const bool ofTheCycle = opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
-            && m_opening.number == m_levels.newest() && cycleBusy();
-        if (ofTheCycle)
+        if (opening > m_levels.newest() && m_opening.lasts() && m_opening.byPictures
+            && m_opening.number == m_levels.newest() && cycleBusy())
             opening = m_levels.newest();
         // With no mould-open input seen on, each set of pictures is an opening of its own: a
         // camera's picture completes the newest set while that set lacks its picture (a manual
         // check judged the others' before it came).
-        // The newest set is the one begun after the newest opening once a picture of it came (no
-        // cycle started from it yet): a camera that delivered one of it begins the set after it,
-        // which leaves it an opening of its own whose pictures never completed. (A manual check's
-        // snapshot is of the set under way; on the turntable's right mould the pictures are kept
-        // for its input: the opening they began lasts until it comes.)
         if (m_levels.seen() == 0) {
-            const bool keptForTheInput = type() == 2 && gpWPara->moldSelect == 1;
-            const int begun = m_levels.newest();
-            // (Taken as the pass began, before a set begun since in it: of the one after it.)
-            if (!ofTheCycle)
-                opening = std::max(opening, begun + 1);
-            const int newestSet = m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
-            const int set = m_opening.pictures.delivered(newestSet);
-            if (set != 0 && !(set & (1 << camera))) {
-                opening = newestSet;
-            } else if (newestSet != begun && !snapshot && !keptForTheInput) {
-                m_levels.beginByPictures(newestSet, newestSet != m_snapshotOf);
-                opening = newestSet + 1;
-            }
+            const int set = m_opening.pictures.delivered(m_levels.newest());
+            if (set != 0 && !(set & (1 << camera)))
+                opening = m_levels.newest();
         }
         // The pictures the cameras took as they opened, grabbed before the first pass read the
         // inputs, with none of them on, are of the closed mould too.
@@ -611,14 +595,6 @@ int MouldCycle::camerasOfALaterOpening() const
         if (number != 0 && m_pictureOf[c] > number)
             later |= 1 << c;
     return later;
-}
-
-bool MouldCycle::laterSetBegun() const
-{
-    // (Pictures are kept only under the external trigger.) The cycle's input not on in its opening,
-    // a later opening's pictures (before any mould-open input, the next set; or those of the
-    // opening that input came on in) are of the opening under way.
-    return m_levels.opening(m_opening.input) != m_opening.number && m_opening.pictures.newest() > m_opening.number;
 }
 
 bool MouldCycle::framesFresh(int v)
@@ -1020,9 +996,8 @@ bool MouldCycle::reDetectionStep()
         const int asked = r.cameras;
         r.point = -1;
         // Once the mould closed on its opening the pictures it judged are the next opening's: they
-        // stay that opening's, its cycle judged on them (so are those of a set begun after the
-        // cycle's, before any mould-open input).
-        if (m_opening.lasts() && !laterSetBegun())
+        // stay that opening's, its cycle judged on them.
+        if (m_opening.lasts())
             picturesJudged();
         else
             m_opening.pictures.extWaitSince = -1;

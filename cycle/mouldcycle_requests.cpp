@@ -72,17 +72,10 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // in an opening of its own. Its pictures are forgotten: the cameras' next ones are judged. A
     // cycle of no opening, its input off at its start, has none to judge at once either.)
     const bool itsPicturesClosed = m_levels.closedByAny(m_opening.number);
-    // (A set of pictures begun after the cycle's, its input not on in the cycle's opening, is the
-    // opening under way: the re-detection judges it, the pictures its cameras delivered of it among
-    // them; the safety door's takes those after its edge.)
-    const bool laterSet = laterSetBegun();
-    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed && !laterSet)) {
+    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed))
         reDetected(point, again, leftOut);
-        return true;
-    }
-    askReDetection(point, again, true);
-    if (laterSet && !door)
-        reDetectionFromTheNewestSet();
+    else
+        askReDetection(point, again, true);
     return true;
 }
 
@@ -143,11 +136,6 @@ void MouldCycle::reDetectWhenBack()
     if (gpWPara->extTrigger == 0)
         return;
     // (Those a camera delivered of the next opening before every camera was back are among them.)
-    reDetectionFromTheNewestSet();
-}
-
-void MouldCycle::reDetectionFromTheNewestSet()
-{
     const Opening::Pictures& pictures = m_opening.pictures;
     const int next = pictures.delivered(pictures.newest());
     int base[8] = {};

@@ -507,26 +507,6 @@ TEST(RandomOpenings, TheLogKeepsNoEdgeOfAnInputNeverOn)
     }
 }
 
-// "Re-detected" in the NG alarm of one mould-open input's opening, the other input come on and its
-// pictures taken with both on, judges the alarm's opening's pictures at once: in the step of the
-// press (the later opening's pictures are the alarm's opening's too).
-TEST(RandomOpenings, TheReDetectionWithBothInputsOnJudgesAtOnce)
-{
-    Script script;
-    const char* row = "standard separate external level delay=0,0 | open 2, pic all defect prod, tick 1, open 0, pic all, "
-                      "tick 1, redetect, tick 3";
-    ASSERT_TRUE(Script::parse(QString::fromUtf8(row), &script)) << row;
-    const Outcome o = playScript(script, true);
-    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach));
-    const int press = 6;
-    ASSERT_EQ(script.steps[press].kind, Step::ReDetect);
-    bool atThePress = false;
-    for (const QString& line : o.log)
-        atThePress = atThePress
-            || (line.contains(QString("[%1] the re-detection of point").arg(press)) && line.contains(QLatin1String("judged")));
-    EXPECT_TRUE(atThePress) << qPrintable(o.log.join('\n'));
-}
-
 // Rows of the step language: openings the cycle keeps the rules through, on every machine, with
 // the NG alarms each raises (so a row shows it reached what it is about).
 struct Row
@@ -2517,46 +2497,7 @@ INSTANTIATE_TEST_SUITE_P(
         // On the turntable's right mould the pictures are kept for its input: the opening they began
         // lasts until it comes.
         Row{"theRightMouldsPicturesAreKeptForItsInput",
-            "turntable-right external level delay=0,0 | pic all, wait 247, pic 2, tick 1, open", 0, 2},
-        // Rule 5: a camera that delivered a picture of the newest set begins the next one, the
-        // mould stage of the first set's cycle still to come (no point of it due): camera 2's third
-        // picture is of a third set with camera 3's, whose wait names camera 1 (the program put it
-        // back into the first set and named camera 2 though it delivered: seed 718,480).
-        Row{"aCamerasThirdPictureBeginsASetOfItsOwnInSemiAuto",
-            "standard semi-auto external level cameras=3 delay=0,0 | pic all defect mould, tick 1, pic 2, tick 1, "
-            "pic all defect, stop 707",
-            0, 1},
-        // Rule 2: ... pictures taken while detection was stopped: camera 2's second picture begins
-        // a set of its own, and the start's cycle judges no picture of the set before (seed 55,609).
-        Row{"picturesWhileStoppedAreSetsOfTheirOwn",
-            "standard external level delay=0,0 | stop 2839, pic 2, pic 1 defect, wait 63, pic 2, start no 2287, open, "
-            "pic all, tick 3, close",
-            0, 2},
-        // Rule 2: "Re-detected" in the first set's NG alarm once a camera began the next set judges
-        // that set, the picture its camera delivered of it among them, and leaves it to its own
-        // cycle (the program judged the two sets' pictures together: seed 99,140).
-        Row{"theReDetectionJudgesTheSetBegunAfterTheAlarms",
-            "two-colour-left external level delay=0,0 | pic all defect prod, stage, pic 2, tick 1, redetect, pic 1, "
-            "tick 3, open, tick 2, close",
-            1, 3},
-        // ... the input come on in that later set, the alarm's set none of its own (seed 99,140
-        // with the stage's input on).
-        Row{"theReDetectionJudgesTheSetTheInputCameOnIn",
-            "two-colour-left external level delay=0,0 | pic all defect prod, stage, pic 2, tick 1, open, redetect, "
-            "pic 1, tick 3, close",
-            1, -1},
-        // The safety door's re-detection judges the first pictures after its edge, not those of the
-        // set begun before it (seed 69,775).
-        Row{"theDoorsReDetectionTakesNoPictureOfTheSetBeforeItsEdge",
-            "standard external level delay=0,0 | pic all defect, tick 1, pic all, door 470, wait 253, pic all, tick 3",
-            1, -1},
-        // The pictures a manual check's press hands over, one beginning a set: the snapshots after
-        // them are of that set, none of the one before (seed 29,077, which a first version of the
-        // sets above broke).
-        Row{"theSnapshotsAfterAPictureThatBeganASetAreOfIt",
-            "standard separate external level delay=0,0 | pic 2, door, pic all, manual mould, open 2, tick 4, pic all, "
-            "tick 3, close 2",
-            0, -1}),
+            "turntable-right external level delay=0,0 | pic all, wait 247, pic 2, tick 1, open", 0, 2}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
