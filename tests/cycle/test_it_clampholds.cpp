@@ -651,9 +651,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, InstalledReopening,
 // pictures meanwhile, and the alarm stands (clamping prohibited, the alarm output on) until those
 // pictures, good ones, release it. The cameras deliver 0.3 s or 3 s after the program took the
 // door's edge and asked the re-detection, by its clock. In the last row the mould input fell before
-// the NG was judged (its NG stood at once, with no re-detection of its own); so that the fall is no
-// closing, a closing takes 30 s there (the debounce time), and the program takes the door's edge,
-// too, only once it stayed on that long.
+// the NG was judged (its NG stood at once, with no re-detection of its own); a closing takes 30 s
+// there (the debounce time), and the program takes the door's edge, too, only once it stayed on
+// that long: the mould closed before it, the pictures are the next opening's, whose cycle starts
+// from them and judges them as well.
 struct DoorCase
 {
     const char* name;
@@ -710,10 +711,47 @@ TEST_P(InstalledDoorReDetection, ExternalTriggerJudgesThePicturesAfterTheDoor)
     EXPECT_FALSE(namedWithoutPictures()) << "named before the pictures: " << qPrintable(clampHoldsLogged(app));
     EXPECT_FALSE(releases(wordsSince(doorFrom))) << ::testing::PrintToString(wordsSince(doorFrom));
 
+    const int picturesFrom = board->events().size();
+    const int picturesLine = programLines(app).size();
     ASSERT_TRUE(triggerOnce({0, 1}));  // good pictures
-    SimBoard::waitFor([&] { return word() == 0 || namedWithoutPictures(); }, kMomentMs);
-    EXPECT_EQ(word(), 0) << "the clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; the log from the cycle on:"
-                         << linesFrom(programLines(app), startLines);
+    // The re-detection's verdict on them releases the alarm.
+    int verdict = -1;
+    SimBoard::waitFor(
+        [&] {
+            lines = programLines(app);
+            verdict = lineWith(lines, QStringLiteral("the re-detection of point Mold: judged"), picturesLine);
+            return verdict >= 0 || namedWithoutPictures();
+        },
+        kMomentMs);
+    ASSERT_GE(verdict, 0) << "the pictures were not judged; the clamp holds: " << qPrintable(clampHoldsLogged(app))
+                          << "; the log from the cycle on:" << linesFrom(lines, startLines);
+    EXPECT_TRUE(lines[verdict].text.endsWith(QStringLiteral("judged OK"))) << qPrintable(lines[verdict].text);
+    EXPECT_TRUE(SimBoard::waitFor([&] { return releases(wordsSince(picturesFrom)) && !alarmed(); }, kMomentMs))
+        << "the alarm stands after the good pictures: " << ::testing::PrintToString(wordsSince(picturesFrom))
+        << "; the clamp holds: " << qPrintable(clampHoldsLogged(app));
+    // Input 0 off for longer than a closing, the mould closed before the door did: the pictures are
+    // the next opening's, and its cycle starts from them and judges them. Otherwise they were the
+    // open mould's, and start nothing more.
+    if (fell) {
+        int judged = -1;
+        SimBoard::waitFor(
+            [&] {
+                lines = programLines(app);
+                judged = lineWith(lines, QStringLiteral("slot 1, point Mold: judged"), verdict);
+                return judged >= 0;
+            },
+            kMomentMs + 5000);
+        ASSERT_GE(judged, 0) << "the next opening's cycle did not judge the pictures; the log from them on:"
+                             << linesFrom(lines, picturesLine);
+        EXPECT_TRUE(lines[judged].text.endsWith(QStringLiteral("judged OK"))) << qPrintable(lines[judged].text);
+    }
+    EXPECT_TRUE(SimBoard::waitFor([&] { return word() == 0; }, kMomentMs))
+        << "the clamp holds: " << qPrintable(clampHoldsLogged(app)) << "; the log from the pictures on:"
+        << linesFrom(programLines(app), picturesLine);
+    if (!fell) {
+        EXPECT_LT(lineWith(programLines(app), QStringLiteral("cycle start"), picturesLine), 0)
+            << "the open mould's pictures began another cycle:" << linesFrom(programLines(app), picturesLine);
+    }
     EXPECT_FALSE(namedWithoutPictures()) << qPrintable(clampHoldsLogged(app));
     board->send("set 1 0");
     board->send("set 0 0");
