@@ -413,6 +413,16 @@ void CameraChannel::reconnectAttempt()
         reconnectTimer->start();
 }
 
+bool CameraChannel::ReconnectNow()
+{
+    if (cameraAlive || !cameraObject || !Reconnect())
+        return cameraAlive;
+    if (reconnectTimer)
+        reconnectTimer->stop();
+    initSetting();
+    return true;
+}
+
 // ---------------------------------------------------------------- detection
 
 bool CameraChannel::prepareDetect(int point)

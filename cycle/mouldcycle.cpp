@@ -117,6 +117,7 @@ void MouldCycle::pass()
     for (int k = 0; k < OpenInputs::kInputs; ++k)
         openingsBefore[k] = m_levels.opening(k);
     latchTriggerEdges(busy);
+    reopenLostCameras();
     bool backOn = false;
     for (int k = 0; k < OpenInputs::kInputs; ++k)
         backOn = backOn
@@ -2113,6 +2114,12 @@ void MouldCycle::followLostCameras(int of, int also)
         if (cameraAlive(c))
             continue;
         WhileLost& lost = m_whileLost[c];
+        // (Found still lost in this pass, it took nothing before it: the openings from the next
+        // pass on.)
+        if (lost.tried) {
+            lost = WhileLost{};
+            continue;
+        }
         if (!lost.following) {
             lost = WhileLost{true, of, also};
             continue;
@@ -2124,6 +2131,19 @@ void MouldCycle::followLostCameras(int of, int also)
         lost.of = std::max(a, b);
         lost.also = std::min(a, b);
     }
+}
+
+// A lost camera's picture is handed over once the program opens it again; taken meanwhile, it is
+// of the openings under way at a moment the program cannot tell. Tried again as a mould-open input
+// changes, before its edge is taken, the camera opened hands over a picture taken before that
+// edge, and one found still lost took none before it. (The cameras' hold keeps the clamp then.)
+void MouldCycle::reopenLostCameras()
+{
+    if (gpWPara->extTrigger == 0 || !gpControlIO || openCycleInputs() == m_levels.lastRead())
+        return;
+    for (int c = 0; c < cameras(); ++c)
+        if (CameraChannel* ch = channel(c); ch && !ch->cameraAlive && !ch->ReconnectNow())
+            m_whileLost[c].tried = true;
 }
 
 void MouldCycle::resumeHeld()

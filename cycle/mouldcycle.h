@@ -598,8 +598,12 @@ private:
     // A camera that is not alive counts as without pictures until it delivers again.
     void noteLostCameras();
     // Under the external trigger, the openings a picture taken now is of (of, also): each camera
-    // the program has lost keeps those it took pictures in all along since its loss.
+    // the program has lost keeps those it took pictures in all along since its loss (since the
+    // last attempt that found it still lost).
     void followLostCameras(int of, int also);
+    // Under the external trigger, in a pass that reads a mould-open input's change, each camera the
+    // program has lost is tried again before the edge is taken.
+    void reopenLostCameras();
     // Every camera is alive and delivered again: the held slots run again, in slot order (those the
     // NG alarm holds too once it is resolved).
     void resumeHeld();
@@ -676,8 +680,9 @@ private:
     int m_framesTaken = 0;                          // the cameras whose frames a press grabbed, not handed over
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     // By camera the program lost (under the external trigger): the openings a picture was of at
-    // every moment since its loss (0: none). Its first picture once back was taken meanwhile.
-    struct WhileLost { bool following = false; int of = 0; int also = 0; } m_whileLost[8];
+    // every moment since its loss, or since the last attempt that found it still lost (tried: in
+    // this pass) (0: none). Its first picture once back was taken meanwhile.
+    struct WhileLost { bool following = false; int of = 0; int also = 0; bool tried = false; } m_whileLost[8];
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
     int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten: never below Pictures::of)

@@ -2719,11 +2719,13 @@ INSTANTIATE_TEST_SUITE_P(
             "pic all, tick 10",
             0, 4},
         // Rule 2 (seeds 80,006, 22,274): ... with the separate signal's input 2 opening after the
-        // picture (the mould stage's point judged it as input 2's opening's).
+        // picture (the mould stage's point judged it as input 2's opening's). (The camera is opened
+        // again as input 0 comes on: its picture, taken before it, is judged by input 0's cycle, and
+        // the mould stage's point waits for the next.)
         Row{"aPictureAtAReopeningIsNotOfTheSeparateSignalsLaterOpening",
             "standard semi-auto separate external level cameras=1 delay=0,0 | lose 1, back 1, pic all, open 0, open 2, "
             "tick 12, pic all, tick 10",
-            0, 1},
+            0, 2},
         // A camera back with nothing taken while it was lost: its pictures are of their moment
         // again, one taken with both moulds open is of both.
         Row{"aCameraBackWithoutAPictureTakesBothOpenings",
@@ -2757,6 +2759,93 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aClosedCyclesPictureIsNotOwed",
             "turntable-both external level delay=0,0 debounce=6 | pic all, tick 1, lose 2, back 2, pic 2, open 0, tick "
             "3, off 0, wait 802, open 3, wait 472, door 108",
+            0, 2}),
+    CaseName());
+
+// Under the external trigger a lost camera is tried again in the pass that reads a mould-open
+// input's change, before its edge is taken: opened then, the picture it hands over was taken before
+// that change; still lost, it took none before it, and its picture handed over at a later reopening
+// is of the openings under way since. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalCameraTriedAgainAtAnInput, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 553): the camera back before input 0 came on with input 2 on is opened in that
+        // pass; its picture after it is of both openings (it was handed over on the attempt a second,
+        // of input 2's opening alone, and the camera named without pictures for input 0's).
+        Row{"aCameraBackIsOpenedAsTheOtherInputComes",
+            "standard separate external level delay=0,0 | lose 1, open 2, back 1, open 0, pic all, tick 21", 0, 2},
+        // Rule 5 (seed 14,962): still lost as both inputs came on, the camera took its picture with
+        // both on: of both openings.
+        Row{"aCameraStillLostAsBothInputsCameTookItsPictureWithBothOn",
+            "standard separate external level delay=0,0 | lose 2, open 2, open 0, back 2, pic all, tick 17", 0, 2},
+        // Rule 5 (seed 42,967): ... handed over in a later pass.
+        Row{"aCameraStillLostAsBothInputsCameHandsOverLater",
+            "standard separate external level delay=0,0 | lose 1, open 2, open 0, back 1, pic all, tick 1, tick 14",
+            0, 2},
+        // Rule 5 (seed 17,896): on the turntable, the right mould open as the camera was lost and back,
+        // the left mould opening after it.
+        Row{"theTurntablesLeftMouldOpensTheCamera",
+            "turntable-both external level delay=0,0 | open 3, lose 2, back 2, open 0, pic all, tick 15", 0, 4},
+        // Rule 5 (seed 35,232): one camera, lost before both moulds opened.
+        Row{"oneCameraLostBeforeBothMouldsOpened",
+            "turntable-both external level cameras=1 delay=0,0 | lose 1, open 0, open 3, back 1, pic 1, tick 25", 0, 4},
+        // Rule 5 (seed 59,512): two cameras lost, the left mould open, both back after the right mould
+        // opened, one's picture an NG.
+        Row{"twoCamerasLostBeforeTheRightMouldOpened",
+            "turntable-both external level delay=0,0 | open 0, lose 2, lose 1, open 3, back 1, back 2, pic 1, tick 11, "
+            "pic 2 defect, off 0, wait 649",
+            1, 1},
+        // Rule 5 (seed 432): in semi-auto, an NG of the picture taken with both moulds open.
+        Row{"aPictureWithBothMouldsOpenSemiAuto",
+            "turntable-both semi-auto external level delay=32,0 | lose 2, open 3, open 0, back 2, pic all defect, "
+            "tick 14, stage, off 3, tick 11",
+            1, 1},
+        // Rule 5 (seed 85,518): ... the automatic clearing of a mould NG.
+        Row{"aPictureWithBothMouldsOpenClearing",
+            "turntable-both semi-auto external level delay=0,0 clearing=6 | lose 2, open 3, stage, open 0, back 2, "
+            "pic 1 defect mould, pic 2, tick 30",
+            2, 6},
+        // Rule 5 (seed 36,059): the separate signal in semi-auto, an NG.
+        Row{"aPictureWithBothInputsOnSemiAuto",
+            "standard semi-auto separate external level cameras=1 delay=0,0 | lose 1, open 0, open 2, back 1, "
+            "pic all defect, tick 25",
+            1, 1},
+        // Rule 5 (seed 41,111): an NG of the picture taken with both moulds open (a start in the
+        // alarm asked to close unchecked for the camera that delivered it).
+        Row{"anNgOfThePictureWithBothMouldsOpen",
+            "turntable-both external level delay=0,0 | lose 1, open 3, open 0, back 1, pic all defect, tick 15", 1, 1},
+        // Rule 5 (seeds 31,311 and 67,693): a start into both moulds open asked to close unchecked for
+        // the camera whose picture of both openings a pass had taken in.
+        Row{"aStartAsksNothingForTheReopenedCamerasPicture",
+            "turntable-both external level delay=0,0 | lose 1, tick 9, open 0, back 1, open 3, pic 1, wait 111, stop, "
+            "start yes 3986, pic all, tick 15",
+            0, 2},
+        Row{"aStartAfterAStopAsksNothingForTheReopenedCamerasPicture",
+            "turntable-both external level delay=0,0 | lose 1, stop, open 0, back 1, open 3, pic 1, wait 478, tick 7, "
+            "start yes 974, pic all, tick 15",
+            0, 2},
+        // Rule 2 (seed 25,284): the camera back with input 2 on is opened in the pass that reads input 2
+        // off: its picture is of input 2's opening, not of input 0's that came on after it.
+        Row{"aPictureBeforeTheInputsFallIsNotOfTheNextOpening",
+            "standard separate external level cameras=1 delay=0,0 | open 2, lose 1, back 1, pic 1, off 2, open 0, "
+            "wait 111",
+            0, 2},
+        // Rule 2 (seed 22,274): ... input 2 on after it.
+        Row{"aPictureBeforeInput2IsNotOfItsOpening",
+            "standard separate external level cameras=1 delay=0,0 | lose 1, open 0, back 1, pic all, open 2, off 0, "
+            "tick 1",
+            0, 2},
+        // Rule 2 (seed 24,604): the picture of input 0's opening is not of input 2's, come after its
+        // fall.
+        Row{"aPictureBeforeTheFallIsNotOfTheOpeningAfterIt",
+            "standard separate external level cameras=1 delay=0,0 | lose 1, tick 2, back 1, open 0, pic all, off 0, "
+            "wait 894, open 2, pic all, tick 15",
+            0, 2},
+        // Rule 2 (seed 94,930): on the turntable, the right mould's NG picture is not of the left
+        // opening, come after the right mould's fall.
+        Row{"theRightMouldsPictureIsNotOfTheLeftOpening",
+            "turntable-both external level cameras=1 delay=0,0 | lose 1, tick 3, open 3, wait 491, tick 2, wait 10, "
+            "back 1, tick 7, pic 1 defect prod, off 3, wait 325, open 0, pic all, tick 15",
             0, 2}),
     CaseName());
 
