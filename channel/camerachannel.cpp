@@ -415,10 +415,12 @@ void CameraChannel::reconnectAttempt()
 
 bool CameraChannel::ReconnectNow()
 {
-    if (cameraAlive || !cameraObject || !Reconnect())
+    // (Only while the attempts run: a camera lost, not one that never opened.)
+    if (!reconnectTimer || !reconnectTimer->isActive())
         return cameraAlive;
-    if (reconnectTimer)
-        reconnectTimer->stop();
+    if (!Reconnect())
+        return false;
+    reconnectTimer->stop();
     initSetting();
     return true;
 }

@@ -98,8 +98,8 @@ public:
     // ---- loss ----
     // One attempt to reconnect a lost camera; the result is the alive flag.
     bool Reconnect();
-    // The attempt a second of a lost camera made now: back, it takes the live parameters and the
-    // attempts end; still lost, they go on. True when it is alive.
+    // The next attempt a second of a lost camera made now: back, it takes the live parameters and
+    // the attempts end; still lost, they go on. True when it is alive.
     bool ReconnectNow();
 
     // ---- detection of a point ----

@@ -2139,10 +2139,10 @@ void MouldCycle::followLostCameras(int of, int also)
 // edge, and one found still lost took none before it. (The cameras' hold keeps the clamp then.)
 void MouldCycle::reopenLostCameras()
 {
-    if (gpWPara->extTrigger == 0 || !gpControlIO || openCycleInputs() == m_levels.lastRead())
+    if (gpWPara->extTrigger == 0 || openCycleInputs() == m_levels.lastRead())
         return;
     for (int c = 0; c < cameras(); ++c)
-        if (CameraChannel* ch = channel(c); ch && !ch->cameraAlive && !ch->ReconnectNow())
+        if (!cameraAlive(c) && !channel(c)->ReconnectNow())
             m_whileLost[c].tried = true;
 }
 

@@ -350,11 +350,11 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
                 beforeTheCheck = beforeTheCheck || before;
             before = before || st.kind == Step::Pic || st.kind == Step::Open || st.kind == Step::Lose;
         }
-        // Nor where a camera's picture was taken while the program had that camera lost (its link
-        // back, not yet opened again) and is handed over at its reopening, the mould closed or
-        // another opening begun meanwhile: the program takes it as of the opening under way then.
+        // (A camera's picture taken while the program had that camera lost, its link back, and
+        // handed over at its reopening is mended: the camera is tried again as a mould-open input
+        // changes, rows ExternalCameraTriedAgainAtAnInput.)
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && (((shapes & OpeningBench::ManualCheck) && beforeTheCheck) || (shapes & OpeningBench::PictureAtAReopening));
+            && (shapes & OpeningBench::ManualCheck) && beforeTheCheck;
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
