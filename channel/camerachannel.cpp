@@ -415,8 +415,8 @@ void CameraChannel::reconnectAttempt()
 
 bool CameraChannel::ReconnectNow()
 {
-    // (Only while the attempts run: a camera lost, not one that never opened.)
-    if (!reconnectTimer || !reconnectTimer->isActive())
+    // (A camera that never opened makes no attempts.)
+    if (!reconnectTimer)
         return cameraAlive;
     if (!Reconnect())
         return false;

@@ -99,7 +99,11 @@ public:
         if (height)
             *height = kHeight;
     }
-    bool reconnect() override { return reachable; }
+    bool reconnect() override
+    {
+        ++attempts;
+        return reachable;
+    }
     // A snapshot of the software trigger (a manual check): what it sees now.
     void softTrigger() override
     {
@@ -128,6 +132,7 @@ public:
     bool triggered = false;                // external trigger: a picture on a trigger only
     std::function<Picture()> scene;        // what a picture taken now shows
     bool reachable = true;                 // a reconnection attempt succeeds
+    int attempts = 0;                      // reconnection attempts made
     Picture delivered;                     // the picture of the last grab
 };
 
@@ -435,6 +440,8 @@ public:
         int alarms = 0;
     };
     Checked checked() const { return Checked{m_verdicts, m_releases, int(hooks.alarmStarts.size())}; }
+    // The attempts to reconnect the camera (from 0) made so far.
+    int reconnectAttempts(int camera) const { return devices[camera]->attempts; }
 
 private:
     static constexpr int kDoor = 1 << 1;

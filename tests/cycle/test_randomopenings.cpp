@@ -569,6 +569,28 @@ TEST_P(RandomOpeningLogRows, KeepTheRulesAndTheLog)
         EXPECT_FALSE(never.match(line).hasMatch()) << qPrintable(line) << "\n" << qPrintable(o.log.join('\n'));
 }
 
+// The attempts to reconnect camera 1 over a row, whose steps keep it lost.
+int reconnectAttempts(const char* row)
+{
+    Script script;
+    EXPECT_TRUE(Script::parse(QString::fromUtf8(row), &script)) << row;
+    OpeningBench::prepareProcess();
+    OpeningBench bench(script.settings);
+    bench.play(script.steps);
+    return bench.reconnectAttempts(0);
+}
+
+// A lost camera is tried again every second and, under the external trigger, in the pass that
+// reads a mould-open input's change too; in no other pass.
+TEST(RandomOpenings, ALostCameraIsTriedAgainAsAMouldOpenInputChanges)
+{
+    const int everySecond = reconnectAttempts("standard external level delay=0,0 | lose 1, tick 25");
+    EXPECT_GT(everySecond, 0);
+    EXPECT_EQ(reconnectAttempts("standard external level delay=0,0 | lose 1, open 0, tick 25"), everySecond + 1);
+    EXPECT_EQ(reconnectAttempts("standard input level delay=0,0 | lose 1, tick 25"), everySecond);
+    EXPECT_EQ(reconnectAttempts("standard input level delay=0,0 | lose 1, open 0, tick 25"), everySecond);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Plain, RandomOpeningRows,
     ::testing::Values(
