@@ -569,7 +569,8 @@ TEST_P(RandomOpeningLogRows, KeepTheRulesAndTheLog)
         EXPECT_FALSE(never.match(line).hasMatch()) << qPrintable(line) << "\n" << qPrintable(o.log.join('\n'));
 }
 
-// The attempts to reconnect camera 1 over a row, whose steps keep it lost.
+// The attempts to reconnect camera 1 over a row, whose steps keep it lost (camera 2 is never lost:
+// it is never tried).
 int reconnectAttempts(const char* row)
 {
     Script script;
@@ -577,6 +578,7 @@ int reconnectAttempts(const char* row)
     OpeningBench::prepareProcess();
     OpeningBench bench(script.settings);
     bench.play(script.steps);
+    EXPECT_EQ(bench.reconnectAttempts(1), 0) << row;
     return bench.reconnectAttempts(0);
 }
 
@@ -584,11 +586,13 @@ int reconnectAttempts(const char* row)
 // reads a mould-open input's change too; in no other pass.
 TEST(RandomOpenings, ALostCameraIsTriedAgainAsAMouldOpenInputChanges)
 {
-    const int everySecond = reconnectAttempts("standard external level delay=0,0 | lose 1, tick 25");
+    const int everySecond = reconnectAttempts("standard external level cameras=2 delay=0,0 | lose 1, tick 25");
     EXPECT_GT(everySecond, 0);
-    EXPECT_EQ(reconnectAttempts("standard external level delay=0,0 | lose 1, open 0, tick 25"), everySecond + 1);
-    EXPECT_EQ(reconnectAttempts("standard input level delay=0,0 | lose 1, tick 25"), everySecond);
-    EXPECT_EQ(reconnectAttempts("standard input level delay=0,0 | lose 1, open 0, tick 25"), everySecond);
+    EXPECT_EQ(reconnectAttempts("standard external level cameras=2 delay=0,0 | lose 1, open 0, tick 25"),
+              everySecond + 1);
+    EXPECT_EQ(reconnectAttempts("standard input level cameras=2 delay=0,0 | lose 1, tick 25"), everySecond);
+    EXPECT_EQ(reconnectAttempts("standard input level cameras=2 delay=0,0 | lose 1, open 0, tick 25"),
+              everySecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(
