@@ -596,8 +596,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
     // (A start edge of this dispatch that began the running cycle: another one of the same read is
     // not kept for an opening of its own.)
     m_cycleStartedInRead = false;
+    // (With "separate Detection signal", input 0 they stand for with an edge of its own latched too,
+    // kept through a camera hold with input 2's: its edge is taken in its opening's turn, before
+    // input 2's of a later opening, whose cycle it would take over.)
+    const int last = type() == 0 && picturesEdge >= 0 && w.latchedInputs[picturesEdge] ? -1 : picturesEdge;
     for (const bool starts : {true, false}) {
-        for (int k : dispatchOrder(picturesEdge)) {
+        for (int k : dispatchOrder(last)) {
             if (startsCycle(k) != starts)
                 continue;
             const int bit = 1 << k;
@@ -1503,6 +1507,9 @@ void MouldCycle::LostCameraInterlock()
         return;
     Event event(*this);
     noteLostCameras();
+    // The cameras are away from the loss on: their return is seen, its warning taken down, even
+    // when no pass ran in between.
+    w.camerasOk = false;
     if (w.runState != RunState::Stopped)
         holdCycle();
 }
@@ -2102,8 +2109,8 @@ void MouldCycle::noteLostCameras()
     }
     w.fresh.stalled |= lost;
     // A camera lost before it delivered a manual check's snapshot owes none: its next picture is
-    // the machine's.
-    m_snapshotCameras &= alive;
+    // the machine's. (One the press grabbed already is the check's, handed over as it is.)
+    m_snapshotCameras &= alive | m_framesTaken;
 }
 
 void MouldCycle::followLostCameras(int of, int also)

@@ -426,7 +426,7 @@ public:
         PicturesBeforeTheInput = 2, // under the external trigger, pictures taken before the mould-open input came
         ManualCheck = 4,            // a manual check
         ShortOff = 8,               // an off shorter than a closing
-        PictureAtAReopening = 16,   // under the external trigger, a picture taken while the program had its camera lost
+        PictureAtAReopening = 16,   // under the external trigger, a picture taken with every mould-open input off while the program had its camera lost
         SetInAnAlarm = 32,          // ... before any mould-open input, a set of pictures begun during an NG alarm
     };
     int shapes() const { return m_shapes; }
@@ -873,8 +873,9 @@ private:
                     Picture p = pictureNow(st.b);
                     p.beforeAnyInput = !m_inputSeen && m_early != 0 && p.ids[0] == m_early && p.ids[1] == 0;
                     devices[c]->pending.push_back(p);
-                    // (Handed over only once the program opened it again.)
-                    if (!set[c]->cameraAlive)
+                    // (Handed over only once the program opened it again; with every mould-open
+                    // input off, it may be of the mould closing or of the next opening.)
+                    if (!set[c]->cameraAlive && !(m_inputs & startInputs()))
                         m_shapes |= PictureAtAReopening;
                 }
             }

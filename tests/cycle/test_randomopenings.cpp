@@ -277,7 +277,8 @@ enum class OpenFault {
     // (a manual check pressed after pictures that every camera took while lost; a start into the
     // open mould after a stop or an NG alarm; pictures taken while detection was stopped): judged
     // on another opening's pictures or twice (once a mould-open input came on), a camera named
-    // silent though it delivered (with a manual check; see openFaultOf), or an opening closing
+    // silent though it delivered (with a manual check, or a lost camera's picture taken with every
+    // mould-open input off and handed over once the mould closed; see openFaultOf), or an opening closing
     // unjudged after such pictures. (Several sets of pictures before any mould-open input, each an
     // opening of its own as the README has it, are the bench's: rows ExternalSetsBeforeAnyInput.)
     // (The start's question names
@@ -350,11 +351,14 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
                 beforeTheCheck = beforeTheCheck || before;
             before = before || st.kind == Step::Pic || st.kind == Step::Open || st.kind == Step::Lose;
         }
-        // (A camera's picture taken while the program had that camera lost, its link back, and
-        // handed over at its reopening is mended: the camera is tried again as a mould-open input
-        // changes, rows ExternalCameraTriedAgainAtAnInput.)
+        // Nor where a camera's picture was taken with every mould-open input off while the program
+        // had that camera lost (its link back, not yet opened again) and is handed over at its
+        // reopening once the mould closed: taken before or after the closing, at a moment the
+        // program cannot tell, it is taken as of the closing mould. (Taken with an input on, the
+        // camera is tried again as a mould-open input changes: mended, rows
+        // ExternalCameraTriedAgainAtAnInput.)
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && (shapes & OpeningBench::ManualCheck) && beforeTheCheck;
+            && (((shapes & OpeningBench::ManualCheck) && beforeTheCheck) || (shapes & OpeningBench::PictureAtAReopening));
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
@@ -2872,8 +2876,44 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theRightMouldsPictureIsNotOfTheLeftOpening",
             "turntable-both external level cameras=1 delay=0,0 | lose 1, tick 3, open 3, wait 491, tick 2, wait 10, "
             "back 1, tick 7, pic 1 defect prod, off 3, wait 325, open 0, pic all, tick 15",
+            0, 2},
+        // Rule 2 (seed 161,794): a manual check's snapshot of the closed mould that the press
+        // grabbed, the camera lost before the next pass handed it over: still the check's at the
+        // reopening (in the pass of the next opening's edge, or a second later), not that opening's.
+        Row{"aSnapshotTheLostCameraHadGivenIsTheChecksAtItsReopening",
+            "standard external level cameras=1 delay=0,0 | open, tick 8, close, manual mould, lose 1, back 1, open, "
+            "tick 15, pic all, tick 15",
+            0, 2},
+        // Rule 2 (seed 763,707): ... before any opening.
+        Row{"aSnapshotTheLostCameraHadGivenBeforeAnyOpening",
+            "standard external level cameras=1 delay=0,0 | lose 1, back 1, tick 17, manual mould, lose 1, back 1, "
+            "open, tick 15, pic all, tick 15",
+            0, 2},
+        // Rule 5 (seed 154,389): a camera lost and opened again in the pass of a closing before any
+        // pass saw it lost is back: its warning is taken down, and a loss after the next cycle start
+        // shows it again (it stayed off the screen, the I-Time watch stopped by the cameras' hold).
+        Row{"aCameraBackBeforeAPassSawItLostShowsItsNextLoss",
+            "standard external level delay=37,0 itime=2 | open, wait 1831, pic all, door, lose 2, back 2, close, open, "
+            "lose 2, tick 29, back 2, tick 15, pic all, tick 45",
             0, 2}),
     CaseName());
+
+// Seed 159,618: a picture taken with every mould-open input off while the program had its camera
+// lost, handed over at its reopening once the mould closed, was taken before or after the closing
+// at a moment the program cannot tell; taken as the closing mould's, the camera is named without
+// pictures for the next opening. An open fault still, counted as the external trigger's pictures.
+TEST(RandomOpenings, APictureAtAReopeningAfterAClosingIsCountedOpen)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse(QStringLiteral("standard semi-auto separate external level cameras=3 delay=0,0 | open 2, "
+                                             "lose 3, off 2, wait 197, back 3, pic 3, tick 13, open 2, tick 7"),
+                              &script));
+    const Outcome o = playScript(script);
+    ASSERT_TRUE(o.breach);
+    EXPECT_TRUE(o.breach.signature().contains(QLatin1String("though it delivered its opening's picture")))
+        << qPrintable(describe(o.breach));
+    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::ExternalPicturesOfAnotherOpening));
+}
 
 // Two mould-open inputs under way at once under the external trigger with "separate Detection
 // signal": one opening's pictures start one cycle at the most, whether its input's edge ends its
@@ -2886,6 +2926,28 @@ INSTANTIATE_TEST_SUITE_P(
         // cycle on them and judged the product again).
         Row{"theStoodForEdgeAfterInput2sCycleStart",
             "standard separate external level delay=0,0 debounce=4 | open 2, open 0, pic all, tick 4", 0, 2},
+        // Rule 1 (seeds 91,676 and 174,288): input 0's edge and input 2's after it kept through a
+        // camera hold, the pictures of both openings standing for input 0's edge once it delivers:
+        // input 0's own edge is taken first, its cycle judging them, and input 2's begins its cycle
+        // after it (input 2's cycle ran first and input 0's took it over, releasing input 2's opening
+        // without its mould's OK).
+        Row{"bothEdgesKeptThroughACameraHoldTheOlderFirst",
+            "standard separate external level delay=0,0 | lose 2, open 0, open 2, back 2, tick 11, pic all, tick 3, "
+            "tick 7",
+            0, 2},
+        // ... the camera opened again in the pass that reads the pictures (its picture, taken with both
+        // inputs on, of both openings).
+        Row{"bothEdgesKeptThroughACameraHoldItsPictureAtTheReopening",
+            "standard separate external level delay=0,0 | lose 2, open 0, open 2, back 2, pic all, tick 3, tick 7", 0, 2},
+        // (Seed 39,304: on the turntable the left mould's edge the pictures stand for is taken after
+        // the right mould's as before, at a start into both moulds open: taken first, its cycle's
+        // Re-Mold re-detection outlasted its wait with nothing on screen.)
+        Row{"theTurntablesStartIntoBothMouldsTakesThePicturesEdgeLast",
+            "turntable-both external level cameras=1 cut-on-alarm clamp-p=8 remold=1 delay=37,11 debounce=1 "
+            "door-trigger door-lifts clearing=24 product-off ejector-pulse ejector-p=10 | tick 22, open 0, "
+            "pic all defect, tick 26, blip 60, stop, redetect, open 3, start no, tick 14, close 3, open 3, off 3, "
+            "wait 187, tick 11",
+            1, 3},
         // Rule 4 (seed 54,242): ... and input 0's opening the older one, the pictures of both.
         Row{"theStoodForEdgeOfTheOlderOpening",
             "standard separate external level delay=0,0 debounce=5 | open 0, open 2, pic all, tick 9", 0, 2},
