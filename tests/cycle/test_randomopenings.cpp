@@ -2527,7 +2527,54 @@ INSTANTIATE_TEST_SUITE_P(
         // On the turntable's right mould the pictures are kept for its input: the opening they began
         // lasts until it comes.
         Row{"theRightMouldsPicturesAreKeptForItsInput",
-            "turntable-right external level delay=0,0 | pic all, wait 247, pic 2, tick 1, open", 0, 2}),
+            "turntable-right external level delay=0,0 | pic all, wait 247, pic 2, tick 1, open", 0, 2},
+        // Rule 5: a camera that delivered a picture of the set after the first set's cycle begins
+        // the next set with its next picture, that cycle's mould stage still to come (no point of
+        // it due): camera 2's third picture is of a third set with camera 3's, whose wait names
+        // camera 1 (the program put it back into the first set and named camera 2 though it
+        // delivered: seed 718,480).
+        Row{"aCamerasThirdPictureBeginsASetOfItsOwnInSemiAuto",
+            "standard semi-auto external level cameras=3 delay=0,0 | pic all defect mould, tick 1, pic 2, tick 1, "
+            "pic all defect, stop 707",
+            0, 1},
+        // Rule 2: ... while the first set's mould point is due: camera 2's third picture is of a
+        // third set, not the first set's, and the mould point takes none of the later sets'
+        // pictures (it was judged on camera 2's pictures of the later sets: seed 130,366).
+        Row{"aCamerasThirdPictureWhileTheFirstSetsPointIsDue",
+            "two-colour-left external level delay=0,0 | pic all, tick 1, pic 2, stage, pic 2 defect, tick 10", 0, 1},
+        // ... its second picture taken while detection was stopped, the third once it was started
+        // again (seed 718,480 as drawn).
+        Row{"aCamerasThirdPictureAfterAStartBeginsASetOfItsOwn",
+            "standard semi-auto external level cameras=3 delay=0,0 | pic all defect mould, tick 1, stop, pic 2, "
+            "start yes 36, pic all defect, stop 707",
+            0, 1},
+        // Before any set began a cycle a camera's second picture begins no set: the pictures a
+        // manual check's press hands over, and the snapshots after them, are of one set, judged
+        // once (beginning a set there judged the mould point twice).
+        Row{"noSetIsBegunBeforeTheFirstSetsCycle",
+            "standard separate external level delay=0,0 | pic 2, door, pic all, manual mould, open 2, tick 4, pic all, "
+            "tick 3, close 2",
+            0, 2},
+        // With detection stopped by the operator a camera's second picture begins no set: the
+        // input that comes takes the newest set, and after its closing no camera is named for the
+        // set before it that had delivered to it (seed 887,106 as drawn).
+        Row{"noSetIsBegunWhileDetectionIsStopped",
+            "two-colour-all external level cameras=3 mould-ng-pulse remold=1 delay=2,10 door-trigger skip-after-door "
+            "door-lifts product-off stats stop-clamps lost-box | wait 41, manual prod, tick 8, pic all, stage 2, "
+            "stage 3, tick 2, tick 9, stop, tick 6, pic 2, stage 2, pic all defect, start no, stage 2, open, close, "
+            "tick 30",
+            0, 1},
+        // A manual check's snapshot is of the set under way, that camera's picture of it handed over
+        // at the press: the cycle of the input that comes judges them (a snapshot that began a set
+        // of its own left that cycle waiting, and a camera was named that had delivered).
+        Row{"theSnapshotOfACameraWithAPictureOfTheSetAfterACycle",
+            "standard external level delay=0,0 | pic all, tick 1, pic 2, manual mould, open, tick 7", 0, 4},
+        // On the turntable's right mould the pictures kept for its input begin no set after a manual
+        // check judged the first ones (a camera's second picture that began one was named silent).
+        Row{"theRightMouldsPicturesBeginNoSetAfterAManualCheck",
+            "turntable-right external level delay=0,0 | pic all defect, manual mould, tick 3, pic 2, tick 1, pic 2, "
+            "pic 1, tick 1, open 3, tick 7",
+            0, 3}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
