@@ -1290,6 +1290,7 @@ void MouldCycle::startDetect(Start kind, bool holdClamp, int unchecked)
         }
         m_opening.end();
         m_keptStarts = m_keptStageEdges = 0;
+        std::fill(std::begin(m_begunSinceStart), std::end(m_begunSinceStart), 0);
         // (The start's cycle is the opening's now: no edge of it was stood for by pictures.)
         std::fill(std::begin(m_stoodFor), std::end(m_stoodFor), 0);
         m_startFoundOpen = 0;
@@ -1897,7 +1898,7 @@ void MouldCycle::cycleStart(int k, bool pictures)
     m_opening.begin(k, pictures, on, w.fresh.edgeBase, (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
     m_opening.number = opening;
     if (on && !pictures && k >= 0 && k < 8)
-        m_cycleOf[k] = opening;
+        m_cycleOf[k] = m_begunSinceStart[k] = opening;
     // (Its input on as the pictures came, its edge in its debounce say: that edge is of their
     // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2.)
     if (on && pictures && k >= 0 && k < 8)

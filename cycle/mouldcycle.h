@@ -702,6 +702,7 @@ private:
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_cycleOf[8] = {};                          // by start input: the opening whose cycle its edge began last
+    int m_begunSinceStart[8] = {};                  // by start input: its opening whose cycle its edge began since detection started
     int m_stoodFor[8] = {};                         // by start input: its opening whose edge the external trigger's pictures stood for, on as they came
     int m_doorOpening = 0;                          // the opening the safety door closed in (its edge seen), 0: none
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings

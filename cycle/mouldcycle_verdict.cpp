@@ -678,6 +678,12 @@ void MouldCycle::alarmResolved()
         // edge of it kept for its opening waits, as it does, for the running cycle's points.)
         m_openingThatCame = openingsBesideTheLasting() & ~m_keptStarts;
     }
+    // An opening whose cycle its edge began since detection started is not begun again: its
+    // points were judged (the alarm's opening, or one taken at an earlier alarm's end). One whose
+    // cycle a stop ended is taken after the start: nothing of it was judged in the start's run.
+    for (int k = 0; k < 8; ++k)
+        if (m_begunSinceStart[k] == m_levels.opening(k))
+            m_openingThatCame &= ~(1 << k);
 }
 
 void MouldCycle::beginOpeningThatCame()

@@ -1087,7 +1087,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"dontDetectOneCameraWithAnotherLost",
             "standard external level delay=0,0 product-off | open, pic 1 defect, pic 2, tick 1, lose 2, tick 1, "
             "dontdetect 1, back 2, tick 30",
-            1, 2}),
+            1, 2},
+        // Seed 813414: the product NG holds the mould point, the operator stops detection and runs a
+        // manual check: the alarm's end takes the opening still open, whose cycle the stop ended with
+        // its mould point never judged (left untaken, the cycle's hold stayed with nothing to run).
+        Row{"theAlarmsEndAfterAStopTakesTheOpeningAgain",
+            "standard input level delay=0,0 debounce=10 skip-after-door | defect 2, open, door 1412, stop, manual prod, "
+            "tick 30",
+            3, 4}),
     CaseName());
 
 // The safety door's check at its closing, wherever the opening stands; the cycles held with nothing
@@ -2342,7 +2349,27 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aShortOffAfterTheOtherMouldsCycle",
             "turntable-both semi-auto external level delay=0,0 debounce=1 | open 3, open 0, stage, pic all, tick 1, off "
             "0, tick 1, blip 13, tick 1",
-            0, 4}),
+            0, 4},
+        // Rule 4 (seed 61991): the right mould's opening that came during its alarm is taken at that
+        // alarm's end and judged, the left mould's kept edge after it; the clearing of the left
+        // mould's alarm takes no opening again (it began the right mould's cycle a second time).
+        Row{"theAlarmsEndTakesNoOpeningJudgedAtAnEarlierEnd",
+            "turntable-both input level delay=0,0 clearing=24 | defect 2 mould, open 3, close, open 3, open 0, close 0, "
+            "open 0, tick 24, tick 19, tick 1, off 0, tick 30",
+            3, 9},
+        // Rule 4 (seed 67981): the right mould judged after a start, the left mould's kept cycle after
+        // its alarm: the clearing of the left mould's alarm does not take the right mould's opening
+        // as one beside the lasting cycle (it began its cycle a second time).
+        Row{"theAlarmsEndTakesNoOpeningBesideTheLastingJudgedBefore",
+            "turntable-both semi-auto external level delay=0,0 clearing=30 | stage, open 0, open 3, stop 276, pic all "
+            "defect mould, start no, tick 7, blip 28, tick 26, tick 30",
+            2, 6},
+        // Rule 4 (seed 81394): the separate signal's input 2 judged before input 0's product NG: the
+        // safety door's re-detection that ends the alarm does not begin input 2's opening again.
+        Row{"theDoorsReDetectionTakesNoOpeningJudgedBefore",
+            "standard semi-auto separate input level delay=0,0 debounce=4 skip-after-door | open 2, defect 1 prod, "
+            "open 0, tick 4, door 139, off 0, tick 5",
+            1, 3}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
