@@ -2434,8 +2434,7 @@ void MouldCycle::verdictSettled(int r)
     if (w.gate.startPending && gpWPara->extTrigger == 0 && type() == 0)
         for (int k = 0; k < 8; ++k)
             waits = waits
-                || (k != m_opening.input && startsCycle(k)
-                    && (w.debounceTimers[k]->isActive() || w.latchedInputs[k] || m_levels.falling(k)));
+                || (k != m_opening.input && (startWaitsFor(k) || (startsCycle(k) && w.latchedInputs[k])));
     if (r == 1 && m_opening.mouldJudged && w.gate.startCycle && !waits) {
         w.gate.startCycle = false;
         lift(Hold::HoldStart);
@@ -2447,6 +2446,11 @@ void MouldCycle::verdictSettled(int r)
     }
 }
 
+bool MouldCycle::startWaitsFor(int k) const
+{
+    return startsCycle(k) && (w.debounceTimers[k]->isActive() || m_levels.falling(k));
+}
+
 void MouldCycle::settleStart()
 {
     if (!w.gate.startPending)
@@ -2455,7 +2459,7 @@ void MouldCycle::settleStart()
     // while its off is shorter than a closing (the mould is open): the start waits for it, or for
     // that closing.
     for (int k = 0; k < 8; ++k)
-        if (startsCycle(k) && (w.debounceTimers[k]->isActive() || m_levels.falling(k)))
+        if (startWaitsFor(k))
             return;
     w.gate.startPending = false;
     // The stage inputs it found on with the mould opened by its pictures, their start input still

@@ -345,6 +345,9 @@ private:
     // The first pass of a start has read the inputs: the start's hold ends unless the pass started
     // a cycle.
     void settleStart();
+    // The start waits for start input k's edge: in its debounce, or back on to come while its off is
+    // shorter than a closing.
+    bool startWaitsFor(int k) const;
     enum class Start { Fresh, Continued };
     // Detection starts. Fresh: a start of its own (the operator's, the program's, resampling): the
     // holds start again and an input that starts a cycle and is on already counts as its edge,

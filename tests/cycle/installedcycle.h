@@ -141,6 +141,23 @@ inline int lineWith(const QVector<LoggedLine>& lines, const QString& text, int f
     return -1;
 }
 
+// Waits up to ms for a line of the program's log from index from on that contains text, or for
+// stop (when given) to hold; lines keeps the log as last read. The line's index, -1 when none came.
+template <typename Stop = bool (*)()>
+int waitForLine(const ScratchAppDir& app, QVector<LoggedLine>& lines, const QString& text, int from, int ms,
+                Stop stop = [] { return false; })
+{
+    int at = -1;
+    SimBoard::waitFor(
+        [&] {
+            lines = programLines(app);
+            at = lineWith(lines, text, from);
+            return at >= 0 || stop();
+        },
+        ms);
+    return at;
+}
+
 // What the lines of log that match line captured, in order.
 inline QStringList logged(const QString& log, const QRegularExpression& line)
 {

@@ -614,14 +614,7 @@ TEST_P(InstalledReopening, AnEdgeAfterAClosingBeginsItsOwnOpening)
 
     // The first verdict of a mould point from A's edge on.
     QVector<LoggedLine> lines;
-    int judged = -1;
-    SimBoard::waitFor(
-        [&] {
-            lines = programLines(app);
-            judged = lineWith(lines, QStringLiteral("slot 1, point Mold: judged"), aLine);
-            return judged >= 0;
-        },
-        kMomentMs);
+    const int judged = waitForLine(app, lines, QStringLiteral("slot 1, point Mold: judged"), aLine, kMomentMs);
     ASSERT_GE(judged, 0) << "no mould point judged after A's edge; the clamp holds: " << qPrintable(clampHoldsLogged(app));
     const int ended = lineWith(lines, QStringLiteral("point Mold: the mould closed before it was judged"), aLine);
     EXPECT_TRUE(ended >= 0 && ended < judged) << "W's mould point did not end unjudged at A's edge; the log from A's "
@@ -715,14 +708,8 @@ TEST_P(InstalledDoorReDetection, ExternalTriggerJudgesThePicturesAfterTheDoor)
     const int picturesLine = programLines(app).size();
     ASSERT_TRUE(triggerOnce({0, 1}));  // good pictures
     // The re-detection's verdict on them releases the alarm.
-    int verdict = -1;
-    SimBoard::waitFor(
-        [&] {
-            lines = programLines(app);
-            verdict = lineWith(lines, QStringLiteral("the re-detection of point Mold: judged"), picturesLine);
-            return verdict >= 0 || namedWithoutPictures();
-        },
-        kMomentMs);
+    const int verdict = waitForLine(app, lines, QStringLiteral("the re-detection of point Mold: judged"), picturesLine,
+                                    kMomentMs, [&] { return namedWithoutPictures(); });
     ASSERT_GE(verdict, 0) << "the pictures were not judged; the clamp holds: " << qPrintable(clampHoldsLogged(app))
                           << "; the log from the cycle on:" << linesFrom(lines, startLines);
     EXPECT_TRUE(lines[verdict].text.endsWith(QStringLiteral("judged OK"))) << qPrintable(lines[verdict].text);
@@ -733,14 +720,8 @@ TEST_P(InstalledDoorReDetection, ExternalTriggerJudgesThePicturesAfterTheDoor)
     // the next opening's, and its cycle starts from them and judges them. Otherwise they were the
     // open mould's, and start nothing more.
     if (fell) {
-        int judged = -1;
-        SimBoard::waitFor(
-            [&] {
-                lines = programLines(app);
-                judged = lineWith(lines, QStringLiteral("slot 1, point Mold: judged"), verdict);
-                return judged >= 0;
-            },
-            kMomentMs + 5000);
+        const int judged =
+            waitForLine(app, lines, QStringLiteral("slot 1, point Mold: judged"), verdict, kMomentMs + 5000);
         ASSERT_GE(judged, 0) << "the next opening's cycle did not judge the pictures; the log from them on:"
                              << linesFrom(lines, picturesLine);
         EXPECT_TRUE(lines[judged].text.endsWith(QStringLiteral("judged OK"))) << qPrintable(lines[judged].text);
