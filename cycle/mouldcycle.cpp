@@ -740,10 +740,17 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (stopped) {
                 // (On the turntable an NG alarm inside keeps the other mould's edge of this read for
                 // its own opening, as it keeps every edge that comes during it.)
-                if (w.resultState == ResultState::NgAlarmStop && type() == 2)
+                if (w.resultState == ResultState::NgAlarmStop && type() == 2) {
                     keepEdgesInAlarm();
-                else
+                } else {
+                    // (So does the separate signal's: input 0's cycle that alarmed keeps input 2's
+                    // edge of this read for its own opening, unless it starts a point of that cycle
+                    // still due; both openings taken at an alarm's end, say.)
+                    for (int i = 0; i < 8; ++i)
+                        if (w.latchedInputs[i] && !startsPointStillDue(i) && keepsStartEdge(i))
+                            w.latchedInputs[i] = false;
                     keepStageEdges();
+                }
                 m_cycleStartedInRead = false;
                 return;
             }

@@ -1094,7 +1094,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theAlarmsEndAfterAStopTakesTheOpeningAgain",
             "standard input level delay=0,0 debounce=10 skip-after-door | defect 2, open, door 1412, stop, manual prod, "
             "tick 30",
-            3, 4}),
+            3, 4},
+        // Seed 506797: with the separate signal, both openings that came during the mould's alarm are
+        // taken at its end, input 0's first: its product's NG alarms in that event, and input 2's
+        // edge is kept for its own opening, its cycle start holding the clamp (it was dropped, and
+        // the word released in input 2's opening with its mould point never judged).
+        Row{"theSeparateSignalsInput2KeptWhenInput0AlarmsAtTheEnd",
+            "standard separate external level delay=0,0 | pic all defect mould, open 0, close, open 0, open 2, pic all "
+            "defect prod, dontdetectall 975",
+            2, 4}),
     CaseName());
 
 // The safety door's check at its closing, wherever the opening stands; the cycles held with nothing
