@@ -1676,6 +1676,16 @@ private:
             if (!m_slotStart[v].set && ((m_cycle.id == 0 && st.opening == 0) || (own && own->closedAt >= 0))) {
                 updateTracks();
                 st.opening = m_closedOpening;
+            } else if (!m_slotStart[v].set && m_settings.separate && own && own->closedAt < 0) {
+                // ("An opening's closing is the closing of the input that started its cycle": with
+                // the separate signal, a point of no begun slot that ends while the opening of the
+                // running cycle, or with none the newest, is still open is of the other opening,
+                // whose closing this pass read, as the opening a start found open that closed
+                // before that start's cycle began.)
+                updateTracks();
+                if (const Track* c = trackOf(m_closedOpening);
+                    c && m_closedOpening != st.opening && c->closedAt >= 0 && !c->checked && !c->judged)
+                    st.opening = m_closedOpening;
             }
             // (No cycle begun: not of the opening the operator let close unchecked, which has no
             // points, but of the other one the start found open.)

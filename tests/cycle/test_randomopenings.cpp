@@ -1904,6 +1904,19 @@ INSTANTIATE_TEST_SUITE_P(
         // before it was judged" (they ended with neither).
         Row{"theStartOverTheAlarmAsTheInputFalls",
             "standard separate input level delay=0,0 debounce=1 | open 0, defect 2, tick 5, stop, close", 1, 1},
+        // Seeds 806126, 750954 and 784902: the same with input 2's opening under way, its cycle begun
+        // in the start's first pass (or its edge in its debounce, or a camera lost): the points that
+        // end at input 0's closing are input 0's opening's, not those of input 2's, still open (the
+        // bench had them of input 2's opening, input 0's never judged).
+        Row{"theStartOverTheAlarmAsInput0FallsWithInput2On",
+            "standard separate input level delay=0,0 | defect 1, open 0, tick 2, open 2, stop 953, close 0", 1, 1},
+        Row{"theStartOverTheAlarmAsInput0FallsWithInput2InItsDebounce",
+            "standard separate input level delay=0,0 debounce=8 | defect 1 prod, open 0, wait 1878, stop, off 0, open "
+            "2, tick 10",
+            1, 1},
+        Row{"theStartOverTheAlarmAsInput0FallsWithInput2OnAndACameraLost",
+            "standard separate input level delay=0,0 | defect 1, open 0, tick 2, open 2, lose 1, stop 953, close 0", 1,
+            1},
         // Rule 1: the same for the opening that came during the product's NG alarm, which held nothing
         // ("No ejector signal control in prod").
         Row{"theStartOverTheAlarmAsTheOpeningThatCameFalls",
