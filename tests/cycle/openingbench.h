@@ -1676,6 +1676,14 @@ private:
             if (!m_slotStart[v].set && ((m_cycle.id == 0 && st.opening == 0) || (own && own->closedAt >= 0))) {
                 updateTracks();
                 st.opening = m_closedOpening;
+                // (With the separate signal both openings a start found open may close at once, each
+                // one's points ending: the older one's first.)
+                if (const Track* c = trackOf(st.opening); m_settings.separate && c)
+                    for (const auto& [id, t] : m_tracks)
+                        if (t.closedAt == c->closedAt && !t.checked && !t.judged) {
+                            st.opening = id;
+                            break;
+                        }
             } else if (!m_slotStart[v].set && m_settings.separate && own && own->closedAt < 0) {
                 // ("An opening's closing is the closing of the input that started its cycle": with
                 // the separate signal, a point of no begun slot that ends while the opening of the

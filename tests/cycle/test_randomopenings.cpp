@@ -1914,6 +1914,15 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate input level delay=0,0 debounce=8 | defect 1 prod, open 0, wait 1878, stop, off 0, open "
             "2, tick 10",
             1, 1},
+        // Seeds 200309 and 213937: both inputs close at once after the start (input 2's edge kept, or
+        // in its debounce): the points that end are of input 0's opening, the older one (the bench
+        // took them as input 2's, input 0's never judged); input 2's was held all through.
+        Row{"theStartOverTheAlarmAsBothInputsClose",
+            "standard separate input level delay=0,0 | defect 1, open 0, wait 403, open 2, stop, close", 1, 1},
+        Row{"theStartOverTheAlarmAsBothInputsCloseInput2InItsDebounce",
+            "standard separate input level cameras=3 delay=0,0 debounce=6 | defect 3, open 0, tick 9, stop, open 2, "
+            "close",
+            1, 1},
         Row{"theStartOverTheAlarmAsInput0FallsWithInput2OnAndACameraLost",
             "standard separate input level delay=0,0 | defect 1, open 0, tick 2, open 2, lose 1, stop 953, close 0", 1,
             1},
