@@ -3410,7 +3410,12 @@ INSTANTIATE_TEST_SUITE_P(
         LogRow{"aPictureOfTheLaterOpeningHoldsNoPointOfTheCycle",
                "turntable-both external level delay=0,0 | open 0, tick 1, open 3, off 0, pic all, open 0, tick 10, "
                "pic all, tick 5, close",
-               "held until the cameras deliver", 4}),
+               "held until the cameras deliver", 4},
+        // The separate signal: input 0's product NG alarms with input 2 never on: no edge of input 2
+        // is kept for an opening of its own, nor holds the clamp.
+        LogRow{"input0sAlarmKeepsNoEdgeOfInput2NeverOn",
+               "standard separate input level delay=0,0 | defect 1, open 0, tick 5, dontdetectall, close",
+               "input 2: edge kept", 2}),
     CaseName());
 
 // The README: "With the mould closed ... the door's edge checks nothing". The draw opens the door
