@@ -429,7 +429,10 @@ bool MouldCycle::offWasNoClosing(int k)
     // closed. Under the external trigger the separate signal's input 2, in the opening whose
     // pictures began the running cycle (for input 0's edge, or taking input 2 as its own), has its
     // own edge still to come when none of it began a cycle there (lost in its debounce, say).
-    const bool anothers = gpWPara->extTrigger == 0 && m_opening.input >= 0 && m_opening.input != k;
+    // (So does the turntable's with both moulds under the external trigger: the other mould's cycle
+    // is not its own, and its edge lost in its debounce is still to come.)
+    const bool bothMoulds = type() == 2 && gpWPara->moldSelect == 2;
+    const bool anothers = (gpWPara->extTrigger == 0 || bothMoulds) && m_opening.input >= 0 && m_opening.input != k;
     // (Its edge began its opening's cycle, and another input's cycle began after it, ended since
     // with that other opening: under the external trigger too.)
     const int itsCycle = m_cycleOf[k];

@@ -2337,6 +2337,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"anEdgeAfterAClosingThatEndedTheDelays",
             "turntable-both external pulse delay=5,0 | open 3, off 3, wait 10, open 0, wait 94, open 3, tick 2, close, "
             "wait 20, open 0, pic all, tick 10, close",
+            0, 2},
+        // Rule 1: under the external trigger the left mould's first edge falls in its debounce
+        // while the right mould's cycle runs on the pictures of its own opening: its back on after
+        // an off shorter than a closing is its opening's edge, whose cycle waits for its pictures
+        // and ends "closed before it was judged" (the back on went on with the right mould's
+        // opening, the left one closed never judged, the clamp released in it).
+        Row{"theOtherMouldsEdgeLostInItsDebounceComesBack",
+            "turntable-both external level delay=0,0 debounce=6 | open 3, pic all, tick 3, open 0, tick 3, blip 440, "
+            "tick 9, close",
             0, 2}),
     CaseName());
 
