@@ -2346,7 +2346,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theOtherMouldsEdgeLostInItsDebounceComesBack",
             "turntable-both external level delay=0,0 debounce=6 | open 3, pic all, tick 3, open 0, tick 3, blip 440, "
             "tick 9, close",
-            0, 2}),
+            0, 2},
+        // Rule 1: the right mould's edge comes while the left mould point's Re-Mold re-detection
+        // waits for the cameras' next pictures: it is kept for its opening, whose cycle judges the
+        // pictures once the re-detection's OK came (the edge was dropped at the end of that pass,
+        // the right opening closed never judged, the clamp released in it).
+        Row{"anEdgeDuringAReMoldReDetectionIsKept",
+            "turntable-both external level remold=1 delay=0,0 | pic all defect mould, open 0, open 3, pic all, tick 3, "
+            "close",
+            0, 5}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
