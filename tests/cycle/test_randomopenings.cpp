@@ -2354,7 +2354,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"anEdgeDuringAReMoldReDetectionIsKept",
             "turntable-both external level remold=1 delay=0,0 | pic all defect mould, open 0, open 3, pic all, tick 3, "
             "close",
-            0, 5}),
+            0, 5},
+        // Rule 1: both moulds open, the left cycle's product NG alarms and a stop and start come with
+        // both moulds still open: they close before the start's cycle began, each with its own
+        // mould's points "closed before it was judged" (the bench took the right mould's points for
+        // the left opening, which it then found never judged).
+        Row{"aStartFoundBothMouldsOpenThatCloseUnjudged",
+            "turntable-both external level cut-on-alarm delay=0,0 | open 0, open 3, pic 1 defect, pic 2, wait 226, "
+            "stop 1143, close",
+            1, 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
