@@ -154,10 +154,11 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             if (keptStartsHold() & (1 << k))
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
             // (The opening that came during the alarm, its input off at the resolution: its cycle
-            // never began, and its points end unjudged.)
+            // never began, and its points end unjudged; on the turntable with both moulds, those of
+            // its own mould.)
             // So do the points of one kept while another input's cycle ran: its opening closed
             // before that cycle's points were done.
-            if (m_keptAtResolution[k] == m_levels.closedOpening(k))
+            if (m_keptAtResolution[k] == m_levels.closedOpening(k) && !(type() == 2 && gpWPara->moldSelect == 2))
                 unbegunPointsEndUnjudged();
             else
                 unbegunPointsEndUnjudged(k);

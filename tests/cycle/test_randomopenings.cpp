@@ -2362,7 +2362,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartFoundBothMouldsOpenThatCloseUnjudged",
             "turntable-both external level cut-on-alarm delay=0,0 | open 0, open 3, pic 1 defect, pic 2, wait 226, "
             "stop 1143, close",
-            1, 1}),
+            1, 1},
+        // Rule 1: both moulds open during the left cycle's product NG alarm and are taken at its
+        // resolution, their inputs off: each kept edge ends at the closing with its own mould's
+        // points "closed before it was judged" (the right mould's edge ended the left mould's points,
+        // the right opening closed never judged, the clamp released in it).
+        Row{"bothOpeningsOfAnAlarmCloseWithTheirOwnMouldsPoints",
+            "turntable-both external level cameras=3 precut=1 delay=5,0 | pic all defect prod, open 0, stop 822, close, "
+            "open 0, open 3, pic 1, dontdetect 3, tick 2, pic 2, close",
+            1, 3}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
