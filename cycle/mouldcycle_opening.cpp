@@ -940,6 +940,10 @@ void MouldCycle::takeKeptStarts()
 
 bool MouldCycle::startsPointStillDue(int k) const
 {
+    // (On the turntable with both moulds the other mould's input starts none of the running
+    // cycle's points: those are its own input's.)
+    if (type() == 2 && gpWPara->moldSelect == 2 && startsCycle(k) && k != m_opening.input)
+        return false;
     const int slotCount = (type() == 0) ? points() : 2;
     for (int v = 0; v < slotCount; ++v)
         if (m_opening.stageCameraMask[v % 2] != 0 && pointEnabled(pointOfSlot(v)) && slotTriggeredBy(v, k))

@@ -2376,7 +2376,16 @@ INSTANTIATE_TEST_SUITE_P(
         // opening and ends with it, its points "closed before it was judged" (the bench took them for
         // the right opening, the left one closed never judged).
         Row{"theCycleOfPicturesBeforeEitherInputTakesTheRightMould",
-            "turntable-both external level precut=9 delay=5,0 | pic all, tick 1, open 3, open 0, tick 3, close", 0, 1}),
+            "turntable-both external level precut=9 delay=5,0 | pic all, tick 1, open 3, open 0, tick 3, close", 0, 1},
+        // Rule 1: the left mould opens during the right cycle's product NG alarm, the right mould's
+        // input falling: at the alarm's end its edge is kept for its opening while the right mould
+        // point the alarm held waits for its input or its closing (the left mould's input was taken
+        // for a point of the right cycle, its cycle started and the right mould point was dropped,
+        // the right opening closed never judged, the clamp released in it).
+        Row{"theOtherMouldsEdgeAtTheAlarmsEndWaitsForTheHeldPoint",
+            "turntable-both external level cut-on-alarm delay=0,0 debounce=5 | open 3, tick 4, pic all defect, wait 409, "
+            "open 0, off 3, dontdetectall, off 0, wait 793",
+            1, 2}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
