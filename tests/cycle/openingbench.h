@@ -1165,17 +1165,8 @@ private:
             m_shapes |= ShortOff;
         if (!goesOn) {
             int id = 0;
-            if (m_early) {
+            if (m_early)
                 id = std::exchange(m_early, 0);
-                // "A cycle the pictures started for an input never seen on in its opening (both
-                // moulds' pictures before either input) takes the mould-open input that comes on next
-                // as its own": on the turntable with both moulds, the other mould's points are then
-                // those of the other input's opening.
-                const Track* early = trackOf(id);
-                if (m_settings.type == 2 && m_settings.moldSelect == 2 && m_cycle.id > 0 && m_cycle.opening == id
-                    && early && early->inputs == 0)
-                    m_cycle.input = k;
-            }
             if (id == 0)
                 id = newTrack();
             l.opening = id;

@@ -2371,12 +2371,6 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both external level cameras=3 precut=1 delay=5,0 | pic all defect prod, open 0, stop 822, close, "
             "open 0, open 3, pic 1, dontdetect 3, tick 2, pic 2, close",
             1, 3},
-        // Rule 1: the pictures before either input stood for the left mould's edge, and the right
-        // mould's input, coming on first, is their cycle's own: the left mould's edge is kept for its
-        // opening and ends with it, its points "closed before it was judged" (the bench took them for
-        // the right opening, the left one closed never judged).
-        Row{"theCycleOfPicturesBeforeEitherInputTakesTheRightMould",
-            "turntable-both external level precut=9 delay=5,0 | pic all, tick 1, open 3, open 0, tick 3, close", 0, 1},
         // Rule 1: the left mould opens during the right cycle's product NG alarm, the right mould's
         // input falling: at the alarm's end its edge is kept for its opening while the right mould
         // point the alarm held waits for its input or its closing (the left mould's input was taken
