@@ -151,6 +151,11 @@ void MouldCycle::pass()
     if ((m_opening.alarmHeld || m_opening.reMoldHeld >= 0) && !openingGone())
         resumeAlarmHeld();
     if (m_opening.reCheckActive) {
+        // (Another mould-open input's edge that came with it is of its own opening: kept for it,
+        // taken once the re-detection is judged.)
+        for (int k = 0; k < 8; ++k)
+            if (w.latchedInputs[k] && keepsStartEdge(k))
+                w.latchedInputs[k] = false;
         // (The safety door's closing judges the Re-Mold re-detection waiting as its check.)
         doorTriggersMould();
         reCheckPass();

@@ -154,10 +154,11 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             if (keptStartsHold() & (1 << k))
                 hold(Hold::HoldCycle, QString("cycle start, input %1, the mould closed on its opening").arg(k));
             // (The opening that came during the alarm, its input off at the resolution: its cycle
-            // never began, and its points end unjudged.)
+            // never began, and its points end unjudged; on the turntable with both moulds, those of
+            // its own mould.)
             // So do the points of one kept while another input's cycle ran: its opening closed
             // before that cycle's points were done.
-            if (m_keptAtResolution[k] == m_levels.closedOpening(k))
+            if (m_keptAtResolution[k] == m_levels.closedOpening(k) && !(type() == 2 && gpWPara->moldSelect == 2))
                 unbegunPointsEndUnjudged();
             else
                 unbegunPointsEndUnjudged(k);
@@ -429,7 +430,10 @@ bool MouldCycle::offWasNoClosing(int k)
     // closed. Under the external trigger the separate signal's input 2, in the opening whose
     // pictures began the running cycle (for input 0's edge, or taking input 2 as its own), has its
     // own edge still to come when none of it began a cycle there (lost in its debounce, say).
-    const bool anothers = gpWPara->extTrigger == 0 && m_opening.input >= 0 && m_opening.input != k;
+    // (So does the turntable's with both moulds under the external trigger: the other mould's cycle
+    // is not its own, and its edge lost in its debounce is still to come.)
+    const bool bothMoulds = type() == 2 && gpWPara->moldSelect == 2;
+    const bool anothers = (gpWPara->extTrigger == 0 || bothMoulds) && m_opening.input >= 0 && m_opening.input != k;
     // (Its edge began its opening's cycle, and another input's cycle began after it, ended since
     // with that other opening: under the external trigger too.)
     const int itsCycle = m_cycleOf[k];
@@ -936,6 +940,10 @@ void MouldCycle::takeKeptStarts()
 
 bool MouldCycle::startsPointStillDue(int k) const
 {
+    // (On the turntable with both moulds the other mould's input starts none of the running
+    // cycle's points: those are its own input's.)
+    if (type() == 2 && gpWPara->moldSelect == 2 && startsCycle(k) && k != m_opening.input)
+        return false;
     const int slotCount = (type() == 0) ? points() : 2;
     for (int v = 0; v < slotCount; ++v)
         if (m_opening.stageCameraMask[v % 2] != 0 && pointEnabled(pointOfSlot(v)) && slotTriggeredBy(v, k))

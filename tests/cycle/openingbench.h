@@ -1711,6 +1711,13 @@ private:
             const int mould = c.captured(2).startsWith(QLatin1String("Right")) ? 3 : 0;
             const bool otherMould =
                 m_settings.type == 2 && m_settings.moldSelect == 2 && m_cycle.id > 0 && m_cycle.input != mould;
+            // (No cycle begun, as in the open moulds a start found, or none since the running cycle's
+            // opening closed, as in the openings that came during an NG alarm: "on the turntable with
+            // both moulds, those of its own mould" end with that mould's opening.)
+            if (m_settings.type == 2 && m_settings.moldSelect == 2 && !m_slotStart[v].set
+                && (m_cycle.id == 0 || (own && own->closedAt >= 0)))
+                if (const Track* t = trackOf(m_level[mould].opening); t && t->closedAt >= 0 && (t->inputs & bit(mould)))
+                    st.opening = t->id;
             if (otherMould) {
                 st.opening = m_level[mould].opening;
                 // (Its input on again already, in the pass that read its closing: "an off as long as

@@ -2367,7 +2367,49 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"anEdgeAfterAClosingThatEndedTheDelays",
             "turntable-both external pulse delay=5,0 | open 3, off 3, wait 10, open 0, wait 94, open 3, tick 2, close, "
             "wait 20, open 0, pic all, tick 10, close",
-            0, 2}),
+            0, 2},
+        // Rule 1: under the external trigger the left mould's first edge falls in its debounce
+        // while the right mould's cycle runs on the pictures of its own opening: its back on after
+        // an off shorter than a closing is its opening's edge, whose cycle waits for its pictures
+        // and ends "closed before it was judged" (the back on went on with the right mould's
+        // opening, the left one closed never judged, the clamp released in it).
+        Row{"theOtherMouldsEdgeLostInItsDebounceComesBack",
+            "turntable-both external level delay=0,0 debounce=6 | open 3, pic all, tick 3, open 0, tick 3, blip 440, "
+            "tick 9, close",
+            0, 2},
+        // Rule 1: the right mould's edge comes while the left mould point's Re-Mold re-detection
+        // waits for the cameras' next pictures: it is kept for its opening, whose cycle judges the
+        // pictures once the re-detection's OK came (the edge was dropped at the end of that pass,
+        // the right opening closed never judged, the clamp released in it).
+        Row{"anEdgeDuringAReMoldReDetectionIsKept",
+            "turntable-both external level remold=1 delay=0,0 | pic all defect mould, open 0, open 3, pic all, tick 3, "
+            "close",
+            0, 5},
+        // Rule 1: both moulds open, the left cycle's product NG alarms and a stop and start come with
+        // both moulds still open: they close before the start's cycle began, each with its own
+        // mould's points "closed before it was judged" (the bench took the right mould's points for
+        // the left opening, which it then found never judged).
+        Row{"aStartFoundBothMouldsOpenThatCloseUnjudged",
+            "turntable-both external level cut-on-alarm delay=0,0 | open 0, open 3, pic 1 defect, pic 2, wait 226, "
+            "stop 1143, close",
+            1, 1},
+        // Rule 1: both moulds open during the left cycle's product NG alarm and are taken at its
+        // resolution, their inputs off: each kept edge ends at the closing with its own mould's
+        // points "closed before it was judged" (the right mould's edge ended the left mould's points,
+        // the right opening closed never judged, the clamp released in it).
+        Row{"bothOpeningsOfAnAlarmCloseWithTheirOwnMouldsPoints",
+            "turntable-both external level cameras=3 precut=1 delay=5,0 | pic all defect prod, open 0, stop 822, close, "
+            "open 0, open 3, pic 1, dontdetect 3, tick 2, pic 2, close",
+            1, 3},
+        // Rule 1: the left mould opens during the right cycle's product NG alarm, the right mould's
+        // input falling: at the alarm's end its edge is kept for its opening while the right mould
+        // point the alarm held waits for its input or its closing (the left mould's input was taken
+        // for a point of the right cycle, its cycle started and the right mould point was dropped,
+        // the right opening closed never judged, the clamp released in it).
+        Row{"theOtherMouldsEdgeAtTheAlarmsEndWaitsForTheHeldPoint",
+            "turntable-both external level cut-on-alarm delay=0,0 debounce=5 | open 3, tick 4, pic all defect, wait 409, "
+            "open 0, off 3, dontdetectall, off 0, wait 793",
+            1, 2}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
