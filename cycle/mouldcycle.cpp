@@ -1001,7 +1001,9 @@ void MouldCycle::SlotManualTrig(int point)
     // way show the mould open.
     const int present = gpWPara->extTrigger != 0 ? aliveCameras() & ~w.fresh.stalled : 0;
     const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
+    m_pressHandsOver = true;
     handOverPictures(takenIn, present);
+    m_pressHandsOver = false;
     // A camera alive but without pictures hands its pictures over in the next pass, each a frame
     // of its own: one taken before the press shows the mould open too.
     const int away = gpWPara->extTrigger != 0 ? aliveCameras() & w.fresh.stalled : 0;

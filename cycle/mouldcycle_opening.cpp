@@ -540,16 +540,17 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
         // camera's picture completes the newest set while that set lacks its picture (a manual
         // check judged the others' before it came).
         if (m_levels.seen() == 0) {
-            // Once a set's pictures were judged (its cycle begun), the set after it is the newest as
+            // The set after the newest set begun (none begun yet: the first set) is the newest as
             // soon as a picture of it came: a camera that delivered one of it begins the set after
             // that, a point of the judged set's cycle due or not (that cycle is of its own set), and
-            // leaves the set it had delivered to an opening of its own. Not with detection stopped
-            // by the operator. (A manual check's snapshot is of the set under way; on the
-            // turntable's right mould the pictures are kept for its input.)
+            // leaves the set it had delivered to an opening of its own (its picture of it replaced,
+            // that set is never judged). Not with detection stopped by the operator. (A manual
+            // check's snapshot is of the set under way, and so are the pictures its press hands
+            // over; on the turntable's right mould the pictures are kept for its input.)
             const int begun = m_levels.newest();
             const bool keptForTheInput = type() == 2 && gpWPara->moldSelect == 1;
-            const bool afterTheCycles = begun != 0 && !operatorStopped() && !snapshot && !keptForTheInput;
-            const int newestSet = afterTheCycles && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            const bool nextSetBegins = !operatorStopped() && !snapshot && !m_pressHandsOver && !keptForTheInput;
+            const int newestSet = nextSetBegins && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
             const int set = m_opening.pictures.delivered(newestSet);
             if (set != 0 && !(set & (1 << camera))) {
                 opening = newestSet;

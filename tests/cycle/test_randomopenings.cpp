@@ -2647,13 +2647,33 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto external level cameras=3 delay=0,0 | pic all defect mould, tick 1, stop, pic 2, "
             "start yes 36, pic all defect, stop 707",
             0, 1},
-        // Before any set began a cycle a camera's second picture begins no set: the pictures a
-        // manual check's press hands over, and the snapshots after them, are of one set, judged
-        // once (beginning a set there judged the mould point twice).
+        // The pictures a manual check's press hands over begin no set: they, and the snapshots
+        // after them, are of one set, judged once (beginning a set there before any set began a
+        // cycle judged the mould point twice).
         Row{"noSetIsBegunBeforeTheFirstSetsCycle",
             "standard separate external level delay=0,0 | pic 2, door, pic all, manual mould, open 2, tick 4, pic all, "
             "tick 3, close 2",
             0, 2},
+        // Rule 2: before any set began a cycle too, a camera that delivered a picture of the set
+        // under way begins the next set with its next picture: the first set, camera 2's picture of
+        // it replaced, is never judged, and the second once full on its own pictures (its cycle judged camera 1's picture of
+        // the first set with camera 2's of the second: seed 908,036).
+        Row{"aCamerasSecondPictureBeforeTheFirstCycleBeginsASet",
+            "standard external level delay=0,0 | pic 2, tick 1, pic all, tick 1, pic 1, tick 1", 0, 2},
+        // ... on the two-colour machine, the set's mould stage entered before the second set came
+        // (seed 312,686).
+        Row{"aCamerasSecondPictureAfterTheStageBeginsASet",
+            "two-colour-left external level delay=0,0 | pic 2, stage, pic all, tick 1, pic 1, tick 1", 0, 2},
+        // ... with three cameras, the second picture handed over with the third camera's (seed
+        // 377,215).
+        Row{"aCamerasSecondPictureWithTheThirdCamerasBeginsASet",
+            "standard external level cameras=3 delay=0,0 | pic 2, pic 1, tick 1, pic 3, pic 2 defect mould, tick 1, "
+            "pic 1, tick 1",
+            1, 2},
+        // ... a manual check having judged the first set, the other camera's picture after it
+        // completes that set, and the mould that opens begins an opening of its own (seed 126,641).
+        Row{"aSetAManualCheckJudgedIsCompletedByTheOtherCamera",
+            "standard external level delay=0,0 | pic 2, manual prod, pic 1, wait 133, open", 0, 1},
         // With detection stopped by the operator a camera's second picture begins no set: the
         // input that comes takes the newest set, and after its closing no camera is named for the
         // set before it that had delivered to it (seed 887,106 as drawn).
