@@ -937,8 +937,12 @@ void MouldCycle::takeKeptStarts()
 bool MouldCycle::startsPointStillDue(int k) const
 {
     const int slotCount = (type() == 0) ? points() : 2;
+    // (On the turntable with both moulds a slot started by the mould's input is started by the
+    // running cycle's own: the other mould's input starts none of its points.)
+    const bool otherMould = type() == 2 && gpWPara->moldSelect == 2 && k != m_opening.input;
     for (int v = 0; v < slotCount; ++v)
-        if (m_opening.stageCameraMask[v % 2] != 0 && pointEnabled(pointOfSlot(v)) && slotTriggeredBy(v, k))
+        if (m_opening.stageCameraMask[v % 2] != 0 && pointEnabled(pointOfSlot(v)) && slotTriggeredBy(v, k)
+            && !(otherMould && gpWPara->trigInput[v] == 255))
             return true;
     return false;
 }
