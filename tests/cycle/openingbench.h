@@ -1689,14 +1689,16 @@ private:
             }
             // (On the turntable with both moulds the point's name tells its mould: a point of the other
             // mould than the running cycle's is of that mould's opening, whose edge was kept; the slot
-            // stays the running cycle's. So is one taken above for an opening of the other mould, no
-            // cycle running (as after a start that found both open): "those of its own mould".)
+            // stays the running cycle's. Started by its input, so is one taken above for an opening of
+            // the other mould, no cycle running (as after a start that found both open): "those of its
+            // own mould". (Under the external trigger an opening its pictures began is not yet the
+            // other mould's.)
             const int mould = c.captured(2).startsWith(QLatin1String("Right")) ? 3 : 0;
             const bool bothMoulds = m_settings.type == 2 && m_settings.moldSelect == 2;
             const bool otherMould = bothMoulds && m_cycle.id > 0 && m_cycle.input != mould;
             const Track* taken = trackOf(st.opening);
             const Track* ofItsMould = trackOf(m_level[mould].opening);
-            const bool ofTheOtherMould = bothMoulds && taken && !(taken->inputs & bit(mould)) && ofItsMould
+            const bool ofTheOtherMould = bothMoulds && !m_settings.external && taken && !(taken->inputs & bit(mould)) && ofItsMould
                 && (ofItsMould->inputs & bit(mould));
             if (otherMould || ofTheOtherMould) {
                 st.opening = m_level[mould].opening;
