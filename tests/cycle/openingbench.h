@@ -1707,18 +1707,24 @@ private:
             }
             // (On the turntable with both moulds the point's name tells its mould: a point of the other
             // mould than the running cycle's is of that mould's opening, whose edge was kept; the slot
-            // stays the running cycle's.)
+            // stays the running cycle's. Started by its input, so is one taken above for an opening of
+            // the other mould, no cycle running (as after a start that found both open): "those of its
+            // own mould". (Under the external trigger an opening its pictures began is not yet the
+            // other mould's.)
             const int mould = c.captured(2).startsWith(QLatin1String("Right")) ? 3 : 0;
-            const bool otherMould =
-                m_settings.type == 2 && m_settings.moldSelect == 2 && m_cycle.id > 0 && m_cycle.input != mould;
+            const bool bothMoulds = m_settings.type == 2 && m_settings.moldSelect == 2;
+            const bool otherMould = bothMoulds && m_cycle.id > 0 && m_cycle.input != mould;
             // (No cycle begun, as in the open moulds a start found, or none since the running cycle's
             // opening closed, as in the openings that came during an NG alarm: "on the turntable with
             // both moulds, those of its own mould" end with that mould's opening.)
-            if (m_settings.type == 2 && m_settings.moldSelect == 2 && !m_slotStart[v].set
-                && (m_cycle.id == 0 || (own && own->closedAt >= 0)))
+            if (bothMoulds && !m_slotStart[v].set && (m_cycle.id == 0 || (own && own->closedAt >= 0)))
                 if (const Track* t = trackOf(m_level[mould].opening); t && t->closedAt >= 0 && (t->inputs & bit(mould)))
                     st.opening = t->id;
-            if (otherMould) {
+            const Track* taken = trackOf(st.opening);
+            const Track* ofItsMould = trackOf(m_level[mould].opening);
+            const bool ofTheOtherMould = bothMoulds && !m_settings.external && taken && !(taken->inputs & bit(mould)) && ofItsMould
+                && (ofItsMould->inputs & bit(mould));
+            if (otherMould || ofTheOtherMould) {
                 st.opening = m_level[mould].opening;
                 // (Its input on again already, in the pass that read its closing: "an off as long as
                 // a closing takes is the mould's closing", so the points that end are of the opening

@@ -3392,6 +3392,37 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
+    BothMouldsAtTheAlarmsEnd, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 201662): the left mould opens during the right mould's product NG alarm, its
+        // edge still in its debounce as the re-detection resolves the alarm: its edge is kept until
+        // the right cycle's mould point, held by the alarm, is judged (the left cycle began at once
+        // and the right mould point was never judged, the clamp released in the right opening).
+        Row{"theOtherMouldsOpeningWaitsForTheHeldMouldPoint",
+            "turntable-both input level delay=0,0 debounce=1 | defect 1, open 3, tick 1, good 1, open 0, redetect, "
+            "tick 2, off 3, tick 1",
+            1, 5},
+        // Rule 1 (seed 166494): the same with "Don't Detect" after the left mould's long product NG
+        // alarm, the right mould opening just before it.
+        Row{"theOtherMouldsOpeningWaitsForTheHeldMouldPointAfterDontDetect",
+            "turntable-both input level cut-on-alarm delay=5,5 debounce=5 | defect 1 prod, open 0, wait 1977, open 3, "
+            "dontdetect 1, close",
+            1, 2},
+        // The bench (seed 265992): both moulds close in one pass, camera 1 lost after the left
+        // alarm's re-detection: the left mould point ends "closed before it was judged", of the left
+        // opening (the bench took it for the right one).
+        Row{"bothClosingInOnePassWithACameraLost",
+            "turntable-both input level cut-on-alarm delay=0,0 | defect 1, open 0, open 3, addtemp 1 449, lose 1, close",
+            1, 2},
+        // The bench (seed 169569): the same in semi-auto with the right mould's edge unseen while
+        // camera 1 is lost.
+        Row{"bothClosingInOnePassWithACameraLostSemiAuto",
+            "turntable-both semi-auto input level precut=5 delay=0,0 debounce=1 | open 0, tick 3, lose 1, stage, "
+            "open 3, tick 3, close",
+            0, 1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
     TwoInputsStartOverTheAlarm, RandomOpeningRows,
     ::testing::Values(
         // Rule 1 (seed 26578): the start over the left mould's product NG alarm reads the right
@@ -3430,6 +3461,24 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both input level precut=8 delay=5,0 | open 3, open 0, tick 3, lose 1, close 3, off 0, wait 100, "
             "tick 12",
             0, 1},
+        // The bench (seed 176532): the start over the right mould's product NG alarm finds both
+        // moulds open, and both close before its cycle began: each mould's points end "closed before
+        // it was judged", those of its own opening (the bench took all four for the left opening,
+        // the right one never judged).
+        Row{"bothOpeningsTheStartFoundCloseTogether",
+            "turntable-both input level cut-on-alarm delay=0,0 | defect 2 prod, open 3, tick 3, open 0, stop, close",
+            1, 1},
+        // ... with the mould-NG pulse (seed 112609).
+        Row{"bothOpeningsTheStartFoundCloseTogetherWithTheMouldNgPulse",
+            "turntable-both input level cameras=3 mould-ng-pulse delay=0,0 | defect 3, open 3, tick 2, open 0, stop, close",
+            1, 1},
+        // The bench (seed 112902): the left opening the start found open closes while the right one
+        // lasts, no cycle begun: the left mould's points end "closed before it was judged", of the
+        // left opening (the bench took them for the newest, the right one).
+        Row{"theLeftOpeningTheStartFoundClosesBesideTheRightOne",
+            "turntable-both input level cameras=3 cut-on-alarm delay=0,0 debounce=2 | open 0, tick 1, defect 3, open 3, "
+            "tick 3, stop 95, manual mould, off 0, wait 281",
+            2, 2},
         // Rule 1 (seed 53,041): started by its input, a start finds input 0 on and the separate
         // signal's input 2 off for less than a closing; input 0's cycle is judged while input 2's
         // edge back on is in its debounce: the start's hold stays for that edge's opening (the mould
