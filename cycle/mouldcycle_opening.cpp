@@ -140,6 +140,9 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                     unbegunPointsEndUnjudged(k);
         } else {
             unbegunPointsEndUnjudged();
+            // (With "separate Detection signal" each of the two openings has its points.)
+            if (type() == 0 && (found & 1) && (found & 4))
+                unbegunPointsEndUnjudged();
         }
     }
     for (int k = 0; k < 8; ++k) {

@@ -1689,10 +1689,11 @@ private:
                 // the separate signal, a point of no begun slot that ends while the opening of the
                 // running cycle, or with none the newest, is still open is of the other opening,
                 // whose closing this pass read, as the opening a start found open that closed
-                // before that start's cycle began.)
+                // before that start's cycle began. Not when the running cycle's opening closes in
+                // that pass too: the point is its own.)
                 updateTracks();
-                if (const Track* c = trackOf(m_closedOpening);
-                    c && m_closedOpening != st.opening && c->closedAt >= 0 && !c->checked && !c->judged)
+                if (const Track* c = trackOf(m_closedOpening); own->closedAt < 0
+                    && c && m_closedOpening != st.opening && c->closedAt >= 0 && !c->checked && !c->judged)
                     st.opening = m_closedOpening;
             }
             // (No cycle begun: not of the opening the operator let close unchecked, which has no

@@ -1926,6 +1926,22 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStartOverTheAlarmAsInput0FallsWithInput2OnAndACameraLost",
             "standard separate input level delay=0,0 | defect 1, open 0, tick 2, open 2, lose 1, stop 953, close 0", 1,
             1},
+        // Seeds 196585, 359665, 736624 and 818077: both openings the start found open close in one
+        // pass before its cycle began: each ends its own points "closed before it was judged" (one
+        // set ended, the other opening closed with nothing said of its mould point).
+        Row{"bothOpeningsTheStartFoundCloseInOnePassSemiAuto",
+            "standard semi-auto separate input level delay=0,0 debounce=5 | defect 1, open 0, open 2, tick 10, stop "
+            "152, close",
+            1, 1},
+        Row{"bothOpeningsTheStartFoundCloseInOnePassMouldNgPulse",
+            "standard separate input level mould-ng-pulse delay=5,0 | open 2, open 0, defect 1, tick 7, stop, close", 1,
+            1},
+        // Seed 435096 (the bench): input 0's cycle, begun by the start, closes in the pass that reads
+        // input 2's short opening closed: the held mould point that ends is input 0's.
+        Row{"theRunningOpeningClosesWithTheOtherInOnePass",
+            "standard separate input level delay=0,0 debounce=7 | defect 1, open 0, wait 879, stop, tick 12, open 2, "
+            "close",
+            2, 2},
         // Rule 1: the same for the opening that came during the product's NG alarm, which held nothing
         // ("No ejector signal control in prod").
         Row{"theStartOverTheAlarmAsTheOpeningThatCameFalls",
