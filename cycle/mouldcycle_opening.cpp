@@ -132,8 +132,9 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // The open mould a start found closed before the start's cycle began (its input read off, or its
     // edge in its debounce, at the start's first pass): that opening's points end unjudged.
     // (On the turntable with both moulds, the points of each closing input's own mould.)
+    // (The other opening it found, still open, ends so at its own closing.)
     if (const int found = m_startFoundOpen & inputs; w.gate.startPending && found) {
-        m_startFoundOpen = 0;
+        m_startFoundOpen &= ~inputs;
         if (type() == 2 && gpWPara->moldSelect == 2) {
             for (const int k : {0, 3})
                 if (found & (1 << k))

@@ -1942,6 +1942,22 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate input level delay=0,0 debounce=7 | defect 1, open 0, wait 879, stop, tick 12, open 2, "
             "close",
             2, 2},
+        // Seeds 394472 and 624843: both openings the start found open close one after the other
+        // before its cycle began: the later one ends its points at its own closing too (the first
+        // closing took both off the start's list, and the other opening closed with nothing said).
+        Row{"bothOpeningsTheStartFoundCloseOneAfterTheOther",
+            "standard separate external level cameras=3 precut=9 delay=34,0 | open 0, open 2, tick 3, pic 2 defect "
+            "prod, pic 1 defect mould, pic 3 defect prod, wait 3422, lose 3, stop, close 2, close",
+            1, 1},
+        Row{"bothOpeningsTheStartFoundCloseOneAfterTheOtherSemiAuto",
+            "standard semi-auto separate external level cut-on-alarm delay=0,0 debounce=9 | open 2, open 0, door, pic "
+            "all defect, tick 9, stop, close 0, close",
+            2, 2},
+        // Seed 660876: the same on the turntable with both moulds, the right mould's first.
+        Row{"bothMouldsTheStartFoundCloseOneAfterTheOther",
+            "turntable-both input level cameras=3 precut=6 delay=5,30 | open 0, defect 1 prod, wait 746, lose 3, open "
+            "3, stop 1865, close 3, close",
+            1, 1},
         // Rule 1: the same for the opening that came during the product's NG alarm, which held nothing
         // ("No ejector signal control in prod").
         Row{"theStartOverTheAlarmAsTheOpeningThatCameFalls",
