@@ -153,9 +153,7 @@ void MouldCycle::pass()
     if (m_opening.reCheckActive) {
         // (Another mould-open input's edge that came with it is of its own opening: kept for it,
         // taken once the re-detection is judged.)
-        for (int k = 0; k < 8; ++k)
-            if (w.latchedInputs[k] && keepsStartEdge(k))
-                w.latchedInputs[k] = false;
+        keepLatchedStartEdges(false);
         // (The safety door's closing judges the Re-Mold re-detection waiting as its check.)
         doorTriggersMould();
         reCheckPass();
@@ -353,11 +351,16 @@ void MouldCycle::camerasBack()
     record(mouldcycle::text(656));
 }
 
-void MouldCycle::keepEdgesInAlarm()
+void MouldCycle::keepLatchedStartEdges(bool unlessDue)
 {
     for (int k = 0; k < 8; ++k)
-        if (w.latchedInputs[k] && keepsStartEdge(k))
+        if (w.latchedInputs[k] && !(unlessDue && startsPointStillDue(k)) && keepsStartEdge(k))
             w.latchedInputs[k] = false;
+}
+
+void MouldCycle::keepEdgesInAlarm()
+{
+    keepLatchedStartEdges(false);
     // (Started by its input, a stage's edge is kept for a kept start's opening too.)
     if (gpWPara->extTrigger == 0)
         for (int k = 0; k < 8; ++k)
@@ -751,9 +754,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                     // (So does the separate signal's: input 0's cycle that alarmed keeps input 2's
                     // edge of this read for its own opening, unless it starts a point of that cycle
                     // still due; both openings taken at an alarm's end, say.)
-                    for (int i = 0; i < 8; ++i)
-                        if (w.latchedInputs[i] && !startsPointStillDue(i) && keepsStartEdge(i))
-                            w.latchedInputs[i] = false;
+                    keepLatchedStartEdges(true);
                     keepStageEdges();
                 }
                 m_cycleStartedInRead = false;
@@ -1001,9 +1002,7 @@ void MouldCycle::SlotManualTrig(int point)
     // way show the mould open.
     const int present = gpWPara->extTrigger != 0 ? aliveCameras() & ~w.fresh.stalled : 0;
     const int takenIn = m_levels.pictureOpening(nowMs(), closingMs());
-    m_pressHandsOver = true;
-    handOverPictures(takenIn, present);
-    m_pressHandsOver = false;
+    handOverPictures(takenIn, present, true);
     // A camera alive but without pictures hands its pictures over in the next pass, each a frame
     // of its own: one taken before the press shows the mould open too.
     const int away = gpWPara->extTrigger != 0 ? aliveCameras() & w.fresh.stalled : 0;
@@ -1049,11 +1048,11 @@ void MouldCycle::handOverFramesTaken(int camera, int of, int also)
     frameDelivered(camera, of, also);
 }
 
-void MouldCycle::handOverPictures(int of, int present)
+void MouldCycle::handOverPictures(int of, int present, bool byPress)
 {
     for (int c = 0; c < cameras(); ++c)
         if ((present & (1 << c)) && grab(c))
-            frameDelivered(c, of, m_levels.otherPictureOpening());
+            frameDelivered(c, of, m_levels.otherPictureOpening(), byPress);
 }
 
 // ---- detection run of one camera ----
@@ -2458,6 +2457,11 @@ void MouldCycle::verdictSettled(int r)
         w.gate.oweNextOpening = w.gate.oweNextOpening && w.gate.camerasOwe != 0;
         endCameraHold();
     }
+}
+
+bool MouldCycle::bothMoulds() const
+{
+    return type() == 2 && gpWPara->moldSelect == 2;
 }
 
 bool MouldCycle::startWaitsFor(int k) const

@@ -348,6 +348,8 @@ private:
     // The start waits for start input k's edge: in its debounce, or back on to come while its off is
     // shorter than a closing.
     bool startWaitsFor(int k) const;
+    // The turntable with both moulds: inputs 0 and 3 each the mould-open input of its own mould.
+    bool bothMoulds() const;
     enum class Start { Fresh, Continued };
     // Detection starts. Fresh: a start of its own (the operator's, the program's, resampling): the
     // holds start again and an input that starts a cycle and is on already counts as its edge,
@@ -514,8 +516,8 @@ private:
     // in: of (and also, the other opening under way), as they were before this pass's edges.
     void grabFrames(int of, int also);
     // Between passes: the pictures the cameras present (a bit each) hold, each of opening of,
-    // handed over now.
-    void handOverPictures(int of, int present);
+    // handed over now (byPress: by a manual check's press, the pictures taken before it).
+    void handOverPictures(int of, int present, bool byPress = false);
     // The frames a manual check's press grabbed of a camera without pictures (before a pass's or a
     // start's own grab), of opening of, handed over now.
     void handOverFramesTaken(int camera, int of, int also);
@@ -562,12 +564,15 @@ private:
     // During an NG alarm: the stage edges latched are kept in the opening, another mould-open
     // input's start edge for its own opening.
     void keepEdgesInAlarm();
+    // Keeps the latched edges of the other mould-open inputs for their own openings (keepsStartEdge);
+    // unlessDue: not one that starts a point of the running cycle still due.
+    void keepLatchedStartEdges(bool unlessDue);
 
     // Fresh frames (the numbers in CycleState::fresh).
     // A frame of the camera arrived, taken now (or, under the external trigger, in opening of, and
-    // also in the other opening under way).
+    // also in the other opening under way; byPress: handed over by a manual check's press).
     void frameDelivered(int camera);
-    void frameDelivered(int camera, int of, int also);
+    void frameDelivered(int camera, int of, int also, bool byPress = false);
     // Slot v starts from what the running pass's edge started from.
     void takeFrameBase(int v);
     // The base of slot v follows its countdown: what the cameras delivered so far is old.
@@ -680,7 +685,6 @@ private:
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
-    bool m_pressHandsOver = false;                  // a manual check's press hands over the pictures taken before it
     int m_framesTaken = 0;                          // the cameras whose frames a press grabbed, not handed over
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     // By camera the program lost (under the external trigger): the openings a picture was of at

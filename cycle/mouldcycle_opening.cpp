@@ -135,16 +135,10 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // (The other opening it found, still open, ends so at its own closing.)
     if (const int found = m_startFoundOpen & inputs; w.gate.startPending && found) {
         m_startFoundOpen &= ~inputs;
-        if (type() == 2 && gpWPara->moldSelect == 2) {
-            for (const int k : {0, 3})
-                if (found & (1 << k))
-                    unbegunPointsEndUnjudged(k);
-        } else {
-            unbegunPointsEndUnjudged();
-            // (With "separate Detection signal" each of the two openings has its points.)
-            if (type() == 0 && (found & 1) && (found & 4))
-                unbegunPointsEndUnjudged();
-        }
+        // (Each closing input's opening has its points: with "separate Detection signal" both.)
+        for (int k = 0; k < 8; ++k)
+            if (found & (1 << k))
+                unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
     }
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
@@ -162,14 +156,14 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             // its own mould.)
             // So do the points of one kept while another input's cycle ran: its opening closed
             // before that cycle's points were done.
-            if (m_keptAtResolution[k] == m_levels.closedOpening(k) && !(type() == 2 && gpWPara->moldSelect == 2))
+            if (m_keptAtResolution[k] == m_levels.closedOpening(k) && !bothMoulds())
                 unbegunPointsEndUnjudged();
             else
                 unbegunPointsEndUnjudged(k);
         } else if (w.resultState == ResultState::NgAlarmStop && !m_opening.lasts()) {
             // An opening that came during the NG alarm and closes before the alarm is resolved: its
             // cycle never began, and its points end unjudged.
-            unbegunPointsEndUnjudged(type() == 2 && gpWPara->moldSelect == 2 ? k : -1);
+            unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
         }
         m_keptStarts &= ~(1 << k);
         if (m_keptStarts == 0)
@@ -436,8 +430,7 @@ bool MouldCycle::offWasNoClosing(int k)
     // own edge still to come when none of it began a cycle there (lost in its debounce, say).
     // (So does the turntable's with both moulds under the external trigger: the other mould's cycle
     // is not its own, and its edge lost in its debounce is still to come.)
-    const bool bothMoulds = type() == 2 && gpWPara->moldSelect == 2;
-    const bool anothers = (gpWPara->extTrigger == 0 || bothMoulds) && m_opening.input >= 0 && m_opening.input != k;
+    const bool anothers = (gpWPara->extTrigger == 0 || bothMoulds()) && m_opening.input >= 0 && m_opening.input != k;
     // (Its edge began its opening's cycle, and another input's cycle began after it, ended since
     // with that other opening: under the external trigger too.)
     const int itsCycle = m_cycleOf[k];
@@ -509,7 +502,7 @@ void MouldCycle::frameDelivered(int camera)
     frameDelivered(camera, m_levels.pictureOpening(nowMs(), closingMs()), m_levels.otherPictureOpening());
 }
 
-void MouldCycle::frameDelivered(int camera, int of, int also)
+void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
 {
     // Only a camera alive delivers: its pictures are back.
     w.fresh.stalled &= ~(1 << camera);
@@ -553,7 +546,7 @@ void MouldCycle::frameDelivered(int camera, int of, int also)
             // over; on the turntable's right mould the pictures are kept for its input.)
             const int begun = m_levels.newest();
             const bool keptForTheInput = type() == 2 && gpWPara->moldSelect == 1;
-            const bool nextSetBegins = !operatorStopped() && !snapshot && !m_pressHandsOver && !keptForTheInput;
+            const bool nextSetBegins = !operatorStopped() && !snapshot && !byPress && !keptForTheInput;
             const int newestSet = nextSetBegins && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
             const int set = m_opening.pictures.delivered(newestSet);
             if (set != 0 && !(set & (1 << camera))) {
@@ -947,7 +940,7 @@ bool MouldCycle::startsPointStillDue(int k) const
 {
     // (On the turntable with both moulds the other mould's input starts none of the running
     // cycle's points: those are its own input's.)
-    if (type() == 2 && gpWPara->moldSelect == 2 && startsCycle(k) && k != m_opening.input)
+    if (bothMoulds() && startsCycle(k) && k != m_opening.input)
         return false;
     const int slotCount = (type() == 0) ? points() : 2;
     for (int v = 0; v < slotCount; ++v)
