@@ -920,9 +920,12 @@ bool MouldCycle::runningCycleDone() const
 {
     if (!m_opening.lasts())
         return true;
+    // (The safety door closed in the running cycle's opening, its edge still in its debounce: its
+    // check of that opening's mould is one of the cycle's points still to judge.)
+    const bool doorsCheckDue = m_doorOpening == m_opening.number && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]);
     return (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) == 0 && !cycleBusy()
         && !m_opening.reMoldPending() && m_opening.alarmHeld == 0 && m_opening.reMoldHeld < 0
-        && w.resultState != ResultState::NgAlarmStop;
+        && w.resultState != ResultState::NgAlarmStop && !doorsCheckDue;
 }
 
 void MouldCycle::takeKeptStarts()

@@ -821,12 +821,18 @@ private:
             // take pictures from then on, after the door closed.)
             m_doorLast.opening = newestOpening();
             // (A cycle Stop Detection ended is none that runs: after the next start the other opening's
-            // cycle runs, this one's edge kept.)
-            if (const Track* n = trackOf(m_doorLast.opening); n && (!n->cycleBegun || n->cycleStopped) && m_cycle.id > 0)
+            // cycle runs, this one's edge kept. So is one that the cycle of the older opening, its edge
+            // kept, followed: "the one whose cycle ran, else the newest whose input was on".)
+            if (const Track* n = trackOf(m_doorLast.opening);
+                n && (!n->cycleBegun || n->cycleStopped || (m_cycle.opening != n->id && m_cycle.alsoOf != n->id))
+                && m_cycle.id > 0)
                 if (const Track* r = trackOf(m_cycle.opening); r && r->closedAt < 0 && openNow(*r, false))
                     m_doorLast.opening = m_cycle.opening;
             m_doorLast.segment = m_segment;
             m_doorLast.cycle = m_cycle.id;
+            m_doorLast.ofTheStartsCycle = m_startsCycleToBegin && m_cycle.id == 0;
+            m_doorLast.closedAt = now();
+            m_doorLast.checks = s.doorTrigger && host.runState == RunState::Detecting && !host.productionAlarm && !alarmStands();
             // "With "Safety door trigger detection" the safety door's closing (the edge of input 1) has
             // the mould point checked at once, while the opening it is about lasts": a check from
             // before the door releases nothing more.
@@ -1334,6 +1340,14 @@ private:
                                  [](const QString& r) { return r.endsWith(mouldcycle::text(142)); });
         };
         const auto startsBefore = starts();
+        const int cyclesBefore = m_cycleCount;
+        // (The openings under way as it is pressed: a yes to its question lets the newest close unchecked.)
+        int foundOpen = 0;
+        for (int k = 0; k < 8; ++k)
+            if ((startInputs() & bit(k)) && m_level[k].opening > 0
+                && ((m_inputs & bit(k)) || (m_level[k].offSince >= 0 && now() - m_level[k].offSince < closingMs())))
+                foundOpen |= bit(k);
+        const int newestAtPress = newestOpening();
         m_pressing = true;
         cycle->SlotStartStop();
         m_pressing = false;
@@ -1407,6 +1421,12 @@ private:
             if (questionAsked && yes && open)
                 if (Track* t = currentTrack())
                     t->unchecked = true;
+            // "Started by its input, with the cycle of a start that found the mould open still to
+            // begin", the safety door's check is of that cycle's opening.
+            for (int k = 0; k < 8; ++k)
+                if ((foundOpen & bit(k)) && questionAsked && yes && m_level[k].opening == newestAtPress)
+                    foundOpen &= ~bit(k);
+            m_startsCycleToBegin = !m_settings.external && foundOpen != 0 && m_cycleCount == cyclesBefore;
         }
     }
 
@@ -1766,6 +1786,30 @@ private:
                         && p->second.taken && !p->second.of(opening) && p->second.of(m_level[k].opening))
                         opening = m_level[k].opening;
             m_cycle = CycleRef{++m_cycleCount, k, opening, m_segment};
+            m_startsCycleToBegin = false;
+            // (The door closed before the start's cycle began, its edge not yet taken: its check is of
+            // this cycle's opening.)
+            if (std::exchange(m_doorLast.ofTheStartsCycle, false) && opening != m_doorLast.opening)
+                if (Track* to = trackOf(opening); to && to->closedAt < 0 && now() < m_doorLast.closedAt + m_settings.debounce * 100
+                    && (m_inputs & kDoor)) {
+                    if (Track* from = trackOf(m_doorLast.opening); from && from->doorTakenAt > now()) {
+                        from->doorDue = from->doorDueBefore;
+                        from->releasedAfterDoor = from->releasedAfterDoorBefore;
+                        from->doorTakenAt = -1;
+                    }
+                    m_doorLast.opening = opening;
+                    m_doorLast.cycle = m_cycle.id;
+                    if (m_doorLast.checks) {
+                        to->doorDueBefore = to->doorDue;
+                        to->releasedAfterDoorBefore = to->releasedAfterDoor;
+                        to->doorDue = true;
+                        to->doorClosedAt = m_doorLast.closedAt;
+                        to->releasedAfterDoor = false;
+                        to->doorTakenAt = m_doorLast.closedAt + m_settings.debounce * 100;
+                        for (int c = 0; c < m_cameras; ++c)
+                            to->doorBase[c] = m_doorLast.base[c];
+                    }
+                }
             // "With "separate Detection signal" the pictures of input 2's opening stand for input 0's
             // edge ...: their cycle ends at input 2's closing", and input 0 on as they came has its
             // edge stood for, whatever cycle input 2 begins: pictures taken with both inputs' openings
@@ -3050,6 +3094,7 @@ private:
     bool m_answering = false;
     bool m_pressing = false;  // the side bar's Start/Stop Detection pressed, being carried out
     bool m_startUnchecked = false; // the last start let the open mould close unchecked
+    bool m_startsCycleToBegin = false; // started by its input, the last start found the mould open: its cycle still to begin
     AnswerFor m_answerFor;
     bool m_resampled = false;
     bool m_regionChecked = false;
@@ -3083,6 +3128,9 @@ private:
         int opening = -1;
         int segment = -1;
         int cycle = 0;
+        bool ofTheStartsCycle = false; // closed with the cycle of a start that found the mould open still to begin
+        qint64 closedAt = -1;          // ... then
+        bool checks = false;           // ... while detection ran, no alarm standing
     };
     DoorClosing m_doorLast;
     bool m_reMoldAsked = false;

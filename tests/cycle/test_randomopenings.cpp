@@ -3368,11 +3368,13 @@ INSTANTIATE_TEST_SUITE_P(
             "3741, door 137, tick 14",
             0, 2},
         // Rule 1: the same door's check judged the right mould's point as the left opening's check:
-        // the right opening closed with its mould point never judged, or released on it.
+        // the right opening closed with its mould point never judged, or released on it. (The door
+        // closed in the right mould's opening, whose cycle runs: the left edge kept until that door's
+        // check judged the right mould's point again.)
         Row{"theDoorClosedInTheLeftOpeningOneCamera",
             "turntable-both external level cameras=1 delay=27,20 debounce=7 door-trigger | open 0, pic 1, open 3, tick "
             "25, pic all, door, wait 747, close",
-            0, 2},
+            0, 3},
         Row{"theDoorClosedBeforeEitherCycleSemiAuto",
             "turntable-both semi-auto external level delay=24,15 debounce=10 door-trigger | open 3, open 0, door, pic "
             "all, stage, tick 17, tick 1, tick 3, tick 15, close 0",
@@ -3394,6 +3396,35 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, pic all, tick 1, stage, open 0, "
             "stop, start yes 547, door 2654",
             0, 5},
+        // Rule 1: the door closed in the opening whose cycle runs, its points judged, the other
+        // mould's edge in its debounce: that edge's cycle began before the door's edge was taken, and
+        // the door's check of the open mould was never judged. The edge is kept until it is.
+        Row{"theDoorsCheckKeepsTheOtherMouldsEdge",
+            "turntable-both input level delay=0,0 debounce=10 door-trigger | open 3, wait 960, open 0, door 168, tick 17, "
+            "close",
+            0, 5},
+        Row{"theDoorsCheckKeepsTheOtherMouldsEdgeExternal",
+            "turntable-both external level cut-on-alarm delay=0,0 debounce=7 door-trigger | open 3, pic all, tick 4, open "
+            "0, tick 2, door 250, tick 3, close 0, off 3, wait 831",
+            0, 3},
+        Row{"theDoorsCheckKeepsTheSeparateSignalsEdge",
+            "standard separate input pulse delay=0,0 debounce=7 door-trigger | open 0, tick 7, open 2, door, tick 14, "
+            "close 0",
+            0, 3},
+        // The bench: the door's check is of the opening whose cycle runs, the newest or not: here the
+        // separate signal's older opening, its edge kept behind input 0's cycle and taken after it.
+        Row{"theDoorInTheOlderOpeningWhoseKeptEdgeRan",
+            "standard separate input level delay=0,0 debounce=3 door-trigger | open 2, open 0, door 377, close 0",
+            0, 3},
+        // The bench: started by its input, the door closed while the cycle of a start that found the
+        // mould open was still to begin: its check is of that cycle's opening, not of the newest.
+        Row{"theDoorBeforeTheStartsCycle",
+            "turntable-both input level delay=0,0 debounce=8 door-trigger | stop, open 0, start no, open 3, door, close 3",
+            0, 3},
+        Row{"theDoorBeforeTheStartsCycleSeparate",
+            "standard separate input level delay=0,0 debounce=6 door-trigger | open 2, stop, open 0, start no, door, "
+            "close 0",
+            0, 1},
         // The bench (seed 41780): while a camera is lost the program reads the inputs once a second;
         // Stop Detection after a closing that no pass read yet ends that opening as one under way
         // (to the program its mould is still open), not as one closing with its point never judged.
