@@ -820,13 +820,12 @@ private:
             // other one's edge, kept until that cycle's points are done, begins a cycle whose points
             // take pictures from then on, after the door closed.)
             m_doorLast.opening = newestOpening();
-            // (A cycle Stop Detection ended is none that runs: after the next start the other opening's
-            // cycle runs, this one's edge kept. So is one that the cycle of the older opening, its edge
-            // kept, followed: "the one whose cycle ran, else the newest whose input was on".)
-            if (const Track* n = trackOf(m_doorLast.opening);
-                n && (!n->cycleBegun || n->cycleStopped || (m_cycle.opening != n->id && m_cycle.alsoOf != n->id))
-                && m_cycle.id > 0)
-                if (const Track* r = trackOf(m_cycle.opening); r && r->closedAt < 0 && openNow(*r, false))
+            // "The one whose cycle ran, else the newest whose input was on": the opening of the cycle
+            // that runs, still open (or its input off for less than a closing), the newest or not. (A
+            // cycle Stop Detection ended is none that runs: after the next start the other opening's
+            // cycle runs, this one's edge kept.)
+            if (m_cycle.id > 0 && trackOf(m_doorLast.opening))
+                if (const Track* r = trackOf(m_cycle.opening); r && r->closedAt < 0 && (openNow(*r, false) || falling(*r)))
                     m_doorLast.opening = m_cycle.opening;
             m_doorLast.segment = m_segment;
             m_doorLast.cycle = m_cycle.id;
@@ -2628,6 +2627,16 @@ private:
     }
 
     // Some input of the opening is on (or, with blips, in an off shorter than a closing).
+    // The opening's input off for less than a closing so far: "the safety door's check waits for the
+    // input of its opening back on".
+    bool falling(const Track& t) const
+    {
+        for (int k = 0; k < 8; ++k)
+            if ((t.inputs & bit(k)) && m_level[k].opening == t.id && !m_level[k].on && m_level[k].offSince >= 0
+                && now() - m_level[k].offSince < closingMs())
+                return true;
+        return false;
+    }
     bool openNow(const Track& t, bool blips = true) const
     {
         if (t.id == m_early)

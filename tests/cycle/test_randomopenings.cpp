@@ -3416,6 +3416,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorInTheOlderOpeningWhoseKeptEdgeRan",
             "standard separate input level delay=0,0 debounce=3 door-trigger | open 2, open 0, door 377, close 0",
             0, 3},
+        // The bench: the door closed in the opening whose cycle runs, its input off for less than a
+        // closing: its check waits for that input back on (the closing ends it), not the check of the
+        // separate signal's older opening whose input is on.
+        Row{"theDoorInTheRunningCycleWhoseInputIsOff",
+            "standard separate external pulse delay=0,0 door-trigger | open 2, open 0, off 0, door 58, tick 3, close, "
+            "open 2, pic all, tick 3",
+            0, 2},
         // The bench: started by its input, the door closed while the cycle of a start that found the
         // mould open was still to begin: its check is of that cycle's opening, not of the newest.
         Row{"theDoorBeforeTheStartsCycle",
