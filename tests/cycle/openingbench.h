@@ -2626,7 +2626,6 @@ private:
         watch();
     }
 
-    // Some input of the opening is on (or, with blips, in an off shorter than a closing).
     // The opening's input off for less than a closing so far: "the safety door's check waits for the
     // input of its opening back on".
     bool falling(const Track& t) const
@@ -2637,6 +2636,7 @@ private:
                 return true;
         return false;
     }
+    // Some input of the opening is on (or, with blips, in an off shorter than a closing).
     bool openNow(const Track& t, bool blips = true) const
     {
         if (t.id == m_early)
