@@ -1770,7 +1770,8 @@ bool MouldCycle::picturesAlsoOf(int k, int other) const
 {
     const Opening::Pictures& pictures = m_opening.pictures;
     const int of = pictures.delivered(m_levels.opening(k));
-    return (of & ~pictures.delivered(m_levels.opening(other))) == 0;
+    // (None delivered yet: what comes may be of input k's opening alone.)
+    return of != 0 && (of & ~pictures.delivered(m_levels.opening(other))) == 0;
 }
 
 void MouldCycle::stampCycle()
