@@ -594,6 +594,13 @@ int MouldCycle::staleCameras(int v) const
         ? camerasOfALaterOpening() & ~m_opening.pictures.delivered(m_opening.number)
         : 0;
     int stale = later;
+    // With "separate Detection signal" nor does one whose newest picture is of an earlier opening
+    // alone: taken while the cycle's input was off for less than a closing, input 2's opening on.
+    if (gpWPara->extTrigger != 0 && gpWPara->separateSignal == 1 && type() == 0 && m_opening.number != 0)
+        for (int c = 0; c < cameras(); ++c)
+            if (m_pictureOf[c] != 0 && m_pictureOf[c] < m_opening.number
+                && !(m_opening.pictures.delivered(m_opening.number) & (1 << c)))
+                stale |= 1 << c;
     for (int c = 0; c < cameras(); ++c)
         if (frames(c) == m_opening.slotBase[v][c])
             stale |= 1 << c;
