@@ -936,7 +936,7 @@ bool MouldCycle::slotsWaitStep()
         }
         // A camera that took the machine's trigger in a later opening is not silent: the point
         // waits for its picture of the cycle's opening, naming it not.
-        const int silent = staleCameras(v) & ~camerasOfALaterOpening();
+        const int silent = staleCameras(v) & ~camerasOfALaterOpening() & ~camerasOfThisOpeningBefore();
         if (silent == 0) {
             if (!w.freshFramesTimer->isActive())
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);

@@ -564,6 +564,7 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
         m_levels.pictureTaken(opening);
         m_opening.pictures.deliver(camera, opening, frames(camera), also);
         m_pictureOf[camera] = std::max(opening, also);
+        m_pictureOfBefore[camera] = std::max(m_pictureOfBefore[camera], m_pictureOf[camera]);
     }
 }
 
@@ -618,6 +619,18 @@ int MouldCycle::camerasOfALaterOpening() const
         if (number != 0 && m_pictureOf[c] > number)
             later |= 1 << c;
     return later;
+}
+
+int MouldCycle::camerasOfThisOpeningBefore() const
+{
+    // (With "separate Detection signal", a camera whose picture of the cycle's opening was replaced
+    // by one of input 2's opening alone took the machine's trigger in it all the same.)
+    const int number = m_opening.number;
+    int before = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (number != 0 && m_pictureOf[c] < number && m_pictureOfBefore[c] >= number)
+            before |= 1 << c;
+    return before;
 }
 
 bool MouldCycle::framesFresh(int v)
