@@ -582,9 +582,9 @@ private:
     // Under the external trigger, the cameras whose newest picture is of a later opening than the
     // cycle's: they took the machine's trigger in it, and are not silent.
     int camerasOfALaterOpening() const;
-    // ... and those whose newest picture is of an earlier opening, after one of the cycle's: they
-    // took it too, and are not silent.
-    int camerasOfThisOpeningBefore() const;
+    // ... and those whose newest picture is of an earlier opening, after one of opening number
+    // (the cycle's, the one under way): they took it too, and are not silent.
+    int camerasOfThisOpeningBefore(int number) const;
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);

@@ -23,7 +23,10 @@ int MouldCycle::camerasWithoutThisOpening() const
 {
     if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
         return 0;
-    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(openingUnderWay()) : 0;
+    const int opening = openingUnderWay();
+    return openCycleInputs() != 0
+        ? allCameras() & ~m_opening.pictures.delivered(opening) & ~camerasOfThisOpeningBefore(opening)
+        : 0;
 }
 
 void MouldCycle::grabPicturesTaken()
@@ -621,11 +624,12 @@ int MouldCycle::camerasOfALaterOpening() const
     return later;
 }
 
-int MouldCycle::camerasOfThisOpeningBefore() const
+int MouldCycle::camerasOfThisOpeningBefore(int number) const
 {
-    // (With "separate Detection signal", a camera whose picture of the cycle's opening was replaced
+    // (With "separate Detection signal", a camera whose picture of input 0's opening was replaced
     // by one of input 2's opening alone took the machine's trigger in it all the same.)
-    const int number = m_opening.number;
+    if (gpWPara->extTrigger == 0 || gpWPara->separateSignal != 1 || type() != 0)
+        return 0;
     int before = 0;
     for (int c = 0; c < cameras(); ++c)
         if (number != 0 && m_pictureOf[c] < number && m_pictureOfBefore[c] >= number)
