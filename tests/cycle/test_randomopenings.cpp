@@ -3635,7 +3635,18 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aCameraWhosePictureWasReplacedIsNotNamedSilent",
             "standard separate external level delay=0,0 | open 2, open 0, pic all, off 0, pic all, open 0, tick 10, "
             "pic all, tick 3",
-            0, 2}),
+            0, 2},
+        // Rule 5 (seed 296571): Start Detection asked whether the mould may close unchecked for such
+        // a camera; it asks nothing, and the start's cycle judges the next picture.
+        Row{"theStartAsksNothingForACameraWhosePictureWasReplaced",
+            "standard separate external level delay=0,0 | stop, open 2, open 0, pic all, off 0, pic all, open 0, "
+            "start no, tick 10, pic all, tick 3",
+            0, 2},
+        // ... (seed 606556) nor the start over input 0's NG alarm that the row's end presses.
+        Row{"theStartAsksNothingForACameraWhosePictureWasReplacedAfterAnAlarm",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all defect, tick 1, off 0, pic all, "
+            "open 0",
+            1, 1}),
     CaseName());
 
 // The door closed in the left mould's opening, still open after the right one closed: its check
