@@ -936,7 +936,7 @@ bool MouldCycle::slotsWaitStep()
         }
         // A camera that took the machine's trigger in a later opening is not silent: the point
         // waits for its picture of the cycle's opening, naming it not.
-        const int silent = staleCameras(v) & ~camerasOfALaterOpening();
+        const int silent = staleCameras(v) & ~camerasOfALaterOpening() & ~camerasOfThisOpeningBefore(m_opening.number);
         if (silent == 0) {
             if (!w.freshFramesTimer->isActive())
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);
@@ -1813,9 +1813,11 @@ bool MouldCycle::dispatch(int k, bool pictures)
             // edge in input 2's cycle: nothing of it is kept.)
             // (Under the external trigger too when input 2's opening is under way and what this cycle
             // judges is not of it: pictures of input 0's opening alone, say both edges taken at an
-            // alarm's resolution, would otherwise lift input 2's cycle start.)
+            // alarm's resolution, would otherwise lift input 2's cycle start. So with input 2 on
+            // when none of input 0's opening came yet: what comes may be of input 0's alone.)
+            const bool noneYet = m_opening.pictures.delivered(m_levels.opening(0)) == 0 && m_levels.on(2);
             if (p.semiAuto == 0 && m_opening.input == 2
-                && (p.extTrigger == 0 || !picturesAlsoOf(0, 2))) {
+                && (p.extTrigger == 0 || !picturesAlsoOf(0, 2) || noneYet)) {
                 if (!(m_keptStarts & (1 << 2)))
                     qInfo("input 2: edge kept for its opening, taken once the running cycle's points are done");
                 m_keptStarts |= 1 << 2;

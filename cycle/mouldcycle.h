@@ -582,6 +582,9 @@ private:
     // Under the external trigger, the cameras whose newest picture is of a later opening than the
     // cycle's: they took the machine's trigger in it, and are not silent.
     int camerasOfALaterOpening() const;
+    // ... and those whose newest picture is of an earlier opening, after one of opening number
+    // (the cycle's, the one under way): they took it too, and are not silent.
+    int camerasOfThisOpeningBefore(int number) const;
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);
@@ -693,6 +696,7 @@ private:
     struct WhileLost { bool following = false; int of = 0; int also = 0; bool tried = false; } m_whileLost[8];
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
+    int m_pictureOfBefore[8] = {};                  // the newest opening any picture of each camera was of
     int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten: never below Pictures::of)
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
     int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out

@@ -23,7 +23,10 @@ int MouldCycle::camerasWithoutThisOpening() const
 {
     if (!gpWPara || gpWPara->extTrigger == 0 || !gpControlIO)
         return 0;
-    return openCycleInputs() != 0 ? allCameras() & ~m_opening.pictures.delivered(openingUnderWay()) : 0;
+    const int opening = openingUnderWay();
+    return openCycleInputs() != 0
+        ? allCameras() & ~m_opening.pictures.delivered(opening) & ~camerasOfThisOpeningBefore(opening)
+        : 0;
 }
 
 void MouldCycle::grabPicturesTaken()
@@ -564,6 +567,7 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
         m_levels.pictureTaken(opening);
         m_opening.pictures.deliver(camera, opening, frames(camera), also);
         m_pictureOf[camera] = std::max(opening, also);
+        m_pictureOfBefore[camera] = std::max(m_pictureOfBefore[camera], m_pictureOf[camera]);
     }
 }
 
@@ -594,6 +598,13 @@ int MouldCycle::staleCameras(int v) const
         ? camerasOfALaterOpening() & ~m_opening.pictures.delivered(m_opening.number)
         : 0;
     int stale = later;
+    // With "separate Detection signal" nor does one whose newest picture is of an earlier opening
+    // alone: taken while the cycle's input was off for less than a closing, input 2's opening on.
+    if (gpWPara->extTrigger != 0 && gpWPara->separateSignal == 1 && type() == 0 && m_opening.number != 0)
+        for (int c = 0; c < cameras(); ++c)
+            if (m_pictureOf[c] != 0 && m_pictureOf[c] < m_opening.number
+                && !(m_opening.pictures.delivered(m_opening.number) & (1 << c)))
+                stale |= 1 << c;
     for (int c = 0; c < cameras(); ++c)
         if (frames(c) == m_opening.slotBase[v][c])
             stale |= 1 << c;
@@ -611,6 +622,19 @@ int MouldCycle::camerasOfALaterOpening() const
         if (number != 0 && m_pictureOf[c] > number)
             later |= 1 << c;
     return later;
+}
+
+int MouldCycle::camerasOfThisOpeningBefore(int number) const
+{
+    // (With "separate Detection signal", a camera whose picture of input 0's opening was replaced
+    // by one of input 2's opening alone took the machine's trigger in it all the same.)
+    if (gpWPara->extTrigger == 0 || gpWPara->separateSignal != 1 || type() != 0)
+        return 0;
+    int before = 0;
+    for (int c = 0; c < cameras(); ++c)
+        if (number != 0 && m_pictureOf[c] < number && m_pictureOfBefore[c] >= number)
+            before |= 1 << c;
+    return before;
 }
 
 bool MouldCycle::framesFresh(int v)

@@ -3640,6 +3640,53 @@ INSTANTIATE_TEST_SUITE_P(
             1, 3}),
     CaseName());
 
+// Under the external trigger with "separate Detection signal", each opening's pictures are its own:
+// input 0's edge that begins its cycle before any picture keeps input 2's edge for input 2's opening,
+// and a picture taken while input 0 was off for less than a closing, input 2 on, is input 2's alone.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsSeparateExternalOwnPictures, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 371313): input 0's verdict on the pictures that came after its edge released
+        // input 2's opening, whose cycle start held the clamp, without an OK of its own.
+        Row{"input0sEdgeBeforeAnyPictureKeepsInput2sEdge",
+            "standard separate external level delay=0,0 | open 2, tick 3, open 0, pic 1, pic 2, close 0", 0, 2},
+        // ... also once the cameras held input 0's points (seed 611871) and through a long delay
+        // (seed 965267).
+        Row{"input0sEdgeBeforeAnyPictureKeepsInput2sEdgeThroughACameraHold",
+            "standard separate external level delay=0,0 debounce=4 | open 2, open 0, wait 676, pic all, close 0", 0, 2},
+        Row{"input0sEdgeBeforeAnyPictureKeepsInput2sEdgeThroughItsDelay",
+            "standard separate external level delay=36,0 | open 2, open 0, pic all, wait 3567, close 0", 0, 2},
+        // Rule 2 (seed 725529): input 0's points judged the pictures taken while input 0 was off for
+        // less than a closing, input 2's opening alone; they wait for pictures of input 0's opening.
+        Row{"aPictureInInput0sShortOffIsInput2sAlone",
+            "standard separate external level delay=0,0 | open 2, open 0, off 0, pic all, open 0, tick 10, pic all, "
+            "tick 3",
+            0, 2},
+        // ... (seed 96306) with input 2's opening closed before input 0's next pictures.
+        Row{"aPictureInInput0sShortOffIsInput2sAloneItsOpeningClosing",
+            "standard separate external level delay=0,5 debounce=4 | open 0, open 2, off 0, pic all, off 2, open 0, "
+            "pic all, tick 6",
+            0, 1},
+        // ... and a camera whose picture of input 0's opening (taken with both inputs on) such a
+        // picture replaced took the trigger in it: it waits for the next, named silent by no hold
+        // (rule 5 once rule 2 was kept).
+        Row{"aCameraWhosePictureWasReplacedIsNotNamedSilent",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all, off 0, pic all, open 0, tick 10, "
+            "pic all, tick 3",
+            0, 2},
+        // Rule 5 (seed 296571): Start Detection asked whether the mould may close unchecked for such
+        // a camera; it asks nothing, and the start's cycle judges the next picture.
+        Row{"theStartAsksNothingForACameraWhosePictureWasReplaced",
+            "standard separate external level delay=0,0 | stop, open 2, open 0, pic all, off 0, pic all, open 0, "
+            "start no, tick 10, pic all, tick 3",
+            0, 2},
+        // ... (seed 606556) nor the start over input 0's NG alarm that the row's end presses.
+        Row{"theStartAsksNothingForACameraWhosePictureWasReplacedAfterAnAlarm",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all defect, tick 1, off 0, pic all, "
+            "open 0",
+            1, 1}),
+    CaseName());
+
 // The door closed in the left mould's opening, still open after the right one closed: its check
 // judges the left mould's point, also when the left mould's input is off (shorter than a closing)
 // as the door closes, once it is back on (the README: the check "waits for that input back on").
