@@ -291,8 +291,10 @@ bool MouldCycle::regionCheckRuns() const
 
 void MouldCycle::dropLatchedEdges()
 {
-    // An edge whose debounce ended while a delay runs is not taken either, and says so.
-    for (int k = 0; k < 8; ++k) {
+    // An edge whose debounce ended while a delay runs is not taken either, and says so. The start
+    // inputs first: a stage's edge of the same read is kept for the other mould-open input's
+    // opening its start edge is kept for.
+    for (int k : dispatchOrder()) {
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;
