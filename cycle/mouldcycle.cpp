@@ -170,6 +170,13 @@ void MouldCycle::pass()
     }
     if (!manualPoint())
         return;
+    // A start edge whose debounce ended once the mould closed on the running cycle's opening (the
+    // closing read in this pass, say) begins the next opening, as one that comes after the closing:
+    // the delays of the closed one end there.
+    if (closedOpeningGivesWay(busy) && latchedStartEdge() >= 0) {
+        closedOpeningEnds();
+        busy = delayRunning();
+    }
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
         dispatchTriggers(picturesEdge);
@@ -221,7 +228,7 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
-        if (busy && startsCycle(j) && m_opening.closed && !regionCheckRuns()) {
+        if (startsCycle(j) && closedOpeningGivesWay(busy)) {
             closedOpeningEnds();
             busy = delayRunning();
         }
@@ -276,6 +283,11 @@ void MouldCycle::latchTriggerEdges(bool& busy)
             w.debounceTimers[j]->start(p.debounceTime * 100);
         }
     }
+}
+
+bool MouldCycle::closedOpeningGivesWay(bool busy) const
+{
+    return busy && m_opening.closed && !regionCheckRuns();
 }
 
 const char* MouldCycle::busyReason() const

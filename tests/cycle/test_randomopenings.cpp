@@ -2280,7 +2280,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeThroughACameraHoldForTheLeftEdge",
             "turntable-both semi-auto input level mould-ng-pulse delay=0,0 | open 3, lose 1, open 0, stage, back 1, "
             "tick 15, close",
-            0, 4}),
+            0, 4},
+        // Rule 1: the right mould's edge, come while the left input was off for less than a closing so
+        // far, ends its debounce in the pass that reads the left opening's closing, its product delay
+        // still running: it begins the right opening's cycle, and that delay ends unjudged (the edge
+        // was not taken, and the right opening closed with its mould point never judged, the clamp
+        // released in it).
+        Row{"theRightEdgeWhoseDebounceEndsAtTheLeftClosing",
+            "turntable-both input level delay=28,0 debounce=5 | mute 2, open 0, tick 14, close, open 0, tick 7, unmute "
+            "2, open 3, off 0, tick 29, close",
+            0, 3}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
