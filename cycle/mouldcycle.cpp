@@ -170,6 +170,13 @@ void MouldCycle::pass()
     }
     if (!manualPoint())
         return;
+    // A start edge whose debounce ended once the mould closed on the running cycle's opening (the
+    // closing read in this pass, say) begins the next opening, as one that comes after the closing:
+    // the delays of the closed one end there.
+    if (closedOpeningGivesWay(busy) && latchedStartEdge() >= 0) {
+        closedOpeningEnds();
+        busy = delayRunning();
+    }
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
         dispatchTriggers(picturesEdge);
@@ -221,7 +228,7 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
-        if (busy && startsCycle(j) && m_opening.closed && !regionCheckRuns()) {
+        if (startsCycle(j) && closedOpeningGivesWay(busy)) {
             closedOpeningEnds();
             busy = delayRunning();
         }
@@ -278,6 +285,11 @@ void MouldCycle::latchTriggerEdges(bool& busy)
     }
 }
 
+bool MouldCycle::closedOpeningGivesWay(bool busy) const
+{
+    return busy && m_opening.closed && !regionCheckRuns();
+}
+
 const char* MouldCycle::busyReason() const
 {
     return regionCheckRuns() ? "the region check after learning is still to run" : "a delay of the cycle runs";
@@ -291,8 +303,10 @@ bool MouldCycle::regionCheckRuns() const
 
 void MouldCycle::dropLatchedEdges()
 {
-    // An edge whose debounce ended while a delay runs is not taken either, and says so.
-    for (int k = 0; k < 8; ++k) {
+    // An edge whose debounce ended while a delay runs is not taken either, and says so. The start
+    // inputs first: a stage's edge of the same read is kept for the other mould-open input's
+    // opening its start edge is kept for.
+    for (int k : dispatchOrder()) {
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;

@@ -512,6 +512,9 @@ private:
     bool regionCheckRuns() const;
     // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
     void dropLatchedEdges();
+    // The delays of the opening the mould closed on still run (busy): a start edge taken now ends
+    // them, the next opening beginning (not while the region check after a learning is to run).
+    bool closedOpeningGivesWay(bool busy) const;
     // One frame per camera; under the external trigger a picture is of the openings it was taken
     // in: of (and also, the other opening under way), as they were before this pass's edges.
     void grabFrames(int of, int also);

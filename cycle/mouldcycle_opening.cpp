@@ -665,6 +665,10 @@ void MouldCycle::keepStageEdges()
             if (!(kept & (1 << k)))
                 qInfo(next ? "input %d: edge kept for the opening that came during the alarm" : "input %d: edge kept for its opening", k);
             kept |= 1 << k;
+            // (Another mould-open input's edge latched with it, or before it, through the hold: kept
+            // for its own opening now, so that this edge, which came in that opening too, is kept
+            // for it as well.)
+            keepLatchedStartEdges(true);
             // (Another mould-open input's edge kept meanwhile: it came in that opening too.)
             keepStageEdgeForKeptStarts(k);
         }

@@ -2263,7 +2263,33 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeInTheDelayOfItsOwnOpening",
             "turntable-both semi-auto input level delay=11,0 debounce=9 | open 3, tick 1, stage, open 0, door 1334, "
             "door, close 0, wait 1055",
-            0, 1}),
+            0, 1},
+        // Rule 1: the stage's edge and the right mould's edge end their debounces in one read while the
+        // left cycle's product delay runs: the right edge is kept first, and the stage's edge, not
+        // taken by the running delay, is kept for it too and enters the right mould's stage (it was
+        // dropped before the right edge was kept, and the right opening closed with its mould point
+        // never judged, the clamp released in it).
+        Row{"theStageEdgeInTheReadThatKeepsTheRightEdge",
+            "turntable-both semi-auto input pulse delay=5,0 debounce=3 | open 0, tick 1, open 3, stage, tick 2, off 0, "
+            "tick 4, close",
+            0, 2},
+        // Rule 1: a camera lost while the right cycle waits for its stage, the left mould opens and the
+        // stage's edge comes: the left edge latched through the hold is kept for its opening as the
+        // stage's edge is kept, which enters the left mould's stage too once the left cycle begins
+        // (the left opening closed with its mould point never judged, the clamp released in it).
+        Row{"theStageEdgeThroughACameraHoldForTheLeftEdge",
+            "turntable-both semi-auto input level mould-ng-pulse delay=0,0 | open 3, lose 1, open 0, stage, back 1, "
+            "tick 15, close",
+            0, 4},
+        // Rule 1: the right mould's edge, come while the left input was off for less than a closing so
+        // far, ends its debounce in the pass that reads the left opening's closing, its product delay
+        // still running: it begins the right opening's cycle, and that delay ends unjudged (the edge
+        // was not taken, and the right opening closed with its mould point never judged, the clamp
+        // released in it).
+        Row{"theRightEdgeWhoseDebounceEndsAtTheLeftClosing",
+            "turntable-both input level delay=28,0 debounce=5 | mute 2, open 0, tick 14, close, open 0, tick 7, unmute "
+            "2, open 3, off 0, tick 29, close",
+            0, 3}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
