@@ -1667,7 +1667,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartAfterTheStopIntoTheClosingMould",
             "standard external level delay=0,0 ok-limit=2 | open, pic all, wait 23, stop, start no, close, open, tick 3, "
             "confirm",
-            0, 2}),
+            0, 2},
+        // Rule 2: "Re-detected" pressed once the alarm's mould input has been off as long as a
+        // closing takes, no pass having read that yet: the mould closed on its opening, and the
+        // re-detection waits for the cameras' next pictures (it judged the closed opening's pictures
+        // at once; seed 394,586).
+        Row{"theOperatorsReDetectionAfterAClosingNoPassReadYet",
+            "standard external level delay=0,0 | open 0, pic all defect prod, off 0, wait 55, wait 56, redetect", 1, 1}),
     CaseName());
 
 // Under the external trigger every picture belongs to the opening it was taken in: the opening its
