@@ -566,6 +566,10 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
             } else if (newestSet != begun && nextSetBegins) {
                 m_levels.beginByPictures(newestSet);
                 opening = newestSet + 1;
+            } else if (keptForTheInput && begun != 0) {
+                // (Kept for the right mould's input, a picture after a manual check judged the set
+                // is of the opening the set began all the same.)
+                opening = begun;
             }
         }
         // The pictures the cameras took as they opened, grabbed before the first pass read the

@@ -2732,6 +2732,11 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-right external level delay=0,0 | pic all defect, manual mould, tick 3, pic 2, tick 1, pic 2, "
             "pic 1, tick 1, open 3, tick 7",
             0, 3},
+        // ... nor does a camera's picture that comes after the check judged a set its press handed
+        // over and its snapshot: it is of the opening that set began (it began a set of its own, and
+        // the other camera was named silent for it; seed 202,154).
+        Row{"theRightMouldsPictureAfterTheCheckIsOfTheSetsOpening",
+            "turntable-right external level delay=0,0 | pic 2, manual prod, tick 1, pic 1, tick 9", 0, 1},
         // Rule 1: a set a manual check alone judged still waits for its input: the mould stage's
         // edge that comes before it is that opening's, entered once its cycle begins (it was not
         // taken, "the mould closed on its opening", and the opening closed with its mould point
