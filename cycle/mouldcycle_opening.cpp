@@ -173,6 +173,13 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
+        // With one mould-open input the openings come one after the other: the sets of pictures
+        // before the one that closed (each an opening of its own before the input was seen on) are
+        // over with it, and no camera is waited for them.
+        if (!bothMoulds() && !(type() == 0 && gpWPara->separateSignal == 1))
+            for (int c = 0; c < 8; ++c)
+                if (const int earlier = pictures.of[c]; earlier != 0 && earlier < m_levels.closedOpening(k))
+                    pictures.forget(earlier);
     }
     if (const int cameras = forgotten & allCameras(); cameras && gpWPara->extTrigger != 0)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
@@ -458,8 +465,11 @@ bool MouldCycle::openingToBegin() const
     for (int k = 0; k < 8; ++k)
         if (startsCycle(k) && (gpControlIO->IOState(0, k) || m_levels.falling(k)))
             return true;
+    // (Under the external trigger, pictures no cycle took yet stand for its edge; so do those a
+    // manual check alone judged: no cycle began for their opening, which still waits for its input.)
     const Opening::Pictures& pictures = m_opening.pictures;
-    return gpWPara->extTrigger != 0 && pictures.newest() != 0 && pictures.taken != pictures.newest();
+    const int newest = pictures.newest();
+    return gpWPara->extTrigger != 0 && newest != 0 && (pictures.taken != newest || pictures.cycleOf != newest);
 }
 
 bool MouldCycle::picturesOfTheOpening(int k) const
@@ -544,19 +554,25 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
             // soon as a picture of it came: a camera that delivered one of it begins the set after
             // that, a point of the judged set's cycle due or not (that cycle is of its own set), and
             // leaves the set it had delivered to an opening of its own (its picture of it replaced,
-            // that set is never judged). Not with detection stopped by the operator. (A manual
+            // that set is never judged), with detection stopped by the operator too. (A manual
             // check's snapshot is of the set under way, and so are the pictures its press hands
             // over; on the turntable's right mould the pictures are kept for its input.)
             const int begun = m_levels.newest();
             const bool keptForTheInput = type() == 2 && gpWPara->moldSelect == 1;
-            const bool nextSetBegins = !operatorStopped() && !snapshot && !byPress && !keptForTheInput;
-            const int newestSet = nextSetBegins && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            const bool nextSetBegins = !snapshot && !byPress && !keptForTheInput;
+            // (The set under way is the newest one for what a manual check's press brings too: a
+            // camera that delivered a picture of it never goes back to the set before.)
+            const int newestSet = !keptForTheInput && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
             const int set = m_opening.pictures.delivered(newestSet);
             if (set != 0 && !(set & (1 << camera))) {
                 opening = newestSet;
-            } else if (newestSet != begun) {
+            } else if (newestSet != begun && nextSetBegins) {
                 m_levels.beginByPictures(newestSet);
                 opening = newestSet + 1;
+            } else if (keptForTheInput && begun != 0) {
+                // (Kept for the right mould's input, a picture after a manual check judged the set
+                // is of the opening the set began all the same.)
+                opening = begun;
             }
         }
         // The pictures the cameras took as they opened, grabbed before the first pass read the

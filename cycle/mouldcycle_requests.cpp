@@ -72,7 +72,11 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // in an opening of its own. Its pictures are forgotten: the cameras' next ones are judged. A
     // cycle of no opening, its input off at its start, has none to judge at once either.)
     const bool itsPicturesClosed = m_levels.closedByAny(m_opening.number);
-    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed))
+    // (Its input off as long as a closing takes, no pass having read that yet: the mould closed on
+    // it all the same.)
+    const int k = m_opening.input;
+    const bool closedUnread = m_levels.falling(k) && nowMs() - m_levels.offSince(k) >= closingMs();
+    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed && !closedUnread))
         reDetected(point, again, leftOut);
     else
         askReDetection(point, again, true);

@@ -1667,7 +1667,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aStartAfterTheStopIntoTheClosingMould",
             "standard external level delay=0,0 ok-limit=2 | open, pic all, wait 23, stop, start no, close, open, tick 3, "
             "confirm",
-            0, 2}),
+            0, 2},
+        // Rule 2: "Re-detected" pressed once the alarm's mould input has been off as long as a
+        // closing takes, no pass having read that yet: the mould closed on its opening, and the
+        // re-detection waits for the cameras' next pictures (it judged the closed opening's pictures
+        // at once; seed 394,586).
+        Row{"theOperatorsReDetectionAfterAClosingNoPassReadYet",
+            "standard external level delay=0,0 | open 0, pic all defect prod, off 0, wait 55, wait 56, redetect", 1, 1}),
     CaseName());
 
 // Under the external trigger every picture belongs to the opening it was taken in: the opening its
@@ -2732,9 +2738,9 @@ INSTANTIATE_TEST_SUITE_P(
         // completes that set, and the mould that opens begins an opening of its own (seed 126,641).
         Row{"aSetAManualCheckJudgedIsCompletedByTheOtherCamera",
             "standard external level delay=0,0 | pic 2, manual prod, pic 1, wait 133, open", 0, 1},
-        // With detection stopped by the operator a camera's second picture begins no set: the
-        // input that comes takes the newest set, and after its closing no camera is named for the
-        // set before it that had delivered to it (seed 887,106 as drawn).
+        // With detection stopped by the operator the input that comes takes the newest set, and
+        // after its closing no camera is named for the sets before it that had delivered to them
+        // (seed 887,106 as drawn).
         Row{"noSetIsBegunWhileDetectionIsStopped",
             "two-colour-all external level cameras=3 mould-ng-pulse remold=1 delay=2,10 door-trigger skip-after-door "
             "door-lifts product-off stats stop-clamps lost-box | wait 41, manual prod, tick 8, pic all, stage 2, "
@@ -2751,7 +2757,36 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theRightMouldsPicturesBeginNoSetAfterAManualCheck",
             "turntable-right external level delay=0,0 | pic all defect, manual mould, tick 3, pic 2, tick 1, pic 2, "
             "pic 1, tick 1, open 3, tick 7",
-            0, 3}),
+            0, 3},
+        // ... nor does a camera's picture that comes after the check judged a set its press handed
+        // over and its snapshot: it is of the opening that set began (it began a set of its own, and
+        // the other camera was named silent for it; seed 202,154).
+        Row{"theRightMouldsPictureAfterTheCheckIsOfTheSetsOpening",
+            "turntable-right external level delay=0,0 | pic 2, manual prod, tick 1, pic 1, tick 9", 0, 1},
+        // Rule 1: a set a manual check alone judged still waits for its input: the mould stage's
+        // edge that comes before it is that opening's, entered once its cycle begins (it was not
+        // taken, "the mould closed on its opening", and the opening closed with its mould point
+        // never judged, the clamp released from the cycle start; seed 569,872).
+        Row{"theStageBeforeTheInputOfASetAManualCheckJudged",
+            "two-colour-left external level cut-on-alarm delay=0,0 | pic all, manual prod, stage, open, tick 2, close",
+            0, 3},
+        // Rule 5: a manual check's snapshot of a camera whose press handed over its picture of the
+        // next set is of that set, not of the set before (the check then waited for that camera
+        // and named it silent; seed 290,984).
+        Row{"theSnapshotOfACameraWithAPictureOfTheNextSet",
+            "standard external level delay=0,0 | pic all, tick 1, pic 1, manual prod, tick 13", 0, 2},
+        // Rule 5: a closing ends the sets of pictures before its opening: no camera is waited for
+        // the set a manual check judged, the camera's next picture having begun the next set (it
+        // was named silent for it after the second opening; seed 101,020).
+        Row{"aClosingEndsTheSetsBeforeItsOpening",
+            "standard external level delay=0,0 debounce=9 | pic 2 defect, manual mould, pic 1 defect prod, tick 1, open, "
+            "close, open, close",
+            0, 1},
+        // Rule 2: with detection stopped too a camera's second picture begins the next set: the
+        // start judges the sets one by one, each on its own pictures (it judged camera 1's picture
+        // of the first set with camera 2's of the second; seed 346,381).
+        Row{"aSetBegunWhileDetectionIsStopped",
+            "standard external level delay=0,0 | pic all, stop, tick 1, pic 2, start no, tick 1, pic 1, tick 1", 0, 2}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
