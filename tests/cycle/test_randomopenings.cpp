@@ -3657,7 +3657,13 @@ INSTANTIATE_TEST_SUITE_P(
         // is kept for an opening of its own, nor holds the clamp.
         LogRow{"input0sAlarmKeepsNoEdgeOfInput2NeverOn",
                "standard separate input level delay=0,0 | defect 1, open 0, tick 5, dontdetectall, close",
-               "input 2: edge kept", 2}),
+               "input 2: edge kept", 2},
+        // Without "Safety door trigger detection" the safety door's closing checks nothing: the other
+        // mould's edge, its debounce ending in the door's, begins its cycle at once (it was kept
+        // until the door's debounce ended).
+        LogRow{"theDoorWithoutItsCheckKeepsNoEdgeOfTheOtherMould",
+               "turntable-both input level delay=0,0 debounce=10 | open 0, tick 15, open 3, door 100, tick 15, close",
+               "input 3: edge kept", 4}),
     CaseName());
 
 // The README: "With the mould closed ... the door's edge checks nothing". The draw opens the door
