@@ -239,10 +239,10 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         // (Its check is of the opening the door closed in: the one whose cycle runs, else the newest
         // whose input is on; started by its input, while the cycle of a start that found the mould
         // open is still to begin, of that cycle's opening, 0.)
-        if (doorsCheck)
-            m_doorOpening = m_opening.lasts() ? m_opening.number
-                            : (w.gate.startPending && m_startFoundOpen != 0 && p.extTrigger == 0) ? 0
-                                                                                                 : m_levels.newestOn();
+        if (doorsCheck) {
+            m_doorOfTheStart = !m_opening.lasts() && w.gate.startPending && m_startFoundOpen != 0 && p.extTrigger == 0;
+            m_doorOpening = m_opening.lasts() ? m_opening.number : m_doorOfTheStart ? 0 : m_levels.newestOn();
+        }
         if (busy && !doorsCheck) {
             edgeNotTaken(j, busyReason());
             continue;

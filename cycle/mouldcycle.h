@@ -720,6 +720,7 @@ private:
     int m_begunSinceStart[8] = {};                  // by start input: its opening whose cycle its edge began since detection started
     int m_stoodFor[8] = {};                         // by start input: its opening whose edge the external trigger's pictures stood for, on as they came
     int m_doorOpening = 0;                          // the opening the safety door closed in (its edge seen), 0: none
+    bool m_doorOfTheStart = false;                  // it closed before the cycle of a start that found the mould open began
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
     int m_startFoundOpen = 0;                       // start inputs on at a start of its own, its cycle not begun
     int m_keptAtResolution[8] = {};                 // by start input: the opening that came during the alarm, its edge kept at the resolution

@@ -966,7 +966,9 @@ bool MouldCycle::runningCycleDone() const
         return true;
     // (The safety door closed in the running cycle's opening, its edge still in its debounce: its
     // check of that opening's mould is one of the cycle's points still to judge.)
-    const bool doorsCheckDue = m_doorOpening == m_opening.number && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]);
+    // (Closed before the cycle of a start that found the mould open began: of that cycle's opening.)
+    const bool doorsOpening = m_doorOpening == m_opening.number || (m_doorOpening == 0 && m_doorOfTheStart);
+    const bool doorsCheckDue = doorsOpening && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]);
     return (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) == 0 && !cycleBusy()
         && !m_opening.reMoldPending() && m_opening.alarmHeld == 0 && m_opening.reMoldHeld < 0
         && w.resultState != ResultState::NgAlarmStop && !doorsCheckDue;
@@ -1147,6 +1149,7 @@ void MouldCycle::doorTriggersMould()
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     const int doorOpening = std::exchange(m_doorOpening, 0);
+    m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
         return;

@@ -829,7 +829,11 @@ private:
                     m_doorLast.opening = m_cycle.opening;
             m_doorLast.segment = m_segment;
             m_doorLast.cycle = m_cycle.id;
-            m_doorLast.ofTheStartsCycle = m_startsCycleToBegin && m_cycle.id == 0;
+            // (With "separate Detection signal" the other input's opening begun after the press, while
+            // the start still waited, is the start's too: the check stays of the opening the door
+            // closed in.)
+            m_doorLast.ofTheStartsCycle = m_startsCycleToBegin && m_cycle.id == 0
+                && (!m_settings.separate || m_doorLast.opening <= m_startsNewest);
             m_doorLast.closedAt = now();
             m_doorLast.checks = s.doorTrigger && host.runState == RunState::Detecting && !host.productionAlarm && !alarmStands();
             // "With "Safety door trigger detection" the safety door's closing (the edge of input 1) has
@@ -1426,6 +1430,7 @@ private:
                 if ((foundOpen & bit(k)) && questionAsked && yes && m_level[k].opening == newestAtPress)
                     foundOpen &= ~bit(k);
             m_startsCycleToBegin = !m_settings.external && foundOpen != 0 && m_cycleCount == cyclesBefore;
+            m_startsNewest = newestAtPress;
         }
     }
 
@@ -3104,6 +3109,7 @@ private:
     bool m_pressing = false;  // the side bar's Start/Stop Detection pressed, being carried out
     bool m_startUnchecked = false; // the last start let the open mould close unchecked
     bool m_startsCycleToBegin = false; // started by its input, the last start found the mould open: its cycle still to begin
+    int m_startsNewest = 0;   // the newest opening under way as that start was pressed
     AnswerFor m_answerFor;
     bool m_resampled = false;
     bool m_regionChecked = false;

@@ -3493,6 +3493,24 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate input level delay=0,0 debounce=6 door-trigger | open 2, stop, open 0, start no, door, "
             "close 0",
             0, 1},
+        // The bench, rule 1 (seed 485531): with "separate Detection signal" input 2's opening begun
+        // after the press, while the start still waited for input 0, is the start's too: the door
+        // closed in it has its check of that opening's mould, judged in input 2's cycle.
+        Row{"theDoorInTheSeparateOpeningBegunAfterTheStart",
+            "standard semi-auto separate input level delay=0,3 debounce=8 door-trigger | stop, open 0, start yes, open 2, "
+            "door, tick 8, close",
+            0, 2},
+        // Rule 2 (seeds 683740, 706252): the door closed before the start's cycle began, its check of
+        // that cycle's opening; the other mould's edge kept meanwhile waits for that check, its cycle
+        // then on pictures after the door closed (it began at once, and the check judged its pictures).
+        Row{"theOtherMouldsKeptEdgeWaitsForTheDoorBeforeTheStartsCycle",
+            "turntable-both semi-auto input level delay=0,0 debounce=1 door-trigger | lose 1, open 0, stop 720, open 3, "
+            "start yes, back 1, stage, door 973, off 0, wait 139",
+            0, 4},
+        Row{"theOtherMouldsKeptEdgeWaitsForTheDoorBeforeTheStartsCycleAfterAnAlarm",
+            "turntable-both input level delay=0,0 debounce=5 door-trigger | defect 1, manual mould, open 3, open 0, "
+            "stop 809, good 1, door 427, wait 329, off 3, wait 268",
+            1, 5},
         // The bench (seed 41780): while a camera is lost the program reads the inputs once a second;
         // Stop Detection after a closing that no pass read yet ends that opening as one under way
         // (to the program its mould is still open), not as one closing with its point never judged.
