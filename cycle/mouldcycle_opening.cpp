@@ -570,7 +570,11 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
             const bool nextSetBegins = !snapshot && !byPress && !keptForTheInput;
             // (The set under way is the newest one for what a manual check's press brings too: a
             // camera that delivered a picture of it never goes back to the set before.)
-            const int newestSet = !keptForTheInput && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            int newestSet = !keptForTheInput && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            // (A snapshot handed over in a pass is of the set under way at the press, not of one
+            // another camera's picture began since.)
+            if (snapshot && m_snapshotSet < newestSet)
+                newestSet = m_snapshotSet;
             const int set = m_opening.pictures.delivered(newestSet);
             if (set != 0 && !(set & (1 << camera))) {
                 opening = newestSet;

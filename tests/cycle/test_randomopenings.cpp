@@ -2793,7 +2793,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aClosingEndsTheSetsBeforeItsOpeningWithASeparateSignal",
             "standard separate external level delay=0,0 | stop 1518, pic all, tick 1, pic 2, tick 1, open 0, close, "
             "start yes 852, wait 861, open 0, pic all, tick 5",
-            0, 2}),
+            0, 2},
+        // Rule 5: a snapshot handed over in a pass is of the set under way at the press, though
+        // another camera's picture after the press began the next set in that pass: the opening
+        // that set began waits for no camera that delivered to it (it named camera 1 without
+        // pictures; seed 488,478).
+        Row{"theSnapshotHandedOverAfterAnotherCamerasNextSet",
+            "standard semi-auto external level cameras=3 delay=0,0 | pic 2, tick 9, manual mould, pic 1, pic 3, stage, "
+            "open, tick 5",
+            0, 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
