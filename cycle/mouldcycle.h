@@ -691,6 +691,7 @@ private:
     OpenInputs m_levels;                            // the mould-open inputs' levels, and the openings' numbers
     bool m_snapshotClosed = false;                  // a manual check's snapshot is of the closed mould
     int m_snapshotCameras = 0;                      // the cameras whose snapshot is still to come
+    int m_snapshotSet = 0;                          // the set of pictures under way at the press
     int m_framesTaken = 0;                          // the cameras whose frames a press grabbed, not handed over
     int m_pressFrames[8] = {};                      // the cameras' frame numbers at a manual check's press
     // By camera the program lost (under the external trigger): the openings a picture was of at

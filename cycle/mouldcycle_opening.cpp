@@ -143,6 +143,12 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             if (found & (1 << k))
                 unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
     }
+    const auto openingOfAnotherInput = [this](int k, int opening) {
+        for (int i = 0; i < 8; ++i)
+            if (i != k && m_levels.opening(i) == opening)
+                return true;
+        return false;
+    };
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
             continue;
@@ -175,10 +181,12 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
         pictures.forget(m_levels.closedOpening(k));
         // With one mould-open input the openings come one after the other: the sets of pictures
         // before the one that closed (each an opening of its own before the input was seen on) are
-        // over with it, and no camera is waited for them.
-        if (!bothMoulds() && !(type() == 0 && gpWPara->separateSignal == 1))
+        // over with it, and no camera is waited for them. (With "separate Detection signal" the
+        // opening of the other input, still under way, keeps its pictures.)
+        if (!bothMoulds())
             for (int c = 0; c < 8; ++c)
-                if (const int earlier = pictures.of[c]; earlier != 0 && earlier < m_levels.closedOpening(k))
+                if (const int earlier = pictures.of[c]; earlier != 0 && earlier < m_levels.closedOpening(k)
+                    && !openingOfAnotherInput(k, earlier))
                     pictures.forget(earlier);
     }
     if (const int cameras = forgotten & allCameras(); cameras && gpWPara->extTrigger != 0)
@@ -562,7 +570,11 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
             const bool nextSetBegins = !snapshot && !byPress && !keptForTheInput;
             // (The set under way is the newest one for what a manual check's press brings too: a
             // camera that delivered a picture of it never goes back to the set before.)
-            const int newestSet = !keptForTheInput && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            int newestSet = !keptForTheInput && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            // (A snapshot handed over in a pass is of the set under way at the press, not of one
+            // another camera's picture began since.)
+            if (snapshot && m_snapshotSet < newestSet)
+                newestSet = m_snapshotSet;
             const int set = m_opening.pictures.delivered(newestSet);
             if (set != 0 && !(set & (1 << camera))) {
                 opening = newestSet;

@@ -2786,7 +2786,22 @@ INSTANTIATE_TEST_SUITE_P(
         // start judges the sets one by one, each on its own pictures (it judged camera 1's picture
         // of the first set with camera 2's of the second; seed 346,381).
         Row{"aSetBegunWhileDetectionIsStopped",
-            "standard external level delay=0,0 | pic all, stop, tick 1, pic 2, start no, tick 1, pic 1, tick 1", 0, 2}),
+            "standard external level delay=0,0 | pic all, stop, tick 1, pic 2, start no, tick 1, pic 1, tick 1", 0, 2},
+        // Rule 5: with "separate Detection signal" too, input 0's closing ends the sets before its
+        // opening: the start waits for no camera for the set whose picture its camera's second one
+        // replaced (it named camera 2 without pictures; seed 746,382).
+        Row{"aClosingEndsTheSetsBeforeItsOpeningWithASeparateSignal",
+            "standard separate external level delay=0,0 | stop 1518, pic all, tick 1, pic 2, tick 1, open 0, close, "
+            "start yes 852, wait 861, open 0, pic all, tick 5",
+            0, 2},
+        // Rule 5: a snapshot handed over in a pass is of the set under way at the press, though
+        // another camera's picture after the press began the next set in that pass: the opening
+        // that set began waits for no camera that delivered to it (it named camera 1 without
+        // pictures; seed 488,478).
+        Row{"theSnapshotHandedOverAfterAnotherCamerasNextSet",
+            "standard semi-auto external level cameras=3 delay=0,0 | pic 2, tick 9, manual mould, pic 1, pic 3, stage, "
+            "open, tick 5",
+            0, 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
