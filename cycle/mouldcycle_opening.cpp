@@ -179,15 +179,13 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
-        // With one mould-open input the openings come one after the other: the sets of pictures
-        // before the one that closed (each an opening of its own before the input was seen on) are
-        // over with it, and no camera is waited for them. (With "separate Detection signal" the
-        // opening of the other input, still under way, keeps its pictures.)
-        if (!bothMoulds())
-            for (int c = 0; c < 8; ++c)
-                if (const int earlier = pictures.of[c]; earlier != 0 && earlier < m_levels.closedOpening(k)
-                    && !openingOfAnotherInput(k, earlier))
-                    pictures.forget(earlier);
+        // The sets of pictures before the one that closed (each an opening of its own before the
+        // input was seen on) are over with it, and no camera is waited for them; the opening of
+        // another mould-open input, still under way, keeps its pictures.
+        for (int c = 0; c < 8; ++c)
+            if (const int earlier = pictures.of[c]; earlier != 0 && earlier < m_levels.closedOpening(k)
+                && !openingOfAnotherInput(k, earlier))
+                pictures.forget(earlier);
     }
     if (const int cameras = forgotten & allCameras(); cameras && gpWPara->extTrigger != 0)
         qInfo("external trigger: the mould closed; the pictures of cameras %s of that opening are forgotten",
