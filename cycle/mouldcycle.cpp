@@ -1036,10 +1036,7 @@ void MouldCycle::SlotManualTrig(int point)
     // (A camera marked lost takes none: its next picture is the machine's.)
     m_snapshotCameras = aliveCameras();
     // (Before any mould-open input was seen on, the set of pictures under way at the press.)
-    {
-        const int begun = m_levels.newest();
-        m_snapshotSet = m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
-    }
+    m_snapshotSet = setUnderWay();
     for (int c = 0; c < 8; ++c)
         m_pressFrames[c] = frames(c);
     // ... and the check judges the picture it kept, its newest (none comes before its trigger). One

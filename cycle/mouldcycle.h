@@ -588,6 +588,11 @@ private:
     // ... and those whose newest picture is of an earlier opening, after one of opening number
     // (the cycle's, the one under way): they took it too, and are not silent.
     int camerasOfThisOpeningBefore(int number) const;
+    // Before any mould-open input was seen on: the set of pictures under way (the newest opening,
+    // or the one after it once a picture of that came).
+    int setUnderWay() const;
+    // Under the external trigger, the standard machine's "separate Detection signal".
+    bool separatePictures() const;
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);

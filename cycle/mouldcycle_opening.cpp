@@ -568,7 +568,7 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
             const bool nextSetBegins = !snapshot && !byPress && !keptForTheInput;
             // (The set under way is the newest one for what a manual check's press brings too: a
             // camera that delivered a picture of it never goes back to the set before.)
-            int newestSet = !keptForTheInput && m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+            int newestSet = keptForTheInput ? begun : setUnderWay();
             // (A snapshot handed over in a pass is of the set under way at the press, not of one
             // another camera's picture began since.)
             if (snapshot && m_snapshotSet < newestSet)
@@ -626,7 +626,7 @@ int MouldCycle::staleCameras(int v) const
     int stale = later;
     // With "separate Detection signal" nor does one whose newest picture is of an earlier opening
     // alone: taken while the cycle's input was off for less than a closing, input 2's opening on.
-    if (gpWPara->extTrigger != 0 && gpWPara->separateSignal == 1 && type() == 0 && m_opening.number != 0)
+    if (separatePictures() && m_opening.number != 0)
         for (int c = 0; c < cameras(); ++c)
             if (m_pictureOf[c] != 0 && m_pictureOf[c] < m_opening.number
                 && !(m_opening.pictures.delivered(m_opening.number) & (1 << c)))
@@ -635,6 +635,17 @@ int MouldCycle::staleCameras(int v) const
         if (frames(c) == m_opening.slotBase[v][c])
             stale |= 1 << c;
     return stale;
+}
+
+int MouldCycle::setUnderWay() const
+{
+    const int begun = m_levels.newest();
+    return m_opening.pictures.delivered(begun + 1) != 0 ? begun + 1 : begun;
+}
+
+bool MouldCycle::separatePictures() const
+{
+    return gpWPara->extTrigger != 0 && gpWPara->separateSignal == 1 && type() == 0;
 }
 
 int MouldCycle::camerasOfALaterOpening() const
@@ -654,11 +665,11 @@ int MouldCycle::camerasOfThisOpeningBefore(int number) const
 {
     // (With "separate Detection signal", a camera whose picture of input 0's opening was replaced
     // by one of input 2's opening alone took the machine's trigger in it all the same.)
-    if (gpWPara->extTrigger == 0 || gpWPara->separateSignal != 1 || type() != 0)
+    if (!separatePictures() || number == 0)
         return 0;
     int before = 0;
     for (int c = 0; c < cameras(); ++c)
-        if (number != 0 && m_pictureOf[c] < number && m_pictureOfBefore[c] >= number)
+        if (m_pictureOf[c] < number && m_pictureOfBefore[c] >= number)
             before |= 1 << c;
     return before;
 }
@@ -977,7 +988,7 @@ bool MouldCycle::runningCycleDone() const
     // (The safety door closed in the running cycle's opening, its edge still in its debounce: its
     // check of that opening's mould is one of the cycle's points still to judge.)
     // (Closed before the cycle of a start that found the mould open began: of that cycle's opening.)
-    const bool doorsOpening = m_doorOpening == m_opening.number || (m_doorOpening == 0 && m_doorOfTheStart);
+    const bool doorsOpening = m_doorOpening == m_opening.number || m_doorOfTheStart;
     const bool doorsCheckDue = doorsOpening && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]);
     return (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) == 0 && !cycleBusy()
         && !m_opening.reMoldPending() && m_opening.alarmHeld == 0 && m_opening.reMoldHeld < 0
