@@ -3335,6 +3335,26 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorsCheckOfInput2sOpeningStillOn",
             "standard separate input level delay=0,0 door-trigger | open 2, open 0, close 0, door, tick 3, off 2, wait 119",
             0, 3},
+        // ... under the external trigger, the later opening's cycle ended whole at its closing (its
+        // pictures forgotten): the door's check is of the opening still open all the same, on the
+        // pictures its cameras delivered of it (seeds 702,357, 980,574, 170,194, 739,885; it was not
+        // taken, "no opening of the mould under way", or waited for pictures the cameras never took).
+        Row{"theDoorsCheckOfInput0sOpeningAfterInput2sCycleEndedAtItsClosing",
+            "standard separate external level mould-ng-pulse clamp-p=5 delay=0,0 door-trigger | open 2, open 0, pic all "
+            "defect mould, tick 1, close 2, door, tick 2, close",
+            0, 3},
+        Row{"theDoorsCheckOfInput0sOpeningOnItsOwnPicturesInPulseStyle",
+            "standard separate external pulse delay=0,0 door-trigger | open 0, pic all, open 2, tick 1, off 2, door 625, "
+            "tick 1, tick 1, close",
+            0, 3},
+        Row{"theDoorsCheckOfTheLeftMouldAfterTheRightOnesCycleEndedAtItsClosing",
+            "turntable-both external level delay=0,0 door-trigger | open 0, open 3, pic all, tick 1, close 3, door 276, "
+            "tick 3, close",
+            0, 5},
+        Row{"theDoorsCheckOfTheRightMouldAfterTheLeftOnesCycleEndedAtItsClosingInSemiAuto",
+            "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, open 0, stage, pic all, wait 37, "
+            "off 0, door, tick 3, close",
+            0, 5},
         // ... its NG judged again in the cycle counted last: the OK of the mould counted in it is taken
         // back from the production count (from seed 822,817: it stayed 2 for one good opening).
         Row{"theDoorsNgOfTheMouldStillOpenTakesBackItsOk",
