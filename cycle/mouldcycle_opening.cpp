@@ -1216,7 +1216,10 @@ void MouldCycle::doorTriggersMould()
     // the door's debounce, at the resolution of an alarm). The check judges neither. (Under the
     // external trigger the running cycle's pictures say nothing of the door's opening either: its own
     // cycle judges it on its pictures once its edge is taken, or it was let close unchecked.)
-    if (doorOpening != 0 && m_opening.number != doorOpening) {
+    // (With "separate Detection signal" a running cycle whose pictures stood for input 0's edge in
+    // the door's opening, input 2's entering it since, is of both openings: the check is of it.)
+    const bool bothOpenings = m_stoodFor[0] == doorOpening;
+    if (doorOpening != 0 && m_opening.number != doorOpening && !bothOpenings) {
         bool begins = false;
         for (int k = 0; k < 8; ++k)
             begins = begins || (m_levels.opening(k) == doorOpening && m_cycleOf[k] != doorOpening);

@@ -3355,6 +3355,23 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, open 0, stage, pic all, wait 37, "
             "off 0, door, tick 3, close",
             0, 5},
+        // ... with "separate Detection signal" under the external trigger, the pictures taken with both
+        // inputs on stood for input 0's edge, and input 2's edge entered its mould stage in the door's
+        // debounce: that cycle is of both openings, the door's check of it (seeds 891,874, 523,452,
+        // 848,965; it was not taken, "the running cycle is of another opening than the door's", and
+        // input 0's opening closed with its check never judged).
+        Row{"theDoorsCheckOfInput0sOpeningInTheCycleOfBoth",
+            "standard semi-auto separate external level delay=0,0 debounce=7 door-trigger | open 2, open 0, pic all, "
+            "door, wait 1361, close",
+            0, 3},
+        Row{"theDoorsCheckOfInput0sOpeningInTheCycleOfBothItsDoorOpenLonger",
+            "standard semi-auto separate external level delay=0,0 debounce=6 door-trigger | open 2, open 0, pic all, "
+            "door 186, tick 1, tick 7, close",
+            0, 3},
+        Row{"theDoorsCheckOfInput0sOpeningInTheCycleOfBothAfterACameraLost",
+            "standard semi-auto separate external level delay=0,0 debounce=5 door-trigger | pic all, open 0, lose 2, "
+            "open 2, tick 3, back 2, door 707, pic all, tick 7, close",
+            0, 3},
         // ... its NG judged again in the cycle counted last: the OK of the mould counted in it is taken
         // back from the production count (from seed 822,817: it stayed 2 for one good opening).
         Row{"theDoorsNgOfTheMouldStillOpenTakesBackItsOk",
