@@ -1181,21 +1181,19 @@ void MouldCycle::doorTriggersMould()
     // of that opening, its mould point judged again in the cycle counted last: what that cycle
     // counted stays, an NG of the check taking back its OK of the mould.
     // (The later one's cycle may have ended whole at its closing: its opening closed all the same.)
-    if (!m_opening.lasts())
+    bool laterClosed = false;
+    for (int j = 0; j < 8; ++j)
+        laterClosed = laterClosed || (m_cycleOf[j] != 0 && m_levels.closedOpening(j) == m_cycleOf[j]);
+    if (!m_opening.lasts() && laterClosed)
         for (int k = 0; k < 8; ++k) {
             if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
-                continue;
-            bool laterClosed = m_opening.closed;
-            for (int j = 0; j < 8; ++j)
-                laterClosed = laterClosed || (j != k && m_cycleOf[j] != 0 && m_levels.closedOpening(j) == m_cycleOf[j]);
-            if (!laterClosed)
                 continue;
             const int okCounted = m_opening.okCounted;
             // (Under the external trigger its pictures are those its cameras delivered of it.)
             int base[8];
             for (int c = 0; c < 8; ++c)
-                base[c] = gpWPara->extTrigger != 0 && (m_opening.pictures.delivered(doorOpening) & (1 << c))
-                    ? m_opening.pictures.trigBase[c] : w.fresh.edgeBase[c];
+                base[c] = (m_opening.pictures.delivered(doorOpening) & (1 << c)) ? m_opening.pictures.trigBase[c]
+                                                                                 : w.fresh.edgeBase[c];
             m_opening.begin(k, false, true, base, 0);
             m_opening.number = doorOpening;
             m_opening.okCounted = okCounted;
