@@ -175,7 +175,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
         }
         m_keptStarts &= ~(1 << k);
-        if (m_keptStarts == 0)
+        if (m_keptStarts == 0 && newerStartWaits() < 0)
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
@@ -974,11 +974,19 @@ void MouldCycle::edgeNotTaken(int k, const char* why)
 
 void MouldCycle::keepStageEdgeForKeptStarts(int k)
 {
-    if (m_keptStarts == 0 || startsCycle(k) || !startsStagePoint(k))
+    if ((m_keptStarts == 0 && newerStartWaits() < 0) || startsCycle(k) || !startsStagePoint(k))
         return;
     if (!(m_keptStageEdges & (1 << k)))
         qInfo("input %d: edge kept for its opening", k);
     m_keptStageEdges |= 1 << k;
+}
+
+int MouldCycle::newerStartWaits() const
+{
+    for (int k = 0; k < 8; ++k)
+        if (startWaitsFor(k) && m_levels.opening(k) > m_opening.number)
+            return k;
+    return -1;
 }
 
 bool MouldCycle::runningCycleDone() const

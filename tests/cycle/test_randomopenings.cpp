@@ -2299,6 +2299,51 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
+    StageEdgeWhileTheOtherMouldsEdgeIsInItsDebounce, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1: the stage's edge comes in the left mould's opening while the right cycle's mould
+        // delay runs and the left edge is still in its debounce: not taken by the running delay, it
+        // is kept for the left opening and enters its stage once the left cycle begins (it was
+        // dropped, and the left opening closed with its mould point never judged, the clamp released
+        // in it).
+        Row{"theStageEdgeInADelayWhileTheLeftEdgeIsInItsDebounce",
+            "turntable-both semi-auto input level cut-on-alarm delay=0,5 debounce=8 | open 3, stage, wait 146, open 0, "
+            "wait 715, stage, door 82, close 3, close",
+            0, 4},
+        // Rule 1: the stage's edge ends its debounce in the read that begins the right cycle, the left
+        // edge in its debounce again after a short off: the right cycle takes it, and it is kept for
+        // the left opening too, whose stage it enters once the left cycle begins (the left opening
+        // closed with its mould point never judged, the clamp released in it).
+        Row{"theStageEdgeWithTheRightStartWhileTheLeftEdgeIsInItsDebounce",
+            "turntable-both semi-auto external pulse delay=0,0 debounce=4 | open 3, open 0, stage, pic all, off 0, "
+            "wait 101, open 0, tick 7, close",
+            0, 4},
+        // Rule 1: the left input off for less than a closing as the stage's edge comes in the right
+        // cycle's product delay: kept for the left opening, whose edge back on is kept until the right
+        // cycle's points are done, and entered with its cycle (the left opening closed with its mould
+        // point never judged, the clamp released in it).
+        Row{"theStageEdgeInADelayWhileTheLeftInputIsOffForLessThanAClosing",
+            "turntable-both semi-auto input level precut=3 delay=5,0 debounce=10 | open 0, tick 12, close, open 3, "
+            "blip 841, open 0, tick 3, stage, close 3, tick 2, off 0, wait 1659",
+            0, 4},
+        // Under the external trigger the stage's edge comes in the right cycle's product delay, the
+        // left edge kept: kept for the left opening and entered once its pictures begin its cycle (the
+        // left opening closed with its mould point never judged, the clamp released in it).
+        Row{"theStageEdgeInADelayForTheKeptLeftEdgeExternal",
+            "turntable-both semi-auto external level cut-on-alarm delay=5,0 | pic all, open 3, open 0, stage, tick 7, "
+            "pic all, tick 1, close 0",
+            0, 2},
+        // Rule 1: the stage's edge is kept for the left opening, its edge in its debounce again after
+        // short offs, and the right opening closes first: the kept stage's edge stays the left
+        // opening's and enters its stage once the left cycle begins (the right closing dropped it, and
+        // the left opening closed with its mould point never judged, the clamp released in it).
+        Row{"theStageEdgeKeptForTheLeftEdgeThroughTheRightClosing",
+            "turntable-both semi-auto input pulse delay=0,0 debounce=2 | open 3, tick 3, open 0, stage, wait 150, off 3, "
+            "wait 10, off 0, wait 50, open 0, wait 100, off 0, wait 50, open 0, tick 5, close",
+            0, 3}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
     ExternalCameraHold, RandomOpeningRows,
     ::testing::Values(
         // Rule 5 (seeds 3,316, 1,120 and 1,694): the operator lets the open mould close unchecked at a
