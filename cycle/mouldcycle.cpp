@@ -1933,9 +1933,8 @@ void MouldCycle::cycleStart(int k, bool pictures)
     if (on && !pictures && k >= 0 && k < 8)
         m_cycleOf[k] = m_begunSinceStart[k] = opening;
     // (Its input on as the pictures came, its edge in its debounce say: that edge is of their
-    // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2. So is it
-    // off for less than a closing then: its back on goes on with that opening.)
-    if ((on || m_levels.falling(k)) && pictures && k >= 0 && k < 8)
+    // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2.)
+    if (on && pictures && k >= 0 && k < 8)
         m_stoodFor[k] = m_levels.opening(k);
     m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();

@@ -2127,18 +2127,6 @@ INSTANTIATE_TEST_SUITE_P(
         // no second cycle (they started one and were judged again).
         Row{"picturesOfBothJudgedOneMouldClosed",
             "standard separate external level delay=0,0 | open 2, open 0, pic all, off 0, tick 3", 0, 2},
-        // Rule 4: the separate signal's inputs both off for less than a closing as the pictures of both
-        // openings came, their edges still in their debounce: input 0's edge is of the cycle those
-        // pictures started, whatever cycle input 2's edge begins first (input 0's began a second
-        // cycle and judged them again).
-        Row{"bothEdgesInTheirDebounceOffAsThePicturesCame",
-            "standard separate external level cameras=1 delay=0,0 debounce=3 | open 2, open 0, pic 1, blip 47, tick 5",
-            0},
-        // Rule 4: ... and with input 0 first, the pictures of input 2's opening standing for input 0's
-        // edge (input 0's edge taken at its debounce's end judged them again).
-        Row{"input0FirstOffAsThePicturesOfBothCame",
-            "standard separate external level delay=0,0 debounce=5 | open 0, open 2, pic all, blip 301, tick 1, door 150",
-            0},
         // Rule 4: input 0's edge began the cycle of its opening and input 2's cycle runs since: the
         // pictures of input 0's opening alone, taken with input 2 off, are of that judged cycle and
         // start no second one once input 0 falls too (they stood for its edge and were judged again).
