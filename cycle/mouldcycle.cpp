@@ -573,11 +573,13 @@ int MouldCycle::externalTrigger(bool busy)
         // One opening's pictures start one cycle at the most: pictures that come while a point of
         // the cycle is due are that cycle's, and so are those of an opening whose cycle runs (its
         // input's edge began it, or its input came on in it).
-        // (Input k's edge stood for already in its opening, whatever cycle runs then, the one the
-        // separate signal's input 2 began, say: the pictures are that cycle's.)
+        // (Input k's edge stood for already in its opening, or its edge began that opening's cycle,
+        // whatever cycle runs then, the one the separate signal's input 2 began, say: the pictures
+        // are that cycle's.)
         const bool ofTheCycle = m_opening.lasts()
             && ((m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn))
-                || (m_stoodFor[k] != 0 && m_levels.opening(k) == m_stoodFor[k]));
+                || (m_stoodFor[k] != 0 && m_levels.opening(k) == m_stoodFor[k])
+                || m_cycleOf[k] == opening);
         if (ofTheCycle)
             qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
         const bool starts = !cycleBusy() && !ofTheCycle;

@@ -2127,6 +2127,13 @@ INSTANTIATE_TEST_SUITE_P(
         // no second cycle (they started one and were judged again).
         Row{"picturesOfBothJudgedOneMouldClosed",
             "standard separate external level delay=0,0 | open 2, open 0, pic all, off 0, tick 3", 0, 2},
+        // Rule 4: input 0's edge began the cycle of its opening and input 2's cycle runs since: the
+        // pictures of input 0's opening alone, taken with input 2 off, are of that judged cycle and
+        // start no second one once input 0 falls too (they stood for its edge and were judged again).
+        Row{"picturesOfAnOpeningWhoseEdgeBeganItsCycle",
+            "standard separate external level delay=0,0 debounce=3 | open 0, open 2, tick 2, pic all, tick 1, off 2, "
+            "pic all, blip 45",
+            0},
         // Rule 2: both moulds' edges end their debounce in one pass, the pictures of the right mould's
         // opening alone: the left mould's cycle waits for its own pictures (it judged the right
         // mould's).
