@@ -1011,6 +1011,13 @@ void MouldCycle::SlotManualTrig(int point)
             return;
         }
     }
+    // A lost camera is tried again at the press, as at a mould-open input's change: opened then, it
+    // hands over below the picture it took before the press.
+    int reopened = 0;
+    if (gpWPara->extTrigger != 0)
+        for (int c = 0; c < cameras(); ++c)
+            if (!cameraAlive(c) && channel(c)->ReconnectNow())
+                reopened |= 1 << c;
     // The pictures the machine's trigger took before the press are handed over first, by every
     // camera present (the end of a camera's hold is the pass's to see): those of an opening under
     // way show the mould open.
@@ -1033,8 +1040,10 @@ void MouldCycle::SlotManualTrig(int point)
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
     // input off, no picture of the opening to come), it is the check's alone, of no opening.
     m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn && takenBefore == 0;
-    // (A camera marked lost takes none: its next picture is the machine's.)
-    m_snapshotCameras = aliveCameras();
+    // (A camera marked lost takes none: its next picture is the machine's. Nor does one opened again
+    // at the press with no picture to hand over.)
+    const int noSnapshot = reopened & ~takenBefore;
+    m_snapshotCameras = aliveCameras() & ~noSnapshot;
     // (Before any mould-open input was seen on, the set of pictures under way at the press.)
     m_snapshotSet = setUnderWay();
     for (int c = 0; c < 8; ++c)
@@ -1047,7 +1056,9 @@ void MouldCycle::SlotManualTrig(int point)
         if (!(m_snapshotCameras & (1 << c)))
             m_pressFrames[c] = frames(c) - 1;
     clearSkipFlags();
-    forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
+    for (int c = 0; c < cameras(); ++c)
+        if (CameraChannel* ch = channel(c); ch && !(noSnapshot & (1 << c)))
+            ch->ManualUpdateImage();
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
     // another picture in its place; the check judges it from the frame before it (m_pressFrames).
     handOverPictures(takenIn, present);

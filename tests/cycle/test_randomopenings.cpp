@@ -2582,6 +2582,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Rule 5 (seed 40,747): ... its link back but not yet opened again at the press.
         Row{"aCameraNotYetReopenedAtThePress",
             "standard external level delay=0,0 | pic 1, tick 1, lose 1, back 1, manual prod, wait 360, tick 13", 0, 1},
+        // Rule 5 (seeds 750,205 and 714,837): a camera whose link is back is opened again at the
+        // press and hands over the picture it took before it: the other camera's snapshot is of the
+        // opening that picture shows (it was set aside as the closed mould's, and the camera named
+        // silent).
+        Row{"aCameraOpenedAgainAtThePressHandsOverItsPicture",
+            "standard external level delay=0,0 | lose 2, back 2, pic 2, manual mould, open, tick 7", 0, 2},
+        Row{"aCameraOpenedAgainAtThePressHandsOverItsPictureAlone",
+            "standard external level delay=0,0 | lose 1, back 1, pic 1, manual prod, open 0, tick 7", 0, 2},
         // Rule 5 (seed 84,063): ... its picture of an opening the mould closed on since.
         Row{"aCameraLostAtThePressAfterAClosing",
             "standard external level delay=0,0 | open, pic 1, close, lose 1, manual prod, back 1, tick 20", 0, 1},
