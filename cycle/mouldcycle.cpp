@@ -650,7 +650,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // The start input whose edge the opening's pictures stood for: its edge is that opening's,
             // and starts no second cycle in it, when it was on as they came (in its debounce, say)
             // or comes while their cycle still has points to judge (a Re-Mold re-detection among
-            // them).
+            // them) and no later set of pictures began an opening of its own since.
             const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy()
                 || m_opening.reMoldPending();
             const bool itsOpening = m_opening.number != 0 && m_levels.opening(k) == m_opening.number;
@@ -660,7 +660,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (On as they came, in the same opening: whatever cycle began since, another input's say.)
             const bool onAsTheyCame = m_levels.opening(k) == m_stoodFor[k];
             if (starts && !pictures && standsFor
-                && ((m_opening.lasts() && m_opening.byPictures && m_opening.input == k && (stillToJudge || itsOpening))
+                && ((m_opening.lasts() && m_opening.byPictures && m_opening.input == k
+                     && ((stillToJudge && m_levels.opening(k) <= m_opening.number) || itsOpening))
                     || onAsTheyCame)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;

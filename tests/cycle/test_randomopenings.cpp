@@ -1288,7 +1288,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"noManualCheckBehindTheRegionChecksEditor",
             "turntable-left input level delay=5,5 ok-limit=3 | open, resample editor, tick 7, manual mould, endset", 0},
         Row{"aRefusedManualCheckLeavesTheCheckAskedBefore",
-            "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0}),
+            "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0},
+        // Rule 1 (seed 699,167): under the external trigger, before any mould-open input was seen
+        // on, a camera's second picture began a set of its own while the first set's mould point
+        // waited for its stage; the input that came next is of that newer set's opening and starts
+        // its cycle (it was taken as the first set's, and that opening closed with the clamp
+        // released by Pre-Cut, its mould point never judged).
+        Row{"theInputAfterALaterSetIsOfThatSetsOpening",
+            "two-colour-left external level precut=9 delay=0,37 | pic all, tick 1, pic 2, tick 1, open, stage, tick 2, "
+            "close",
+            0, 1}),
     CaseName());
 
 // The openings of the separate signal's input 2 under the external trigger, and the cycles held with
