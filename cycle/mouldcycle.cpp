@@ -515,6 +515,8 @@ bool MouldCycle::manualPoint()
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
+    // (Its NG alarmed in this pass: the edges that came with it are kept as during the alarm.)
+    keepEdgesInAlarm();
     normalEnd();
     return false;
 }

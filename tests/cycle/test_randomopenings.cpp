@@ -1294,6 +1294,14 @@ INSTANTIATE_TEST_SUITE_P(
         // waited for its stage; the input that came next is of that newer set's opening and starts
         // its cycle (it was taken as the first set's, and that opening closed with the clamp
         // released by Pre-Cut, its mould point never judged).
+        // Rule 1 (seed 222,117): a stage's edge read in the pass whose manual check alarmed is kept
+        // for the opening as during the alarm: the closing ends its mould point "closed before it
+        // was judged" (the edge was dropped, and the opening closed with the clamp released by
+        // Pre-Cut, its mould point never judged).
+        Row{"aStageEdgeWithAManualChecksNgIsKept",
+            "two-colour-all input level precut=8 delay=0,0 | open, tick 3, manual prod, defect 1 prod, stage 3, tick 2, "
+            "close",
+            1, 2},
         Row{"theInputAfterALaterSetIsOfThatSetsOpening",
             "two-colour-left external level precut=9 delay=0,37 | pic all, tick 1, pic 2, tick 1, open, stage, tick 2, "
             "close",
