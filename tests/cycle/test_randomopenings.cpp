@@ -1302,6 +1302,14 @@ INSTANTIATE_TEST_SUITE_P(
             "two-colour-all input level precut=8 delay=0,0 | open, tick 3, manual prod, defect 1 prod, stage 3, tick 2, "
             "close",
             1, 2},
+        // Rule 1 (seed 286,389): a stage's edge that comes while a manual check's point waits for
+        // its pictures, the start edge in its debounce, is kept for the opening's cycle, whose start
+        // ends the check unjudged (the edge was not taken, a point still due, and the opening closed
+        // with the clamp released from the cycle start, its mould point never due).
+        Row{"aStageEdgeBehindAManualCheckIsKeptForTheCycle",
+            "two-colour-all input level cut-on-alarm delay=0,0 debounce=2 | mute 2, manual mould, open, stage 3, tick 5, "
+            "close, unmute 2, open, tick 5",
+            0, 1},
         Row{"theInputAfterALaterSetIsOfThatSetsOpening",
             "two-colour-left external level precut=9 delay=0,37 | pic all, tick 1, pic 2, tick 1, open, stage, tick 2, "
             "close",
