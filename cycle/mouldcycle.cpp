@@ -267,7 +267,11 @@ void MouldCycle::latchTriggerEdges(bool& busy)
             continue;
         }
         endManualCheckFor(j);
-        if (edgeCollides(j)) {
+        // (A stage's edge in an opening whose cycle has not begun is kept for that cycle, a manual
+        // check's point still due or not: the check ends unjudged at the cycle's start edge.)
+        const int due = m_opening.held | m_opening.waitingSlots();
+        const bool keptForItsCycle = (due & ~m_opening.manualSlots) == 0 && openingToBegin();
+        if (edgeCollides(j) && !keptForItsCycle) {
             edgeNotTaken(j, "a point of the cycle is still due");
             continue;
         }
@@ -515,6 +519,8 @@ bool MouldCycle::manualPoint()
     TimerUp(pp);
     if (w.resultState != ResultState::NgAlarmStop)
         return true;
+    // (Its NG alarmed in this pass: the edges that came with it are kept as during the alarm.)
+    keepEdgesInAlarm();
     normalEnd();
     return false;
 }
@@ -652,7 +658,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // The start input whose edge the opening's pictures stood for: its edge is that opening's,
             // and starts no second cycle in it, when it was on as they came (in its debounce, say)
             // or comes while their cycle still has points to judge (a Re-Mold re-detection among
-            // them).
+            // them) and no later set of pictures began an opening of its own since.
             const bool stillToJudge = (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) != 0 || cycleBusy()
                 || m_opening.reMoldPending();
             const bool itsOpening = m_opening.number != 0 && m_levels.opening(k) == m_opening.number;
@@ -662,7 +668,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (On as they came, in the same opening: whatever cycle began since, another input's say.)
             const bool onAsTheyCame = m_levels.opening(k) == m_stoodFor[k];
             if (starts && !pictures && standsFor
-                && ((m_opening.lasts() && m_opening.byPictures && m_opening.input == k && (stillToJudge || itsOpening))
+                && ((m_opening.lasts() && m_opening.byPictures && m_opening.input == k
+                     && ((stillToJudge && m_levels.opening(k) <= m_opening.number) || itsOpening))
                     || onAsTheyCame)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
                 continue;
@@ -1016,6 +1023,13 @@ void MouldCycle::SlotManualTrig(int point)
             return;
         }
     }
+    // A lost camera is tried again at the press, as at a mould-open input's change: opened then, it
+    // hands over below the picture it took before the press.
+    int reopened = 0;
+    if (gpWPara->extTrigger != 0)
+        for (int c = 0; c < cameras(); ++c)
+            if (!cameraAlive(c) && channel(c)->ReconnectNow())
+                reopened |= 1 << c;
     // The pictures the machine's trigger took before the press are handed over first, by every
     // camera present (the end of a camera's hold is the pass's to see): those of an opening under
     // way show the mould open.
@@ -1038,8 +1052,10 @@ void MouldCycle::SlotManualTrig(int point)
     // Its snapshot is of the mould as it is at the press: with the mould closed (every mould-open
     // input off, no picture of the opening to come), it is the check's alone, of no opening.
     m_snapshotClosed = takenIn > m_levels.newest() && m_opening.pictures.newest() < takenIn && takenBefore == 0;
-    // (A camera marked lost takes none: its next picture is the machine's.)
-    m_snapshotCameras = aliveCameras();
+    // (A camera marked lost takes none: its next picture is the machine's. Nor does one opened again
+    // at the press with no picture to hand over.)
+    const int noSnapshot = reopened & ~takenBefore;
+    m_snapshotCameras = aliveCameras() & ~noSnapshot;
     // (Before any mould-open input was seen on, the set of pictures under way at the press.)
     m_snapshotSet = setUnderWay();
     for (int c = 0; c < 8; ++c)
@@ -1052,7 +1068,9 @@ void MouldCycle::SlotManualTrig(int point)
         if (!(m_snapshotCameras & (1 << c)))
             m_pressFrames[c] = frames(c) - 1;
     clearSkipFlags();
-    forEachChannel([](CameraChannel& ch) { ch.ManualUpdateImage(); });
+    for (int c = 0; c < cameras(); ++c)
+        if (CameraChannel* ch = channel(c); ch && !(noSnapshot & (1 << c)))
+            ch->ManualUpdateImage();
     // A snapshot a camera hands over at once is taken now, before the machine's trigger can take
     // another picture in its place; the check judges it from the frame before it (m_pressFrames).
     handOverPictures(takenIn, present);

@@ -1288,7 +1288,32 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"noManualCheckBehindTheRegionChecksEditor",
             "turntable-left input level delay=5,5 ok-limit=3 | open, resample editor, tick 7, manual mould, endset", 0},
         Row{"aRefusedManualCheckLeavesTheCheckAskedBefore",
-            "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0}),
+            "two-colour-left input level delay=0,0 product-off ok-limit=4 | open, manual mould, manual prod, tick 1", 0},
+        // Rule 1 (seed 699,167): under the external trigger, before any mould-open input was seen
+        // on, a camera's second picture began a set of its own while the first set's mould point
+        // waited for its stage; the input that came next is of that newer set's opening and starts
+        // its cycle (it was taken as the first set's, and that opening closed with the clamp
+        // released by Pre-Cut, its mould point never judged).
+        // Rule 1 (seed 222,117): a stage's edge read in the pass whose manual check alarmed is kept
+        // for the opening as during the alarm: the closing ends its mould point "closed before it
+        // was judged" (the edge was dropped, and the opening closed with the clamp released by
+        // Pre-Cut, its mould point never judged).
+        Row{"aStageEdgeWithAManualChecksNgIsKept",
+            "two-colour-all input level precut=8 delay=0,0 | open, tick 3, manual prod, defect 1 prod, stage 3, tick 2, "
+            "close",
+            1, 2},
+        // Rule 1 (seed 286,389): a stage's edge that comes while a manual check's point waits for
+        // its pictures, the start edge in its debounce, is kept for the opening's cycle, whose start
+        // ends the check unjudged (the edge was not taken, a point still due, and the opening closed
+        // with the clamp released from the cycle start, its mould point never due).
+        Row{"aStageEdgeBehindAManualCheckIsKeptForTheCycle",
+            "two-colour-all input level cut-on-alarm delay=0,0 debounce=2 | mute 2, manual mould, open, stage 3, tick 5, "
+            "close, unmute 2, open, tick 5",
+            0, 1},
+        Row{"theInputAfterALaterSetIsOfThatSetsOpening",
+            "two-colour-left external level precut=9 delay=0,37 | pic all, tick 1, pic 2, tick 1, open, stage, tick 2, "
+            "close",
+            0, 1}),
     CaseName());
 
 // The openings of the separate signal's input 2 under the external trigger, and the cycles held with
@@ -2634,6 +2659,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Rule 5 (seed 40,747): ... its link back but not yet opened again at the press.
         Row{"aCameraNotYetReopenedAtThePress",
             "standard external level delay=0,0 | pic 1, tick 1, lose 1, back 1, manual prod, wait 360, tick 13", 0, 1},
+        // Rule 5 (seeds 750,205 and 714,837): a camera whose link is back is opened again at the
+        // press and hands over the picture it took before it: the other camera's snapshot is of the
+        // opening that picture shows (it was set aside as the closed mould's, and the camera named
+        // silent).
+        Row{"aCameraOpenedAgainAtThePressHandsOverItsPicture",
+            "standard external level delay=0,0 | lose 2, back 2, pic 2, manual mould, open, tick 7", 0, 2},
+        Row{"aCameraOpenedAgainAtThePressHandsOverItsPictureAlone",
+            "standard external level delay=0,0 | lose 1, back 1, pic 1, manual prod, open 0, tick 7", 0, 2},
         // Rule 5 (seed 84,063): ... its picture of an opening the mould closed on since.
         Row{"aCameraLostAtThePressAfterAClosing",
             "standard external level delay=0,0 | open, pic 1, close, lose 1, manual prod, back 1, tick 20", 0, 1},
