@@ -26,6 +26,7 @@ int MouldCycle::camerasWithoutThisOpening() const
     const int opening = openingUnderWay();
     return openCycleInputs() != 0
         ? allCameras() & ~m_opening.pictures.delivered(opening) & ~camerasOfThisOpeningBefore(opening)
+            & ~(bothMoulds() ? camerasOfALaterOpening(opening) : 0)
         : 0;
 }
 

@@ -3119,7 +3119,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aShortOffAfterTheCycleRanBeforeTheOlderOpeningsAtAStart",
             "turntable-both external level delay=0,0 | stop, open 0, open 3, pic all, start yes 496, tick 1, close 0, "
             "blip 86",
-            0, 4}),
+            0, 4},
+        // Rule 5 (seed 707003): camera 1's picture of the left opening was replaced by one of the
+        // right opening alone, taken in the left input's short off and forgotten at the right
+        // closing: the start into the left opening asks nothing for it (it asked to let it close
+        // unchecked).
+        Row{"theStartAsksNothingForACameraOfALaterOpening",
+            "turntable-both external level delay=0,0 | open 0, pic all, stop, off 0, open 3, pic 1 defect prod, open 0, "
+            "off 3, start yes 653, pic all, tick 5",
+            0, 2}),
     CaseName());
 
 // Under the external trigger a lost camera is tried again in the pass that reads a mould-open
