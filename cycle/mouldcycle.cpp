@@ -606,9 +606,14 @@ int MouldCycle::externalTrigger(bool busy)
     if (now - pictures.extWaitSince <= Opening::kPictureWaitMs)
         return -1;
     // The cameras that delivered keep their frames for this cycle: only the silent ones are named,
-    // and the cycle starts once they deliver.
+    // and the cycle starts once they deliver. A camera whose newest picture is of a later opening
+    // took the machine's trigger in this one (its picture kept, or forgotten at that opening's
+    // closing): it is not silent, and none is named when no other is left.
     pictures.extWaitSince = -1;
-    camerasWithoutPictures(all & ~delivered);
+    const int silent = all & ~delivered & ~camerasOfALaterOpening(opening);
+    if (silent == 0)
+        return -1;
+    camerasWithoutPictures(silent);
     return -1;
 }
 
@@ -1951,8 +1956,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
         }
     m_opening.begin(k, pictures, on, w.fresh.edgeBase, (p.okNgPulse == 0 && p.ngMoldClose == 0) ? p.reMoldTimes : 0);
     m_opening.number = opening;
-    if (on && !pictures && k >= 0 && k < 8)
+    if (on && !pictures && k >= 0 && k < 8) {
         m_cycleOf[k] = m_begunSinceStart[k] = opening;
+        m_cycleOrder[k] = ++m_cyclesBegun;
+    }
     // (Its input on as the pictures came, its edge in its debounce say: that edge is of their
     // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2.)
     if (on && pictures && k >= 0 && k < 8)

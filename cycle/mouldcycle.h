@@ -587,8 +587,9 @@ private:
     // Cameras without a frame since the base of slot v.
     int staleCameras(int v) const;
     // Under the external trigger, the cameras whose newest picture is of a later opening than the
-    // cycle's: they took the machine's trigger in it, and are not silent.
+    // cycle's (or than opening number): they took the machine's trigger in it, and are not silent.
     int camerasOfALaterOpening() const;
+    int camerasOfALaterOpening(int number) const;
     // ... and those whose newest picture is of an earlier opening, after one of opening number
     // (the cycle's, the one under way): they took it too, and are not silent.
     int camerasOfThisOpeningBefore(int number) const;
@@ -727,6 +728,8 @@ private:
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_cycleOf[8] = {};                          // by start input: the opening whose cycle its edge began last
+    int m_cycleOrder[8] = {};                       // ... and when, in the order the cycles began (0: none)
+    int m_cyclesBegun = 0;                          // the cycles the start inputs' edges began
     int m_begunSinceStart[8] = {};                  // by start input: its opening whose cycle its edge began since detection started
     int m_stoodFor[8] = {};                         // by start input: its opening whose edge the external trigger's pictures stood for, on as they came
     int m_doorOpening = 0;                          // the opening the safety door closed in (its edge seen), 0: none

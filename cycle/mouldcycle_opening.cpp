@@ -26,6 +26,7 @@ int MouldCycle::camerasWithoutThisOpening() const
     const int opening = openingUnderWay();
     return openCycleInputs() != 0
         ? allCameras() & ~m_opening.pictures.delivered(opening) & ~camerasOfThisOpeningBefore(opening)
+            & ~(bothMoulds() ? camerasOfALaterOpening(opening) : 0)
         : 0;
 }
 
@@ -449,10 +450,12 @@ bool MouldCycle::offWasNoClosing(int k)
     const bool anothers = (gpWPara->extTrigger == 0 || bothMoulds()) && m_opening.input >= 0 && m_opening.input != k;
     // (Its edge began its opening's cycle, and another input's cycle began after it, ended since
     // with that other opening: under the external trigger too.)
+    // (Later as the cycles began, not as their openings did: the other mould opened first, its
+    // edge taken after this one's.)
     const int itsCycle = m_cycleOf[k];
     bool laterCycle = false;
-    for (const int cycle : m_cycleOf)
-        laterCycle = laterCycle || cycle > itsCycle;
+    for (const int order : m_cycleOrder)
+        laterCycle = laterCycle || order > m_cycleOrder[k];
     const bool itsCycleBegun = laterCycle && itsCycle == m_levels.opening(k);
     const bool separates = gpWPara->extTrigger != 0 && type() == 0 && k == 2 && m_opening.lasts() && m_opening.byPictures;
     const bool noCycle = (anothers || separates) ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
@@ -625,8 +628,9 @@ int MouldCycle::staleCameras(int v) const
         : 0;
     int stale = later;
     // With "separate Detection signal" nor does one whose newest picture is of an earlier opening
-    // alone: taken while the cycle's input was off for less than a closing, input 2's opening on.
-    if (separatePictures() && m_opening.number != 0)
+    // alone: taken while the cycle's input was off for less than a closing, input 2's opening on
+    // (on the turntable with both moulds, the other mould's opening).
+    if ((separatePictures() || (gpWPara->extTrigger != 0 && bothMoulds())) && m_opening.number != 0)
         for (int c = 0; c < cameras(); ++c)
             if (m_pictureOf[c] != 0 && m_pictureOf[c] < m_opening.number
                 && !(m_opening.pictures.delivered(m_opening.number) & (1 << c)))
@@ -650,10 +654,14 @@ bool MouldCycle::separatePictures() const
 
 int MouldCycle::camerasOfALaterOpening() const
 {
+    return camerasOfALaterOpening(m_opening.number);
+}
+
+int MouldCycle::camerasOfALaterOpening(int number) const
+{
     // A camera whose newest picture is of a later opening than the cycle's took the machine's
     // trigger after the cycle's opening began, whether that opening's pictures are kept or were
     // forgotten since (its closing).
-    const int number = m_opening.number;
     int later = 0;
     for (int c = 0; c < cameras(); ++c)
         if (number != 0 && m_pictureOf[c] > number)
@@ -664,8 +672,10 @@ int MouldCycle::camerasOfALaterOpening() const
 int MouldCycle::camerasOfThisOpeningBefore(int number) const
 {
     // (With "separate Detection signal", a camera whose picture of input 0's opening was replaced
-    // by one of input 2's opening alone took the machine's trigger in it all the same.)
-    if (!separatePictures() || number == 0)
+    // by one of input 2's opening alone took the machine's trigger in it all the same; so did, on
+    // the turntable with both moulds, one whose picture of an opening was replaced by one of the
+    // other mould's opening alone.)
+    if (!(separatePictures() || (gpWPara->extTrigger != 0 && bothMoulds())) || number == 0)
         return 0;
     int before = 0;
     for (int c = 0; c < cameras(); ++c)

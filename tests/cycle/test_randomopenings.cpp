@@ -3151,6 +3151,70 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// The turntable with both moulds under the external trigger: a camera whose picture of an opening
+// another picture replaced took the machine's trigger in it, a point takes no picture of the other
+// mould's opening alone, and an input's short off after its cycle ran goes on with its opening.
+// Each with the NG alarms it raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    BothMouldsPicturesReplacedAndShortOffs, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 192351): camera 2's picture of the right opening was replaced by one of the
+        // left opening alone, forgotten at the left closing: the right set waits for it naming it
+        // not (it was named without pictures).
+        Row{"theSetWaitsForACameraOfALaterOpening",
+            "turntable-both external level delay=0,0 | open 3, pic all, off 3, open 0, pic 2, open 3, off 0, tick 7, "
+            "pic all, tick 3",
+            0, 2},
+        // Rule 5 (seed 306604): the same with the right cycle's pictures coming after the left
+        // closing.
+        Row{"theSetWaitsForACameraOfALaterOpeningAfterTheClosing",
+            "turntable-both external level delay=0,0 | open 3, off 3, open 0, pic all, off 0, open 3, pic 1, wait 875, "
+            "pic all, tick 3",
+            0, 2},
+        // Rule 5 (seed 706824): in semi-auto the manual check's snapshots of the right opening alone,
+        // taken in the left input's short off, replaced the cameras' pictures of both openings: the
+        // left cycle waits for their pictures naming them not (both were named without pictures).
+        Row{"aSnapshotOfTheOtherMouldReplacedThePictures",
+            "turntable-both semi-auto external level delay=0,0 | open 3, open 0, pic all, tick 1, off 0, manual mould, "
+            "open 0, tick 7, pic all, tick 3",
+            0, 3},
+        // Rule 5 (seed 787397): the same with the machine's trigger in the right input's short off.
+        Row{"aPictureOfTheOtherMouldReplacedThePictures",
+            "turntable-both semi-auto external level delay=0,0 | open 0, open 3, pic all, off 3, stage, pic all, "
+            "open 3, tick 10, pic all, tick 3",
+            0, 4},
+        // Rule 2 (seed 699299): the left input's short off while the right mould is open: the
+        // pictures taken then are the right opening's alone, and the left cycle waits for its own
+        // (it judged them).
+        Row{"aPointTakesNoPictureOfTheOtherMouldsOpeningAlone",
+            "turntable-both external level delay=0,0 | open 3, pic all, open 0, wait 22, off 0, pic all, open 0, tick 1",
+            0, 2},
+        // Rule 2 (seed 816761): the same for the right cycle, the left opening's judged.
+        Row{"aPointTakesNoPictureOfTheOtherMouldsOpeningAloneRight",
+            "turntable-both external level delay=0,0 | open 0, pic all, tick 1, open 3, off 3, pic all, open 3, tick 1",
+            0, 2},
+        // Rule 4 (seed 666125): the right cycle began before the left one, whose opening is older;
+        // the left mould closed, the right input's short off goes on with its opening (its edge began
+        // a second cycle there).
+        Row{"aShortOffAfterTheCycleRanBeforeTheOlderOpenings",
+            "turntable-both external level delay=0,0 debounce=3 | open 0, open 3, pic all, tick 4, close 0, blip 157, "
+            "tick 3",
+            0, 4},
+        // Rule 4 (seed 506707): the same with both openings found open by a start.
+        Row{"aShortOffAfterTheCycleRanBeforeTheOlderOpeningsAtAStart",
+            "turntable-both external level delay=0,0 | stop, open 0, open 3, pic all, start yes 496, tick 1, close 0, "
+            "blip 86",
+            0, 4},
+        // Rule 5 (seed 707003): camera 1's picture of the left opening was replaced by one of the
+        // right opening alone, taken in the left input's short off and forgotten at the right
+        // closing: the start into the left opening asks nothing for it (it asked to let it close
+        // unchecked).
+        Row{"theStartAsksNothingForACameraOfALaterOpening",
+            "turntable-both external level delay=0,0 | open 0, pic all, stop, off 0, open 3, pic 1 defect prod, open 0, "
+            "off 3, start yes 653, pic all, tick 5",
+            0, 2}),
+    CaseName());
+
 // Under the external trigger a lost camera is tried again in the pass that reads a mould-open
 // input's change, before its edge is taken: opened then, the picture it hands over was taken before
 // that change; still lost, it took none before it, and its picture handed over at a later reopening
