@@ -267,11 +267,7 @@ void MouldCycle::latchTriggerEdges(bool& busy)
             continue;
         }
         endManualCheckFor(j);
-        // (A stage's edge in an opening whose cycle has not begun is kept for that cycle, a manual
-        // check's point still due or not: the check ends unjudged at the cycle's start edge.)
-        const int due = m_opening.held | m_opening.waitingSlots();
-        const bool keptForItsCycle = (due & ~m_opening.manualSlots) == 0 && openingToBegin();
-        if (edgeCollides(j) && !keptForItsCycle) {
+        if (edgeCollides(j)) {
             edgeNotTaken(j, "a point of the cycle is still due");
             continue;
         }

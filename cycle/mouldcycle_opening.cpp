@@ -456,7 +456,8 @@ bool MouldCycle::offWasNoClosing(int k)
     bool laterCycle = false;
     for (const int order : m_cycleOrder)
         laterCycle = laterCycle || order > m_cycleOrder[k];
-    const bool itsCycleBegun = laterCycle && itsCycle == m_levels.opening(k);
+    // (Begun since detection started: a start's cycle of the opening is still to run.)
+    const bool itsCycleBegun = laterCycle && itsCycle == m_levels.opening(k) && m_begunSinceStart[k] == itsCycle;
     const bool separates = gpWPara->extTrigger != 0 && type() == 0 && k == 2 && m_opening.lasts() && m_opening.byPictures;
     const bool noCycle = (anothers || separates) ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
                                                  : !m_opening.lasts() && !itsCycleBegun;
@@ -1198,13 +1199,17 @@ void MouldCycle::doorTriggersMould()
     // on), whose own cycle (begun by its input) ran before the later one's. The check is
     // of that opening, its mould point judged again in the cycle counted last: what that cycle
     // counted stays, an NG of the check taking back its OK of the mould.
-    // (The later one's cycle may have ended whole at its closing: its opening closed all the same.)
-    bool laterClosed = false;
-    for (int j = 0; j < 8; ++j)
-        laterClosed = laterClosed || (m_cycleOf[j] != 0 && m_levels.closedOpening(j) == m_cycleOf[j]);
-    if (!m_opening.lasts() && laterClosed)
+    // (The later one's cycle may have ended whole at its closing: its opening closed all the same.
+    // Later as the cycles began: the door's opening's cycle ran first.)
+    if (!m_opening.lasts())
         for (int k = 0; k < 8; ++k) {
             if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
+                continue;
+            bool laterClosed = m_opening.closed;
+            for (int j = 0; j < 8; ++j)
+                laterClosed = laterClosed
+                    || (m_levels.closedOpening(j) == m_cycleOf[j] && m_cycleOrder[j] > m_cycleOrder[k]);
+            if (!laterClosed)
                 continue;
             const int okCounted = m_opening.okCounted;
             // (Under the external trigger its pictures are those its cameras delivered of it.)
@@ -1234,7 +1239,9 @@ void MouldCycle::doorTriggersMould()
     // cycle judges it on its pictures once its edge is taken, or it was let close unchecked.)
     // (With "separate Detection signal" a running cycle whose pictures stood for input 0's edge in
     // the door's opening, input 2's entering it since, is of both openings: the check is of it.)
-    const bool bothOpenings = m_stoodFor[0] == doorOpening;
+    // (Its pictures of the door's opening too: taken with input 0 off, they are input 2's alone.)
+    const bool bothOpenings = m_stoodFor[0] == doorOpening
+        && (m_opening.pictures.delivered(doorOpening) & allCameras()) == allCameras();
     if (doorOpening != 0 && m_opening.number != doorOpening && !bothOpenings) {
         bool begins = false;
         for (int k = 0; k < 8; ++k)

@@ -3205,6 +3205,13 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both external level delay=0,0 | stop, open 0, open 3, pic all, start yes 496, tick 1, close 0, "
             "blip 86",
             0, 4},
+        // ... but a cycle begun before a stop is not the start's: input 0's short off after Start
+        // Detection begins the start's cycle of its opening (it went on with the opening, the timed
+        // cut at the start held for good).
+        Row{"aShortOffAfterAStartBeginsTheStartsCycle",
+            "standard separate input level clamp-p=2 timed-cut delay=0,0 itime=4 | open 2, open 0, close 2, stop, tick 1, "
+            "start yes, blip 72, tick 1, tick 13, tick 30",
+            0, 4},
         // Rule 5 (seed 707003): camera 1's picture of the left opening was replaced by one of the
         // right opening alone, taken in the left input's short off and forgotten at the right
         // closing: the start into the left opening asks nothing for it (it asked to let it close
@@ -3504,6 +3511,14 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level delay=0,0 door-trigger | open 3, open 0, stage, pic all, wait 37, "
             "off 0, door, tick 3, close",
             0, 5},
+        // ... but not of an opening whose own cycle ran after the closed one's: the right mould's
+        // cycle began after the left's closed, and a stop and a start ended it; the door's check is
+        // not taken, the start's cycle judges the right opening (the hour's statistics held the
+        // check's NG, its cycle never counted).
+        Row{"theDoorsCheckAfterAStartOfTheOpeningWhoseCycleRanLast",
+            "turntable-both input level delay=0,0 debounce=7 door-trigger stats | open 0, tick 8, off 0, open 3, door "
+            "3534, stop, door, start yes 1050, tick 6, defect 1 mould, tick 2",
+            1, 6},
         // ... with "separate Detection signal" under the external trigger, the pictures taken with both
         // inputs on stood for input 0's edge, and input 2's edge entered its mould stage in the door's
         // debounce: that cycle is of both openings, the door's check of it (seeds 891,874, 523,452,
@@ -3521,6 +3536,12 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 debounce=5 door-trigger | pic all, open 0, lose 2, "
             "open 2, tick 3, back 2, door 707, pic all, tick 7, close",
             0, 3},
+        // ... not where its pictures came with input 0 off: they are input 2's opening's alone, and the
+        // check judged them for input 0's opening.
+        Row{"theDoorsCheckOfInput0sOpeningNotOnInput2sPicturesAlone",
+            "standard separate external level delay=10,0 debounce=8 door-trigger | open 0, door 219, off 0, open 2, pic "
+            "all defect prod, open 0, tick 13",
+            1, 1},
         // ... its NG judged again in the cycle counted last: the OK of the mould counted in it is taken
         // back from the production count (from seed 822,817: it stayed 2 for one good opening).
         Row{"theDoorsNgOfTheMouldStillOpenTakesBackItsOk",
@@ -3882,7 +3903,15 @@ INSTANTIATE_TEST_SUITE_P(
         // until the door's debounce ended).
         LogRow{"theDoorWithoutItsCheckKeepsNoEdgeOfTheOtherMould",
                "turntable-both input level delay=0,0 debounce=10 | open 0, tick 15, open 3, door 100, tick 15, close",
-               "input 3: edge kept", 4}),
+               "input 3: edge kept", 4},
+        // Under the external trigger the set of pictures of the left mould's opening waits for the
+        // one camera whose newest picture is of the right mould's later opening: no camera is left
+        // to name, and no point is held for one (they were held "until the cameras deliver", naming
+        // none).
+        LogRow{"theSetHoldsNoPointForACameraOfALaterOpeningAlone",
+               "turntable-both external level delay=0,0 | open 3, pic all, off 3, open 0, pic 2, open 3, off 0, tick 7, "
+               "pic all, tick 3",
+               "held until the cameras deliver", 2}),
     CaseName());
 
 // The README: "With the mould closed ... the door's edge checks nothing". The draw opens the door
