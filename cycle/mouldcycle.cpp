@@ -756,7 +756,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (keptStart && m_opening.lasts() && m_opening.input == k)
                 m_opening.stageEdges |= keptStages;
             // (So are those kept while its edge was in its debounce, the other mould's cycle running.)
-            if (starts && !keptStart && m_keptStarts == 0 && m_opening.lasts() && m_opening.input == k)
+            if (starts)
                 m_opening.stageEdges |= std::exchange(m_keptStageEdges, 0);
             if (startsTheStart && m_opening.startStages != 0) {
                 for (int i = 0; i < 8; ++i) {

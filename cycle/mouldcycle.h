@@ -259,14 +259,14 @@ private:
     // An edge of input k the cycle does not take now (why): kept for its own opening when it is
     // another mould-open input's, else said not taken.
     void edgeNotTaken(int k, const char* why);
-    // A stage's edge (input k) that comes while another mould-open input's edge is kept (or, its
-    // opening the newer, in its debounce) came in that opening too, whose cycle has not begun: kept
-    // for it as well, its stage entered once that cycle begins.
+    // A stage's edge (input k) that comes while another mould-open input's edge is kept (or in its
+    // debounce) came in that opening too, whose cycle has not begun: kept for it as well, its stage
+    // entered once that cycle begins.
     void keepStageEdgeForKeptStarts(int k);
-    // Another mould-open input whose edge is in its debounce (or whose off is shorter than a closing
-    // before its edge was taken), its opening newer than the running cycle's: a stage's edge that
-    // comes then came in that opening, whose cycle has not begun. -1: none.
-    int newerStartWaits() const;
+    // A mould-open input whose edge is in its debounce (or whose off is shorter than a closing
+    // before its edge was taken): a stage's edge that comes then came in that input's opening, whose
+    // cycle has not begun. -1: none.
+    int startEdgeWaits() const;
     // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
     // taken now.
     bool runningCycleDone() const;

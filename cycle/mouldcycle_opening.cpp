@@ -176,7 +176,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
         }
         m_keptStarts &= ~(1 << k);
-        if (m_keptStarts == 0 && newerStartWaits() < 0)
+        if (m_keptStarts == 0 && startEdgeWaits() < 0)
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
@@ -985,17 +985,17 @@ void MouldCycle::edgeNotTaken(int k, const char* why)
 
 void MouldCycle::keepStageEdgeForKeptStarts(int k)
 {
-    if ((m_keptStarts == 0 && newerStartWaits() < 0) || startsCycle(k) || !startsStagePoint(k))
+    if ((m_keptStarts == 0 && startEdgeWaits() < 0) || startsCycle(k) || !startsStagePoint(k))
         return;
     if (!(m_keptStageEdges & (1 << k)))
         qInfo("input %d: edge kept for its opening", k);
     m_keptStageEdges |= 1 << k;
 }
 
-int MouldCycle::newerStartWaits() const
+int MouldCycle::startEdgeWaits() const
 {
     for (int k = 0; k < 8; ++k)
-        if (startWaitsFor(k) && m_levels.opening(k) > m_opening.number)
+        if (startWaitsFor(k))
             return k;
     return -1;
 }
@@ -1205,7 +1205,7 @@ void MouldCycle::doorTriggersMould()
         for (int k = 0; k < 8; ++k) {
             if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
                 continue;
-            bool laterClosed = m_opening.closed;
+            bool laterClosed = false;
             for (int j = 0; j < 8; ++j)
                 laterClosed = laterClosed
                     || (m_levels.closedOpening(j) == m_cycleOf[j] && m_cycleOrder[j] > m_cycleOrder[k]);
