@@ -263,10 +263,10 @@ private:
     // debounce) came in that opening too, whose cycle has not begun: kept for it as well, its stage
     // entered once that cycle begins.
     void keepStageEdgeForKeptStarts(int k);
-    // A mould-open input whose edge is in its debounce (or whose off is shorter than a closing
+    // A mould-open input's edge is kept, or in its debounce (or its off is shorter than a closing
     // before its edge was taken): a stage's edge that comes then came in that input's opening, whose
-    // cycle has not begun. -1: none.
-    int startEdgeWaits() const;
+    // cycle has not begun.
+    bool startEdgeWaits() const;
     // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
     // taken now.
     bool runningCycleDone() const;
@@ -598,6 +598,8 @@ private:
     int setUnderWay() const;
     // Under the external trigger, the standard machine's "separate Detection signal".
     bool separatePictures() const;
+    // ... or the turntable's with both moulds: pictures of two mould-open inputs' openings.
+    bool twoInputsPictures() const;
     // Grabs again the cameras of slot v without a frame since its base; true when every camera
     // delivered one.
     bool framesFresh(int v);

@@ -176,7 +176,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
         }
         m_keptStarts &= ~(1 << k);
-        if (m_keptStarts == 0 && startEdgeWaits() < 0)
+        if (!startEdgeWaits())
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));
@@ -631,7 +631,7 @@ int MouldCycle::staleCameras(int v) const
     // With "separate Detection signal" nor does one whose newest picture is of an earlier opening
     // alone: taken while the cycle's input was off for less than a closing, input 2's opening on
     // (on the turntable with both moulds, the other mould's opening).
-    if ((separatePictures() || (gpWPara->extTrigger != 0 && bothMoulds())) && m_opening.number != 0)
+    if (twoInputsPictures() && m_opening.number != 0)
         for (int c = 0; c < cameras(); ++c)
             if (m_pictureOf[c] != 0 && m_pictureOf[c] < m_opening.number
                 && !(m_opening.pictures.delivered(m_opening.number) & (1 << c)))
@@ -651,6 +651,11 @@ int MouldCycle::setUnderWay() const
 bool MouldCycle::separatePictures() const
 {
     return gpWPara->extTrigger != 0 && gpWPara->separateSignal == 1 && type() == 0;
+}
+
+bool MouldCycle::twoInputsPictures() const
+{
+    return separatePictures() || (gpWPara->extTrigger != 0 && bothMoulds());
 }
 
 int MouldCycle::camerasOfALaterOpening() const
@@ -676,7 +681,7 @@ int MouldCycle::camerasOfThisOpeningBefore(int number) const
     // by one of input 2's opening alone took the machine's trigger in it all the same; so did, on
     // the turntable with both moulds, one whose picture of an opening was replaced by one of the
     // other mould's opening alone.)
-    if (!(separatePictures() || (gpWPara->extTrigger != 0 && bothMoulds())) || number == 0)
+    if (!twoInputsPictures() || number == 0)
         return 0;
     int before = 0;
     for (int c = 0; c < cameras(); ++c)
@@ -985,19 +990,21 @@ void MouldCycle::edgeNotTaken(int k, const char* why)
 
 void MouldCycle::keepStageEdgeForKeptStarts(int k)
 {
-    if ((m_keptStarts == 0 && startEdgeWaits() < 0) || startsCycle(k) || !startsStagePoint(k))
+    if (!startEdgeWaits() || startsCycle(k) || !startsStagePoint(k))
         return;
     if (!(m_keptStageEdges & (1 << k)))
         qInfo("input %d: edge kept for its opening", k);
     m_keptStageEdges |= 1 << k;
 }
 
-int MouldCycle::startEdgeWaits() const
+bool MouldCycle::startEdgeWaits() const
 {
+    if (m_keptStarts != 0)
+        return true;
     for (int k = 0; k < 8; ++k)
         if (startWaitsFor(k))
-            return k;
-    return -1;
+            return true;
+    return false;
 }
 
 bool MouldCycle::runningCycleDone() const
