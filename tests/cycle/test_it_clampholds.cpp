@@ -834,6 +834,9 @@ protected:
         ASSERT_TRUE(setInput(3, true)) << "the program did not read B open";
         late = inputsLastReadMs() - fall >= kClosingTenths * 100 / 2;
         if (external && !late) {
+            // Pictures the pass that read B's input grabs count as taken before its edge (the
+            // program cannot order them within one pass): B's are triggered once a later pass ran.
+            ASSERT_TRUE(aPassRan()) << "the program did not read input 7";
             ASSERT_TRUE(triggerOnce({0, 1}));
         }
     }
