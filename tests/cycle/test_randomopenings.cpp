@@ -4027,7 +4027,25 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"input0sEdgeWaitsForTheDoorsCheckOfInput2sOpening",
             "standard separate input level mould-ng-pulse delay=5,0 debounce=7 door-trigger | open 2, wait 641, "
             "open 0, door, tick 14, close 2",
+            0, 3},
+        // ... (seed 848,965) input 2's edge, which would begin its cycle on the pictures that stood for
+        // input 0's edge, waits for the check of input 0's opening after a camera came back.
+        Row{"input2sEdgeWaitsForTheDoorsCheckOfInput0sOpeningExternal",
+            "standard semi-auto separate external level delay=0,0 debounce=5 door-trigger | pic all, tick 1, open 0, "
+            "lose 2, open 2, tick 3, back 2, door 707, pic all, tick 7, close",
             0, 3}),
+    CaseName());
+
+// ... and under the external trigger (seed 104,845) input 0's edge in input 2's opening: the door's
+// check of input 2's opening waits for pictures the cameras never take, and the closings end what is
+// left, no verdict given (input 0's cycle began, the check was not taken, "the running cycle is of
+// another opening than the door's", and input 2's opening closed with it never judged).
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalDoorsCheckKeepsTheOtherEdgeExternal, RandomOpeningLogRows,
+    ::testing::Values(LogRow{"input0sEdgeWaitsForTheDoorsCheckOfInput2sOpening",
+                             "standard separate external pulse delay=0,0 debounce=7 door-trigger | open 2, wait 659, "
+                             "open 0, door, tick 6, close 0, off 2, wait 755",
+                             "the safety door's check not taken", 0}),
     CaseName());
 
 // The edge kept for the door's check is taken once, after that check's verdict: it is not taken and
