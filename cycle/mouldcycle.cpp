@@ -638,12 +638,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const int bit = 1 << k;
             // Another mould-open input's edge kept for its opening is taken once the running cycle's
             // points are done, with its input on.
-            const bool keptStart = (m_keptStarts & bit) && runningCycleDone() && gpControlIO->IOState(0, k);
+            const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
+                && gpControlIO->IOState(0, k);
             const bool latched = w.latchedInputs[k] || keptStart;
             const bool kept = (m_opening.stageEdges & bit) != 0;
             if (!(latched || kept || k == picturesEdge))
                 continue;
             m_keptStarts &= ~bit;
+            m_keptForTheDoor[k] = -1;
             int keptStages = 0;
             if (keptStart) {
                 qInfo("input %d: its edge kept for the opening is taken", k);
@@ -683,6 +685,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (starts && !pictures && k != m_opening.input && !runningCycleDone()
                 && (!startsPointStillDue(k) || m_opening.reMoldPending()) && keepsStartEdge(k))
                 continue;
+            // So is one that would begin a cycle of its own while the safety door's check of the
+            // running cycle's opening is still to come (the door's edge in its debounce): its cycle
+            // would leave that check to no opening. It is taken once that check is judged.
+            if (starts && !pictures && k != m_opening.input && m_doorOpening == m_opening.number && doorsCheckDue()
+                && keepsStartEdge(k)) {
+                m_keptForTheDoor[k] = m_levels.opening(k);
+                continue;
+            }
             m_opening.stageEdges &= ~bit;
             if (starts)
                 endManualCheckFor(k);

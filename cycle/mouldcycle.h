@@ -270,6 +270,11 @@ private:
     // The running cycle has nothing left to judge (or no opening of it lasts): a kept start edge is
     // taken now.
     bool runningCycleDone() const;
+    // The safety door closed in the running cycle's opening, its edge not taken yet: its check of
+    // that opening's mould is still to judge.
+    bool doorsCheckDue() const;
+    // Input k's edge, kept while that check was still to come, is taken now: the check is judged.
+    bool doorsCheckJudged(int k) const;
     // Every picture delivered of input k's opening is of input other's opening too.
     bool picturesAlsoOf(int k, int other) const;
     // Input k starts a point of the running cycle still to judge.
@@ -737,6 +742,7 @@ private:
     int m_doorOpening = 0;                          // the opening the safety door closed in (its edge seen), 0: none
     bool m_doorOfTheStart = false;                  // it closed before the cycle of a start that found the mould open began
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings
+    int m_keptForTheDoor[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // ... by input: its opening whose edge is kept for the door's check alone, -1: none
     int m_startFoundOpen = 0;                       // start inputs on at a start of its own, its cycle not begun
     int m_keptAtResolution[8] = {};                 // by start input: the opening that came during the alarm, its edge kept at the resolution
     int m_keptStageEdges = 0;                       // ... and the stage edges that came meanwhile, kept for them too

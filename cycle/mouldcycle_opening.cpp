@@ -1014,11 +1014,21 @@ bool MouldCycle::runningCycleDone() const
     // (The safety door closed in the running cycle's opening, its edge still in its debounce: its
     // check of that opening's mould is one of the cycle's points still to judge.)
     // (Closed before the cycle of a start that found the mould open began: of that cycle's opening.)
-    const bool doorsOpening = m_doorOpening == m_opening.number || m_doorOfTheStart;
-    const bool doorsCheckDue = doorsOpening && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]);
     return (m_opening.stageCameraMask[0] | m_opening.stageCameraMask[1]) == 0 && !cycleBusy()
         && !m_opening.reMoldPending() && m_opening.alarmHeld == 0 && m_opening.reMoldHeld < 0
-        && w.resultState != ResultState::NgAlarmStop && !doorsCheckDue;
+        && w.resultState != ResultState::NgAlarmStop && !doorsCheckDue();
+}
+
+bool MouldCycle::doorsCheckDue() const
+{
+    const bool doorsOpening = m_doorOpening == m_opening.number || m_doorOfTheStart;
+    return m_opening.lasts() && doorsOpening && (w.debounceTimers[1]->isActive() || w.latchedInputs[1]);
+}
+
+bool MouldCycle::doorsCheckJudged(int k) const
+{
+    // (Kept so in the opening its input is on in: an edge kept so before is of an earlier opening.)
+    return m_levels.opening(k) == m_keptForTheDoor[k] && !doorsCheckDue();
 }
 
 void MouldCycle::takeKeptStarts()

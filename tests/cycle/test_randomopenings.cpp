@@ -3631,13 +3631,14 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate input level delay=0,0 debounce=10 door-trigger | open 0, open 2, door 164, tick 1, off 2, "
             "wait 1266",
             0, 2},
-        // Rule 1: the door closed in input 0's opening during its product's alarm; the answer began
-        // input 2's cycle before the door's edge was taken: the check is of no later opening (it was
-        // judged as input 0's opening's, and input 2's closed with its mould point never judged).
+        // Rule 1: the door closed in input 0's opening during its product's alarm; the answer takes
+        // input 2's opening before the door's edge is taken: the check is of no later opening (it was
+        // judged as input 0's opening's on input 2's cycle, and input 2's closed with its mould point
+        // never judged). Input 2's edge waits for the check of input 0's opening.
         Row{"theDoorsOpeningsCycleEndedBeforeTheCheck",
             "standard semi-auto separate input level cut-on-alarm delay=0,5 debounce=2 door-trigger | defect 1, open 0, "
             "open 2, door, dontdetectall, tick 3, dontdetect 1 158, close",
-            2, 3},
+            2, 4},
         // Rule 2: under the external trigger the door closed in the left mould's opening before any
         // cycle began (both edges in their debounce); the right mould's cycle, begun by the time the
         // door's edge is taken, is not judged as the door's check on its own pictures.
@@ -4001,6 +4002,68 @@ INSTANTIATE_TEST_SUITE_P(
             "open 0",
             1, 1}),
     CaseName());
+
+// With "separate Detection signal", started by its input: the safety door closed in the opening whose
+// cycle runs, and the other input's edge, whose cycle would begin before the door's edge is taken,
+// is kept until that check is judged. Each with the NG alarms it raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalDoorsCheckKeepsTheOtherEdge, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 680,174): in semi-auto input 2's edge began its cycle, its mould stage with
+        // it, in the door's debounce: the door's check was not taken, "the cycle of a later opening
+        // runs", and input 0's opening closed with its check never judged.
+        Row{"input2sEdgeWaitsForTheDoorsCheckOfInput0sOpening",
+            "standard semi-auto separate input level delay=0,0 debounce=6 door-trigger | open 0, tick 1, door 250, "
+            "open 2, door, tick 14, close 0",
+            0, 3},
+        // ... (seed 706,601) input 0's input back on after an off shorter than a closing first.
+        Row{"input2sEdgeWaitsForTheDoorsCheckOfInput0sOpeningBackOn",
+            "standard semi-auto separate input level delay=0,0 debounce=9 door-trigger | open 2, tick 14, close, "
+            "open 2, open 0, blip 603, door, tick 12, close",
+            0, 4},
+        // ... and (seed 179,698) input 0's edge in input 2's opening, which begins a cycle of its own:
+        // it is taken once the check of input 2's opening is judged, not once input 2's cycle, whose
+        // points it starts, has none left.
+        Row{"input0sEdgeWaitsForTheDoorsCheckOfInput2sOpening",
+            "standard separate input level mould-ng-pulse delay=5,0 debounce=7 door-trigger | open 2, wait 641, "
+            "open 0, door, tick 14, close 2",
+            0, 3},
+        // ... (seed 848,965) input 2's edge, which would begin its cycle on the pictures that stood for
+        // input 0's edge, waits for the check of input 0's opening after a camera came back.
+        Row{"input2sEdgeWaitsForTheDoorsCheckOfInput0sOpeningExternal",
+            "standard semi-auto separate external level delay=0,0 debounce=5 door-trigger | pic all, tick 1, open 0, "
+            "lose 2, open 2, tick 3, back 2, door 707, pic all, tick 7, close",
+            0, 3}),
+    CaseName());
+
+// ... and under the external trigger (seed 104,845) input 0's edge in input 2's opening: the door's
+// check of input 2's opening waits for pictures the cameras never take, and the closings end what is
+// left, no verdict given (input 0's cycle began, the check was not taken, "the running cycle is of
+// another opening than the door's", and input 2's opening closed with it never judged).
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalDoorsCheckKeepsTheOtherEdgeExternal, RandomOpeningLogRows,
+    ::testing::Values(LogRow{"input0sEdgeWaitsForTheDoorsCheckOfInput2sOpening",
+                             "standard separate external pulse delay=0,0 debounce=7 door-trigger | open 2, wait 659, "
+                             "open 0, door, tick 6, close 0, off 2, wait 755",
+                             "the safety door's check not taken", 0}),
+    CaseName());
+
+// The edge kept for the door's check is taken once, after that check's verdict: it is not taken and
+// kept again on every pass of the door's debounce.
+TEST(RandomOpenings, TheEdgeKeptForTheDoorsCheckIsTakenAfterIt)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse("standard semi-auto separate input level delay=0,0 debounce=6 door-trigger | open 0, "
+                              "tick 1, door 250, open 2, door, tick 14, close 0",
+                              &script));
+    const Outcome o = playScript(script, true);
+    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach)) << "\n" << qPrintable(o.log.join('\n'));
+    const QStringList taken = o.log.filter("input 2: its edge kept for the opening is taken");
+    ASSERT_EQ(taken.size(), 1) << qPrintable(o.log.join('\n'));
+    const int check = o.log.indexOf(QRegularExpression(".*slot 1, point Mold: judged.*"));
+    ASSERT_GE(check, 0) << qPrintable(o.log.join('\n'));
+    EXPECT_GT(o.log.indexOf(taken.front()), check) << qPrintable(o.log.join('\n'));
+}
 
 // The door closed in the left mould's opening, still open after the right one closed: its check
 // judges the left mould's point, also when the left mould's input is off (shorter than a closing)
