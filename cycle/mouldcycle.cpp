@@ -630,7 +630,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
     // (With "separate Detection signal", input 0 they stand for with an edge of its own latched too,
     // kept through a camera hold with input 2's: its edge is taken in its opening's turn, before
     // input 2's of a later opening, whose cycle it would take over.)
-    const int last = type() == 0 && picturesEdge >= 0 && w.latchedInputs[picturesEdge] ? -1 : picturesEdge;
+    // (So is the edge of the input they stand for kept for its opening, the cycle it waited for done
+    // before they came: another input's edge of a later opening is not taken before it.)
+    const bool keptBefore = picturesEdge >= 0 && (m_keptStarts & (1 << picturesEdge)) && runningCycleDone();
+    const int last = (type() == 0 && picturesEdge >= 0 && w.latchedInputs[picturesEdge]) || keptBefore ? -1 : picturesEdge;
     for (const bool starts : {true, false}) {
         for (int k : dispatchOrder(last)) {
             if (startsCycle(k) != starts)
