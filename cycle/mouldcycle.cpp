@@ -646,6 +646,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool kept = (m_opening.stageEdges & bit) != 0;
             if (!(latched || kept || k == picturesEdge))
                 continue;
+            const bool keptFor = (m_keptStarts & bit) != 0;
             m_keptStarts &= ~bit;
             int keptStages = 0;
             if (keptStart) {
@@ -746,7 +747,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (!starts && edgeCollides(k))
                 continue;
-            if (kept)
+            // (So is a start edge kept for its opening whose cycle its pictures begin.)
+            if (kept || (pictures && keptFor))
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give
             // no edge of their own; each counts as its edge once, after the cycle start.

@@ -2337,7 +2337,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theKeptLeftEdgeBeforeTheRightEdgeOfALaterOpeningExternal",
             "turntable-both semi-auto external level delay=0,0 debounce=6 | open 3, tick 13, open 0, stage, close 3, "
             "open 3, tick 7, pic all, wait 250, off 0, wait 717",
-            0, 4}),
+            0, 4},
+        // Rule 5: under the external trigger the left edge is kept while the right cycle waits for its
+        // stage, and the pictures of both openings begin the left cycle: the kept edge is taken with
+        // them, and the missing-input watch runs from that cycle start (the log did not say the kept
+        // edge was taken, and the watch's warning seemed to come late).
+        Row{"theKeptLeftEdgeTakenWithThePicturesThatBeginItsCycleExternal",
+            "turntable-both semi-auto external level delay=0,0 itime=4 product-off | open 3, open 0, tick 21, tick 1, "
+            "pic all defect, wait 1, tick 19, close 3, stage, tick 5",
+            1, 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
