@@ -773,6 +773,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                         else
                             qInfo("input %d: on at the start, taken as its edge after the cycle start", i);
                         m_opening.stageEdges |= 1 << i;
+                        // (The other opening the start found open, its edge kept until this cycle's
+                        // points are done: on at the start, the stage input is that opening's too.)
+                        if ((m_keptStarts & m_startFoundOpen & ~(1 << k)) && !(m_keptStageEdges & (1 << i))) {
+                            qInfo("input %d: edge kept for its opening", i);
+                            m_keptStageEdges |= 1 << i;
+                        }
                     }
                 }
                 m_opening.startStages = 0;

@@ -2345,7 +2345,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theKeptLeftEdgeTakenWithThePicturesThatBeginItsCycleExternal",
             "turntable-both semi-auto external level delay=0,0 itime=4 product-off | open 3, open 0, tick 21, tick 1, "
             "pic all defect, wait 1, tick 19, close 3, stage, tick 5",
-            1, 1}),
+            1, 1},
+        // Rule 1: a start finds both moulds open with the stage's input on, both edges kept through
+        // short offs: the right cycle takes the stage input on at the start as its edge, and it is
+        // the left opening's too, entered once the left cycle begins (the left opening closed with its
+        // mould point never judged, the clamp released in it).
+        Row{"theStageOnAtTheStartIsTheKeptLeftOpeningsToo",
+            "turntable-both semi-auto input level precut=9 delay=0,0 debounce=6 | stop, open 3, open 0, stage, start no, "
+            "tick 3, door, wait 1, blip 115, wait 850, close",
+            0, 4}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
