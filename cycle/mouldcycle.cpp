@@ -630,7 +630,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
     // (With "separate Detection signal", input 0 they stand for with an edge of its own latched too,
     // kept through a camera hold with input 2's: its edge is taken in its opening's turn, before
     // input 2's of a later opening, whose cycle it would take over.)
-    const int last = type() == 0 && picturesEdge >= 0 && w.latchedInputs[picturesEdge] ? -1 : picturesEdge;
+    // (So is the edge of the input they stand for kept for its opening, the cycle it waited for done
+    // before they came: another input's edge of a later opening is not taken before it.)
+    const bool keptBefore = picturesEdge >= 0 && (m_keptStarts & (1 << picturesEdge)) && runningCycleDone();
+    const int last = (type() == 0 && picturesEdge >= 0 && w.latchedInputs[picturesEdge]) || keptBefore ? -1 : picturesEdge;
     for (const bool starts : {true, false}) {
         for (int k : dispatchOrder(last)) {
             if (startsCycle(k) != starts)
@@ -644,6 +647,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool kept = (m_opening.stageEdges & bit) != 0;
             if (!(latched || kept || k == picturesEdge))
                 continue;
+            const bool keptFor = (m_keptStarts & bit) != 0;
             m_keptStarts &= ~bit;
             m_keptForTheDoor[k] = -1;
             int keptStages = 0;
@@ -753,7 +757,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             }
             if (!starts && edgeCollides(k))
                 continue;
-            if (kept)
+            // (So is a start edge kept for its opening whose cycle its pictures begin.)
+            if (kept || (pictures && keptFor))
                 qInfo("input %d: its edge kept for the opening is taken", k);
             // The cycle of a start into the open mould: the stage inputs that start found on give
             // no edge of their own; each counts as its edge once, after the cycle start.
@@ -778,6 +783,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                         else
                             qInfo("input %d: on at the start, taken as its edge after the cycle start", i);
                         m_opening.stageEdges |= 1 << i;
+                        // (The other opening the start found open, its edge kept until this cycle's
+                        // points are done: on at the start, the stage input is that opening's too.)
+                        if ((m_keptStarts & m_startFoundOpen & ~(1 << k)) && !(m_keptStageEdges & (1 << i))) {
+                            qInfo("input %d: edge kept for its opening", i);
+                            m_keptStageEdges |= 1 << i;
+                        }
                     }
                 }
                 m_opening.startStages = 0;

@@ -176,7 +176,9 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
             unbegunPointsEndUnjudged(bothMoulds() ? k : -1);
         }
         m_keptStarts &= ~(1 << k);
-        if (!startEdgeWaits())
+        // (Another input's start edge whose debounce ended in this read is still to be taken: the
+        // stage edges kept for it are its opening's.)
+        if (!startEdgeWaits() && latchedStartEdge() < 0)
             m_keptStageEdges = 0;
         forgotten |= pictures.delivered(m_levels.closedOpening(k));
         pictures.forget(m_levels.closedOpening(k));

@@ -2327,7 +2327,33 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theRightEdgeWhoseDebounceEndsAtTheLeftClosing",
             "turntable-both input level delay=28,0 debounce=5 | mute 2, open 0, tick 14, close, open 0, tick 7, unmute "
             "2, open 3, off 0, tick 29, close",
-            0, 3}),
+            0, 3},
+        // Rule 1: under the external trigger the left edge is kept while the right cycle waits for its
+        // pictures, the right opening closes and opens again, and the pictures come with both moulds
+        // open: the kept left edge, its cycle no longer waited for, begins the left cycle first, and the
+        // right edge is kept for its opening until the left points are done (the right edge began its
+        // cycle first, the pictures then stood for the left edge in the right opening, and the left
+        // opening closed with its mould point never judged, the clamp released in it).
+        Row{"theKeptLeftEdgeBeforeTheRightEdgeOfALaterOpeningExternal",
+            "turntable-both semi-auto external level delay=0,0 debounce=6 | open 3, tick 13, open 0, stage, close 3, "
+            "open 3, tick 7, pic all, wait 250, off 0, wait 717",
+            0, 4},
+        // Rule 5: under the external trigger the left edge is kept while the right cycle waits for its
+        // stage, and the pictures of both openings begin the left cycle: the kept edge is taken with
+        // them, and the missing-input watch runs from that cycle start (the log did not say the kept
+        // edge was taken, and the watch's warning seemed to come late).
+        Row{"theKeptLeftEdgeTakenWithThePicturesThatBeginItsCycleExternal",
+            "turntable-both semi-auto external level delay=0,0 itime=4 product-off | open 3, open 0, tick 21, tick 1, "
+            "pic all defect, wait 1, tick 19, close 3, stage, tick 5",
+            1, 1},
+        // Rule 1: a start finds both moulds open with the stage's input on, both edges kept through
+        // short offs: the right cycle takes the stage input on at the start as its edge, and it is
+        // the left opening's too, entered once the left cycle begins (the left opening closed with its
+        // mould point never judged, the clamp released in it).
+        Row{"theStageOnAtTheStartIsTheKeptLeftOpeningsToo",
+            "turntable-both semi-auto input level precut=9 delay=0,0 debounce=6 | stop, open 3, open 0, stage, start no, "
+            "tick 3, door, wait 1, blip 115, wait 850, close",
+            0, 4}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2372,6 +2398,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeKeptForTheLeftEdgeThroughTheRightClosing",
             "turntable-both semi-auto input pulse delay=0,0 debounce=2 | open 3, tick 3, open 0, stage, wait 150, off 3, "
             "wait 10, off 0, wait 50, open 0, wait 100, off 0, wait 50, open 0, tick 5, close",
+            0, 3},
+        // Rule 1: the stage's edge is kept for the left opening while its edge back on is in its
+        // debounce, and that debounce ends in the read of the right mould's closing: the left edge is
+        // still to be taken, and the kept stage's edge enters its stage once the left cycle begins
+        // (the right closing dropped it, and the left opening closed with its mould point never
+        // judged, the clamp released in it).
+        Row{"theStageEdgeKeptForTheLeftEdgeWhoseDebounceEndsInTheRightClosing",
+            "turntable-both semi-auto input pulse delay=0,0 debounce=6 | open 3, tick 10, open 0, blip 503, stage, "
+            "blip 102, close 3, wait 67, close",
             0, 3}),
     CaseName());
 
