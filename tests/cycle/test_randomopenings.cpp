@@ -4050,6 +4050,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorsCheckHeldByTheAlarmEndsAtTheClosingTheNextOpeningTaken",
             "two-colour-left external level mould-ng-pulse delay=0,0 door-trigger | open, door 1444, tick 1, "
             "pic all defect prod, tick 1, close, open, pic all, blip 33",
+            1, 3},
+        // (The bench, seed 755,131: the door closed before the product's NG alarm, its edge taken in
+        // the alarm as the skip after the door, checks nothing; the mould point's own delay, judged
+        // on templates learnt meanwhile, has its verdict from the region check, the mould closed or
+        // not.)
+        Row{"theDoorsSkipOfAnAlarmAfterTheDoorLeavesNoCheckDue",
+            "standard input level mould-ng-pulse delay=22,21 debounce=9 door-trigger skip-after-door | open, tick 22, "
+            "defect 2, door 170, tick 30, resample editor, close",
             1, 3}),
     CaseName());
 
