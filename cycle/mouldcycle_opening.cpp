@@ -246,9 +246,14 @@ void MouldCycle::endOpening()
         for (int k = 0; k < 8; ++k)
             if ((m_opening.stageEdges & (1 << k)) && slotTriggeredBy(v, k)) {
                 pointEndsUnjudged(v, pointOfSlot(v));
+                ending |= 1 << v;
                 break;
             }
     m_opening.stageEdges = 0;
+    // So does the safety door's check its NG alarm held or that waited for the input of its opening
+    // back on: the mould point ends unjudged, said so like the points the alarm held.
+    if (std::exchange(m_opening.doorEdge, false) && !(ending & (1 << 1)))
+        pointEndsUnjudged(1, pointOfSlot(1));
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
     // or of the next opening. Its NG stands: beside the alarm of another point that held it, while
     // that alarm stands; once it was resolved, as when the re-detections are spent (its alarm).

@@ -1543,6 +1543,13 @@ private:
                 t->doorDue = false;
                 t->doorTakenAt = -1;
             }
+        // "... and where the edge skips the product's NG, with that setting, the skip is all it does":
+        // the door that closed before the alarm, its edge taken in it as the skip, checks nothing.
+        if (!reCheck)
+            if (Track* t = trackOf(m_doorLast.opening); t && t->doorDue && t->doorClosedAt == m_doorLast.closedAt) {
+                t->doorDue = false;
+                t->doorTakenAt = -1;
+            }
         if (reCheck)
             reDetect(true, host.alarmId);
         else

@@ -294,7 +294,9 @@ enum class OpenFault {
     // judged nor said closed before it was judged. (A stage input on at a start that the start
     // cycle's NG alarm keeps for the opening is said kept: mended, rows
     // TwoInputsExternalAndReleasing.) (The opening that came during an alarm, or
-    // under the production-count stop, begins in the event that ends it, in every style.)
+    // under the production-count stop, begins in the event that ends it, in every style.) (The
+    // door's check a product's NG alarm held, which the closing ended without a word, is said
+    // "closed before it was judged": mended, rows ReleasingStylesTheDoorsCheck.)
     ReleasingStylesOpeningNeverJudged,
     Count
 };
@@ -4116,6 +4118,64 @@ TEST(RandomOpenings, TheDoorsCheckOfTheLeftMouldStillOpenJudgesTheLeftMould)
         const QStringList verdicts = o.log.filter(": judged ");
         ASSERT_FALSE(verdicts.isEmpty()) << row;
         EXPECT_TRUE(verdicts.last().contains("point Left mold: judged")) << row << "\n" << qPrintable(o.log.join('\n'));
+    }
+}
+
+// Where the cycle start holds nothing (the mould-NG pulse), the safety door's check that an NG alarm
+// of the product held was ended by the closing without a word: the opening closed, the clamp
+// released after the door, its check neither judged nor "closed before it was judged". The closing
+// now ends it as it ends the points the alarm holds. Each with the NG alarms it raises and the
+// judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    ReleasingStylesTheDoorsCheck, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 548,362): in semi-auto, the mould's stage never entered.
+        Row{"theDoorsCheckHeldByTheAlarmEndsAtTheClosing",
+            "standard semi-auto input level mould-ng-pulse delay=4,0 debounce=6 door-trigger | open, defect 1, tick 2, "
+            "tick 3, door, tick 15, close",
+            1, 2},
+        // ... (seed 302,931) under the external trigger, the product's re-detection waiting.
+        Row{"theDoorsCheckHeldByTheAlarmEndsAtTheClosingExternal",
+            "standard semi-auto external level mould-ng-pulse delay=5,0 debounce=10 door-trigger | open, tick 27, "
+            "pic 1 defect, pic 2 defect, door, tick 15, close, dontdetectall",
+            1, 2},
+        // ... (seed 472,073) on the two-colour machine, after a camera hold.
+        Row{"theDoorsCheckHeldByTheAlarmEndsAtTheClosingAfterACameraHold",
+            "two-colour-left input level cameras=3 mould-ng-pulse delay=5,0 debounce=8 door-trigger | open, mute 3, "
+            "tick 28, unmute 3, door 113, defect 2 prod, tick 11, close",
+            1, 2},
+        // ... (seed 620,882) the next opening coming during the alarm, taken at its resolution.
+        Row{"theDoorsCheckHeldByTheAlarmEndsAtTheClosingTheNextOpeningTaken",
+            "two-colour-left external level mould-ng-pulse delay=0,0 door-trigger | open, door 1444, tick 1, "
+            "pic all defect prod, tick 1, close, open, pic all, blip 33",
+            1, 3},
+        // (The bench, seed 755,131: the door closed before the product's NG alarm, its edge taken in
+        // the alarm as the skip after the door, checks nothing; the mould point's own delay, judged
+        // on templates learnt meanwhile, has its verdict from the region check, the mould closed or
+        // not.)
+        Row{"theDoorsSkipOfAnAlarmAfterTheDoorLeavesNoCheckDue",
+            "standard input level mould-ng-pulse delay=22,21 debounce=9 door-trigger skip-after-door | open, tick 22, "
+            "defect 2, door 170, tick 30, resample editor, close",
+            1, 3}),
+    CaseName());
+
+// ... and the closing says so once for the mould point, which the alarm held too or whose kept stage
+// edge was still to start it.
+TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
+{
+    const char* rows[] = {
+        "standard input level mould-ng-pulse delay=5,30 debounce=6 door-trigger | open, tick 7, defect 1, tick 2, door, "
+        "tick 15, close",
+        "standard semi-auto input level mould-ng-pulse delay=4,0 debounce=6 door-trigger | open, defect 1, tick 2, "
+        "tick 3, door, tick 8, stage 2, tick 15, close",
+    };
+    for (const char* row : rows) {
+        const Outcome o = playRowKeepingTheRules(row);
+        EXPECT_EQ(o.checked.alarms, 1) << row << "\n" << qPrintable(o.log.join('\n'));
+        EXPECT_EQ(o.log.filter("input 1: the safety door's check held until the NG alarm is resolved").size(), 1)
+            << row << "\n" << qPrintable(o.log.join('\n'));
+        EXPECT_EQ(o.log.filter("slot 1, point Mold: the mould closed before it was judged").size(), 1)
+            << row << "\n" << qPrintable(o.log.join('\n'));
     }
 }
 
