@@ -1210,7 +1210,10 @@ void MouldCycle::doorTriggersMould()
     // Later as the cycles began: the door's opening's cycle ran first.)
     if (!m_opening.lasts())
         for (int k = 0; k < 8; ++k) {
-            if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
+            // (Under the external trigger its cycle may have begun on its pictures, its edge, on after
+            // they came, stood for by them.)
+            if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening
+                || (m_cycleOf[k] != doorOpening && m_stoodForOnLater[k] != doorOpening))
                 continue;
             bool laterClosed = false;
             for (int j = 0; j < 8; ++j)
@@ -1219,6 +1222,9 @@ void MouldCycle::doorTriggersMould()
             if (!laterClosed)
                 continue;
             const int okCounted = m_opening.okCounted;
+            // (Started by its input, the later one's delays still running on its closing end here
+            // unjudged, as at the next opening's edge.)
+            closedOpeningEnds();
             // (Under the external trigger its pictures are those its cameras delivered of it.)
             int base[8];
             for (int c = 0; c < 8; ++c)
