@@ -1195,7 +1195,8 @@ void MouldCycle::doorTriggersMould()
     }
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
-    const int doorOpening = std::exchange(m_doorOpening, 0);
+    // (A later closing of the door, its edge in its debounce, keeps the opening it closed in.)
+    const int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");

@@ -4044,7 +4044,23 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorsCheckThatLearntItsTemplatesIsOfTheDoorsOpening",
             "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
             "resample, blip 23, off 0, wait 156, open 0, off 0, door",
-            0, 1}),
+            0, 1},
+        // Rules 2 and 1 (seeds 710,176, 884,821, 739,950): the door closed again while the check of its
+        // closing before waited for a camera; that check taken while the later closing's edge is in
+        // its debounce, that edge is still of the opening it closed in (it checked the cycle running
+        // then, the other mould's, on that opening's pictures, or released that opening).
+        Row{"aLaterClosingOfTheDoorKeepsItsOpening",
+            "turntable-both input level delay=0,0 debounce=4 door-trigger | open 0, mute 1, wait 396, door, tick 5, "
+            "off 0, open 3, tick 1, door 67, unmute 1, wait 506",
+            0, 2},
+        Row{"aLaterClosingOfTheDoorKeepsItsOpeningTheOtherMouldsCycleAfterIt",
+            "turntable-both input level delay=0,0 debounce=10 door-trigger | mute 1, open 0, tick 22, off 0, open 3, "
+            "door, tick 13, open 0, door, unmute 1, close 0",
+            0, 2},
+        Row{"aLaterClosingOfTheDoorKeepsItsOpeningAfterAStop",
+            "turntable-both external level delay=18,26 debounce=9 door-trigger | open 0, wait 2608, pic all defect, "
+            "tick 1, lose 2, door 119, stop, close, open 3, open 0, back 2, door, pic all, close 0",
+            1, 1}),
     CaseName());
 
 // The door closed in the left mould's opening, still open after the right one closed: its check
