@@ -442,7 +442,9 @@ void MouldCycle::doorCheckHeldByTheAlarm()
 // stays after it (the timed cut after its OK) has the watch over it.
 void MouldCycle::reCheckPass()
 {
-    askReMold();
+    // (Judged as the safety door's check in this pass, OK or its NG alarming: nothing is left to ask.)
+    if (m_opening.reCheckActive)
+        askReMold();
     normalEnd();
 }
 
@@ -679,6 +681,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                      && ((stillToJudge && m_levels.opening(k) <= m_opening.number) || itsOpening))
                     || onAsTheyCame)) {
                 qInfo("input %d: its edge was stood for by the pictures of its opening", k);
+                m_stoodForOnLater[k] = m_levels.opening(k);
                 continue;
             }
             // Another mould-open input's edge while the running cycle still has points to judge (its

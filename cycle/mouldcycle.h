@@ -739,6 +739,7 @@ private:
     int m_cyclesBegun = 0;                          // the cycles the start inputs' edges began
     int m_begunSinceStart[8] = {};                  // by start input: its opening whose cycle its edge began since detection started
     int m_stoodFor[8] = {};                         // by start input: its opening whose edge the external trigger's pictures stood for, on as they came
+    int m_stoodForOnLater[8] = {};                  // ... and the one whose edge, on after they came, they stood for
     int m_doorOpening = 0;                          // the opening the safety door closed in (its edge seen), 0: none
     bool m_doorOfTheStart = false;                  // it closed before the cycle of a start that found the mould open began
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings

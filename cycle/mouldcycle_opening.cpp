@@ -1212,7 +1212,8 @@ void MouldCycle::doorTriggersMould()
     }
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
-    const int doorOpening = std::exchange(m_doorOpening, 0);
+    // (A later closing of the door, its edge in its debounce, keeps the opening it closed in.)
+    const int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
@@ -1227,7 +1228,10 @@ void MouldCycle::doorTriggersMould()
     // Later as the cycles began: the door's opening's cycle ran first.)
     if (!m_opening.lasts())
         for (int k = 0; k < 8; ++k) {
-            if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening || m_cycleOf[k] != doorOpening)
+            // (Under the external trigger its cycle may have begun on its pictures, its edge, on after
+            // they came, stood for by them.)
+            if ((!m_levels.on(k) && !m_levels.falling(k)) || m_levels.opening(k) != doorOpening
+                || (m_cycleOf[k] != doorOpening && m_stoodForOnLater[k] != doorOpening))
                 continue;
             bool laterClosed = false;
             for (int j = 0; j < 8; ++j)
@@ -1236,6 +1240,9 @@ void MouldCycle::doorTriggersMould()
             if (!laterClosed)
                 continue;
             const int okCounted = m_opening.okCounted;
+            // (Started by its input, the later one's delays still running on its closing end here
+            // unjudged, as at the next opening's edge.)
+            closedOpeningEnds();
             // (Under the external trigger its pictures are those its cameras delivered of it.)
             int base[8];
             for (int c = 0; c < 8; ++c)

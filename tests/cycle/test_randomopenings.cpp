@@ -4102,6 +4102,67 @@ TEST(RandomOpenings, TheEdgeKeptForTheDoorsCheckIsTakenAfterIt)
     EXPECT_GT(o.log.indexOf(taken.front()), check) << qPrintable(o.log.join('\n'));
 }
 
+// The turntable with both moulds, the safety door's check ("Safety door trigger detection") of one
+// mould's opening while the other mould's cycle ran or ended: judged once, on that opening's own
+// pictures, and nothing of the other cycle judged after it.
+INSTANTIATE_TEST_SUITE_P(
+    BothMouldsDoorsCheck, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 867,731): under the external trigger the left mould's cycle began on pictures
+        // taken before its input came on, which stood for its edge; the right mould's cycle began
+        // later and closed first: the door's check is of the left mould still open (it was not taken,
+        // "no opening of the mould under way", and the mould closed with its check never judged).
+        Row{"theDoorsCheckOfTheLeftMouldWhosePicturesStoodForItsEdge",
+            "turntable-both external level delay=0,0 door-trigger | pic all, tick 1, open 0, open 3, pic all, off 3, "
+            "door 230, wait 246, close",
+            0, 5},
+        // Rule 4 (seeds 702,563, 269,142): started by its input, the right mould's product delay ran on
+        // past its closing; the door's check of the left mould still open ends it unjudged (it was
+        // judged at its end as the left mould's product, a second time in that opening).
+        Row{"theClosedMouldsDelayEndsAtTheDoorsCheckOfTheOtherMould",
+            "turntable-both semi-auto input level delay=36,0 debounce=7 door-trigger | stage, open 0, open 3, tick 22, "
+            "tick 25, close 3, door, tick 22",
+            0, 4},
+        Row{"theClosedMouldsDelayEndsAtTheDoorsCheckOfTheOtherMouldAfterAStart",
+            "turntable-both input level delay=36,0 door-trigger | stop 529, open 0, open 3, start yes, tick 27, "
+            "door 3928, close 3, door, close",
+            0, 5},
+        // Rule 3 (seeds 634,426, 486,425): a Re-Mold re-detection judged OK as the door's check is
+        // asked no more (the pass asked it again, and its input's fall then made an NG stand that no
+        // verdict had judged, an alarm without an NG).
+        Row{"aReDetectionJudgedOkAsTheDoorsCheckIsAskedNoMore",
+            "turntable-both external level remold=2 delay=0,0 door-trigger | open 0, open 3, pic all defect mould, "
+            "tick 6, pic all, dontdetectall, door, close 3",
+            1, 7},
+        Row{"aReDetectionJudgedOkAsTheDoorsCheckIsAskedNoMoreOneMould",
+            "turntable-both external level remold=2 delay=4,0 debounce=6 door-trigger | open 0, pic all defect, door, "
+            "door 250, open 3, tick 12, pic all, close 3",
+            1, 4},
+        // The bench, rule 1 (seed 392,509): the door's check of the right mould still open, the left
+        // one's cycle closed, learnt its templates after "Resample": its OK is that opening's (it was
+        // taken for the left mould's closed opening, and the release for one without its OK).
+        Row{"theDoorsCheckThatLearntItsTemplatesIsOfTheDoorsOpening",
+            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
+            "resample, blip 23, off 0, wait 156, open 0, off 0, door",
+            0, 1},
+        // Rules 2 and 1 (seeds 710,176, 884,821, 739,950): the door closed again while the check of its
+        // closing before waited for a camera; that check taken while the later closing's edge is in
+        // its debounce, that edge is still of the opening it closed in (it checked the cycle running
+        // then, the other mould's, on that opening's pictures, or released that opening).
+        Row{"aLaterClosingOfTheDoorKeepsItsOpening",
+            "turntable-both input level delay=0,0 debounce=4 door-trigger | open 0, mute 1, wait 396, door, tick 5, "
+            "off 0, open 3, tick 1, door 67, unmute 1, wait 506",
+            0, 2},
+        Row{"aLaterClosingOfTheDoorKeepsItsOpeningTheOtherMouldsCycleAfterIt",
+            "turntable-both input level delay=0,0 debounce=10 door-trigger | mute 1, open 0, tick 22, off 0, open 3, "
+            "door, tick 13, open 0, door, unmute 1, close 0",
+            0, 2},
+        Row{"aLaterClosingOfTheDoorKeepsItsOpeningAfterAStop",
+            "turntable-both external level delay=18,26 debounce=9 door-trigger | open 0, wait 2608, pic all defect, "
+            "tick 1, lose 2, door 119, stop, close, open 3, open 0, back 2, door, pic all, close 0",
+            1, 1}),
+    CaseName());
+
 // The door closed in the left mould's opening, still open after the right one closed: its check
 // judges the left mould's point, also when the left mould's input is off (shorter than a closing)
 // as the door closes, once it is back on (the README: the check "waits for that input back on").
