@@ -76,7 +76,13 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // it all the same.)
     const int k = m_opening.input;
     const bool closedUnread = m_levels.falling(k) && nowMs() - m_levels.offSince(k) >= closingMs();
-    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed && !closedUnread))
+    // (A camera whose newest picture is of a later opening alone took the machine's trigger since:
+    // before any mould-open input was seen on, a set of pictures of its own; the alarm's opening is
+    // over as if the mould had closed on it.)
+    const bool laterOpening = (camerasOfALaterOpening() & ~m_opening.pictures.delivered(m_opening.number)) != 0;
+    if (again == 0
+        || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed && !closedUnread
+            && !laterOpening))
         reDetected(point, again, leftOut);
     else
         askReDetection(point, again, true);
