@@ -41,9 +41,12 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     if (!gpWPara || point < 0 || point >= 8 || !w.alarmStanding(alarm))
         return false;
     Event event(*this);
-    // One re-detection at a time: a second press while it waits for its pictures adds nothing.
-    if (m_opening.reDetect.point >= 0)
+    // One re-detection at a time: a second press while it waits for its pictures adds nothing, nor
+    // does the safety door's edge meanwhile (its ask is not left for the operator's next press).
+    if (m_opening.reDetect.point >= 0) {
+        m_doorAsks = 0;
         return true;
+    }
     const WizardPara& p = *gpWPara;
 
     // The interlock of the re-detected role holds while it runs.
