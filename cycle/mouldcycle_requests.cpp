@@ -41,9 +41,12 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     if (!gpWPara || point < 0 || point >= 8 || !w.alarmStanding(alarm))
         return false;
     Event event(*this);
-    // One re-detection at a time: a second press while it waits for its pictures adds nothing.
-    if (m_opening.reDetect.point >= 0)
+    // One re-detection at a time: a second press while it waits for its pictures adds nothing, nor
+    // does the safety door's edge meanwhile (its ask is not left for the operator's next press).
+    if (m_opening.reDetect.point >= 0) {
+        m_doorAsks = 0;
         return true;
+    }
     const WizardPara& p = *gpWPara;
 
     // The interlock of the re-detected role holds while it runs.
@@ -76,7 +79,13 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // it all the same.)
     const int k = m_opening.input;
     const bool closedUnread = m_levels.falling(k) && nowMs() - m_levels.offSince(k) >= closingMs();
-    if (again == 0 || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed && !closedUnread))
+    // (A camera whose newest picture is of a later opening alone took the machine's trigger since:
+    // before any mould-open input was seen on, a set of pictures of its own; the alarm's opening is
+    // over as if the mould had closed on it.)
+    const bool laterOpening = (camerasOfALaterOpening() & ~m_opening.pictures.delivered(m_opening.number)) != 0;
+    if (again == 0
+        || (gpWPara->extTrigger != 0 && !door && m_opening.lasts() && !itsPicturesClosed && !closedUnread
+            && !laterOpening))
         reDetected(point, again, leftOut);
     else
         askReDetection(point, again, true);

@@ -4163,6 +4163,35 @@ INSTANTIATE_TEST_SUITE_P(
             1, 1}),
     CaseName());
 
+// Under the external trigger the operator's re-detection judges the pictures of the alarm's opening
+// at once only while no camera took the machine's trigger in a later opening since: before any
+// mould-open input was seen on, a camera's picture after a full set begins a set of its own, and the
+// alarm's opening is over as if the mould had closed on it (the README: "once the mould closed on
+// that opening, ... the first pictures the cameras deliver"). Only the safety door's re-detection
+// waits for pictures after its edge: an edge that came while one waited leaves nothing behind.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalOperatorsReDetection, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2 (seed 99,140): "Re-detected" judged camera 1's picture of the first set and camera
+        // 2's of the second; it waits for the cameras' next pictures.
+        Row{"reDetectedAfterOneCamerasPictureOfTheNextSet",
+            "two-colour-left external level delay=0,0 | pic all defect prod, stage, pic 2, tick 1, redetect", 1, 1},
+        // ... the next set's input on (in its debounce) as it is pressed.
+        Row{"reDetectedAfterOneCamerasPictureOfTheNextSetAndItsInput",
+            "two-colour-right external level delay=0,0 debounce=10 | pic all defect prod, stage, pic 2, tick 29, "
+            "open, redetect",
+            1, 1},
+        // Rule 2 (seed 167,711): so does "Don't Detect" for one camera, which judges the point again.
+        Row{"dontDetectAfterOneCamerasPictureOfTheNextSet",
+            "two-colour-left external level cameras=3 delay=0,0 | pic all defect prod, tick 1, pic 1 defect mould, "
+            "stage, dontdetect 2",
+            1, 1},
+        // Rule 2 (seed 610,810): the door closed again while its re-detection waited; once that was
+        // judged, "Re-detected" was taken for the door's and waited for the cameras' next pictures.
+        Row{"reDetectedAfterTheDoorsReDetectionThatASecondEdgeFound",
+            "standard external level delay=0,0 | pic all defect, door, door, pic all defect, wait 31, redetect", 1, 3}),
+    CaseName());
+
 // The door closed in the left mould's opening, still open after the right one closed: its check
 // judges the left mould's point, also when the left mould's input is off (shorter than a closing)
 // as the door closes, once it is back on (the README: the check "waits for that input back on").
