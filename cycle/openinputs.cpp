@@ -5,6 +5,7 @@
 int OpenInputs::read(int open, qint64 now, qint64 closingMs)
 {
     m_read = open;
+    m_wentOff = 0;
     m_everRead = true;
     int closings = 0;
     for (int k = 0; k < kInputs; ++k) {
@@ -18,6 +19,7 @@ int OpenInputs::read(int open, qint64 now, qint64 closingMs)
             // It went off: a closing once it stays off long enough.
             m_onSince[k] = -1;
             m_offSince[k] = now;
+            m_wentOff |= 1 << k;
             m_closed[k] = false;
         }
         if (m_offSince[k] >= 0 && !m_closed[k] && now - m_offSince[k] >= closingMs) {

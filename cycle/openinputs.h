@@ -41,6 +41,9 @@ public:
     // Off, and that off has not lasted a closing yet.
     bool falling(int k) const { return valid(k) && m_offSince[k] >= 0 && !m_closed[k]; }
     bool closed(int k) const { return valid(k) && m_closed[k]; }
+    // Read off by the last read, on before it (and not on again since): what was taken before that
+    // read saw it on.
+    bool fellAtLastRead(int k) const { return falling(k) && ((m_wentOff >> k) & 1); }
     qint64 onSince(int k) const { return valid(k) ? m_onSince[k] : -1; }
     qint64 offSince(int k) const { return valid(k) ? m_offSince[k] : -1; }
     // The inputs on, bit per input.
@@ -87,6 +90,7 @@ private:
     int m_closedOpening[kInputs] = {};
     int m_seen = 0;
     int m_read = 0;
+    int m_wentOff = 0;       // the inputs the last read saw go off
     bool m_everRead = false;
     int m_newest = 0;        // the newest opening begun
     int m_newestInput = -1;  // the input that is its own, -1: begun by pictures, none yet

@@ -4192,6 +4192,49 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,0 | pic all defect, door, door, pic all defect, wait 31, redetect", 1, 3}),
     CaseName());
 
+// Under the external trigger with "separate Detection signal", pictures that a pass grabs as it reads
+// input 0 off were taken with it on: the edge they stand for is of their opening, and input 0 back on
+// after an off shorter than a closing begins no second cycle of it; nor does input 2, coming on
+// after that fall, take the cycle they began as its own.
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsSeparateExternalPicturesBeforeAFall, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 4 (seeds 117590, 861974): both inputs off for less than a closing in the pass of the
+        // pictures; input 0 back on judged its opening's points again.
+        Row{"input0BackOnAfterThePicturesOfItsFallsPass",
+            "standard separate external level cameras=1 delay=0,0 debounce=3 | open 2, open 0, pic 1, blip 47, tick 5",
+            0, 2},
+        // ... (seed 142182) input 0 alone off, input 2 on.
+        Row{"input0BackOnAfterThePicturesOfItsOwnFallsPass",
+            "standard separate external level delay=0,0 debounce=10 | open 0, open 2, pic all, off 0, open 0, tick 10",
+            0, 2},
+        // ... (seed 383885) input 0 the first on, both off.
+        Row{"input0BackOnAfterThePicturesOfItsFallsPassInputZeroFirst",
+            "standard separate external level delay=0,0 debounce=5 | open 0, open 2, pic all, blip 301, tick 1, "
+            "door 150",
+            0, 2},
+        // ... (seed 924547) the mould point judged twice, the product off.
+        Row{"input0BackOnAfterThePicturesOfItsFallsPassProductOff",
+            "standard separate external level delay=0,0 debounce=3 product-off | open 2, open 0, pic all defect prod, "
+            "blip 52, tick 5",
+            0, 1},
+        // Rule 1 (seed 239864 once input 0's back on was the pictures'): input 2, coming on after the
+        // fall, took the cycle as its own; input 0's closing ended it, and the door's check of input
+        // 2's opening was never judged.
+        Row{"input2AfterTheFallBeginsItsOwnOpening",
+            "standard separate external level precut=8 delay=0,0 debounce=6 door-trigger | open 0, pic all, off 0, "
+            "open 2, tick 5, door, tick 13, off 2, wait 689",
+            0, 2},
+        // ... but pictures that began an opening no input was on in still have the input that comes
+        // on as their own: on the turntable with both moulds the right mould's input, coming on
+        // during the left point's NG alarm, kept the Re-Mold re-detection the alarm held (seed
+        // 67706, rule 3, when any later input was refused).
+        Row{"anInputAfterPicturesOfNoInputIsTheirs",
+            "turntable-both external level remold=1 delay=7,5 | pic all defect, tick 15, pic all, tick 1, open 3, "
+            "addtemp 2",
+            1, 3}),
+    CaseName());
+
 // The door closed in the left mould's opening, still open after the right one closed: its check
 // judges the left mould's point, also when the left mould's input is off (shorter than a closing)
 // as the door closes, once it is back on (the README: the check "waits for that input back on").
