@@ -101,16 +101,13 @@ void MouldCycle::forgetClosedOpening()
     }
     // Its input on: an opening started by its pictures has it as its own; one they started for an
     // input never seen on in it (both moulds' pictures before either input) has the start input
-    // that comes on as its own. (Not one that came on in a later opening than theirs while their
-    // input was on as they were taken, read off in the pass that grabbed them: it begins that
-    // opening's cycle.)
-    const int k0 = m_opening.input;
-    const bool seenOn = k0 >= 0 && k0 < 8 && m_opening.number != 0 && m_stoodFor[k0] == m_opening.number;
+    // that comes on as its own. (Not one that came on in a later opening than theirs: it begins
+    // that opening's cycle.)
     if (m_opening.lasts() && m_opening.byPictures && !m_opening.inputOn && open != 0
         && !(open & (1 << m_opening.input)))
         for (int j = 0; j < 8; ++j)
             if (open & (1 << j)) {
-                if (!(seenOn && m_levels.opening(j) > m_opening.number))
+                if (m_levels.opening(j) <= m_opening.number)
                     m_opening.input = j;
                 break;
             }

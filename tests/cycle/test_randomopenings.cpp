@@ -4225,14 +4225,13 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level precut=8 delay=0,0 debounce=6 door-trigger | open 0, pic all, off 0, "
             "open 2, tick 5, door, tick 13, off 2, wait 689",
             0, 2},
-        // ... but pictures that began an opening no input was on in still have the input that comes
-        // on as their own: on the turntable with both moulds the right mould's input, coming on
-        // during the left point's NG alarm, kept the Re-Mold re-detection the alarm held (seed
-        // 67706, rule 3, when any later input was refused).
+        // ... and on the turntable with both moulds the right mould's input, coming on in the later
+        // set's opening during the left point's NG alarm, is that opening's: the Re-Mold
+        // re-detection the alarm held is kept (seed 67706, rule 3).
         Row{"anInputAfterPicturesOfNoInputIsTheirs",
             "turntable-both external level remold=1 delay=7,5 | pic all defect, tick 15, pic all, tick 1, open 3, "
             "addtemp 2",
-            1, 3}),
+            1, 2}),
     CaseName());
 
 // The door closed in the left mould's opening, still open after the right one closed: its check
