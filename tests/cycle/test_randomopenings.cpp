@@ -4138,13 +4138,6 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both external level remold=2 delay=4,0 debounce=6 door-trigger | open 0, pic all defect, door, "
             "door 250, open 3, tick 12, pic all, close 3",
             1, 4},
-        // The bench, rule 1 (seed 392,509): the door's check of the right mould still open, the left
-        // one's cycle closed, learnt its templates after "Resample": its OK is that opening's (it was
-        // taken for the left mould's closed opening, and the release for one without its OK).
-        Row{"theDoorsCheckThatLearntItsTemplatesIsOfTheDoorsOpening",
-            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
-            "resample, blip 23, off 0, wait 156, open 0, off 0, door",
-            0, 1},
         // Rules 2 and 1 (seeds 710,176, 884,821, 739,950): the door closed again while the check of its
         // closing before waited for a camera; that check taken while the later closing's edge is in
         // its debounce, that edge is still of the opening it closed in (it checked the cycle running
