@@ -160,4 +160,28 @@ INSTANTIATE_TEST_SUITE_P(
                     edge(1300, kB, kNone, 1, 2, 2), read(1300, 1 << kB, 0, 1, 2, 2)}}),
     CaseName());
 
+// Whether the last read saw an input go off (what a pass grabbed with that read was taken with it
+// still on): only the read of its fall, not a later one, not once it came on again or closed.
+TEST(OpenInputs, FellAtTheLastReadOnlyInTheReadOfItsFall)
+{
+    struct Read
+    {
+        qint64 at;
+        int word;
+        bool fellA;
+        bool fellB;
+    };
+    const Read reads[] = {
+        {0, kBoth, false, false},      {100, 1 << kB, true, false}, {150, 1 << kB, false, false},
+        {180, kBoth, false, false},    {200, 0, true, true},        {250, 1 << kA, false, false},
+        {270, 0, true, false},         {400, 0, false, false},
+    };
+    OpenInputs levels;
+    for (const Read& r : reads) {
+        levels.read(r.word, r.at, kClosingMs);
+        EXPECT_EQ(levels.fellAtLastRead(kA), r.fellA) << "input " << kA << " at " << r.at << " ms";
+        EXPECT_EQ(levels.fellAtLastRead(kB), r.fellB) << "input " << kB << " at " << r.at << " ms";
+    }
+}
+
 } // namespace
