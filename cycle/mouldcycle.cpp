@@ -1983,7 +1983,12 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // (Its input on as the pictures came, its edge in its debounce say: that edge is of their
     // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2. So it is
     // read off in the pass that grabbed them: they were taken before that fall.)
-    if (pictures && k >= 0 && k < 8 && (on || m_levels.fellAtLastRead(k)))
+    // (Read back on in that pass after an off shorter than a closing, it was off as they were taken:
+    // beside another input's opening they are that opening's alone, and its edge is still to come.)
+    bool ofItsOpening = opening == m_levels.opening(k);
+    for (int c = 0; c < cameras() && c < 8 && k >= 0 && k < 8; ++c)
+        ofItsOpening = ofItsOpening || m_opening.pictures.alsoOf[c] == m_levels.opening(k);
+    if (pictures && k >= 0 && k < 8 && (on || m_levels.fellAtLastRead(k)) && ofItsOpening)
         m_stoodFor[k] = m_levels.opening(k);
     m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();
@@ -2465,10 +2470,10 @@ void MouldCycle::holdClampForCameras()
                 w.gate.oweNextOpening = false;
             }
         }
-        // (Started by its input, an opening that came during the NG alarm, the alarm's own opening
-        // closed: its cycle start, taken at the resolution, holds the clamp; the camera hold waits
-        // for that opening to be judged.)
-        if (gpWPara->extTrigger == 0 && w.resultState == ResultState::NgAlarmStop && !m_opening.lasts())
+        // (An opening that came during the NG alarm, the alarm's own opening closed: its cycle
+        // start, taken at the resolution, holds the clamp; the camera hold waits for that opening to
+        // be judged. Under the external trigger too: the camera's picture of it ends no hold.)
+        if (w.resultState == ResultState::NgAlarmStop && !m_opening.lasts())
             for (int k = 0; k < 8; ++k)
                 if (startsCycle(k) && cycleStartHolds(k) && gpControlIO->IOState(0, k)) {
                     w.gate.camerasOwe |= 1 << 1;

@@ -468,8 +468,13 @@ bool MouldCycle::offWasNoClosing(int k)
     // (Begun since detection started: a start's cycle of the opening is still to run.)
     const bool itsCycleBegun = laterCycle && itsCycle == m_levels.opening(k) && m_begunSinceStart[k] == itsCycle;
     const bool separates = gpWPara->extTrigger != 0 && type() == 0 && k == 2 && m_opening.lasts() && m_opening.byPictures;
-    const bool noCycle = (anothers || separates) ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
-                                                 : !m_opening.lasts() && !itsCycleBegun;
+    // (And input 0 in its own opening while input 2's edge began the running cycle: its edge lost
+    // in its debounce, no pictures standing for it, its back on is that edge.)
+    const bool besideInput2 = gpWPara->extTrigger != 0 && type() == 0 && k == 0 && m_opening.lasts()
+        && !m_opening.byPictures && m_opening.input == 2 && m_stoodFor[0] != m_levels.opening(0);
+    const bool noCycle = (anothers || separates || besideInput2)
+        ? m_cycleOf[k] != m_levels.opening(k) && !w.debounceTimers[k]->isActive()
+        : !m_opening.lasts() && !itsCycleBegun;
     if (noCycle && !w.latchedInputs[k] && !(m_keptStarts & (1 << k)) && m_levels.opening(k) != m_letClose[k])
         return false;
     qInfo("input %d: back on after %lld ms off, shorter than a closing: the opening goes on", k, off);
@@ -967,7 +972,12 @@ bool MouldCycle::keepsStartEdge(int k)
     // Each mould-open input has its own opening: an edge of another one than the running cycle's
     // input begins that opening's cycle once the running one's points are done.
     const bool detecting = w.runState == RunState::Detecting || w.resultState == ResultState::NgAlarmStop;
-    if (!startsCycle(k) || !m_opening.lasts() || k == m_opening.input || regionCheckRuns() || !detecting)
+    // (So is the edge of the input the running cycle's pictures stood for, in an older opening of its
+    // own that they are not of: taken while it was off beside another input's opening.)
+    const bool olderOpening = k == m_opening.input && m_opening.byPictures && m_levels.opening(k) != 0
+        && m_levels.opening(k) < m_opening.number && m_stoodFor[k] != m_levels.opening(k);
+    if (!startsCycle(k) || !m_opening.lasts() || (k == m_opening.input && !olderOpening) || regionCheckRuns()
+        || !detecting)
         return false;
     // The opening the pictures began with no input of it on yet has the input that comes as its own.
     // Two inputs whose edges are taken in one read are each their own, under the external trigger

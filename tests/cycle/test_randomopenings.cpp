@@ -4284,6 +4284,45 @@ INSTANTIATE_TEST_SUITE_P(
             1, 3}),
     CaseName());
 
+// The separate signal under the external trigger, automatic: input 0 in an opening of its own beside
+// input 2's. Pictures taken while input 0 was off for less than a closing are input 2's opening's
+// alone: input 0's edge is still to come (its cycle waits for its own opening's pictures, the edge
+// kept while their cycle runs); so is its back on when its first edge was lost in its debounce
+// while input 2's cycle ran. A camera lost in an NG alarm holds the clamp until the opening that
+// came during it is judged, as started by its input.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalExternalInput0BesideInput2, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 196,479): input 0's edge taken as stood for by input 2's pictures; its opening
+        // closed unjudged after the clamp was released in it.
+        Row{"picturesTakenWhileInput0WasOffLeaveItsEdgeToCome",
+            "standard separate external level cut-on-alarm delay=0,0 debounce=6 | open 0, off 0, open 2, pic all, "
+            "open 0, tick 3, door 227, wait 43, tick 2, off 0, tick 7",
+            0, 2},
+        // ... (seed 319,613) input 2 closing first.
+        Row{"picturesTakenWhileInput0WasOffLeaveItsEdgeToComeInput2ClosingFirst",
+            "standard separate external level delay=0,0 debounce=10 | open 0, off 0, open 2, pic all, open 0, "
+            "close 2, door, close",
+            0, 2},
+        // ... (seed 196,479 once that edge was to come) the mould point's delay running as input 0's
+        // edge came: dropped, not kept for its opening.
+        Row{"picturesTakenWhileInput0WasOffKeepItsEdgeWhileTheirDelayRuns",
+            "standard separate external level cut-on-alarm delay=0,31 debounce=6 | open 0, off 0, open 2, pic all, "
+            "open 0, tick 3, door 227, wait 43, tick 2, off 0, tick 7",
+            0, 1},
+        // Rule 1 (seed 794,956): input 0's back on went on with an opening whose cycle never began.
+        Row{"input0sEdgeLostInItsDebounceBesideInput2sCycleIsItsBackOn",
+            "standard separate external level mould-ng-pulse delay=0,0 debounce=6 | manual prod, open 2, tick 4, "
+            "open 0, door, blip 449, tick 15, close",
+            0, 1},
+        // Rule 1 (seed 678,156): the camera back, its picture of input 2's opening released the clamp
+        // that opening's cycle start was to hold.
+        Row{"aCameraLostInTheAlarmHoldsUntilTheOpeningThatCameDuringItIsJudged",
+            "standard separate external level delay=0,0 | open 0, pic all defect prod, tick 1, lose 2, close, "
+            "back 2, open 2, tick 2, pic all, tick 1",
+            1, 1}),
+    CaseName());
+
 // ... and the closing says so once for the mould point, which the alarm held too or whose kept stage
 // edge was still to start it.
 TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
