@@ -74,10 +74,15 @@ bool MouldCycle::ReDetectPoint(int point, int alarm)
     // input on: the separate signal's input 0 that came on after the pictures of input 2's opening,
     // in an opening of its own. Its pictures are forgotten: the cameras' next ones are judged. A
     // cycle of no opening, its input off at its start, has none to judge at once either.)
-    const bool itsPicturesClosed = m_levels.closedByAny(m_opening.number);
+    // (Taken with both inputs on, they stay the other opening's, the cycle's input still under way:
+    // they are judged at once.)
+    const int k = m_opening.input;
+    const bool theyStay = k >= 0 && k < 8 && m_levels.opening(k) != m_opening.number
+        && (m_levels.on(k) || m_levels.falling(k))
+        && (m_opening.pictures.delivered(m_levels.opening(k)) & again) == again;
+    const bool itsPicturesClosed = m_levels.closedByAny(m_opening.number) && !theyStay;
     // (Its input off as long as a closing takes, no pass having read that yet: the mould closed on
     // it all the same.)
-    const int k = m_opening.input;
     const bool closedUnread = m_levels.falling(k) && nowMs() - m_levels.offSince(k) >= closingMs();
     // (A camera whose newest picture is of a later opening alone took the machine's trigger since:
     // before any mould-open input was seen on, a set of pictures of its own; the alarm's opening is

@@ -4289,7 +4289,8 @@ INSTANTIATE_TEST_SUITE_P(
 // alone: input 0's edge is still to come (its cycle waits for its own opening's pictures, the edge
 // kept while their cycle runs); so is its back on when its first edge was lost in its debounce
 // while input 2's cycle ran. A camera lost in an NG alarm holds the clamp until the opening that
-// came during it is judged, as started by its input.
+// came during it is judged, as started by its input. Pictures of both openings stay input 2's at
+// input 0's closing: a re-detection judges them.
 INSTANTIATE_TEST_SUITE_P(
     SeparateSignalExternalInput0BesideInput2, RandomOpeningRows,
     ::testing::Values(
@@ -4320,7 +4321,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"aCameraLostInTheAlarmHoldsUntilTheOpeningThatCameDuringItIsJudged",
             "standard separate external level delay=0,0 | open 0, pic all defect prod, tick 1, lose 2, close, "
             "back 2, open 2, tick 2, pic all, tick 1",
-            1, 1}),
+            1, 1},
+        // Rule 2 (seed 478,422): input 0's closing took the pictures of both openings for its own
+        // alone; the operator's re-detection waited for new ones instead of judging input 2's.
+        Row{"aReDetectionAfterInput0sClosingJudgesThePicturesInput2sOpeningKeeps",
+            "standard separate external level delay=0,0 debounce=4 | open 2, open 0, pic all defect, close 0, "
+            "dontdetect 2",
+            1, 2}),
     CaseName());
 
 // ... and the closing says so once for the mould point, which the alarm held too or whose kept stage
