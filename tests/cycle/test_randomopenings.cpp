@@ -4304,6 +4304,21 @@ TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
     }
 }
 
+// The turntable with both moulds: one mould's closing, read in the pass whose edge of the other
+// mould's input ends its debounce, ended the running cycle whole (under the external trigger, its
+// delays with it); the other mould's edge, which the cycle would have kept for its own opening,
+// was refused as if a delay still ran, and that opening closed unjudged. Each with the NG alarms it
+// raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheOtherMouldsEdge, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 952,837): Pre-Cut, the left mould's edge in its debounce as the right closes.
+        Row{"theOtherMouldsEdgeInTheClosingsPassBeginsItsCycle",
+            "turntable-both external level precut=1 delay=0,18 debounce=10 | lose 1, back 1, open 3, door 1958, "
+            "pic all, open 0, off 3, wait 1492, close",
+            0, 1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
