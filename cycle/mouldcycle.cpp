@@ -128,7 +128,7 @@ void MouldCycle::pass()
         takenAlsoIn = m_levels.otherPictureOpening();
     }
     grabFrames(takenIn, takenAlsoIn);
-    const int lasting = m_opening.lasts() ? m_opening.number : 0;
+    const int lasting = m_opening.lasts() ? m_opening.number : 0;  // (the opening whose cycle runs)
     forgetClosedOpening();
     reDetectionLasts();
     if (!camerasPresent())
@@ -181,7 +181,7 @@ void MouldCycle::pass()
     // (The closing this pass read may have ended the running opening whole, its delays with it: the
     // edge of a later opening of another mould-open input, its debounce ended meanwhile, would have
     // been kept for that opening; it begins its cycle as one after the closing.)
-    if (lasting != 0 && !m_opening.lasts() && m_levels.opening(latchedStartEdge()) > lasting)
+    if (m_levels.opening(latchedStartEdge()) > lasting)
         busy = busy && (delayRunning() || regionCheckRuns());
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
