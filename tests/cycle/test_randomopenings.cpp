@@ -4319,6 +4319,26 @@ INSTANTIATE_TEST_SUITE_P(
             0, 1}),
     CaseName());
 
+// The turntable with both moulds under the external trigger, pictures before either input: the
+// right mould's input, coming first, is their opening's, and the left mould's edge is kept for an
+// opening of its own. At the closing the points that kept edge was still to start end "closed
+// before it was judged"; they are of the left mould like the running cycle's (begun for the left
+// input), and are that kept opening's, which the pass that logs them read closed. (The bench, seeds
+// 856,914 and 925,380: it took that closing as not yet come, the points for the running cycle's,
+// and the kept opening for one closed unjudged.)
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheKeptEdgesPointsAtTheClosing, RandomOpeningRows,
+    ::testing::Values(
+        Row{"theKeptLeftEdgesPointsEndWithItsOpening",
+            "turntable-both external level precut=7 delay=5,0 | pic all, tick 1, open 3, open 0, door, close", 0, 1},
+        // ... in semi-auto, the running cycle's mould point judged NG on its stage after the door's
+        // skip of the product's NG.
+        Row{"theKeptLeftEdgesPointsEndWithItsOpeningSemiAuto",
+            "turntable-both semi-auto external level precut=2 delay=0,0 skip-after-door | pic all defect, tick 1, "
+            "open 3, open 0, door 3456, stage, tick 2, close",
+            2, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
