@@ -128,6 +128,7 @@ void MouldCycle::pass()
         takenAlsoIn = m_levels.otherPictureOpening();
     }
     grabFrames(takenIn, takenAlsoIn);
+    const int lasting = m_opening.lasts() ? m_opening.number : 0;  // (the opening whose cycle runs)
     forgetClosedOpening();
     reDetectionLasts();
     if (!camerasPresent())
@@ -177,6 +178,11 @@ void MouldCycle::pass()
         closedOpeningEnds();
         busy = delayRunning();
     }
+    // (The closing this pass read may have ended the running opening whole, its delays with it: the
+    // edge of a later opening of another mould-open input, its debounce ended meanwhile, would have
+    // been kept for that opening; it begins its cycle as one after the closing.)
+    if (m_levels.opening(latchedStartEdge()) > lasting)
+        busy = busy && (delayRunning() || regionCheckRuns());
     const int picturesEdge = externalTrigger(busy);
     if (!busy)
         dispatchTriggers(picturesEdge);

@@ -1698,6 +1698,8 @@ private:
             if (!m_slotStart[v].set)
                 m_slotStart[v] = currentStart();
         } else if (const auto c = closed.match(line); c.hasMatch()) {
+            // (Of the openings as the pass that logs it read them: a closing it read is over.)
+            updateTracks();
             const int v = c.captured(1).toInt();
             Start st = m_slotStart[v].set ? m_slotStart[v] : currentStart();
             // (No cycle begun, as in the open mould a start found, or none since the running cycle's

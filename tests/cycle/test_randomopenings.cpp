@@ -4350,6 +4350,41 @@ TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
     }
 }
 
+// The turntable with both moulds: one mould's closing, read in the pass whose edge of the other
+// mould's input ends its debounce, ended the running cycle whole (under the external trigger, its
+// delays with it); the other mould's edge, which the cycle would have kept for its own opening,
+// was refused as if a delay still ran, and that opening closed unjudged. Each with the NG alarms it
+// raises and the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheOtherMouldsEdge, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 952,837): Pre-Cut, the left mould's edge in its debounce as the right closes.
+        Row{"theOtherMouldsEdgeInTheClosingsPassBeginsItsCycle",
+            "turntable-both external level precut=1 delay=0,18 debounce=10 | lose 1, back 1, open 3, door 1958, "
+            "pic all, open 0, off 3, wait 1492, close",
+            0, 1}),
+    CaseName());
+
+// The turntable with both moulds under the external trigger, pictures before either input: the
+// right mould's input, coming first, is their opening's, and the left mould's edge is kept for an
+// opening of its own. At the closing the points that kept edge was still to start end "closed
+// before it was judged"; they are of the left mould like the running cycle's (begun for the left
+// input), and are that kept opening's, which the pass that logs them read closed. (The bench, seeds
+// 856,914 and 925,380: it took that closing as not yet come, the points for the running cycle's,
+// and the kept opening for one closed unjudged.)
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheKeptEdgesPointsAtTheClosing, RandomOpeningRows,
+    ::testing::Values(
+        Row{"theKeptLeftEdgesPointsEndWithItsOpening",
+            "turntable-both external level precut=7 delay=5,0 | pic all, tick 1, open 3, open 0, door, close", 0, 1},
+        // ... in semi-auto, the running cycle's mould point judged NG on its stage after the door's
+        // skip of the product's NG.
+        Row{"theKeptLeftEdgesPointsEndWithItsOpeningSemiAuto",
+            "turntable-both semi-auto external level precut=2 delay=0,0 skip-after-door | pic all defect, tick 1, "
+            "open 3, open 0, door 3456, stage, tick 2, close",
+            2, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
