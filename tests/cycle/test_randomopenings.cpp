@@ -4304,6 +4304,42 @@ TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
     }
 }
 
+// Semi-auto with "separate Detection signal" under the external trigger: the pictures began the
+// cycle for input 0 in input 2's opening, and input 2's edge came (its debounce ending) during the
+// product's NG alarm. That edge enters the opening's mould stage: kept for it through the alarm and
+// entered in the event that resolves it, so the opening is not let close with its mould point never
+// judged, the clamp released in it.
+INSTANTIATE_TEST_SUITE_P(
+    SemiAutoSeparateStageThroughTheAlarm, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 263578): resolved by "Don't Detect" for every camera, input 2 falling after.
+        Row{"input2sEdgeInTheAlarmEntersTheMouldStageAtTheResolution",
+            "standard semi-auto separate external level delay=0,0 debounce=10 | open 2, pic all defect, tick 13, "
+            "dontdetectall, off 2, wait 1562",
+            2, 3},
+        // ... (seed 574051) its debounce ending in a pass of the alarm, the answer acting later.
+        Row{"input2sEdgeInTheAlarmEntersTheMouldStageAtTheLaterAnswer",
+            "standard semi-auto separate external level cameras=1 delay=0,0 debounce=3 | open 2, pic 1 defect prod, "
+            "wait 259, dontdetectall 263, off 2, wait 371",
+            1, 3},
+        // Outside semi-auto the mould point the alarm held runs at its resolution: input 2's edge of
+        // the alarm begins no cycle that would end it unjudged.
+        Row{"input2sEdgeInTheAlarmBeginsNoCycleOutsideSemiAuto",
+            "standard separate external level delay=0,0 debounce=10 | open 2, pic all defect prod, tick 13, "
+            "dontdetectall, tick 5, close",
+            1, 3}),
+    CaseName());
+
+// ... and once the mould closed on the alarm's opening, input 2's edge of the next one is not kept for
+// the closed one: that opening is taken at the resolution.
+INSTANTIATE_TEST_SUITE_P(
+    SemiAutoSeparateStageThroughTheAlarmLog, RandomOpeningLogRows,
+    ::testing::Values(LogRow{"input2sEdgeOfTheNextOpeningIsNotKeptForTheClosedOne",
+                             "standard semi-auto separate input level delay=0,0 debounce=3 | defect 1 mould, open 2, "
+                             "tick 5, close 2, open 2, tick 5, dontdetectall, tick 3, close",
+                             "input 2: edge kept for its opening", 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
