@@ -573,8 +573,9 @@ private:
     void dispatchTriggers(int picturesEdge);
     // The stage edges latched and not taken are kept in the opening while it lasts.
     void keepStageEdges();
-    // In semi-auto the separate signal's input 2 is the running cycle's (its edge began it, or its
-    // pictures took that input as their own): its edge enters that opening's mould stage.
+    // In semi-auto the separate signal's input 2 enters the mould stage of the running cycle (input
+    // 0's, or the one its pictures began for input 0's edge): an edge of it that no opening of its
+    // own kept is that stage's.
     bool input2EntersItsStage() const;
     // During an NG alarm: the stage edges latched are kept in the opening, another mould-open
     // input's start edge for its own opening.

@@ -735,9 +735,9 @@ void MouldCycle::keepStageEdges()
             keepStageEdgeForKeptStarts(k);
         }
     }
-    // (In semi-auto the separate signal's input 2 of the running cycle's opening, its pictures taking
-    // it as their own, enters that opening's mould stage: kept for it as a stage's edge. Once the
-    // mould closed on it, its edge is the next opening's, taken at the alarm's resolution.)
+    // (In semi-auto the separate signal's input 2 enters the running cycle's mould stage, its own or
+    // input 0's: kept for its opening as a stage's edge. Once the mould closed on it, its edge is the
+    // next opening's, taken at the alarm's resolution.)
     if (!next && w.latchedInputs[2] && input2EntersItsStage()) {
         w.latchedInputs[2] = false;
         if (!(m_opening.stageEdges & (1 << 2)))
@@ -748,7 +748,7 @@ void MouldCycle::keepStageEdges()
 
 bool MouldCycle::input2EntersItsStage() const
 {
-    return gpWPara->semiAuto != 0 && m_opening.input == 2;
+    return gpWPara->semiAuto != 0 && startsCycle(2);
 }
 
 void MouldCycle::resumeAlarmHeld()

@@ -4322,6 +4322,23 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level cameras=1 delay=0,0 debounce=3 | open 2, pic 1 defect prod, "
             "wait 259, dontdetectall 263, off 2, wait 371",
             1, 3},
+        // ... and input 2's edge in input 0's cycle, whose mould point it starts, taken in the read of
+        // that cycle's NG alarm (seed 593659, rule 1: the release once a camera lost meanwhile came
+        // back).
+        Row{"input2sEdgeInTheReadOfInput0sAlarmIsKeptForTheMouldStage",
+            "standard semi-auto separate input level cameras=3 delay=0,0 debounce=7 | defect 1, open 0, open 2, "
+            "wait 957, lose 3, back 3, tick 12",
+            1, 1},
+        // ... (seed 801279) the camera back in the read of both edges.
+        Row{"input2sEdgeInTheReadOfInput0sAlarmIsKeptForTheMouldStageACameraBack",
+            "standard semi-auto separate input level delay=0,0 | lose 2, tick 2, defect 2, open 0, back 2, open 2, "
+            "door 819",
+            1, 1},
+        // ... (seed 743652) both openings taken at the resolution of the closed opening's alarm.
+        Row{"input2sEdgeInTheReadOfInput0sAlarmIsKeptForTheMouldStageBothTakenAtAResolution",
+            "standard semi-auto separate input level delay=0,18 debounce=6 | open 2, tick 21, defect 1 mould, close, "
+            "open 0, open 2, defect 2, tick 11, dontdetectall",
+            2, 3},
         // Outside semi-auto the mould point the alarm held runs at its resolution: input 2's edge of
         // the alarm begins no cycle that would end it unjudged.
         Row{"input2sEdgeInTheAlarmBeginsNoCycleOutsideSemiAuto",
