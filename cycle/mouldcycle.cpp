@@ -1715,6 +1715,8 @@ MouldCycle::Event::~Event()
     // holding what its cycle start holds.
     if (m.m_events == 1 && m.m_openingThatCame != 0)
         m.beginOpeningThatCame();
+    if (m.m_events == 1 && std::exchange(m.m_stageAtResolution, false))
+        m.dispatchTriggers(-1);
     // The running cycle's points done: another mould-open input's opening, its edge kept, begins in
     // the same event.
     if (m.m_events == 1 && m.m_keptStarts != 0)

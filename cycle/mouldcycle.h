@@ -573,6 +573,10 @@ private:
     void dispatchTriggers(int picturesEdge);
     // The stage edges latched and not taken are kept in the opening while it lasts.
     void keepStageEdges();
+    // In semi-auto the separate signal's input 2 enters the mould stage of the running cycle (input
+    // 0's, or the one its pictures began for input 0's edge): an edge of it that no opening of its
+    // own kept is that stage's.
+    bool input2EntersItsStage() const;
     // During an NG alarm: the stage edges latched are kept in the opening, another mould-open
     // input's start edge for its own opening.
     void keepEdgesInAlarm();
@@ -733,6 +737,7 @@ private:
     std::vector<std::function<void()>> m_afterWrites; // ... and then for its writes
     int m_clearingAlarm = 0;                        // the alarm the clearing's timer was started for
     int m_openingThatCame = 0;                      // its start inputs, to begin before the event's word
+    bool m_stageAtResolution = false;               // the resolved alarm's opening enters its kept start input's stage before the event's word
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_cycleOf[8] = {};                          // by start input: the opening whose cycle its edge began last
     int m_cycleOrder[8] = {};                       // ... and when, in the order the cycles began (0: none)

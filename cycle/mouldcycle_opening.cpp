@@ -740,6 +740,20 @@ void MouldCycle::keepStageEdges()
             keepStageEdgeForKeptStarts(k);
         }
     }
+    // (In semi-auto the separate signal's input 2 enters the running cycle's mould stage, its own or
+    // input 0's: kept for its opening as a stage's edge. Once the mould closed on it, its edge is the
+    // next opening's, taken at the alarm's resolution.)
+    if (!next && w.latchedInputs[2] && input2EntersItsStage()) {
+        w.latchedInputs[2] = false;
+        if (!(m_opening.stageEdges & (1 << 2)))
+            qInfo("input 2: edge kept for its opening");
+        m_opening.stageEdges |= 1 << 2;
+    }
+}
+
+bool MouldCycle::input2EntersItsStage() const
+{
+    return gpWPara->semiAuto != 0 && startsCycle(2);
 }
 
 void MouldCycle::resumeAlarmHeld()

@@ -677,6 +677,9 @@ void MouldCycle::alarmResolved()
         // opening is taken in this event too, so the word that ends the alarm holds its mould. (An
         // edge of it kept for its opening waits, as it does, for the running cycle's points.)
         m_openingThatCame = openingsBesideTheLasting() & ~m_keptStarts;
+        // (The mould stage its start input's edge was kept for during the alarm is entered in this
+        // event too, so the word that ends the alarm holds what that entry holds.)
+        m_stageAtResolution = input2EntersItsStage() && (m_opening.stageEdges & (1 << 2));
     }
     // An opening whose cycle its edge began since detection started is not begun again: its
     // points were judged (the alarm's opening, or one taken at an earlier alarm's end). One whose

@@ -4385,6 +4385,59 @@ INSTANTIATE_TEST_SUITE_P(
             2, 3}),
     CaseName());
 
+// Semi-auto with "separate Detection signal" under the external trigger: the pictures began the
+// cycle for input 0 in input 2's opening, and input 2's edge came (its debounce ending) during the
+// product's NG alarm. That edge enters the opening's mould stage: kept for it through the alarm and
+// entered in the event that resolves it, so the opening is not let close with its mould point never
+// judged, the clamp released in it.
+INSTANTIATE_TEST_SUITE_P(
+    SemiAutoSeparateStageThroughTheAlarm, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 263578): resolved by "Don't Detect" for every camera, input 2 falling after.
+        Row{"input2sEdgeInTheAlarmEntersTheMouldStageAtTheResolution",
+            "standard semi-auto separate external level delay=0,0 debounce=10 | open 2, pic all defect, tick 13, "
+            "dontdetectall, off 2, wait 1562",
+            2, 3},
+        // ... (seed 574051) its debounce ending in a pass of the alarm, the answer acting later.
+        Row{"input2sEdgeInTheAlarmEntersTheMouldStageAtTheLaterAnswer",
+            "standard semi-auto separate external level cameras=1 delay=0,0 debounce=3 | open 2, pic 1 defect prod, "
+            "wait 259, dontdetectall 263, off 2, wait 371",
+            1, 3},
+        // ... and input 2's edge in input 0's cycle, whose mould point it starts, taken in the read of
+        // that cycle's NG alarm (seed 593659, rule 1: the release once a camera lost meanwhile came
+        // back).
+        Row{"input2sEdgeInTheReadOfInput0sAlarmIsKeptForTheMouldStage",
+            "standard semi-auto separate input level cameras=3 delay=0,0 debounce=7 | defect 1, open 0, open 2, "
+            "wait 957, lose 3, back 3, tick 12",
+            1, 1},
+        // ... (seed 801279) the camera back in the read of both edges.
+        Row{"input2sEdgeInTheReadOfInput0sAlarmIsKeptForTheMouldStageACameraBack",
+            "standard semi-auto separate input level delay=0,0 | lose 2, tick 2, defect 2, open 0, back 2, open 2, "
+            "door 819",
+            1, 1},
+        // ... (seed 743652) both openings taken at the resolution of the closed opening's alarm.
+        Row{"input2sEdgeInTheReadOfInput0sAlarmIsKeptForTheMouldStageBothTakenAtAResolution",
+            "standard semi-auto separate input level delay=0,18 debounce=6 | open 2, tick 21, defect 1 mould, close, "
+            "open 0, open 2, defect 2, tick 11, dontdetectall",
+            2, 3},
+        // Outside semi-auto the mould point the alarm held runs at its resolution: input 2's edge of
+        // the alarm begins no cycle that would end it unjudged.
+        Row{"input2sEdgeInTheAlarmBeginsNoCycleOutsideSemiAuto",
+            "standard separate external level delay=0,0 debounce=10 | open 2, pic all defect prod, tick 13, "
+            "dontdetectall, tick 5, close",
+            1, 3}),
+    CaseName());
+
+// ... and once the mould closed on the alarm's opening, input 2's edge of the next one is not kept for
+// the closed one: that opening is taken at the resolution.
+INSTANTIATE_TEST_SUITE_P(
+    SemiAutoSeparateStageThroughTheAlarmLog, RandomOpeningLogRows,
+    ::testing::Values(LogRow{"input2sEdgeOfTheNextOpeningIsNotKeptForTheClosedOne",
+                             "standard semi-auto separate input level delay=0,0 debounce=3 | defect 1 mould, open 2, "
+                             "tick 5, close 2, open 2, tick 5, dontdetectall, tick 3, close",
+                             "input 2: edge kept for its opening", 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
