@@ -1983,8 +1983,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     // (Its input on as the pictures came, its edge in its debounce say: that edge is of their
     // cycle, whatever cycle another input begins meanwhile, the separate signal's input 2. So it is
     // read off in the pass that grabbed them: they were taken before that fall.)
-    if (pictures && k >= 0 && k < 8 && (on || m_levels.fellAtLastRead(k)))
+    if (pictures && k >= 0 && k < 8 && (on || m_levels.fellAtLastRead(k))) {
         m_stoodFor[k] = m_levels.opening(k);
+        m_stoodForOrder[k] = ++m_cyclesBegun;
+    }
     m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;

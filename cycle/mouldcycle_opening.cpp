@@ -1215,7 +1215,12 @@ void MouldCycle::doorTriggersMould()
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     // (A later closing of the door, its edge in its debounce, keeps the opening it closed in.)
-    const int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
+    int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
+    // (The running cycle's pictures, of two openings, stood for its input's edge in the older one:
+    // the newer one closed, the cycle goes on with its input's opening, the door's.)
+    if (const int k = m_opening.input; doorOpening != 0 && doorOpening == m_opening.number && m_opening.lasts()
+        && k >= 0 && k < 8 && m_levels.closedByAny(doorOpening) && m_levels.on(k) && m_stoodFor[k] == m_levels.opening(k))
+        doorOpening = m_stoodFor[k];
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
@@ -1238,7 +1243,10 @@ void MouldCycle::doorTriggersMould()
             bool laterClosed = false;
             for (int j = 0; j < 8; ++j)
                 laterClosed = laterClosed
-                    || (m_levels.closedOpening(j) == m_cycleOf[j] && m_cycleOrder[j] > m_cycleOrder[k]);
+                    || (m_levels.closedOpening(j) == m_cycleOf[j] && m_cycleOrder[j] > m_cycleOrder[k])
+                    // (So is one the external trigger's pictures began, standing for its edge.)
+                    || (m_stoodFor[j] != 0 && m_levels.closedOpening(j) == m_stoodFor[j]
+                        && m_stoodForOrder[j] > m_cycleOrder[k]);
             if (!laterClosed)
                 continue;
             const int okCounted = m_opening.okCounted;

@@ -4304,6 +4304,27 @@ TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
     }
 }
 
+// The safety door's check on the standard machine with "separate Detection signal" under the
+// external trigger, after a cycle its pictures began for input 0's edge, taken while input 2 was on
+// too: the door's check was not taken ("no opening of the mould under way") though the mould was
+// open, and the opening closed with its check never judged.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalDoorsCheckAfterPicturesOfBoth, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 597,376): input 2's opening closed, the pictures' cycle goes on with input 0's
+        // opening, in which the door closed: its check is of it.
+        Row{"theDoorsCheckAfterTheNewerOpeningClosedIsOfTheOlder",
+            "standard separate external level delay=0,0 debounce=3 door-trigger | open 0, open 2, pic all, close 2, "
+            "door, tick 6, close",
+            0, 3},
+        // ... (seed 955,637) the pictures' cycle began after input 2's own and closed with input 0: the
+        // door closed in input 2's opening, still open, whose own cycle ran before: the check is of it.
+        Row{"theDoorsCheckAfterThePicturesCycleClosedIsOfTheEarlierCycle",
+            "standard separate external level delay=0,0 door-trigger | open 0, pic all, open 2, tick 1, pic all, "
+            "tick 1, off 0, wait 86, door 51, tick 2, close",
+            0, 5}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
