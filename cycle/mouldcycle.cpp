@@ -1996,8 +1996,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     bool ofItsOpening = opening == m_levels.opening(k);
     for (int c = 0; c < cameras() && c < 8 && k >= 0 && k < 8; ++c)
         ofItsOpening = ofItsOpening || m_opening.pictures.alsoOf[c] == m_levels.opening(k);
-    if (pictures && k >= 0 && k < 8 && (on || m_levels.fellAtLastRead(k)) && ofItsOpening)
+    if (pictures && k >= 0 && k < 8 && (on || m_levels.fellAtLastRead(k)) && ofItsOpening) {
         m_stoodFor[k] = m_levels.opening(k);
+        m_stoodForOrder[k] = ++m_cyclesBegun;
+    }
     m_opening.pictures.cycleOf = opening;
     clearNgOutputFlags();
     gisSafeDoorOpen = false;

@@ -741,10 +741,11 @@ private:
     int m_letClose[8] = {};                         // by start input: the opening the operator let close unchecked
     int m_cycleOf[8] = {};                          // by start input: the opening whose cycle its edge began last
     int m_cycleOrder[8] = {};                       // ... and when, in the order the cycles began (0: none)
-    int m_cyclesBegun = 0;                          // the cycles the start inputs' edges began
+    int m_cyclesBegun = 0;                          // the cycles the start inputs' edges (or pictures standing for them) began
     int m_begunSinceStart[8] = {};                  // by start input: its opening whose cycle its edge began since detection started
     int m_stoodFor[8] = {};                         // by start input: its opening whose edge the external trigger's pictures stood for, on as they came
     int m_stoodForOnLater[8] = {};                  // ... and the one whose edge, on after they came, they stood for
+    int m_stoodForOrder[8] = {};                    // ... when the cycle of m_stoodFor began, in the order of m_cycleOrder
     int m_doorOpening = 0;                          // the opening the safety door closed in (its edge seen), 0: none
     bool m_doorOfTheStart = false;                  // it closed before the cycle of a start that found the mould open began
     int m_keptStarts = 0;                           // other mould-open inputs' edges kept for their openings

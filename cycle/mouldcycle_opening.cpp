@@ -155,7 +155,7 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     for (int k = 0; k < 8; ++k) {
         if (!(inputs & (1 << k)))
             continue;
-        w.latchedInputs[k] = false;
+        const bool latched = std::exchange(w.latchedInputs[k], false);
         w.debounceTimers[k]->stop();
         // A kept edge of it ends with its opening, which its cycle start held: that hold stays, as a
         // closed opening's holds stay, until the next opening's verdicts.
@@ -172,6 +172,10 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                 unbegunPointsEndUnjudged();
             else
                 unbegunPointsEndUnjudged(k);
+        } else if (latched && k != m_opening.input) {
+            // So do the points of an edge a camera's hold kept, of another input than the running
+            // cycle's (or with none running): its cycle never began.
+            unbegunPointsEndUnjudged(k);
         } else if (w.resultState == ResultState::NgAlarmStop && !m_opening.lasts()) {
             // An opening that came during the NG alarm and closes before the alarm is resolved: its
             // cycle never began, and its points end unjudged.
@@ -254,7 +258,9 @@ void MouldCycle::endOpening()
     m_opening.stageEdges = 0;
     // So does the safety door's check its NG alarm held or that waited for the input of its opening
     // back on: the mould point ends unjudged, said so like the points the alarm held.
-    if (std::exchange(m_opening.doorEdge, false) && !(ending & (1 << 1)))
+    // So does one a camera's hold kept, to be checked once every camera delivers again.
+    const bool doorKeptByCameras = gpWPara->doorTrigger != 0 && w.latchedInputs[1] && !w.camerasOk;
+    if ((std::exchange(m_opening.doorEdge, false) || doorKeptByCameras) && !(ending & (1 << 1)))
         pointEndsUnjudged(1, pointOfSlot(1));
     // The re-detection of its NG ends too: the pictures it waits for would be of the closed mould
     // or of the next opening. Its NG stands: beside the alarm of another point that held it, while
@@ -1239,7 +1245,12 @@ void MouldCycle::doorTriggersMould()
     // The opening the door closed in (the one whose cycle ran, else the newest whose input was on)
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     // (A later closing of the door, its edge in its debounce, keeps the opening it closed in.)
-    const int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
+    int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
+    // (The running cycle's pictures, of two openings, stood for its input's edge in the older one:
+    // the newer one closed, the cycle goes on with its input's opening, the door's.)
+    if (const int k = m_opening.input; k >= 0 && k < 8 && doorOpening == m_opening.number
+        && m_levels.closedByAny(doorOpening) && m_levels.on(k) && m_stoodFor[k] == m_levels.opening(k))
+        doorOpening = m_stoodFor[k];
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
         qInfo("input 1: the safety door's check not taken, no opening of the mould under way");
@@ -1262,7 +1273,9 @@ void MouldCycle::doorTriggersMould()
             bool laterClosed = false;
             for (int j = 0; j < 8; ++j)
                 laterClosed = laterClosed
-                    || (m_levels.closedOpening(j) == m_cycleOf[j] && m_cycleOrder[j] > m_cycleOrder[k]);
+                    || (m_levels.closedOpening(j) == m_cycleOf[j] && m_cycleOrder[j] > m_cycleOrder[k])
+                    // (So is one the external trigger's pictures began, standing for its edge.)
+                    || (m_levels.closedOpening(j) == m_stoodFor[j] && m_stoodForOrder[j] > m_cycleOrder[k]);
             if (!laterClosed)
                 continue;
             const int okCounted = m_opening.okCounted;

@@ -4438,6 +4438,58 @@ INSTANTIATE_TEST_SUITE_P(
                              "input 2: edge kept for its opening", 3}),
     CaseName());
 
+// The safety door's check on the standard machine with "separate Detection signal" under the
+// external trigger, after a cycle its pictures began for input 0's edge, taken while input 2 was on
+// too: the door's check was not taken ("no opening of the mould under way") though the mould was
+// open, and the opening closed with its check never judged.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalDoorsCheckAfterPicturesOfBoth, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 597,376): input 2's opening closed, the pictures' cycle goes on with input 0's
+        // opening, in which the door closed: its check is of it.
+        Row{"theDoorsCheckAfterTheNewerOpeningClosedIsOfTheOlder",
+            "standard separate external level delay=0,0 debounce=3 door-trigger | open 0, open 2, pic all, close 2, "
+            "door, tick 6, close",
+            0, 3},
+        // ... (seed 955,637) the pictures' cycle began after input 2's own and closed with input 0: the
+        // door closed in input 2's opening, still open, whose own cycle ran before: the check is of it.
+        Row{"theDoorsCheckAfterThePicturesCycleClosedIsOfTheEarlierCycle",
+            "standard separate external level delay=0,0 door-trigger | open 0, pic all, open 2, tick 1, pic all, "
+            "tick 1, off 0, wait 86, door 51, tick 2, close",
+            0, 5},
+        // Rule 1 (seed 798,967): in semi-auto, the door closed while a camera's loss held the cycle,
+        // the mould point still to come from input 2's edge: the closing ended the door's check it
+        // kept without a word, the clamp released before the loss.
+        Row{"theDoorsCheckACameraKeptEndsAtTheClosing",
+            "standard semi-auto separate external level delay=0,0 debounce=7 door-trigger | open 2, pic 2, "
+            "pic 1 defect mould, door 166, lose 1, wait 721, close",
+            0, 1},
+        // ... (seed 798,967 once that was mended) input 0 open first: input 2's edge, of an opening of
+        // its own, kept by the camera's hold, ended with its closing, its points never judged.
+        Row{"anotherInputsEdgeACameraKeptEndsItsPointsAtTheClosing",
+            "standard semi-auto separate external level delay=0,0 debounce=7 door-trigger | open 0, open 2, pic 2, "
+            "pic 1 defect mould, door 166, lose 1, wait 721, close",
+            0, 1}),
+    CaseName());
+
+// ... and what the closing does not end: a door's edge taken after the closing checks nothing, a
+// door's edge a camera's hold kept without the door's check set is no check, and the running cycle's
+// own edge a camera's hold kept leaves its points judged as they were.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalDoorsCheckAfterPicturesOfBothLog, RandomOpeningLogRows,
+    ::testing::Values(
+        LogRow{"theDoorsEdgeTakenAfterTheClosingEndsNothing",
+               "standard input level delay=0,0 debounce=3 door-trigger | open 0, tick 5, door, close",
+               "the mould closed before it was judged", 2},
+        LogRow{"aDoorsEdgeACameraKeptWithoutTheDoorsCheckEndsNothing",
+               "standard input level delay=0,0 debounce=3 | open, tick 5, lose 1, door, wait 400, close",
+               "the mould closed before it was judged", 2},
+        LogRow{"theRunningCyclesOwnEdgeACameraKeptEndsNoPointJudged",
+               "standard separate external level delay=0,0 debounce=5 door-trigger | open 0, pic all, door, lose 1, "
+               "wait 600, close",
+               "slot 0, point Prod: the mould closed before it was judged", 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
