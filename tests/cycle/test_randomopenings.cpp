@@ -4315,7 +4315,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeDuringTheRegionCheckIsKeptForItsOpening",
             "turntable-both semi-auto input level delay=0,0 door-trigger | open 3, resample editor, open 0, door 893, "
             "off 3, tick 1, open 3, door, stage, tick 2, endset, tick 25",
-            0, 6}),
+            0, 6},
+        // The bench, rule 1 (seed 392,509): the door's check of the right mould still open, the left
+        // one's cycle closed, learnt its templates after "Resample": its OK is that opening's (it was
+        // taken for the left mould's closed opening, and the release for one without its OK).
+        Row{"theDoorsCheckThatLearntItsTemplatesIsOfTheDoorsOpening",
+            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
+            "resample, blip 23, off 0, wait 156, open 0, off 0, door",
+            0, 1}),
     CaseName());
 
 // ... but only a stage's edge of the opening under way: one that came once the mould closed on it,
