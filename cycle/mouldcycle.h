@@ -547,8 +547,8 @@ private:
     // budget's.
     void askReDetection(int point, int cameras, bool editor);
     // The waiting re-detection takes the pictures after base (each camera's frame number; nullptr:
-    // their frame numbers now), and waits for them as long as from its asking.
-    void reDetectionFrom(const int* base);
+    // their frame numbers now), and waits for them as long as from its asking (again: from now).
+    void reDetectionFrom(const int* base, bool again = true);
     // One look at the waiting re-detection; true while it still waits.
     bool reDetectionStep();
     // A waiting re-detection ends unrun; the budget's gets its run back.

@@ -4354,6 +4354,30 @@ TEST(RandomOpenings, TheStageKeptThroughTheRegionCheckReleasesOnItsOk)
     EXPECT_TRUE(o.log.at(judged + 1).endsWith("clamp holds: none")) << qPrintable(o.log.join('\n'));
 }
 
+// On the turntable with both moulds, a Re-Mold re-detection that waits in one mould's opening began
+// its wait again at the other mould's closing and opening: it waited with nothing on screen longer
+// than a point does. It takes none of the pictures from before them, in the time it had.
+INSTANTIATE_TEST_SUITE_P(
+    TheReDetectionsWaitBesideTheOtherMould, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 826,857): the left mould's kept opening closed while the right mould's
+        // re-detection waited.
+        Row{"theOtherMouldsClosingLeavesTheReDetectionItsTime",
+            "turntable-both semi-auto external level cut-on-alarm remold=1 delay=30,0 door-trigger | open 3, open 0, "
+            "wait 3053, door, off 0, pic all defect mould, tick 6, open 0, wait 10, door",
+            1, 3},
+        // ... the left mould closing late in the wait ...
+        Row{"theOtherMouldsLateClosingLeavesTheReDetectionItsTime",
+            "turntable-both semi-auto external level cut-on-alarm remold=1 delay=30,0 door-trigger | open 3, open 0, "
+            "wait 3053, door, pic all defect mould, wait 330, off 0, tick 10",
+            1, 3},
+        // ... and the left mould opening late in the wait.
+        Row{"theOtherMouldsOpeningLeavesTheReDetectionItsTime",
+            "turntable-both semi-auto external level cut-on-alarm remold=1 delay=30,0 door-trigger | open 3, wait 3053, "
+            "door, pic all defect mould, wait 450, open 0, tick 10",
+            1, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
