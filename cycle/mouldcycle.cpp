@@ -249,7 +249,7 @@ void MouldCycle::latchTriggerEdges(bool& busy)
             m_doorOfTheStart = !m_opening.lasts() && w.gate.startPending && m_startFoundOpen != 0 && p.extTrigger == 0;
             m_doorOpening = m_opening.lasts() ? m_opening.number : m_doorOfTheStart ? 0 : m_levels.newestOn();
         }
-        if (busy && !doorsCheck) {
+        if (busy && !doorsCheck && !stageWaitsForTheRegionCheck(j)) {
             edgeNotTaken(j, busyReason());
             continue;
         }
@@ -316,8 +316,22 @@ void MouldCycle::dropLatchedEdges()
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;
+        // (A stage's edge of the opening under way is kept for it through the region check after a
+        // learning: its stage is entered once the check has run.)
+        if (stageWaitsForTheRegionCheck(k)) {
+            if (!(m_opening.stageEdges & (1 << k)))
+                qInfo("input %d: edge kept for its opening, its stage entered once the region check has run", k);
+            m_opening.stageEdges |= 1 << k;
+            continue;
+        }
         edgeNotTaken(k, busyReason());
     }
+}
+
+bool MouldCycle::stageWaitsForTheRegionCheck(int k) const
+{
+    // (Asked of a busy pass: with no delay running, it is the region check that makes it busy.)
+    return !delayRunning() && m_opening.lasts() && startsStagePoint(k);
 }
 
 // One frame per camera. An edge of this pass starts from the frames before this grab.
@@ -652,7 +666,9 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
                 && gpControlIO->IOState(0, k);
             const bool latched = w.latchedInputs[k] || keptStart;
-            const bool kept = (m_opening.stageEdges & bit) != 0;
+            // (A stage's edge kept for the opening waits for the models of the templates the editor's
+            // End Set left, rebuilt at the end of its result: judged before, its OK releases nothing.)
+            const bool kept = (m_opening.stageEdges & bit) != 0 && !gisReTrain;
             if (!(latched || kept || k == picturesEdge))
                 continue;
             const bool keptFor = (m_keptStarts & bit) != 0;

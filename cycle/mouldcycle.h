@@ -519,6 +519,9 @@ private:
     // The region check after a learning is still to run: asked, or its editor open on the learnt
     // templates until its End Set. No cycle starts meanwhile.
     bool regionCheckRuns() const;
+    // A stage's edge of the opening under way that a busy pass keeps for it: no delay runs, the
+    // region check after a learning is still to run.
+    bool stageWaitsForTheRegionCheck(int k) const;
     // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
     void dropLatchedEdges();
     // The delays of the opening the mould closed on still run (busy): a start edge taken now ends
@@ -544,8 +547,8 @@ private:
     // budget's.
     void askReDetection(int point, int cameras, bool editor);
     // The waiting re-detection takes the pictures after base (each camera's frame number; nullptr:
-    // their frame numbers now), and waits for them as long as from its asking.
-    void reDetectionFrom(const int* base);
+    // their frame numbers now), and waits for them as long as from its asking (again: from now).
+    void reDetectionFrom(const int* base, bool again = true);
     // One look at the waiting re-detection; true while it still waits.
     bool reDetectionStep();
     // A waiting re-detection ends unrun; the budget's gets its run back.

@@ -96,8 +96,9 @@ void MouldCycle::forgetClosedOpening()
         // The mould opened: a re-detection that waits (through the closing before) takes pictures
         // of this opening, none a camera delivered with the mould closed. (On the standard machine
         // the separate signal's input coming on beside the other one, on, opened nothing of its one
-        // mould: the wait goes on as it was.)
-        reDetectionFrom(w.fresh.edgeBase);
+        // mould: the wait goes on as it was.) (Another mould opening beside the one it waits in, its
+        // input on already, leaves it the time it had.)
+        reDetectionFrom(w.fresh.edgeBase, m_opening.input < 0 || !(before & (1 << m_opening.input)));
     }
     // Its input on: an opening started by its pictures has it as its own; one they started for an
     // input never seen on in it (both moulds' pictures before either input) has the start input
@@ -211,9 +212,6 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
                                   && (gpControlIO->IOState(0, k) || m_levels.falling(k)));
     if (!anotherOn)
         m_opening.nextStageEdges = 0;
-    // A re-detection that waits through the closing takes pictures of one opening: none a camera
-    // delivered of the closed one.
-    reDetectionFrom(nullptr);
     // The cycle of that opening ends with it: the cycle of its input, and the one its pictures
     // started for an input not on in it, which takes the input of their opening as its own (its
     // closing among them when that input fell before it was taken).
@@ -222,6 +220,10 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     if (m_opening.byPictures && !m_opening.inputOn && m_opening.number != 0)
         for (int j = 0; j < 8; ++j)
             ofIt = ofIt || ((inputs & (1 << j)) && m_levels.closedOpening(j) == m_opening.number);
+    // A re-detection that waits through the closing takes pictures of one opening: none a camera
+    // delivered of the closed one. (Another mould's closing, not of the opening it waits in, leaves
+    // it the time it had.)
+    reDetectionFrom(nullptr, ofIt);
     if (ofIt)
         endOpening();
 }
@@ -1125,7 +1127,7 @@ void MouldCycle::askReDetection(int point, int cameras, bool editor)
         w.freshFramesTimer->start(Opening::kPictureRecheckMs);
 }
 
-void MouldCycle::reDetectionFrom(const int* base)
+void MouldCycle::reDetectionFrom(const int* base, bool again)
 {
     Opening::ReDetection& r = m_opening.reDetect;
     if (r.point < 0)
@@ -1133,7 +1135,8 @@ void MouldCycle::reDetectionFrom(const int* base)
     for (int c = 0; c < 8; ++c)
         r.base[c] = base ? base[c] : frames(c);
     // (A camera is named only once it delivered nothing of them within the wait.)
-    r.since = nowMs();
+    if (again)
+        r.since = nowMs();
 }
 
 bool MouldCycle::reDetectionStep()

@@ -2230,8 +2230,9 @@ private:
         if (learnt) {
             use(Exception::TheRegionCheckJudgesTheLearntStep);
             m_ways.learnt = true;
+            // (The safety door's check that learnt its templates is of the opening the door closed in.)
             if (r == 1 && ok)
-                if (Track* t = trackOf(own.opening)) {
+                if (Track* t = trackOf(doorLogged ? doorClosing.opening : own.opening)) {
                     t->judged = true;
                     t->mouldOk = true;
                 }

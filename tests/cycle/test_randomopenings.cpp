@@ -4490,6 +4490,80 @@ INSTANTIATE_TEST_SUITE_P(
                "slot 0, point Prod: the mould closed before it was judged", 2}),
     CaseName());
 
+// The region check after a learning: a stage's edge of the opening under way that came while it was
+// still to run was not taken, and after its End Set the learning's hold stayed with nothing of the
+// cycle left to run. The edge is kept for the opening, its stage entered once the check has run.
+INSTANTIATE_TEST_SUITE_P(
+    TheRegionCheckKeepsTheStage, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: on the turntable with both moulds in semi-auto, the right mould's stage came while
+        // the region check of its learnt product point was due.
+        Row{"theStageEdgeDuringTheRegionCheckIsKeptForItsOpening",
+            "turntable-both semi-auto input level delay=0,0 door-trigger | open 3, resample editor, open 0, door 893, "
+            "off 3, tick 1, open 3, door, stage, tick 2, endset, tick 25",
+            0, 6},
+        // The bench, rule 1 (seed 392,509): the door's check of the right mould still open, the left
+        // one's cycle closed, learnt its templates after "Resample": its OK is that opening's (it was
+        // taken for the left mould's closed opening, and the release for one without its OK).
+        Row{"theDoorsCheckThatLearntItsTemplatesIsOfTheDoorsOpening",
+            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
+            "resample, blip 23, off 0, wait 156, open 0, off 0, door",
+            0, 1}),
+    CaseName());
+
+// ... but only a stage's edge of the opening under way: one that came once the mould closed on it,
+// or an input that enters no stage, is not taken.
+INSTANTIATE_TEST_SUITE_P(
+    TheRegionCheckKeepsOnlyItsOpeningsStage, RandomOpeningLogRows,
+    ::testing::Values(
+        LogRow{"theStageEdgeAfterTheClosingIsNotKept",
+               "turntable-both semi-auto input level delay=0,0 door-trigger | open 3, resample editor, open 0, "
+               "door 893, off 3, tick 1, open 3, door, tick 2, close 3, stage, open 3, tick 2, endset, tick 25",
+               "input 2: edge kept for its opening", 5},
+        // (The safety door without its check enters no stage.)
+        LogRow{"anInputOfNoStageIsNotKept",
+               "standard input level delay=0,0 | open, resample editor, tick 1, close, open, tick 1, door, tick 5, "
+               "endset, tick 25",
+               "input 1: edge kept for its opening", 4}),
+    CaseName());
+
+// ... and its stage waits for the models of the templates the End Set left: the mould point's OK
+// releases the clamp.
+TEST(RandomOpenings, TheStageKeptThroughTheRegionCheckReleasesOnItsOk)
+{
+    const Outcome o = playRowKeepingTheRules(
+        "turntable-both semi-auto input level delay=0,0 door-trigger | open 3, resample editor, open 0, door 893, "
+        "off 3, tick 1, open 3, door, stage, tick 2, endset, tick 25");
+    const int judged = o.log.lastIndexOf(QRegularExpression(".*slot 1, point Right mold: judged OK$"));
+    ASSERT_GE(judged, 0) << qPrintable(o.log.join('\n'));
+    ASSERT_LT(judged + 1, o.log.size()) << qPrintable(o.log.join('\n'));
+    EXPECT_TRUE(o.log.at(judged + 1).endsWith("clamp holds: none")) << qPrintable(o.log.join('\n'));
+}
+
+// On the turntable with both moulds, a Re-Mold re-detection that waits in one mould's opening began
+// its wait again at the other mould's closing and opening: it waited with nothing on screen longer
+// than a point does. It takes none of the pictures from before them, in the time it had.
+INSTANTIATE_TEST_SUITE_P(
+    TheReDetectionsWaitBesideTheOtherMould, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 826,857): the left mould's kept opening closed while the right mould's
+        // re-detection waited.
+        Row{"theOtherMouldsClosingLeavesTheReDetectionItsTime",
+            "turntable-both semi-auto external level cut-on-alarm remold=1 delay=30,0 door-trigger | open 3, open 0, "
+            "wait 3053, door, off 0, pic all defect mould, tick 6, open 0, wait 10, door",
+            1, 3},
+        // ... the left mould closing late in the wait ...
+        Row{"theOtherMouldsLateClosingLeavesTheReDetectionItsTime",
+            "turntable-both semi-auto external level cut-on-alarm remold=1 delay=30,0 door-trigger | open 3, open 0, "
+            "wait 3053, door, pic all defect mould, wait 330, off 0, tick 10",
+            1, 3},
+        // ... and the left mould opening late in the wait.
+        Row{"theOtherMouldsOpeningLeavesTheReDetectionItsTime",
+            "turntable-both semi-auto external level cut-on-alarm remold=1 delay=30,0 door-trigger | open 3, wait 3053, "
+            "door, pic all defect mould, wait 450, open 0, tick 10",
+            1, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
