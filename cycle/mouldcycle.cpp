@@ -734,6 +734,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 qInfo("input %d: edge not taken, the input is off again", k);
                 continue;
             }
+            // (Under the external trigger, the pictures of a later opening wait for their input: the
+            // stage's edge is that opening's, entered once its cycle begins.)
+            if (!starts && startsStagePoint(k) && laterOpeningToBegin()) {
+                if (!(m_opening.nextStageEdges & bit))
+                    qInfo("input %d: edge kept for its opening", k);
+                m_opening.nextStageEdges |= bit;
+                continue;
+            }
             if (!starts && !m_opening.lasts()) {
                 if (!startsStagePoint(k))
                     continue;

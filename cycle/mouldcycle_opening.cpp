@@ -491,6 +491,18 @@ bool MouldCycle::openingToBegin() const
     return gpWPara->extTrigger != 0 && newest != 0 && (pictures.taken != newest || pictures.cycleOf != newest);
 }
 
+bool MouldCycle::laterOpeningToBegin() const
+{
+    // Under the external trigger, with one mould-open input, the opening its pictures began lasts
+    // until that input comes; pictures of a later opening delivered meanwhile (or the input on in a
+    // later one, which takes no cycle of theirs) are an opening whose cycle has not begun yet: a
+    // stage's edge now is of it.
+    if (gpWPara->extTrigger == 0 || twoInputsPictures() || !m_opening.lasts() || !m_opening.byPictures
+        || m_opening.number == 0)
+        return false;
+    return setUnderWay() > m_opening.number || m_levels.newestOn() > m_opening.number;
+}
+
 bool MouldCycle::picturesOfTheOpening(int k) const
 {
     // Without a cycle since the start, or since the stop, there are no pictures of its opening to
@@ -718,9 +730,11 @@ void MouldCycle::keepStageEdges()
 {
     // (The next opening: its start input on, or under the external trigger its pictures come.)
     const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openingToBegin();
+    // (Under the external trigger, a later opening's pictures waiting for their input: its own.)
+    const bool later = laterOpeningToBegin();
     if (!m_opening.lasts() && !next)
         return;
-    int& kept = next ? m_opening.nextStageEdges : m_opening.stageEdges;
+    int& kept = next || later ? m_opening.nextStageEdges : m_opening.stageEdges;
     for (int k = 0; k < 8; ++k) {
         if (w.latchedInputs[k] && startsStagePoint(k)) {
             w.latchedInputs[k] = false;

@@ -4304,6 +4304,34 @@ TEST(RandomOpenings, TheClosingEndsTheDoorsCheckHeldByTheAlarmOnce)
     }
 }
 
+// Under the external trigger, with one mould-open input, the opening its pictures began lasts until
+// that input comes; pictures delivered meanwhile of a later opening, or that input on in it, are an
+// opening whose cycle has not begun yet. A stage's edge then is that opening's ("input K: edge kept
+// for its opening"), entered once its cycle begins; it was given to the running opening (judged
+// there, or kept in it) and lost with it when the later opening's cycle began.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalStageEdgeOfTheLaterSet, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 778,261): the stage's edge after camera 1's picture of the next set, the first
+        // set's mould point judged by the door's check; the next opening closed with its mould point
+        // never judged, Pre-Cut releasing from its cycle start.
+        Row{"theStageAfterOneCamerasPictureOfTheNextSetIsItsOwn",
+            "two-colour-left external level precut=6 delay=0,0 door-trigger | pic all, door, pic 1, tick 1, stage, "
+            "open, tick 2, close",
+            0, 2},
+        // ... (seed 699,167) its input on as the stage comes, kept through a camera hold.
+        Row{"theStageWithTheInputOfTheNextSetKeptThroughACameraHold",
+            "two-colour-left external level precut=9 delay=0,0 ejector-pulse | pic all, tick 1, pic 2, tick 7, open, "
+            "stage, pic all defect, tick 2, close",
+            1, 3},
+        // Rule 5 (seed 511,069): in semi-auto, kept through the first set's NG alarm; the next
+        // opening's cycle start held the clamp with no stage left to enter.
+        Row{"theStageKeptThroughTheAlarmOfTheFirstSetIsTheNextSets",
+            "standard semi-auto external level delay=5,0 clearing=6 | pic all defect, stage, tick 13, "
+            "pic all defect mould, door, pic all, stage, tick 1, open, tick 1, tick 28",
+            2, 6}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
