@@ -67,7 +67,9 @@ int MouldCycle::openingsBesideTheLasting() const
     int beside = 0;
     const int open = openCycleInputs();
     for (int k = 0; k < 8; ++k)
-        if ((open & (1 << k)) && k != m_opening.input && m_levels.opening(k) > m_opening.number)
+        // (The input of the opening its pictures began, on in a later opening, is that opening's.)
+        if ((open & (1 << k)) && (k != m_opening.input || m_opening.byPictures)
+            && m_levels.opening(k) > m_opening.number)
             beside |= 1 << k;
     return beside;
 }
@@ -494,13 +496,12 @@ bool MouldCycle::openingToBegin() const
 bool MouldCycle::laterOpeningToBegin() const
 {
     // Under the external trigger, with one mould-open input, the opening its pictures began lasts
-    // until that input comes; pictures of a later opening delivered meanwhile (or the input on in a
-    // later one, which takes no cycle of theirs) are an opening whose cycle has not begun yet: a
-    // stage's edge now is of it.
+    // until that input comes; pictures of a later opening delivered meanwhile (its input on since,
+    // or not yet) are an opening whose cycle has not begun yet: a stage's edge now is of it.
     if (gpWPara->extTrigger == 0 || twoInputsPictures() || !m_opening.lasts() || !m_opening.byPictures
         || m_opening.number == 0)
         return false;
-    return setUnderWay() > m_opening.number || m_levels.newestOn() > m_opening.number;
+    return setUnderWay() > m_opening.number;
 }
 
 bool MouldCycle::picturesOfTheOpening(int k) const

@@ -4332,6 +4332,20 @@ INSTANTIATE_TEST_SUITE_P(
             2, 6}),
     CaseName());
 
+// ... and the input of the opening its pictures began, coming on in a later set's opening while the
+// first set's NG alarm stands, is that later opening's: taken at the alarm's resolution, its cycle
+// begun before the word that resolves the alarm.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalInputOfTheLaterSetInTheAlarm, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 565,656): "Don't Detect" for all cameras released the clamp in the open mould,
+        // nothing of the later opening judged.
+        Row{"theInputOfTheLaterSetIsTakenAtTheResolution",
+            "turntable-left external level delay=5,0 | pic all defect, tick 1, pic all defect mould, tick 1, open, "
+            "dontdetectall 455",
+            2, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
