@@ -4343,7 +4343,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theInputOfTheLaterSetIsTakenAtTheResolution",
             "turntable-left external level delay=5,0 | pic all defect, tick 1, pic all defect mould, tick 1, open, "
             "dontdetectall 455",
-            2, 3}),
+            2, 3},
+        // ... (seed 792,759) a product NG's alarm, Pre-Cut releasing from the cycle start: the later
+        // opening closed with its mould point never judged.
+        Row{"theInputOfTheLaterSetIsTakenAtTheResolutionPreCut",
+            "turntable-left external level precut=9 delay=5,0 | pic all defect prod, tick 6, pic all, tick 1, "
+            "open 0, dontdetectall, tick 3, off 0, wait 182",
+            1, 4}),
     CaseName());
 
 // The seeds the environment names.
