@@ -4332,9 +4332,9 @@ INSTANTIATE_TEST_SUITE_P(
             2, 6}),
     CaseName());
 
-// ... and the input of the opening its pictures began, coming on in a later set's opening while the
-// first set's NG alarm stands, is that later opening's: taken at the alarm's resolution, its cycle
-// begun before the word that resolves the alarm.
+// ... and the input of the opening its pictures began, coming on in a later set's opening, is that
+// later opening's: while the first set's NG alarm stands, taken at the alarm's resolution, its cycle
+// begun before the word that resolves the alarm; while the first set's point runs, kept for it.
 INSTANTIATE_TEST_SUITE_P(
     ExternalInputOfTheLaterSetInTheAlarm, RandomOpeningRows,
     ::testing::Values(
@@ -4349,7 +4349,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theInputOfTheLaterSetIsTakenAtTheResolutionPreCut",
             "turntable-left external level precut=9 delay=5,0 | pic all defect prod, tick 6, pic all, tick 1, "
             "open 0, dontdetectall, tick 3, off 0, wait 182",
-            1, 4}),
+            1, 4},
+        // (Seed 297,352 in level style) coming on once the alarm was resolved, while the first set's
+        // point still runs its delay: its edge was not taken and the opening closed never judged, the
+        // answer having released the clamp. It is kept, its cycle start holding the clamp.
+        Row{"theInputOfTheLaterSetIsKeptWhileTheFirstSetsPointRuns",
+            "standard external level delay=5,0 door-trigger | pic 2 defect, pic 1, door, pic all defect, tick 1, "
+            "dontdetectall, open, tick 3, close",
+            1, 2}),
     CaseName());
 
 // The seeds the environment names.
