@@ -740,6 +740,16 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                     qInfo("input %d: edge not taken, a point of the cycle is still due", k);
                     continue;
                 }
+                // (Under the external trigger the input of the opening its pictures began, on in a
+                // later set's opening, is that opening's: its edge is kept for it, its cycle start's
+                // hold in force, until the running cycle's points are done.)
+                if (!pictures && k == m_opening.input && m_opening.byPictures
+                    && m_levels.opening(k) > m_opening.number) {
+                    if (!(m_keptStarts & bit))
+                        qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);
+                    m_keptStarts |= bit;
+                    continue;
+                }
                 edgeNotTaken(k, "a point of the cycle is still due");
                 continue;
             }
@@ -754,6 +764,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                     continue;
                 }
                 qInfo("input %d: edge not taken, the input is off again", k);
+                continue;
+            }
+            // (Under the external trigger, the pictures of a later opening wait for their input: the
+            // stage's edge is that opening's, entered once its cycle begins.)
+            if (!starts && startsStagePoint(k) && laterOpeningToBegin()) {
+                if (!(m_opening.nextStageEdges & bit))
+                    qInfo("input %d: edge kept for its opening", k);
+                m_opening.nextStageEdges |= bit;
                 continue;
             }
             if (!starts && !m_opening.lasts()) {

@@ -448,6 +448,7 @@ private:
     // say) or off shorter than a closing so far, or under the external trigger pictures of an
     // opening that no cycle took yet.
     bool openingToBegin() const;
+    bool laterOpeningToBegin() const;
     // The start input whose edge the external trigger's pictures stand for: input 0 (the mould in
     // use's on the standard and two-colour machines and the turntable's left mould); on the
     // turntable's right mould, or with both moulds (or the standard machine's "separate Detection

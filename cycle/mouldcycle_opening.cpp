@@ -67,7 +67,9 @@ int MouldCycle::openingsBesideTheLasting() const
     int beside = 0;
     const int open = openCycleInputs();
     for (int k = 0; k < 8; ++k)
-        if ((open & (1 << k)) && k != m_opening.input && m_levels.opening(k) > m_opening.number)
+        // (The input of the opening its pictures began, on in a later opening, is that opening's.)
+        if ((open & (1 << k)) && (k != m_opening.input || m_opening.byPictures)
+            && m_levels.opening(k) > m_opening.number)
             beside |= 1 << k;
     return beside;
 }
@@ -504,6 +506,17 @@ bool MouldCycle::openingToBegin() const
     return gpWPara->extTrigger != 0 && newest != 0 && (pictures.taken != newest || pictures.cycleOf != newest);
 }
 
+bool MouldCycle::laterOpeningToBegin() const
+{
+    // Under the external trigger, with one mould-open input, the opening its pictures began lasts
+    // until that input comes; pictures of a later opening delivered meanwhile (its input on since,
+    // or not yet) are an opening whose cycle has not begun yet: a stage's edge now is of it.
+    if (gpWPara->extTrigger == 0 || twoInputsPictures() || !m_opening.lasts() || !m_opening.byPictures
+        || m_opening.number == 0)
+        return false;
+    return setUnderWay() > m_opening.number;
+}
+
 bool MouldCycle::picturesOfTheOpening(int k) const
 {
     // Without a cycle since the start, or since the stop, there are no pictures of its opening to
@@ -731,9 +744,11 @@ void MouldCycle::keepStageEdges()
 {
     // (The next opening: its start input on, or under the external trigger its pictures come.)
     const bool next = !m_opening.lasts() && w.resultState == ResultState::NgAlarmStop && openingToBegin();
+    // (Under the external trigger, a later opening's pictures waiting for their input: its own.)
+    const bool later = laterOpeningToBegin();
     if (!m_opening.lasts() && !next)
         return;
-    int& kept = next ? m_opening.nextStageEdges : m_opening.stageEdges;
+    int& kept = next || later ? m_opening.nextStageEdges : m_opening.stageEdges;
     for (int k = 0; k < 8; ++k) {
         if (w.latchedInputs[k] && startsStagePoint(k)) {
             w.latchedInputs[k] = false;

@@ -4564,6 +4564,61 @@ INSTANTIATE_TEST_SUITE_P(
             1, 3}),
     CaseName());
 
+// Under the external trigger, with one mould-open input, the opening its pictures began lasts until
+// that input comes; pictures delivered meanwhile of a later opening, or that input on in it, are an
+// opening whose cycle has not begun yet. A stage's edge then is that opening's ("input K: edge kept
+// for its opening"), entered once its cycle begins; it was given to the running opening (judged
+// there, or kept in it) and lost with it when the later opening's cycle began.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalStageEdgeOfTheLaterSet, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 778,261): the stage's edge after camera 1's picture of the next set, the first
+        // set's mould point judged by the door's check; the next opening closed with its mould point
+        // never judged, Pre-Cut releasing from its cycle start.
+        Row{"theStageAfterOneCamerasPictureOfTheNextSetIsItsOwn",
+            "two-colour-left external level precut=6 delay=0,0 door-trigger | pic all, door, pic 1, tick 1, stage, "
+            "open, tick 2, close",
+            0, 2},
+        // ... (seed 699,167) its input on as the stage comes, kept through a camera hold.
+        Row{"theStageWithTheInputOfTheNextSetKeptThroughACameraHold",
+            "two-colour-left external level precut=9 delay=0,0 ejector-pulse | pic all, tick 1, pic 2, tick 7, open, "
+            "stage, pic all defect, tick 2, close",
+            1, 3},
+        // Rule 5 (seed 511,069): in semi-auto, kept through the first set's NG alarm; the next
+        // opening's cycle start held the clamp with no stage left to enter.
+        Row{"theStageKeptThroughTheAlarmOfTheFirstSetIsTheNextSets",
+            "standard semi-auto external level delay=5,0 clearing=6 | pic all defect, stage, tick 13, "
+            "pic all defect mould, door, pic all, stage, tick 1, open, tick 1, tick 28",
+            2, 6}),
+    CaseName());
+
+// ... and the input of the opening its pictures began, coming on in a later set's opening, is that
+// later opening's: while the first set's NG alarm stands, taken at the alarm's resolution, its cycle
+// begun before the word that resolves the alarm; while the first set's point runs, kept for it.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalInputOfTheLaterSetInTheAlarm, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 565,656): "Don't Detect" for all cameras released the clamp in the open mould,
+        // nothing of the later opening judged.
+        Row{"theInputOfTheLaterSetIsTakenAtTheResolution",
+            "turntable-left external level delay=5,0 | pic all defect, tick 1, pic all defect mould, tick 1, open, "
+            "dontdetectall 455",
+            2, 3},
+        // ... (seed 792,759) a product NG's alarm, Pre-Cut releasing from the cycle start: the later
+        // opening closed with its mould point never judged.
+        Row{"theInputOfTheLaterSetIsTakenAtTheResolutionPreCut",
+            "turntable-left external level precut=9 delay=5,0 | pic all defect prod, tick 6, pic all, tick 1, "
+            "open 0, dontdetectall, tick 3, off 0, wait 182",
+            1, 4},
+        // (Seed 297,352 in level style) coming on once the alarm was resolved, while the first set's
+        // point still runs its delay: its edge was not taken and the opening closed never judged, the
+        // answer having released the clamp. It is kept, its cycle start holding the clamp.
+        Row{"theInputOfTheLaterSetIsKeptWhileTheFirstSetsPointRuns",
+            "standard external level delay=5,0 door-trigger | pic 2 defect, pic 1, door, pic all defect, tick 1, "
+            "dontdetectall, open, tick 3, close",
+            1, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
