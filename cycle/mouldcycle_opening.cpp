@@ -511,8 +511,7 @@ bool MouldCycle::laterOpeningToBegin() const
     // Under the external trigger, with one mould-open input, the opening its pictures began lasts
     // until that input comes; pictures of a later opening delivered meanwhile (its input on since,
     // or not yet) are an opening whose cycle has not begun yet: a stage's edge now is of it.
-    if (gpWPara->extTrigger == 0 || twoInputsPictures() || !m_opening.lasts() || !m_opening.byPictures
-        || m_opening.number == 0)
+    if (gpWPara->extTrigger == 0 || twoInputsPictures() || !m_opening.lasts())
         return false;
     return setUnderWay() > m_opening.number;
 }
@@ -1266,8 +1265,7 @@ void MouldCycle::doorTriggersMould()
     int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
     // (The running cycle's pictures, of two openings, stood for its input's edge in the older one:
     // the newer one closed, the cycle goes on with its input's opening, the door's.)
-    if (const int k = m_opening.input; k >= 0 && k < 8 && doorOpening == m_opening.number
-        && m_levels.closedByAny(doorOpening) && m_levels.on(k) && m_stoodFor[k] == m_levels.opening(k))
+    if (const int k = m_opening.input; k >= 0 && k < 8 && m_stoodFor[k] == m_levels.opening(k))
         doorOpening = m_stoodFor[k];
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
