@@ -4490,6 +4490,25 @@ INSTANTIATE_TEST_SUITE_P(
                "slot 0, point Prod: the mould closed before it was judged", 2}),
     CaseName());
 
+// Outside semi-auto, what a camera's hold kept of the opening ends with its closing, said once: the
+// safety door's check (its mould point), and another input's start edge (its opening's points).
+TEST(RandomOpenings, TheClosingEndsWhatACamerasHoldKept)
+{
+    struct Case { const char* row; const char* line; };
+    const Case cases[] = {
+        {"standard separate external level delay=0,0 debounce=7 door-trigger | open 2, pic 2, pic 1 defect mould, "
+         "door 166, lose 1, wait 721, close",
+         "slot 1, point Mold: the mould closed before it was judged"},
+        {"standard separate external level delay=0,0 debounce=7 door-trigger | open 0, open 2, pic 2, "
+         "pic 1 defect mould, door 166, lose 1, wait 721, close",
+         "slot 0, point Prod: the mould closed before it was judged"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = playRowKeepingTheRules(c.row);
+        EXPECT_EQ(o.log.filter(c.line).size(), 1) << c.row << "\n" << qPrintable(o.log.join('\n'));
+    }
+}
+
 // The region check after a learning: a stage's edge of the opening under way that came while it was
 // still to run was not taken, and after its End Set the learning's hold stayed with nothing of the
 // cycle left to run. The edge is kept for the opening, its stage entered once the check has run.
