@@ -1263,9 +1263,14 @@ void MouldCycle::doorTriggersMould()
     // has closed since, or had closed: there is nothing of it to check, nor is the check of another.
     // (A later closing of the door, its edge in its debounce, keeps the opening it closed in.)
     int doorOpening = w.debounceTimers[1]->isActive() ? m_doorOpening : std::exchange(m_doorOpening, 0);
-    // (The running cycle's pictures, of two openings, stood for its input's edge in the older one:
-    // the newer one closed, the cycle goes on with its input's opening, the door's.)
-    if (const int k = m_opening.input; k >= 0 && k < 8 && m_stoodFor[k] == m_levels.opening(k))
+    // (The running cycle's pictures, of two openings, stood for its input's edge in the older one,
+    // that input still on: the door's check is of that opening, unless the other input opened again
+    // since, the door closing in that newer opening.)
+    bool newerOpen = false;
+    for (int j = 0; j < 8; ++j)
+        newerOpen = newerOpen || (m_levels.on(j) && m_levels.opening(j) > doorOpening);
+    if (const int k = m_opening.input; k >= 0 && k < 8 && doorOpening == m_opening.number && m_levels.on(k)
+        && !newerOpen && m_stoodFor[k] == m_levels.opening(k))
         doorOpening = m_stoodFor[k];
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {

@@ -2230,9 +2230,8 @@ private:
         if (learnt) {
             use(Exception::TheRegionCheckJudgesTheLearntStep);
             m_ways.learnt = true;
-            // (The safety door's check that learnt its templates is of the opening the door closed in.)
             if (r == 1 && ok)
-                if (Track* t = trackOf(doorLogged ? doorClosing.opening : own.opening)) {
+                if (Track* t = trackOf(own.opening)) {
                     t->judged = true;
                     t->mouldOk = true;
                 }

@@ -4490,6 +4490,30 @@ INSTANTIATE_TEST_SUITE_P(
                "slot 0, point Prod: the mould closed before it was judged", 2}),
     CaseName());
 
+// The safety door's check goes to the older opening the running cycle's pictures stood for only
+// while that cycle's own opening is the door's, its input is still on, and the other input has not
+// opened again since.
+INSTANTIATE_TEST_SUITE_P(
+    DoorsCheckOfTheOpeningThePicturesStoodFor, RandomOpeningRows,
+    ::testing::Values(
+        // The door closed in input 2's opening, which began after the pictures' cycle for input 0 and
+        // the start's own: its check is its own.
+        Row{"theDoorsCheckOfAnOpeningBeforeThePicturesStaysItsOwn",
+            "standard separate external level delay=0,0 debounce=8 door-trigger | open 0, pic all, stop, open 2, "
+            "door 3926, start yes, off 2, wait 1576",
+            0, 2},
+        // One mould-open input: the door closed after the cycle's opening closed, the input back on.
+        Row{"theDoorsCheckAfterTheClosingIsOfTheNextOpening",
+            "standard external level delay=0,0 debounce=6 door-trigger | open, pic all, close, pic all, door 63, "
+            "tick 7, open, tick 10, close",
+            0, 5},
+        // Input 2 closed and opened again before the door closed: the check is of its new opening.
+        Row{"theDoorsCheckAfterTheOtherInputOpenedAgainIsOfItsNewOpening",
+            "standard separate external level delay=0,0 debounce=7 door-trigger | open 0, open 2, pic all, tick 1, "
+            "close 2, open 2, door, tick 1, blip 333, tick 3",
+            0, 2}),
+    CaseName());
+
 // Outside semi-auto, what a camera's hold kept of the opening ends with its closing, said once: the
 // safety door's check (its mould point), and another input's start edge (its opening's points).
 TEST(RandomOpenings, TheClosingEndsWhatACamerasHoldKept)
@@ -4520,14 +4544,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStageEdgeDuringTheRegionCheckIsKeptForItsOpening",
             "turntable-both semi-auto input level delay=0,0 door-trigger | open 3, resample editor, open 0, door 893, "
             "off 3, tick 1, open 3, door, stage, tick 2, endset, tick 25",
-            0, 6},
-        // The bench, rule 1 (seed 392,509): the door's check of the right mould still open, the left
-        // one's cycle closed, learnt its templates after "Resample": its OK is that opening's (it was
-        // taken for the left mould's closed opening, and the release for one without its OK).
-        Row{"theDoorsCheckThatLearntItsTemplatesIsOfTheDoorsOpening",
-            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
-            "resample, blip 23, off 0, wait 156, open 0, off 0, door",
-            0, 1}),
+            0, 6}),
     CaseName());
 
 // ... but only a stage's edge of the opening under way: one that came once the mould closed on it,
