@@ -1266,11 +1266,8 @@ void MouldCycle::doorTriggersMould()
     // (The running cycle's pictures, of two openings, stood for its input's edge in the older one,
     // that input still on: the door's check is of that opening, unless the other input opened again
     // since, the door closing in that newer opening.)
-    bool newerOpen = false;
-    for (int j = 0; j < 8; ++j)
-        newerOpen = newerOpen || (m_levels.on(j) && m_levels.opening(j) > doorOpening);
     if (const int k = m_opening.input; k >= 0 && k < 8 && doorOpening == m_opening.number && m_levels.on(k)
-        && !newerOpen && m_stoodFor[k] == m_levels.opening(k))
+        && m_levels.newestOn() <= doorOpening && m_stoodFor[k] == m_levels.opening(k))
         doorOpening = m_stoodFor[k];
     m_doorOfTheStart = false;
     if (doorOpening != 0 && m_levels.closedByAny(doorOpening)) {
