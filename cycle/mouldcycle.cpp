@@ -727,8 +727,11 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 endManualCheckFor(k);
             // Pictures that a cycle of their opening, begun in this read by a start edge that came with
             // them (the separate signal's input 2 entering the mould stage), judged start no other.
-            if (pictures && m_cycleStartedInRead && m_opening.lasts() && m_opening.mouldJudged
-                && m_opening.number == m_opening.pictures.newest()) {
+            // (Taken with both inputs on they are of its opening too: input 0's newer opening, which
+            // they are of as well, has no cycle of them.)
+            const Opening::Pictures& taken = m_opening.pictures;
+            const bool ofItsOpening = (taken.delivered(taken.newest()) & ~taken.delivered(m_opening.number)) == 0;
+            if (pictures && m_cycleStartedInRead && m_opening.lasts() && m_opening.mouldJudged && ofItsOpening) {
                 qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
                 continue;
             }
@@ -2005,8 +2008,11 @@ void MouldCycle::cycleStart(int k, bool pictures)
     const bool on = gpControlIO->IOState(0, k) != 0;
     // (The separate signal's input 2 that the opening its pictures began took as its own: its cycle
     // judges that opening's pictures.)
+    // (Of input 0's opening too, taken with both inputs on: once that opening closed they are its
+    // own opening's alone, which its cycle judges them for.)
     const bool tookIt = type() == 0 && k != 0 && m_opening.lasts() && m_opening.byPictures && m_opening.input == k;
-    const int opening = pictures ? m_opening.pictures.newest() : tookIt ? m_opening.number : on ? m_levels.opening(k) : 0;
+    const int took = m_levels.closedByAny(m_opening.number) ? m_levels.opening(k) : m_opening.number;
+    const int opening = pictures ? m_opening.pictures.newest() : tookIt ? took : on ? m_levels.opening(k) : 0;
     if (p.extTrigger != 0)
         for (int c = 0; c < cameras(); ++c) {
             if (m_opening.pictures.delivered(opening) & (1 << c))

@@ -136,6 +136,8 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // those taken since with no opening begun: of the closing mould. The pictures of an opening
     // another input began stay its own.
     Opening::Pictures& pictures = m_opening.pictures;
+    // (The cameras with a picture of the opening the running cycle's input closed last.)
+    const int ofItsInputsOpening = pictures.delivered(m_levels.closedOpening(m_opening.input));
     int forgotten = pictures.delivered(meanwhile);
     pictures.forget(meanwhile);
     // The open mould a start found closed before the start's cycle began (its input read off, or its
@@ -219,6 +221,13 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // closing among them when that input fell before it was taken).
     const int k = m_opening.input;
     bool ofIt = k >= 0 && k < 8 && (inputs & (1 << k));
+    // (The cycle that the pictures of another input's opening, still under way, began for its edge
+    // is of that opening alone when none of them is of the older opening its input closed: it ends
+    // at that input's closing, the separate signal's input 2.)
+    if (ofIt && ofItsInputsOpening == 0 && m_levels.closedOpening(k) < m_opening.number)
+        for (int i = 0; i < 8; ++i)
+            if (m_levels.opening(i) == m_opening.number && !m_levels.closed(i))
+                ofIt = false;
     if (m_opening.byPictures && !m_opening.inputOn && m_opening.number != 0)
         for (int j = 0; j < 8; ++j)
             ofIt = ofIt || ((inputs & (1 << j)) && m_levels.closedOpening(j) == m_opening.number);

@@ -4655,6 +4655,48 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+// With "separate Detection signal" under the external trigger, pictures taken while inputs 0 and 2
+// were both on are of both openings: once input 0's opening closed they are input 2's alone, its
+// cycle judges them, and judged by input 2's cycle they start no cycle of input 0's. The cycle that
+// pictures of input 2's opening alone began for input 0's edge ends at input 2's closing, not at
+// that of input 0's older opening.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalPicturesOfBothOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 508,512): in semi-auto, the start over the NG alarm judged input 0's opening on
+        // the pictures of both, input 2's edge in its debounce; input 0's opening closed, input 2's
+        // cycle waited for pictures of input 0's closed opening and named the cameras that delivered.
+        Row{"input2sCycleJudgesThePicturesOfBothOnceInput0Closed",
+            "standard semi-auto separate external level delay=0,0 debounce=2 | pic all defect, open 2, open 0, "
+            "pic all, stop, close 0, tick 5",
+            1, 3},
+        // Rule 3 (seed 933,710): in semi-auto, input 2's kept edge judged the pictures of both openings
+        // NG in the read they came, its Re-Mold re-detection asked; they began input 0's cycle as
+        // well, which dropped that re-detection.
+        Row{"picturesOfBothJudgedByInput2sCycleStartNoCycleOfInput0",
+            "standard semi-auto separate external level remold=1 delay=5,0 debounce=7 | open 2, tick 20, close, "
+            "open 2, door 783, open 0, pic all defect, tick 1",
+            0, 1},
+        // Rule 2 (seed 782,584): pictures of input 2's opening alone, taken while input 0 was off for
+        // less than a closing, began the cycle for input 0's edge; input 0's closing ended it, and the
+        // operator's re-detection of its NG judged a picture of input 0's next opening.
+        Row{"thePicturesCycleOfInput2sOpeningLastsThroughInput0sClosing",
+            "standard separate external level delay=0,0 debounce=9 | open 0, off 0, wait 891, open 2, "
+            "pic all defect prod, off 2, wait 10, dontdetect 2, open 0, pic 1, close",
+            1, 1}),
+    CaseName());
+
+// ... and when input 0 came back on in its older opening while that cycle ran, input 2's closing does
+// not end it: input 0's closing then does, its delays with it. No point of it is judged once both
+// openings closed.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalPicturesOfBothOpeningsLog, RandomOpeningLogRows,
+    ::testing::Values(LogRow{"thePicturesCycleEndsOnceBothOpeningsClosed",
+                             "standard separate external level delay=30,0 debounce=3 | open 0, off 0, wait 100, "
+                             "open 2, pic all, tick 1, open 0, close 2, tick 2, close 0, tick 40",
+                             "point [A-Za-z]+: judged", 0}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
