@@ -4670,12 +4670,22 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto separate external level delay=0,0 debounce=2 | pic all defect, open 2, open 0, "
             "pic all, stop, close 0, tick 5",
             1, 3},
+        // ... (seed 424,125) the pictures' cycle for input 0's edge begun as input 0 fell, input 2's
+        // edge in its debounce.
+        Row{"input2sCycleJudgesThePicturesOfBothOnceInput0sFallClosed",
+            "standard semi-auto separate external level delay=0,0 debounce=5 | open 2, open 0, pic all, off 0, tick 16",
+            0, 2},
         // Rule 3 (seed 933,710): in semi-auto, input 2's kept edge judged the pictures of both openings
         // NG in the read they came, its Re-Mold re-detection asked; they began input 0's cycle as
         // well, which dropped that re-detection.
         Row{"picturesOfBothJudgedByInput2sCycleStartNoCycleOfInput0",
             "standard semi-auto separate external level remold=1 delay=5,0 debounce=7 | open 2, tick 20, close, "
             "open 2, door 783, open 0, pic all defect, tick 1",
+            0, 1},
+        // ... (seed 196,825) in the first opening.
+        Row{"picturesOfBothJudgedByInput2sFirstCycleStartNoCycleOfInput0",
+            "standard semi-auto separate external level remold=1 delay=5,0 debounce=10 | open 2, wait 995, open 0, "
+            "pic all defect, tick 1",
             0, 1},
         // Rule 2 (seed 782,584): pictures of input 2's opening alone, taken while input 0 was off for
         // less than a closing, began the cycle for input 0's edge; input 0's closing ended it, and the
