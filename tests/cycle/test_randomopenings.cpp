@@ -4655,6 +4655,30 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+// The safety door's check on the standard machine with "separate Detection signal", the door
+// closing while inputs 0 and 2 are under way: the check is of the opening the door closed in, and
+// of none once that opening closed.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalTheDoorsCheck, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 825,233): the door's check learnt the templates Resample asked for, its
+        // verdict due with the region check; input 2's edge, kept for the check, began its cycle in
+        // the same pass, and that cycle's verdict was taken as the check's: input 0's opening closed
+        // with its door's check never judged. The kept edge waits for the region check.
+        Row{"theKeptEdgeWaitsForTheRegionCheckOfTheLearntCheck",
+            "standard semi-auto separate external level delay=0,0 door-trigger | open 0, open 2, resample, pic all, "
+            "door, wait 1, close 2, close",
+            0, 3},
+        // Rule 2 (seed 704,681): input 2's opening, whose pictures began the running cycle, closed,
+        // and input 2 opened and closed again before the door did: the door's check judged the first
+        // opening's pictures for input 0's opening. That opening closed all the same: the check is
+        // of none.
+        Row{"theDoorsOpeningClosedBeforeItsInputsNextOpening",
+            "standard separate external level cameras=1 delay=0,5 door-trigger | open 2, pic 1, off 2, open 0, door "
+            "373, open 2, off 2, door 181",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
