@@ -4655,11 +4655,11 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
-// The safety door's check on the standard machine with "separate Detection signal", the door
-// closing while inputs 0 and 2 are under way: the check is of the opening the door closed in, and
-// of none once that opening closed.
+// The standard machine with "separate Detection signal" under the external trigger, inputs 0 and 2
+// under way at once: the safety door's check is of the opening the door closed in, and of none once
+// that opening closed; both openings that came during an alarm, taken at its resolution, are judged.
 INSTANTIATE_TEST_SUITE_P(
-    SeparateSignalTheDoorsCheck, RandomOpeningRows,
+    SeparateSignalBothOpeningsAndTheDoor, RandomOpeningRows,
     ::testing::Values(
         // Rule 1 (seed 825,233): the door's check learnt the templates Resample asked for, its
         // verdict due with the region check; input 2's edge, kept for the check, began its cycle in
@@ -4676,7 +4676,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theDoorsOpeningClosedBeforeItsInputsNextOpening",
             "standard separate external level cameras=1 delay=0,5 door-trigger | open 2, pic 1, off 2, open 0, door "
             "373, open 2, off 2, door 181",
-            0, 2}),
+            0, 2},
+        // Rule 1 (seed 589,757): input 2's and then input 0's opening came during the product's NG
+        // alarm, the pictures taken with both on judged by its re-detection; at the resolution input
+        // 0's edge began a cycle of its own opening alone, and its mould OK released input 2's
+        // opening, never judged. Those pictures stand for input 0's edge: their cycle is of both.
+        Row{"bothOpeningsOfTheAlarmJudgedOnThePicturesOfBoth",
+            "standard separate external level delay=0,5 debounce=7 | open 2, pic all defect, close, dontdetect 2 1334, "
+            "open 2, tick 7, open 0, pic all, tick 2, off 0, tick 7",
+            1, 4}),
     CaseName());
 
 // The seeds the environment names.
