@@ -4684,7 +4684,19 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"bothOpeningsOfTheAlarmJudgedOnThePicturesOfBoth",
             "standard separate external level delay=0,5 debounce=7 | open 2, pic all defect, close, dontdetect 2 1334, "
             "open 2, tick 7, open 0, pic all, tick 2, off 0, tick 7",
-            1, 4}),
+            1, 4},
+        // Rule 5 (seeds 143,795 and 791,009): a camera's picture of input 0's opening, taken with
+        // input 0 alone on, was replaced by one of input 2's later opening alone, input 0 off for
+        // less than a closing: the start after a stop asked to let input 0's opening close unchecked
+        // for that camera. It took the machine's trigger in that opening all the same.
+        Row{"theStartAsksNothingForACameraWhosePictureALaterOpeningReplaced",
+            "standard separate external level cameras=3 delay=0,0 | open 0, pic 3, open 2, off 0, pic all, off 2, "
+            "open 0, stop 1073, start yes, pic all, tick 5, close 0",
+            0, 2},
+        Row{"theStartAsksNothingForCamerasWhosePicturesALaterOpeningReplaced",
+            "standard separate external level delay=0,0 | open 0, pic all, off 0, open 2, pic all defect, open 0, "
+            "stop 3632, off 2, start yes 771, pic all, tick 5, close 0",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
