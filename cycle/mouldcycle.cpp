@@ -2006,7 +2006,10 @@ void MouldCycle::cycleStart(int k, bool pictures)
     const bool on = gpControlIO->IOState(0, k) != 0;
     // (The separate signal's input 2 that the opening its pictures began took as its own: its cycle
     // judges that opening's pictures.)
-    const bool tookIt = type() == 0 && k != 0 && m_opening.lasts() && m_opening.byPictures && m_opening.input == k;
+    // (Their opening closed since, input 0's beside it: those pictures, of both, stayed input 2's
+    // opening's alone.)
+    const bool tookIt = type() == 0 && k != 0 && m_opening.lasts() && m_opening.byPictures && m_opening.input == k
+        && !m_levels.closedByAny(m_opening.number);
     const int opening = pictures ? m_opening.pictures.newest() : tookIt ? m_opening.number : on ? m_levels.opening(k) : 0;
     if (p.extTrigger != 0)
         for (int c = 0; c < cameras(); ++c) {

@@ -4696,6 +4696,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theStartAsksNothingForCamerasWhosePicturesALaterOpeningReplaced",
             "standard separate external level delay=0,0 | open 0, pic all, off 0, open 2, pic all defect, open 0, "
             "stop 3632, off 2, start yes 771, pic all, tick 5, close 0",
+            0, 2},
+        // Rule 5 (seed 424,125): in semi-auto the pictures taken with both inputs on stood for input
+        // 0's edge; input 0's opening closed before input 2's edge entered its mould stage, and that
+        // cycle took the closed opening's pictures as its own: they had stayed input 2's opening's,
+        // and both cameras were named without pictures.
+        Row{"input2sStageJudgesThePicturesOfBothOnceInput0Closed",
+            "standard semi-auto separate external level delay=0,0 debounce=5 | open 2, open 0, pic all, off 0, tick 16",
             0, 2}),
     CaseName());
 
