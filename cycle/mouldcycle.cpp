@@ -662,9 +662,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 continue;
             const int bit = 1 << k;
             // Another mould-open input's edge kept for its opening is taken once the running cycle's
-            // points are done, with its input on.
+            // points are done, with its input on. (A step of this pass that learnt its templates, the
+            // safety door's check say, has its verdict from the region check still to run.)
             const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
-                && gpControlIO->IOState(0, k);
+                && gpControlIO->IOState(0, k) && !regionCheckRuns();
             const bool latched = w.latchedInputs[k] || keptStart;
             // (A stage's edge kept for the opening waits for the models of the templates the editor's
             // End Set left, rebuilt at the end of its result: judged before, its OK releases nothing.)

@@ -726,6 +726,7 @@ private:
     int m_judgedAgainAfterStop = 0;                 // the opening whose pictures a start after a stop judges again
     int m_snapshotOf = 0;                           // the opening pictures of the closed mould came in
     int m_pictureOfBefore[8] = {};                  // the newest opening any picture of each camera was of
+    int m_pictureReplaced[8] = {};                  // the opening whose picture a picture of another opening alone replaced last
     int m_pictureOf[8] = {};                        // the newest opening each camera's newest picture is of (kept when forgotten: never below Pictures::of)
     int m_doorAsks = 0;                             // the alarm whose re-detection the safety door asked
     int m_leftOutFor = 0;                           // the alarm whose "Don't Detect" left a camera out

@@ -638,6 +638,11 @@ void MouldCycle::frameDelivered(int camera, int of, int also, bool byPress)
         if (closedMould && opening > m_levels.newest())
             m_snapshotOf = opening;
         m_levels.pictureTaken(opening);
+        // (A picture of another opening alone replaces the one of the opening it kept: that camera
+        // took the machine's trigger in it all the same.)
+        for (const int was : {m_opening.pictures.of[camera], m_opening.pictures.alsoOf[camera]})
+            if (was != 0 && was != opening && was != also)
+                m_pictureReplaced[camera] = was;
         m_opening.pictures.deliver(camera, opening, frames(camera), also);
         m_pictureOf[camera] = std::max(opening, also);
         m_pictureOfBefore[camera] = std::max(m_pictureOfBefore[camera], m_pictureOf[camera]);
@@ -723,12 +728,12 @@ int MouldCycle::camerasOfThisOpeningBefore(int number) const
     // (With "separate Detection signal", a camera whose picture of input 0's opening was replaced
     // by one of input 2's opening alone took the machine's trigger in it all the same; so did, on
     // the turntable with both moulds, one whose picture of an opening was replaced by one of the
-    // other mould's opening alone.)
+    // other mould's opening alone. So it is whichever of the two openings is the later one.)
     if (!twoInputsPictures() || number == 0)
         return 0;
     int before = 0;
     for (int c = 0; c < cameras(); ++c)
-        if (m_pictureOf[c] < number && m_pictureOfBefore[c] >= number)
+        if ((m_pictureOf[c] < number && m_pictureOfBefore[c] >= number) || m_pictureReplaced[c] == number)
             before |= 1 << c;
     return before;
 }

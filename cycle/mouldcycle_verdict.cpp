@@ -693,6 +693,11 @@ void MouldCycle::beginOpeningThatCame()
 {
     const int inputs = std::exchange(m_openingThatCame, 0);
     const int off = inputs & ~openCycleInputs();
+    // (With "separate Detection signal", input 0 on as every camera delivered a picture of its
+    // opening, all of input 2's opening too, both taken now: they stand for its edge, as in a pass,
+    // their one cycle of both openings.)
+    const bool stoodFor = separatePictures() && (inputs & (1 << 0)) && (inputs & (1 << 2)) && m_levels.on(0)
+        && m_opening.pictures.delivered(m_levels.opening(0)) == allCameras() && picturesAlsoOf(0, 2);
     // In every style: where the cycle start holds nothing, an edge left to the next pass would be
     // lost with an input that falls before that pass reads it, its opening never judged.
     for (int k = 0; k < 8; ++k) {
@@ -700,12 +705,13 @@ void MouldCycle::beginOpeningThatCame()
             continue;
         qInfo("input %d: the opening that came during the alarm is taken now", k);
         // Taken: an edge of it in its debounce is this one.
-        w.latchedInputs[k] = true;
+        w.latchedInputs[k] = !(stoodFor && k == 0);
         w.debounceTimers[k]->stop();
     }
     // As a pass takes it: with the pictures the cameras delivered of it under the external trigger,
     // and the stage edges that came with it.
-    dispatchTriggers(externalTrigger(false));
+    const int picturesEdge = externalTrigger(false);
+    dispatchTriggers(stoodFor ? 0 : picturesEdge);
     for (bool& latched : w.latchedInputs)
         latched = false;
     // (An input of it off then waits for it back on: its closing ends that opening unjudged.)

@@ -24,7 +24,7 @@ int OpenInputs::read(int open, qint64 now, qint64 closingMs)
         }
         if (m_offSince[k] >= 0 && !m_closed[k] && now - m_offSince[k] >= closingMs) {
             m_closed[k] = true;
-            m_closedOpening[k] = m_opening[k];
+            closes(k);
             closings |= 1 << k;
         }
     }
@@ -47,7 +47,7 @@ OpenInputs::Off OpenInputs::cameOn(int k, qint64 now, qint64 closingMs, qint64* 
     if (offMs)
         *offMs = off;
     if (was == Off::Closing)
-        m_closedOpening[k] = m_opening[k];
+        closes(k);
     m_onSince[k] = now;
     m_offSince[k] = -1;
     m_closed[k] = false;
@@ -58,7 +58,9 @@ OpenInputs::Off OpenInputs::cameOn(int k, qint64 now, qint64 closingMs, qint64* 
     // of these inputs on in it yet, is the first input's that comes on (the mould opened before it).
     // (With none of these inputs seen on before, pictures of the next opening taken since stand
     // for this input's edge: it begins theirs.)
-    m_opening[k] = m_newestInput < 0 && m_inputTakes && m_pictured <= m_newest ? m_newest : ++m_newest;
+    if (!(m_newestInput < 0 && m_inputTakes && m_pictured <= m_newest))
+        newestIs(m_newest + 1);
+    m_opening[k] = m_newest;
     m_newestInput = k;
     return was;
 }
@@ -91,12 +93,27 @@ int OpenInputs::pictureOpening(qint64 now, qint64 closingMs) const
     return m_inputTakes && m_seen != 0 ? m_newest : m_newest + 1;
 }
 
+void OpenInputs::closes(int k)
+{
+    m_closedOpening[k] = m_opening[k];
+    if (const int back = m_newest - m_opening[k]; m_opening[k] != 0 && back >= 0 && back < 64)
+        m_closedRecently |= quint64(1) << back;
+}
+
+void OpenInputs::newestIs(int opening)
+{
+    const int later = opening - m_newest;
+    m_closedRecently = later < 64 ? m_closedRecently << later : 0;
+    m_newest = opening;
+}
+
 bool OpenInputs::closedByAny(int opening) const
 {
     for (int k = 0; k < kInputs; ++k)
         if (m_closedOpening[k] == opening)
             return true;
-    return false;
+    const int back = m_newest - opening;
+    return opening != 0 && back >= 0 && back < 64 && ((m_closedRecently >> back) & 1);
 }
 
 int OpenInputs::newestOn() const
@@ -125,7 +142,7 @@ void OpenInputs::beginByPictures(int opening, bool inputTakes)
 {
     if (opening != m_newest + 1)
         return;
-    m_newest = opening;
+    newestIs(opening);
     m_newestInput = -1;
     m_inputTakes = inputTakes;
 }

@@ -59,7 +59,8 @@ public:
     int opening(int k) const { return valid(k) ? m_opening[k] : 0; }
     // The opening whose closing input k's off was last (0: none).
     int closedOpening(int k) const { return valid(k) ? m_closedOpening[k] : 0; }
-    // Some input's last off closed opening (with 0: some input never closed).
+    // Some input's off closed opening, its last one or an earlier one (with 0: some input never
+    // closed).
     bool closedByAny(int opening) const;
     // The newest opening begun.
     int newest() const { return m_newest; }
@@ -82,12 +83,19 @@ private:
     static bool valid(int k) { return k >= 0 && k < kInputs; }
     // Input k is on: an off shorter than a closing ends, or a new opening begins.
     Off cameOn(int k, qint64 now, qint64 closingMs, qint64* offMs);
+    // Input k's off closed its opening.
+    void closes(int k);
+    // The newest opening is opening now.
+    void newestIs(int opening);
 
     qint64 m_onSince[kInputs] = {-1, -1, -1, -1, -1, -1, -1, -1};
     qint64 m_offSince[kInputs] = {-1, -1, -1, -1, -1, -1, -1, -1};
     bool m_closed[kInputs] = {};
     int m_opening[kInputs] = {};
     int m_closedOpening[kInputs] = {};
+    // The openings closed among the newest ones: bit i for opening newest - i. (An input's later
+    // opening closing too leaves its earlier one closed.)
+    quint64 m_closedRecently = 0;
     int m_seen = 0;
     int m_read = 0;
     int m_wentOff = 0;       // the inputs the last read saw go off

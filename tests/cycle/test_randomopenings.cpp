@@ -4707,6 +4707,50 @@ INSTANTIATE_TEST_SUITE_P(
                              "point [A-Za-z]+: judged", 0}),
     CaseName());
 
+// The standard machine with "separate Detection signal" under the external trigger, inputs 0 and 2
+// under way at once: the safety door's check is of the opening the door closed in, and of none once
+// that opening closed; both openings that came during an alarm, taken at its resolution, are judged.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalBothOpeningsAndTheDoor, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 825,233): the door's check learnt the templates Resample asked for, its
+        // verdict due with the region check; input 2's edge, kept for the check, began its cycle in
+        // the same pass, and that cycle's verdict was taken as the check's: input 0's opening closed
+        // with its door's check never judged. The kept edge waits for the region check.
+        Row{"theKeptEdgeWaitsForTheRegionCheckOfTheLearntCheck",
+            "standard semi-auto separate external level delay=0,0 door-trigger | open 0, open 2, resample, pic all, "
+            "door, wait 1, close 2, close",
+            0, 3},
+        // Rule 2 (seed 704,681): input 2's opening, whose pictures began the running cycle, closed,
+        // and input 2 opened and closed again before the door did: the door's check judged the first
+        // opening's pictures for input 0's opening. That opening closed all the same: the check is
+        // of none.
+        Row{"theDoorsOpeningClosedBeforeItsInputsNextOpening",
+            "standard separate external level cameras=1 delay=0,5 door-trigger | open 2, pic 1, off 2, open 0, door "
+            "373, open 2, off 2, door 181",
+            0, 2},
+        // Rule 1 (seed 589,757): input 2's and then input 0's opening came during the product's NG
+        // alarm, the pictures taken with both on judged by its re-detection; at the resolution input
+        // 0's edge began a cycle of its own opening alone, and its mould OK released input 2's
+        // opening, never judged. Those pictures stand for input 0's edge: their cycle is of both.
+        Row{"bothOpeningsOfTheAlarmJudgedOnThePicturesOfBoth",
+            "standard separate external level delay=0,5 debounce=7 | open 2, pic all defect, close, dontdetect 2 1334, "
+            "open 2, tick 7, open 0, pic all, tick 2, off 0, tick 7",
+            1, 4},
+        // Rule 5 (seeds 143,795 and 791,009): a camera's picture of input 0's opening, taken with
+        // input 0 alone on, was replaced by one of input 2's later opening alone, input 0 off for
+        // less than a closing: the start after a stop asked to let input 0's opening close unchecked
+        // for that camera. It took the machine's trigger in that opening all the same.
+        Row{"theStartAsksNothingForACameraWhosePictureALaterOpeningReplaced",
+            "standard separate external level cameras=3 delay=0,0 | open 0, pic 3, open 2, off 0, pic all, off 2, "
+            "open 0, stop 1073, start yes, pic all, tick 5, close 0",
+            0, 2},
+        Row{"theStartAsksNothingForCamerasWhosePicturesALaterOpeningReplaced",
+            "standard separate external level delay=0,0 | open 0, pic all, off 0, open 2, pic all defect, open 0, "
+            "stop 3632, off 2, start yes 771, pic all, tick 5, close 0",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
