@@ -603,7 +603,11 @@ int MouldCycle::externalTrigger(bool busy)
         const bool ofTheCycle = m_opening.lasts()
             && ((m_opening.input == k && (!m_opening.byPictures || m_opening.inputOn))
                 || (m_stoodFor[k] != 0 && m_levels.opening(k) == m_stoodFor[k])
-                || m_cycleOf[k] == opening);
+                || m_cycleOf[k] == opening
+                // (On the turntable with both moulds, so are those of the opening whose cycle the
+                // other mould's input began, of this mould's opening too: they start no cycle of it.)
+                || (bothMoulds() && m_opening.input >= 0 && m_opening.input < 8
+                    && m_cycleOf[m_opening.input] == opening));
         if (ofTheCycle)
             qInfo("external trigger: pictures of the opening whose cycle runs, no second cycle");
         const bool starts = !cycleBusy() && !ofTheCycle;

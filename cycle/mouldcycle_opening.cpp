@@ -208,11 +208,13 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     pictures.lostWithFrame = 0;
     pictures.extWaitSince = -1;
     // So are the stage edges that came with it while the alarm of the opening before stood. (Started
-    // by its input, another mould-open input's closing is not that opening's: they stay while an
-    // input that is not closing is on.)
+    // by its input, and on the turntable with both moulds under the external trigger too, another
+    // mould-open input's closing is not that opening's: they stay while an input that is not closing
+    // is on.)
+    const bool byItsInput = gpWPara->extTrigger == 0 || bothMoulds();
     bool anotherOn = false;
     for (int k = 0; k < 8; ++k)
-        anotherOn = anotherOn || (gpWPara->extTrigger == 0 && startsCycle(k) && !(inputs & (1 << k))
+        anotherOn = anotherOn || (byItsInput && startsCycle(k) && !(inputs & (1 << k))
                                   && (gpControlIO->IOState(0, k) || m_levels.falling(k)));
     if (!anotherOn)
         m_opening.nextStageEdges = 0;

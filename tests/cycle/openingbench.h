@@ -1751,9 +1751,15 @@ private:
             // (No cycle begun, as in the open moulds a start found, or none since the running cycle's
             // opening closed, as in the openings that came during an NG alarm: "on the turntable with
             // both moulds, those of its own mould" end with that mould's opening.)
-            if (bothMoulds && !m_slotStart[v].set && (m_cycle.id == 0 || (own && own->closedAt >= 0)))
+            if (bothMoulds && !m_slotStart[v].set && (m_cycle.id == 0 || (own && own->closedAt >= 0))) {
                 if (const Track* t = trackOf(m_level[mould].opening); t && t->closedAt >= 0 && (t->inputs & bit(mould)))
                     st.opening = t->id;
+                // (Its input on again already in the pass that read its closing, as the other mould's
+                // closing came in that pass too: the running cycle's opening of that mould is the one
+                // that closed.)
+                else if (own && own->closedAt >= 0 && m_cycle.id > 0 && m_cycle.input == mould && m_level[mould].on)
+                    st.opening = own->id;
+            }
             const Track* taken = trackOf(st.opening);
             const Track* ofItsMould = trackOf(m_level[mould].opening);
             const bool ofTheOtherMould = bothMoulds && !m_settings.external && taken && !(taken->inputs & bit(mould)) && ofItsMould

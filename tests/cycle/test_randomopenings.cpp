@@ -4751,6 +4751,38 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// On the turntable with both moulds under the external trigger, each mould's closing is its own: the
+// other mould's closing leaves a stage's edge kept for an opening whose cycle has not begun yet to
+// that opening, and the points of a mould that end at its closing are of that mould's opening. The
+// pictures of both openings are the running cycle's when its input's edge began it on either mould.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsExternal, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 784,471): the left mould back on in its debounce, the right mould opening and
+        // closing meanwhile; the right mould's closing dropped the left stage's kept edge, and the
+        // left opening closed with its mould point never judged.
+        Row{"theOtherMouldsClosingKeepsTheStageEdgeOfTheOpeningToBegin",
+            "turntable-both semi-auto external pulse delay=0,0 debounce=5 | open 0, stage, off 0, wait 102, open 3, "
+            "open 0, off 3, wait 699, pic all, off 0, wait 217, tick 3",
+            0, 2},
+        // Rule 1 (seed 309,709): both moulds closed in one pass, read once a camera's hold slowed the
+        // passes, the left input on again in it: the left mould's points that ended "closed before it
+        // was judged" are of the left opening that closed, not of the right one.
+        Row{"bothMouldsClosingInOnePassEndTheLeftPointsInTheLeftOpening",
+            "turntable-both semi-auto external level precut=9 delay=0,0 debounce=4 | open 0, tick 6, lose 1, stage, "
+            "wait 557, open 3, off 0, off 3, wait 517, open 0, back 1, close, tick 5, pic all, open 0, tick 5, stage, "
+            "tick 3, close, tick 10",
+            0, 1},
+        // Rule 3 (seed 343,468): in semi-auto, pictures of both moulds' openings while the right
+        // mould's cycle ran, the left one's judged already: they began a second cycle of the left
+        // mould, whose NG's re-detection outlasted the right mould's closing. They are the right
+        // mould's cycle's.
+        Row{"picturesOfBothOpeningsAreTheRunningCyclesOfTheOtherMould",
+            "turntable-both semi-auto external level remold=1 delay=0,0 product-off | pic all, open 0, stage, open 3, "
+            "pic all defect mould, stage, close 3",
+            1, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
