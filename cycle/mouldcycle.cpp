@@ -666,9 +666,12 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
                 && gpControlIO->IOState(0, k);
             const bool latched = w.latchedInputs[k] || keptStart;
-            // (A stage's edge kept for the opening waits for the models of the templates the editor's
-            // End Set left, rebuilt at the end of its result: judged before, its OK releases nothing.)
-            const bool kept = (m_opening.stageEdges & bit) != 0 && !gisReTrain;
+            // (A stage's edge kept for the opening is judged on the models of the templates the
+            // editor's End Set left: judged before they are rebuilt, its OK releases nothing. They are
+            // rebuilt for it now, not at the end of the result shown, which a later verdict prolongs.)
+            const bool kept = (m_opening.stageEdges & bit) != 0;
+            if (kept && gisReTrain)
+                rebuildLearntModels();
             if (!(latched || kept || k == picturesEdge))
                 continue;
             const bool keptFor = (m_keptStarts & bit) != 0;

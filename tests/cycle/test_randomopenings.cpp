@@ -4655,6 +4655,21 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+// The turntable with both moulds and the safety door's check. A stage's edge kept for the opening
+// whose cycle the other mould's delayed: its stage waited for the models of the templates the End
+// Set left, rebuilt only once the result shown ended, and a verdict of the cycle meanwhile put that
+// end off, the cycle's hold left with nothing to run. They are rebuilt as the stage is entered.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableDoorsCheckBothMoulds, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the stage came while the left mould's product delay ran, the right mould's edge kept;
+        // the right cycle's product point was judged after the End Set.
+        Row{"theStageKeptForTheOtherMouldWaitsNoLongerThanTheModels",
+            "turntable-both semi-auto input level delay=5,0 door-trigger | open 3, resample editor, open 0, door 893, "
+            "off 3, tick 1, open 3, door, stage, tick 2, endset, tick 25",
+            0, 6}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
