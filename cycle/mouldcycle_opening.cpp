@@ -205,12 +205,12 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // A camera lost after it delivered the picture of that opening has nothing to count once back.
     pictures.lostWithFrame = 0;
     pictures.extWaitSince = -1;
-    // So are the stage edges that came with it while the alarm of the opening before stood. (Started
-    // by its input, another mould-open input's closing is not that opening's: they stay while an
-    // input that is not closing is on.)
+    // So are the stage edges that came with it while the alarm of the opening before stood. (Another
+    // mould-open input's closing is not that opening's, in both triggers: they stay while an input
+    // that is not closing is on.)
     bool anotherOn = false;
     for (int k = 0; k < 8; ++k)
-        anotherOn = anotherOn || (gpWPara->extTrigger == 0 && startsCycle(k) && !(inputs & (1 << k))
+        anotherOn = anotherOn || (startsCycle(k) && !(inputs & (1 << k))
                                   && (gpControlIO->IOState(0, k) || m_levels.falling(k)));
     if (!anotherOn)
         m_opening.nextStageEdges = 0;

@@ -4670,6 +4670,27 @@ INSTANTIATE_TEST_SUITE_P(
             0, 6}),
     CaseName());
 
+// On the turntable with both moulds, a stage's edge that came in one mould's opening whose cycle has
+// not begun yet is that opening's: it was given to the other mould's cycle alone, or forgotten at a
+// closing of the other mould, and the opening closed with its mould point never judged, the clamp
+// released in it ("Cut clamp signal when mold detect alarm": no cycle start holds it).
+INSTANTIATE_TEST_SUITE_P(
+    TurntableStageOfTheOpeningToBegin, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 257,812): the stage on at the start with the right mould found open, its input
+        // off for less than a closing; the left mould's cycle, begun first, took it alone.
+        Row{"theStageOnAtTheStartIsTheFoundOpeningsToo",
+            "turntable-both semi-auto input level cut-on-alarm delay=0,0 | stop 2612, open 3, stage, off 3, "
+            "start no 487, open 0, open 3, tick 2, close",
+            0, 4},
+        // Rule 1 (seed 286,050): under the external trigger, kept for the left mould's opening while
+        // its edge was in its debounce; the right mould's closing forgot it.
+        Row{"theOtherMouldsClosingLeavesTheStageToItsOpening",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 debounce=9 | open 0, stage, off 0, "
+            "wait 154, open 0, open 3, close 3, wait 213, pic all, tick 2, close",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
