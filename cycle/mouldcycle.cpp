@@ -675,6 +675,10 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (!(latched || kept || k == picturesEdge))
                 continue;
             const bool keptFor = (m_keptStarts & bit) != 0;
+            // (Pictures of both openings that the cycle begun in this read took do not begin the other
+            // one's cycle for its edge kept: it stays kept until that cycle's points are done.)
+            if (starts && !latched && k == picturesEdge && keptFor && m_cycleStartedInRead)
+                continue;
             m_keptStarts &= ~bit;
             m_keptForTheDoor[k] = -1;
             int keptStages = 0;

@@ -4691,6 +4691,21 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// Under the external trigger on the turntable with both moulds, pictures taken with both inputs on are
+// of both openings: judged by the cycle one mould's kept edge began in the read, they began the other
+// mould's cycle for its kept edge too, before the first cycle's stage was entered, and the first
+// opening closed with its mould point never judged.
+INSTANTIATE_TEST_SUITE_P(
+    TurntablePicturesOfBothOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 467,693): both edges kept through an off shorter than a closing, the stage kept
+        // for the right opening; in pulse style no cycle start holds the clamp.
+        Row{"thePicturesTheRightCycleTookKeepTheLeftEdgeKept",
+            "turntable-both semi-auto external pulse delay=0,0 debounce=9 | open 3, stage, lose 2, open 0, back 2, "
+            "pic all, door, wait 875, blip 743, close",
+            0, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
