@@ -671,12 +671,19 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
                 && gpControlIO->IOState(0, k) && !regionCheckRuns();
             const bool latched = w.latchedInputs[k] || keptStart;
-            // (A stage's edge kept for the opening waits for the models of the templates the editor's
-            // End Set left, rebuilt at the end of its result: judged before, its OK releases nothing.)
-            const bool kept = (m_opening.stageEdges & bit) != 0 && !gisReTrain;
+            // (A stage's edge kept for the opening is judged on the models of the templates the
+            // editor's End Set left: judged before they are rebuilt, its OK releases nothing. They are
+            // rebuilt for it now, not at the end of the result shown, which a later verdict prolongs.)
+            const bool kept = (m_opening.stageEdges & bit) != 0;
+            if (kept && gisReTrain)
+                rebuildLearntModels();
             if (!(latched || kept || k == picturesEdge))
                 continue;
             const bool keptFor = (m_keptStarts & bit) != 0;
+            // (Pictures of both openings that the cycle begun in this read took do not begin the other
+            // one's cycle for its edge kept: it stays kept until that cycle's points are done.)
+            if (starts && !latched && k == picturesEdge && keptFor && m_cycleStartedInRead)
+                continue;
             m_keptStarts &= ~bit;
             m_keptForTheDoor[k] = -1;
             int keptStages = 0;
@@ -825,6 +832,14 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (starts)
                 m_opening.stageEdges |= std::exchange(m_keptStageEdges, 0);
             if (startsTheStart && m_opening.startStages != 0) {
+                // (The other openings the start found open whose cycle is still to begin: the edge
+                // kept until this cycle's points are done, or the start input off for less than a
+                // closing, its edge back on still to come.)
+                int foundToBegin = 0;
+                for (int j = 0; j < 8; ++j)
+                    if ((m_startFoundOpen & ~(1 << k) & (1 << j))
+                        && ((m_keptStarts & (1 << j)) || startWaitsFor(j)))
+                        foundToBegin |= 1 << j;
                 for (int i = 0; i < 8; ++i) {
                     if ((m_opening.startStages & (1 << i)) && gpControlIO->IOState(0, i)) {
                         // (An NG alarm of the start's cycle keeps it for the opening, as it keeps an
@@ -834,9 +849,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                         else
                             qInfo("input %d: on at the start, taken as its edge after the cycle start", i);
                         m_opening.stageEdges |= 1 << i;
-                        // (The other opening the start found open, its edge kept until this cycle's
-                        // points are done: on at the start, the stage input is that opening's too.)
-                        if ((m_keptStarts & m_startFoundOpen & ~(1 << k)) && !(m_keptStageEdges & (1 << i))) {
+                        // (On at the start, the stage input is the other opening's too.)
+                        if (foundToBegin != 0 && !(m_keptStageEdges & (1 << i))) {
                             qInfo("input %d: edge kept for its opening", i);
                             m_keptStageEdges |= 1 << i;
                         }

@@ -523,6 +523,9 @@ private:
     // A stage's edge of the opening under way that a busy pass keeps for it: no delay runs, the
     // region check after a learning is still to run.
     bool stageWaitsForTheRegionCheck(int k) const;
+    // The models of the templates the editor's End Set left are rebuilt (at the end of its result
+    // shown, or before a stage's edge kept for the opening is entered).
+    void rebuildLearntModels();
     // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
     void dropLatchedEdges();
     // The delays of the opening the mould closed on still run (busy): a start edge taken now ends

@@ -489,6 +489,16 @@ void MouldCycle::reChecked(int point)
         h.sendDetectOnce(allViewsOk());
 }
 
+// The models of the templates the editor's End Set left.
+void MouldCycle::rebuildLearntModels()
+{
+    gisReTrain = false;
+    for (int c = 0; c < cameras(); ++c)
+        for (int v = 0; v < points(); ++v)
+            if (CameraChannel* ch = channel(c); ch && pointEnabled(v))
+                ch->retrain(v);
+}
+
 // End of the 2 s result display.
 void MouldCycle::TimerShow()
 {
@@ -518,11 +528,7 @@ void MouldCycle::TimerShow()
     }
 
     if (gisReTrain) {
-        gisReTrain = false;
-        for (int c = 0; c < cameras(); ++c)
-            for (int v = 0; v < points(); ++v)
-                if (CameraChannel* ch = channel(c); ch && pointEnabled(v))
-                    ch->retrain(v);
+        rebuildLearntModels();
     } else if (gisReShape) {
         gisReShape = false;
         forEachChannel([](CameraChannel& ch) { ch.retrain(1); });

@@ -4783,6 +4783,57 @@ INSTANTIATE_TEST_SUITE_P(
             1, 3}),
     CaseName());
 
+// The turntable with both moulds and the safety door's check. A stage's edge kept for the opening
+// whose cycle the other mould's delayed: its stage waited for the models of the templates the End
+// Set left, rebuilt only once the result shown ended, and a verdict of the cycle meanwhile put that
+// end off, the cycle's hold left with nothing to run. They are rebuilt as the stage is entered.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableDoorsCheckBothMoulds, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5: the stage came while the left mould's product delay ran, the right mould's edge kept;
+        // the right cycle's product point was judged after the End Set.
+        Row{"theStageKeptForTheOtherMouldWaitsNoLongerThanTheModels",
+            "turntable-both semi-auto input level delay=5,0 door-trigger | open 3, resample editor, open 0, door 893, "
+            "off 3, tick 1, open 3, door, stage, tick 2, endset, tick 25",
+            0, 6}),
+    CaseName());
+
+// On the turntable with both moulds, a stage's edge that came in one mould's opening whose cycle has
+// not begun yet is that opening's: it was given to the other mould's cycle alone, or forgotten at a
+// closing of the other mould, and the opening closed with its mould point never judged, the clamp
+// released in it ("Cut clamp signal when mold detect alarm": no cycle start holds it).
+INSTANTIATE_TEST_SUITE_P(
+    TurntableStageOfTheOpeningToBegin, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 257,812): the stage on at the start with the right mould found open, its input
+        // off for less than a closing; the left mould's cycle, begun first, took it alone.
+        Row{"theStageOnAtTheStartIsTheFoundOpeningsToo",
+            "turntable-both semi-auto input level cut-on-alarm delay=0,0 | stop 2612, open 3, stage, off 3, "
+            "start no 487, open 0, open 3, tick 2, close",
+            0, 4},
+        // Rule 1 (seed 286,050): under the external trigger, kept for the left mould's opening while
+        // its edge was in its debounce; the right mould's closing forgot it.
+        Row{"theOtherMouldsClosingLeavesTheStageToItsOpening",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 debounce=9 | open 0, stage, off 0, "
+            "wait 154, open 0, open 3, close 3, wait 213, pic all, tick 2, close",
+            0, 2}),
+    CaseName());
+
+// Under the external trigger on the turntable with both moulds, pictures taken with both inputs on are
+// of both openings: judged by the cycle one mould's kept edge began in the read, they began the other
+// mould's cycle for its kept edge too, before the first cycle's stage was entered, and the first
+// opening closed with its mould point never judged.
+INSTANTIATE_TEST_SUITE_P(
+    TurntablePicturesOfBothOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 467,693): both edges kept through an off shorter than a closing, the stage kept
+        // for the right opening; in pulse style no cycle start holds the clamp.
+        Row{"thePicturesTheRightCycleTookKeepTheLeftEdgeKept",
+            "turntable-both semi-auto external pulse delay=0,0 debounce=9 | open 3, stage, lose 2, open 0, back 2, "
+            "pic all, door, wait 875, blip 743, close",
+            0, 3}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
