@@ -4684,6 +4684,36 @@ INSTANTIATE_TEST_SUITE_P(
             0, 1}),
     CaseName());
 
+// With "separate Detection signal" each mould-open input's opening has its points judged once: the
+// cycle input 0's edge began in input 2's opening judges input 0's opening, and the cycle input 2's
+// kept edge begins after it judges input 2's opening, each once.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalOnceInEachOpening, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 4 (seed 497,530): input 0's cycle in input 2's opening judged the pictures of both,
+        // input 2's kept edge began its cycle after a short off of both, and the pictures of input 2's
+        // opening alone were judged in it.
+        Row{"input2sCycleAfterInput0sInItsOpeningJudgesItsOwnPictures",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all, blip 75, off 0, pic all, tick 1",
+            0, 4}),
+    CaseName());
+
+// ... and the cycle of both openings judges the point for both: input 0's opening, judged by the
+// cycle its edge began, is judged a second time when the pictures of both, taken once input 2's
+// opening began beside it, start the cycle of both. Still open (seed 270,934 as drawn passes).
+TEST(RandomOpenings, TheCycleOfBothOpeningsJudgesEachOnceOrIsCounted)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse(QStringLiteral("standard separate external level delay=0,0 | open 0, tick 5, off 0, "
+                                             "tick 1, open 0, pic all, open 2, pic all, tick 1"),
+                              &script));
+    const Outcome o = playScript(script);
+    ASSERT_TRUE(o.breach);
+    EXPECT_TRUE(o.breach.signature().startsWith(QLatin1String("rule 4: a point is judged twice in one opening")))
+        << qPrintable(describe(o.breach));
+    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::TwoOpeningsUnderWayAtOnce));
+}
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
