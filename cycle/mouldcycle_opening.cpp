@@ -105,13 +105,15 @@ void MouldCycle::forgetClosedOpening()
     // Its input on: an opening started by its pictures has it as its own; one they started for an
     // input never seen on in it (both moulds' pictures before either input) has the start input
     // that comes on as its own. (Not one that came on in a later opening than theirs: it begins
-    // that opening's cycle.)
+    // that opening's cycle. The separate signal's input 2 on in theirs as their cycle began, input 0
+    // on since in an opening of its own: input 2 is theirs.)
+    const int own = m_opening.input;
+    const bool ownLater = own >= 0 && own < 8 && m_levels.opening(own) > m_opening.number;
     if (m_opening.lasts() && m_opening.byPictures && !m_opening.inputOn && open != 0
-        && !(open & (1 << m_opening.input)))
+        && (!(open & (1 << own)) || ownLater))
         for (int j = 0; j < 8; ++j)
-            if (open & (1 << j)) {
-                if (m_levels.opening(j) <= m_opening.number)
-                    m_opening.input = j;
+            if ((open & (1 << j)) && m_levels.opening(j) <= m_opening.number) {
+                m_opening.input = j;
                 break;
             }
     if (const int k = m_opening.input; k >= 0 && k < 8 && (open & (1 << k)) && m_opening.lasts())

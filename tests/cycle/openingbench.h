@@ -50,6 +50,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <set>
@@ -2168,7 +2169,22 @@ private:
             } else if (door) {
                 use(Exception::TheSafetyDoorsCheck);
             } else {
-                const auto key = std::make_pair(own.segment, point);
+                // (Keyed by its opening too: the opening record a cycle begins in is the newest one, and
+                // with two mould-open inputs the older opening's cycle may begin in the other's record.)
+                const auto key = std::make_tuple(own.opening, own.segment, point);
+                // (The one cycle of both of the separate signal's openings judges the point for both.)
+                const int both = alsoOf(own);
+                const auto alsoKey = std::make_tuple(both, own.segment, point);
+                if (both > 0 && ++m_judgedIn[alsoKey] > 1) {
+                    const Track* t = trackOf(both);
+                    return breach(4,
+                                  t && t->blipped ? "a point is judged twice in one opening, an off shorter than a closing between"
+                                                  : "a point is judged twice in one opening",
+                                  QString("point %1 of opening %2 judged %3 times")
+                                      .arg(point)
+                                      .arg(both)
+                                      .arg(m_judgedIn[alsoKey]));
+                }
                 if (++m_judgedIn[key] > 1) {
                     const Track* t = trackOf(own.opening);
                     return breach(4,
@@ -3146,7 +3162,7 @@ private:
     Start m_slotStart[8];
     CycleRef m_cycle;
     int m_cycleCount = 0;
-    std::map<std::pair<int, int>, int> m_judgedIn;
+    std::map<std::tuple<int, int, int>, int> m_judgedIn;
     std::map<int, std::set<int>> m_segmentsOf;
     bool m_lastVerdictOk = false;
     int m_lastVerdictRole = 0;

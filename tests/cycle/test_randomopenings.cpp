@@ -4833,6 +4833,64 @@ INSTANTIATE_TEST_SUITE_P(
             "pic all, door, wait 875, blip 743, close",
             0, 3}),
     CaseName());
+// The standard machine with "separate Detection signal" in semi-auto, both mould-open inputs on: an
+// opening closed with its mould point never judged, the clamp released in it.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalSemiAutoBothOpen, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 208,634): resampling into both open moulds, input 2's step learnt its templates
+        // and input 0's edge of the same read began a cycle before the region check had run; the
+        // learnt step's verdict was no longer of input 2's opening. The edge is not taken.
+        Row{"anotherStartEdgeOfTheLearningsReadIsNotTaken",
+            "standard semi-auto separate input pulse delay=0,0 product-off | stop, open 2, open 0, resample, "
+            "wait 177, close",
+            0, 1},
+        // ... but another input's edge kept for its opening until the learnt step's cycle was done
+        // begins its cycle in that read (seed 73,158): not taken, it was lost, and the learnt step's
+        // OK released the clamp in its open mould.
+        Row{"anEdgeKeptUntilTheLearntStepsCycleWasDoneBeginsItsCycle",
+            "standard separate external level delay=0,0 | open 0, open 2, resample, tick 9, pic all, tick 1",
+            0, 2},
+        // ... (seed 456,616) under the external trigger, pictures before either input: input 2 came on
+        // in their opening as their cycle began for input 0's edge, input 0 in an opening of its own
+        // in the next read. Input 0 was taken as their input, and input 2's edge was kept for an
+        // opening of its own that closed unjudged. Input 2 is theirs: its edge is their cycle's own,
+        // not taken while the product's delay runs.
+        Row{"theSeparateSignalOnAsThePicturesCycleBeganIsTheirs",
+            "standard semi-auto separate external pulse delay=5,0 debounce=1 | pic all, open 2, open 0, tick 3, "
+            "off 0, wait 1, close, open 2, pic all, tick 8",
+            0, 1}),
+    CaseName());
+
+// With "separate Detection signal" each mould-open input's opening has its points judged once: the
+// cycle input 0's edge began in input 2's opening judges input 0's opening, and the cycle input 2's
+// kept edge begins after it judges input 2's opening, each once.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalOnceInEachOpening, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 4 (seed 497,530): input 0's cycle in input 2's opening judged the pictures of both,
+        // input 2's kept edge began its cycle after a short off of both, and the pictures of input 2's
+        // opening alone were judged in it.
+        Row{"input2sCycleAfterInput0sInItsOpeningJudgesItsOwnPictures",
+            "standard separate external level delay=0,0 | open 2, open 0, pic all, blip 75, off 0, pic all, tick 1",
+            0, 4}),
+    CaseName());
+
+// ... and the cycle of both openings judges the point for both: input 0's opening, judged by the
+// cycle its edge began, is judged a second time when the pictures of both, taken once input 2's
+// opening began beside it, start the cycle of both. Still open (seed 270,934 as drawn passes).
+TEST(RandomOpenings, TheCycleOfBothOpeningsJudgesEachOnceOrIsCounted)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse(QStringLiteral("standard separate external level delay=0,0 | open 0, tick 5, off 0, "
+                                             "tick 1, open 0, pic all, open 2, pic all, tick 1"),
+                              &script));
+    const Outcome o = playScript(script);
+    ASSERT_TRUE(o.breach);
+    EXPECT_TRUE(o.breach.signature().startsWith(QLatin1String("rule 4: a point is judged twice in one opening")))
+        << qPrintable(describe(o.breach));
+    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::TwoOpeningsUnderWayAtOnce));
+}
 
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
