@@ -4655,6 +4655,21 @@ INSTANTIATE_TEST_SUITE_P(
             1, 2}),
     CaseName());
 
+// Machines with one mould-open input. The opening a start found under the production-count stop,
+// closed and opened again before the confirmation: the stage's edge that came in it under the stop
+// is its own, entered once its cycle begins after the confirmation.
+INSTANTIATE_TEST_SUITE_P(
+    OneInputOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 472,641): in semi-auto under the external trigger, "Cut clamp signal when mold
+        // detect alarm" holding nothing from the cycle start, the stage's edge was lost: the opening
+        // closed with its mould point never entered, the confirmation having released the clamp.
+        Row{"theStageUnderTheProductionStopIsEnteredOnceTheStartsOpeningBegins",
+            "standard semi-auto external level cameras=1 cut-on-alarm delay=0,0 ok-limit=1 | stop, stage, open, "
+            "start no, pic 1, close, open, stage, confirm, door, close",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
