@@ -234,12 +234,15 @@ void MouldCycle::ProductionAlarmConfirmed()
             for (int c = 0; c < cameras(); ++c)
                 w.fresh.edgeBase[c] = frames(c);
     }
+    // (So does the opening of a start judged once the stop is confirmed: its start input's edge goes
+    // to the next pass, and a stage input on with it.)
+    const bool begins = m_openingThatCame != 0 || w.gate.startPending;
     for (int k = 0; k < 8; ++k) {
         if ((kept & ~m_openingThatCame) & (1 << k))
             gpControlIO->IOReArm(k);
         // A stage input that starts a point and is on gives that opening its edge in the next pass
         // (its edge under the stop was not kept).
-        else if (m_openingThatCame && startsStagePoint(k) && gpControlIO->IOState(0, k))
+        else if (begins && startsStagePoint(k) && gpControlIO->IOState(0, k))
             gpControlIO->IOReArm(k);
     }
 }

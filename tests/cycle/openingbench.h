@@ -820,6 +820,7 @@ private:
             // (With two mould-open inputs on, the door's check is of the opening whose cycle runs: the
             // other one's edge, kept until that cycle's points are done, begins a cycle whose points
             // take pictures from then on, after the door closed.)
+            m_doorBefore = m_doorLast;
             m_doorLast.opening = newestOpening();
             // "The one whose cycle ran, else the newest whose input was on": the opening of the cycle
             // that runs, still open (or its input off for less than a closing), the newest or not. (A
@@ -1676,7 +1677,26 @@ private:
         static const QRegularExpression manualEnds("^slot (\\d), point .*: the manual check ends unjudged");
         static const QRegularExpression reMoldEnded("^the re-detection of point (.*): .*(no further re-detection, its NG "
                                                     "stands|its NG is recorded and counted)");
-        if (line.startsWith("clamp holds: ")) {
+        static const QRegularExpression keptEnds("^input (\\d): its edge kept for the opening ends, the mould closed on it");
+        // "The edge of another mould-open input kept for its opening while the running cycle's points
+        // were due ends so too, and its opening's points (...) end "closed before it was judged", in
+        // every style": with one mould-open input (the input of the opening the first set of pictures
+        // began, kept for a later set's opening), the points the program ends right after that edge
+        // are of the opening that closed, not of the running cycle's slots.
+        const int keptEndsOf = std::exchange(m_keptEndsOf, 0);
+        if (keptEndsOf != 0 && closed.match(line).hasMatch()) {
+            m_keptEndsOf = keptEndsOf;
+            if (roleOfName(closed.match(line).captured(2)) == 1)
+                if (Track* t = trackOf(keptEndsOf)) {
+                    t->judged = true;
+                    t->doorDue = false;
+                }
+            m_ways.pointsEnded = true;
+        } else if (const auto ke = keptEnds.match(line);
+                   ke.hasMatch() && (startInputs() & (startInputs() - 1)) == 0) {
+            updateTracks();
+            m_keptEndsOf = m_level[ke.captured(1).toInt()].opening;
+        } else if (line.startsWith("clamp holds: ")) {
             m_previousHolds = m_holds;
             m_holds = line.mid(13);
             m_holdsSince = now();
@@ -1870,9 +1890,11 @@ private:
         } else if (m_settings.doorTrigger
                    && line == QLatin1String("input 1: edge not taken, the region check after learning is still to run")) {
             // The safety door's closing "whose debounce ends while the region check after a learning is
-            // still to run is not taken, as no edge is then": no check of it is due.
+            // still to run is not taken, as no edge is then": no check of it is due, and a check still
+            // to have its verdict from the region check is of the closing before it.
             if (Track* t = trackOf(m_doorLast.opening))
                 t->doorDue = false;
+            m_doorLast = m_doorBefore;
         } else if (const auto n = notTaken.match(line); n.hasMatch()) {
             const int k = n.captured(1).toInt();
             if (mouldInputs() & bit(k)) {
@@ -1904,6 +1926,13 @@ private:
             if (mouldInputs() & bit(kt.captured(1).toInt()))
                 if (Track* t = currentTrack())
                     t->mouldInputDropped = false;
+        } else if (line.startsWith("the re-detection of point ") && line.endsWith(": asked again, every camera delivers again")) {
+            // An answer judged OK with a camera away is asked again once every camera delivers: that
+            // re-detection waits, the operator's, and "the door's edge meanwhile adds nothing either".
+            for (int c = 0; c < m_cameras; ++c)
+                m_opAskBase[c] = set[c]->frameCount;
+            m_opAskDoor = false;
+            m_opAskPending = true;
         } else if (line.contains(": NG, detected again on new pictures")) {
             m_reMoldAsked = true;
         } else if (line.contains(": its NG alarm resolved, asked again")) {
@@ -3119,6 +3148,7 @@ private:
     std::map<int, Track> m_tracks;
     int m_openingCount = 0;
     int m_early = 0;          // the opening its pictures began, its input not yet on
+    int m_keptEndsOf = 0;     // the opening whose kept edge ended in the line before, its points ending
     bool m_inputSeen = false; // a mould-open input came on (before it, each set of pictures is an opening)
     int m_blipping = 0;       // inputs in an off the bench makes shorter than a closing
     int m_segment = 0;        // the opening record: a new one at each opening, Stop and Start Detection
@@ -3179,6 +3209,7 @@ private:
         bool checks = false;           // ... while detection ran, no alarm standing
     };
     DoorClosing m_doorLast;
+    DoorClosing m_doorBefore;      // the closing before the last, for one whose edge was not taken
     bool m_reMoldAsked = false;
     bool m_held = true;
     QString m_holds = QStringLiteral("start");

@@ -4892,6 +4892,44 @@ TEST(RandomOpenings, TheCycleOfBothOpeningsJudgesEachOnceOrIsCounted)
     EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::TwoOpeningsUnderWayAtOnce));
 }
 
+// Machines with one mould-open input: the opening a start found under the production-count stop,
+// closed and opened again before the confirmation, has the stage's edge that came in it under the
+// stop, entered once its cycle begins after the confirmation; a kept edge's opening, the safety
+// door's check and an answer asked again are each of their own opening.
+INSTANTIATE_TEST_SUITE_P(
+    OneInputOpenings, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 472,641): in semi-auto under the external trigger, "Cut clamp signal when mold
+        // detect alarm" holding nothing from the cycle start, the stage's edge was lost: the opening
+        // closed with its mould point never entered, the confirmation having released the clamp.
+        Row{"theStageUnderTheProductionStopIsEnteredOnceTheStartsOpeningBegins",
+            "standard semi-auto external level cameras=1 cut-on-alarm delay=0,0 ok-limit=1 | stop, stage, open, "
+            "start no, pic 1, close, open, stage, confirm, door, close",
+            0, 2},
+        // (Seed 297,352) the input of the opening the first set of pictures began, on in a later
+        // set's opening while the first set's point runs its delay after its alarm: its edge kept,
+        // Pre-Cut holding nothing from the cycle start, the closing ends that opening's points
+        // "closed before it was judged" (the running cycle's point after them).
+        Row{"theKeptInputOfTheLaterSetEndsItsOpeningsPointsPreCut",
+            "standard external level precut=2 delay=5,0 door-trigger | pic 2 defect, pic 1, door, pic all defect, "
+            "tick 1, dontdetectall, open, tick 3, close",
+            1, 2},
+        // (Seed 490,263) the safety door's check judged while the region check after a learning is
+        // still to run has its verdict from that check's End Set: a later door's closing, whose edge
+        // is not taken then, leaves it the check of the opening it was judged for.
+        Row{"theDoorsCheckWaitingForTheRegionCheckStaysOfItsOpening",
+            "standard external level delay=13,0 door-trigger | resample editor, open, door, pic all, close, open, "
+            "tick 13, door 217, pic all, close, open, door 114",
+            0, 2},
+        // (Seed 569,330) "Add As Temp" judged OK with a camera lost is asked again once it delivers;
+        // the safety door's edge taken then, with that re-detection waiting, adds nothing: the
+        // re-detection judges the first pictures of the next opening, the mould having closed.
+        Row{"theDoorAddsNothingToTheAnswerAskedAgainOnceTheCameraIsBack",
+            "standard semi-auto external level delay=0,0 skip-after-door | open, pic all defect, door 138, tick 1, "
+            "lose 2, pic all, stage, addtemp 2, door 101, close, back 2, pic all, tick 15",
+            2, 6}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
