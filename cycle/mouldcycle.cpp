@@ -742,9 +742,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // A step of this read that learnt its templates has the region check asked after it: until
             // it has run, an edge of the same read after that step is taken as in a pass the check
             // makes busy (another start edge's cycle would take the learnt step's verdict from the
-            // opening it was judged for). (Another input's edge kept for its opening until the
-            // learnt step's cycle was done begins its cycle, its cycle start holding the clamp.)
-            if (regionCheckRuns() && !keptStart) {
+            // opening it was judged for).
+            if (regionCheckRuns()) {
                 notTakenWhileBusy(k);
                 continue;
             }
