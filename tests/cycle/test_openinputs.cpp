@@ -184,4 +184,29 @@ TEST(OpenInputs, FellAtTheLastReadOnlyInTheReadOfItsFall)
     }
 }
 
+// Whether an opening closed: its input's last closing, or an earlier one of the same input once that
+// input's next opening closed too (its closed opening no longer names it).
+TEST(OpenInputs, AnOpeningStaysClosedOnceItsInputsNextOpeningClosedToo)
+{
+    struct Read
+    {
+        qint64 at;
+        int word;
+        int closings;
+    };
+    const Read reads[] = {
+        {0, 1 << kB, 0},  {100, 0, 0},        {200, 0, 1 << kB},  // B's opening 1 closes
+        {300, 1 << kA, 0},                                        // A's opening 2
+        {400, kBoth, 0},  {500, 1 << kA, 0},  {600, 1 << kA, 1 << kB},  // B's opening 3 closes
+    };
+    OpenInputs levels;
+    for (const Read& r : reads)
+        EXPECT_EQ(levels.read(r.word, r.at, kClosingMs), r.closings) << "the closings read at " << r.at << " ms";
+    ASSERT_EQ(levels.opening(kA), 2);
+    ASSERT_EQ(levels.opening(kB), 3);
+    EXPECT_TRUE(levels.closedByAny(1));
+    EXPECT_FALSE(levels.closedByAny(2));
+    EXPECT_TRUE(levels.closedByAny(3));
+}
+
 } // namespace
