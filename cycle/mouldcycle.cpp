@@ -316,21 +316,16 @@ void MouldCycle::dropLatchedEdges()
         if (!w.latchedInputs[k])
             continue;
         w.latchedInputs[k] = false;
-        notTakenWhileBusy(k);
+        // (A stage's edge of the opening under way is kept for it through the region check after a
+        // learning: its stage is entered once the check has run.)
+        if (stageWaitsForTheRegionCheck(k)) {
+            if (!(m_opening.stageEdges & (1 << k)))
+                qInfo("input %d: edge kept for its opening, its stage entered once the region check has run", k);
+            m_opening.stageEdges |= 1 << k;
+            continue;
+        }
+        edgeNotTaken(k, busyReason());
     }
-}
-
-void MouldCycle::notTakenWhileBusy(int k)
-{
-    // (A stage's edge of the opening under way is kept for it through the region check after a
-    // learning: its stage is entered once the check has run.)
-    if (stageWaitsForTheRegionCheck(k)) {
-        if (!(m_opening.stageEdges & (1 << k)))
-            qInfo("input %d: edge kept for its opening, its stage entered once the region check has run", k);
-        m_opening.stageEdges |= 1 << k;
-        return;
-    }
-    edgeNotTaken(k, busyReason());
 }
 
 bool MouldCycle::stageWaitsForTheRegionCheck(int k) const
@@ -737,14 +732,6 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             if (starts && !pictures && k != m_opening.input && m_doorOpening == m_opening.number && doorsCheckDue()
                 && keepsStartEdge(k)) {
                 m_keptForTheDoor[k] = m_levels.opening(k);
-                continue;
-            }
-            // A step of this read that learnt its templates has the region check asked after it: until
-            // it has run, an edge of the same read after that step is taken as in a pass the check
-            // makes busy (another start edge's cycle would take the learnt step's verdict from the
-            // opening it was judged for).
-            if (regionCheckRuns()) {
-                notTakenWhileBusy(k);
                 continue;
             }
             m_opening.stageEdges &= ~bit;

@@ -528,8 +528,6 @@ private:
     void rebuildLearntModels();
     // The edges latched (their debounce ended) while the pass is busy are not taken, logged.
     void dropLatchedEdges();
-    // One edge so: logged not taken, or a stage's kept for its opening through the region check.
-    void notTakenWhileBusy(int k);
     // The delays of the opening the mould closed on still run (busy): a start edge taken now ends
     // them, the next opening beginning (not while the region check after a learning is to run).
     bool closedOpeningGivesWay(bool busy) const;

@@ -4838,20 +4838,19 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SeparateSignalSemiAutoBothOpen, RandomOpeningRows,
     ::testing::Values(
-        // Rule 1 (seed 208,634): resampling into both open moulds, input 2's step learnt its templates
-        // and input 0's edge of the same read began a cycle before the region check had run; the
-        // learnt step's verdict was no longer of input 2's opening. The edge is not taken.
-        Row{"anotherStartEdgeOfTheLearningsReadIsNotTaken",
-            "standard semi-auto separate input pulse delay=0,0 product-off | stop, open 2, open 0, resample, "
-            "wait 177, close",
-            0, 1},
-        // ... but another input's edge kept for its opening until the learnt step's cycle was done
-        // begins its cycle in that read (seed 73,158): not taken, it was lost, and the learnt step's
-        // OK released the clamp in its open mould.
+        // Rule 1: another input's edge kept for its opening until the cycle whose step learnt its
+        // templates was done begins its cycle in that read (seed 73,158): not taken, it would be lost,
+        // and the learnt step's OK would release the clamp in its open mould.
         Row{"anEdgeKeptUntilTheLearntStepsCycleWasDoneBeginsItsCycle",
             "standard separate external level delay=0,0 | open 0, open 2, resample, tick 9, pic all, tick 1",
             0, 2},
-        // ... (seed 456,616) under the external trigger, pictures before either input: input 2 came on
+        // ... and so does another input's edge latched in the read whose step learnt its templates (a
+        // camera back after it held both edges; seed 455,908): not taken, it was lost, and the region
+        // check's end released the clamp in its open mould.
+        Row{"anotherInputsEdgeOfTheLearningsReadBeginsItsCycle",
+            "standard separate input level delay=0,0 | lose 1, open 0, open 2, tick 3, back 1, resample, tick 9",
+            0, 2},
+        // Rule 1 (seed 456,616): under the external trigger, pictures before either input: input 2 came on
         // in their opening as their cycle began for input 0's edge, input 0 in an opening of its own
         // in the next read. Input 0 was taken as their input, and input 2's edge was kept for an
         // opening of its own that closed unjudged. Input 2 is theirs: its edge is their cycle's own,
