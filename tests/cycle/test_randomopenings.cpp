@@ -3365,21 +3365,26 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// The row breaks a rule (its breach names that text) that the open fault counts.
+void expectCountedOpen(const char* row, const char* breach, OpenFault fault)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse(QString::fromUtf8(row), &script));
+    const Outcome o = playScript(script);
+    ASSERT_TRUE(o.breach);
+    EXPECT_TRUE(o.breach.signature().contains(QLatin1String(breach))) << qPrintable(describe(o.breach));
+    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(fault));
+}
+
 // Seed 159,618: a picture taken with every mould-open input off while the program had its camera
 // lost, handed over at its reopening once the mould closed, was taken before or after the closing
 // at a moment the program cannot tell; taken as the closing mould's, the camera is named without
 // pictures for the next opening. An open fault still, counted as the external trigger's pictures.
 TEST(RandomOpenings, APictureAtAReopeningAfterAClosingIsCountedOpen)
 {
-    Script script;
-    ASSERT_TRUE(Script::parse(QStringLiteral("standard semi-auto separate external level cameras=3 delay=0,0 | open 2, "
-                                             "lose 3, off 2, wait 197, back 3, pic 3, tick 13, open 2, tick 7"),
-                              &script));
-    const Outcome o = playScript(script);
-    ASSERT_TRUE(o.breach);
-    EXPECT_TRUE(o.breach.signature().contains(QLatin1String("though it delivered its opening's picture")))
-        << qPrintable(describe(o.breach));
-    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::ExternalPicturesOfAnotherOpening));
+    expectCountedOpen("standard semi-auto separate external level cameras=3 delay=0,0 | open 2, lose 3, off 2, "
+                      "wait 197, back 3, pic 3, tick 13, open 2, tick 7",
+                      "though it delivered its opening's picture", OpenFault::ExternalPicturesOfAnotherOpening);
 }
 
 // Two mould-open inputs under way at once under the external trigger with "separate Detection
@@ -4880,15 +4885,9 @@ INSTANTIATE_TEST_SUITE_P(
 // opening began beside it, start the cycle of both. Still open (seed 270,934 as drawn passes).
 TEST(RandomOpenings, TheCycleOfBothOpeningsJudgesEachOnceOrIsCounted)
 {
-    Script script;
-    ASSERT_TRUE(Script::parse(QStringLiteral("standard separate external level delay=0,0 | open 0, tick 5, off 0, "
-                                             "tick 1, open 0, pic all, open 2, pic all, tick 1"),
-                              &script));
-    const Outcome o = playScript(script);
-    ASSERT_TRUE(o.breach);
-    EXPECT_TRUE(o.breach.signature().startsWith(QLatin1String("rule 4: a point is judged twice in one opening")))
-        << qPrintable(describe(o.breach));
-    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::TwoOpeningsUnderWayAtOnce));
+    expectCountedOpen("standard separate external level delay=0,0 | open 0, tick 5, off 0, tick 1, open 0, pic all, "
+                      "open 2, pic all, tick 1",
+                      "rule 4: a point is judged twice in one opening", OpenFault::TwoOpeningsUnderWayAtOnce);
 }
 
 // Machines with one mould-open input: the opening a start found under the production-count stop,
