@@ -319,9 +319,7 @@ void MouldCycle::dropLatchedEdges()
         // (A stage's edge of the opening under way is kept for it through the region check after a
         // learning: its stage is entered once the check has run.)
         if (stageWaitsForTheRegionCheck(k)) {
-            if (!(m_opening.stageEdges & (1 << k)))
-                qInfo("input %d: edge kept for its opening, its stage entered once the region check has run", k);
-            m_opening.stageEdges |= 1 << k;
+            keepEdge(m_opening.stageEdges, k, "its stage entered once the region check has run");
             continue;
         }
         edgeNotTaken(k, busyReason());
@@ -760,9 +758,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 // hold in force, until the running cycle's points are done.)
                 if (!pictures && k == m_opening.input && m_opening.byPictures
                     && m_levels.opening(k) > m_opening.number) {
-                    if (!(m_keptStarts & bit))
-                        qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", k);
-                    m_keptStarts |= bit;
+                    keepEdge(m_keptStarts, k, "taken once the running cycle's points are done");
                     continue;
                 }
                 edgeNotTaken(k, "a point of the cycle is still due");
@@ -784,9 +780,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (Under the external trigger, the pictures of a later opening wait for their input: the
             // stage's edge is that opening's, entered once its cycle begins.)
             if (!starts && startsStagePoint(k) && laterOpeningToBegin()) {
-                if (!(m_opening.nextStageEdges & bit))
-                    qInfo("input %d: edge kept for its opening", k);
-                m_opening.nextStageEdges |= bit;
+                keepEdge(m_opening.nextStageEdges, k);
                 continue;
             }
             if (!starts && !m_opening.lasts()) {
@@ -794,9 +788,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                     continue;
                 // An opening under way whose cycle has not begun yet has it: entered once it begins.
                 if (openingToBegin()) {
-                    if (!(m_opening.nextStageEdges & bit))
-                        qInfo("input %d: edge kept for its opening", k);
-                    m_opening.nextStageEdges |= bit;
+                    keepEdge(m_opening.nextStageEdges, k);
                 } else {
                     qInfo("input %d: edge not taken, the mould closed on its opening", k);
                 }

@@ -263,6 +263,9 @@ private:
     // debounce) came in that opening too, whose cycle has not begun: kept for it as well, its stage
     // entered once that cycle begins.
     void keepStageEdgeForKeptStarts(int k);
+    // Input k's edge is kept in kept (a bit per input), logged "edge kept for its opening" (", until"
+    // when given) as it is first kept.
+    void keepEdge(int& kept, int k, const char* until = nullptr);
     // A mould-open input's edge is kept, or in its debounce (or its off is shorter than a closing
     // before its edge was taken): a stage's edge that comes then came in that input's opening, whose
     // cycle has not begun.

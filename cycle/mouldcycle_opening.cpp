@@ -1065,9 +1065,15 @@ void MouldCycle::keepStageEdgeForKeptStarts(int k)
 {
     if (!startEdgeWaits() || startsCycle(k) || !startsStagePoint(k))
         return;
-    if (!(m_keptStageEdges & (1 << k)))
-        qInfo("input %d: edge kept for its opening", k);
-    m_keptStageEdges |= 1 << k;
+    keepEdge(m_keptStageEdges, k);
+}
+
+void MouldCycle::keepEdge(int& kept, int k, const char* until)
+{
+    // Said once, as it is first kept.
+    if (!(kept & (1 << k)))
+        qInfo("input %d: edge kept for its opening%s%s", k, until ? ", " : "", until ? until : "");
+    kept |= 1 << k;
 }
 
 bool MouldCycle::startEdgeWaits() const
