@@ -429,6 +429,8 @@ public:
         ShortOff = 8,               // an off shorter than a closing
         PictureAtAReopening = 16,   // under the external trigger, a picture taken with every mould-open input off while the program had its camera lost
         SetInAnAlarm = 32,          // ... before any mould-open input, a set of pictures begun during an NG alarm
+        CheckAfterAnUnseenTrigger = 64, // ... a manual check's press in an opening the machine's trigger began
+                                        // with the mould closed, no picture of it handed to the program
     };
     int shapes() const { return m_shapes; }
     // The log of the sequence, a line a message, each behind its moment and its step.
@@ -1010,11 +1012,14 @@ private:
                 const int warnings = hooks.warnings.size();
                 const int before = std::exchange(m_manualSlot, st.a == 0 ? 0 : 1);
                 m_shapes |= ManualCheck;
+                const bool unseen = openingUnseen();
                 cycle->SlotManualTrig(m_manualSlot);
                 // Refused with a message of its own (a check asked before keeps its point), or asked
                 // for the next pass.
                 if (hooks.warnings.size() != warnings)
                     m_manualSlot = before;
+                else if (unseen)
+                    m_shapes |= CheckAfterAnUnseenTrigger;
                 m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
             }
             settle();
@@ -1048,6 +1053,25 @@ private:
 
     qint64 closingMs() const { return m_settings.closingMs(); }
     bool mouldOpen() const { return (m_inputs & startInputs()) != 0 || m_early != 0; }
+    // Under the external trigger, the mould-open inputs off: the opening the machine's trigger began
+    // (its input not yet on) has no picture the program took in or will take in (every camera cut
+    // off as it came, or what a camera took lost with it before a pass grabbed it). The program saw
+    // no opening: to it the mould is closed.
+    bool openingUnseen() const
+    {
+        if (!m_settings.external || m_early == 0 || (m_inputs & startInputs()) != 0 || m_blipping != 0)
+            return false;
+        for (int c = 0; c < m_cameras; ++c) {
+            for (const auto& [frame, picture] : m_pictures[c])
+                if (picture.of(m_early))
+                    return false;
+            // (One taken before any mould-open input is told its set as it is handed over.)
+            for (const Picture& p : devices[c]->pending)
+                if (p.of(m_early) || p.beforeAnyInput)
+                    return false;
+        }
+        return true;
+    }
     // Every mould-open input off, one of them for less than a closing takes.
     bool closingOpening() const
     {

@@ -274,11 +274,12 @@ enum class OpenFault {
     // other mould's opening judged: rows TwoInputsJudgedOnce.)
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
-    // (a manual check pressed after pictures that every camera took while lost; a start into the
-    // open mould after a stop or an NG alarm; pictures taken while detection was stopped): judged
-    // on another opening's pictures or twice (once a mould-open input came on), a camera named
-    // silent though it delivered (with a manual check, or a lost camera's picture taken with every
-    // mould-open input off and handed over once the mould closed; see openFaultOf), or an opening closing
+    // (a manual check pressed in an opening the machine's trigger began while no camera could hand
+    // its picture over; a start into the open mould after a stop or an NG alarm; pictures taken
+    // while detection was stopped): judged on another opening's pictures or twice (once a
+    // mould-open input came on), a camera named silent though it delivered (its snapshot at such a
+    // manual check, or a lost camera's picture taken with every mould-open input off and handed
+    // over once the mould closed; see openFaultOf), or an opening closing
     // unjudged after such pictures. (Several sets of pictures before any mould-open input, each an
     // opening of its own as the README has it, are the bench's: rows ExternalSetsBeforeAnyInput.)
     // (The start's question names
@@ -335,24 +336,18 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     if (script.settings.external) {
         // (A point judged on pictures of the closed mould is mended: a manual check's snapshot.)
         const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
-        // A camera named silent though it delivered its opening's picture stays open where the
-        // machine's trigger took its pictures while every camera was lost before a manual check's
-        // press (the program saw no opening: its snapshot is of the closed mould there). (One set
-        // whose pictures come before and after a manual check's judgement is mended: rows
+        // A camera named silent though it delivered its opening's picture stays open where a manual
+        // check's press came in an opening the machine's trigger began with the mould closed while
+        // no picture of it reached the program (every camera cut off, or what one took lost with it
+        // before a pass grabbed it): the program saw no opening, its snapshot is of the closed mould
+        // there (rows of UnseenTriggerBeforeAManualCheck: the same program without that trigger).
+        // (One set whose pictures come before and after a manual check's judgement is mended: rows
         // ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet; a camera lost at the
         // press, the pictures of the cameras present at it, and a camera without pictures whose
         // picture before the press or the trigger's after it was one frame with its snapshot too:
         // rows ExternalClosedMouldPictures/aCameraLostAtThePressIsJudgedOnItsPicture and after;
         // several sets before any mould-open input, each an opening of its own, are the bench's:
         // rows ExternalSetsBeforeAnyInput.)
-        // (Before any of its manual checks, not only the first.)
-        bool beforeTheCheck = false;
-        bool before = false;
-        for (const Step& st : script.steps) {
-            if (st.kind == Step::Manual)
-                beforeTheCheck = beforeTheCheck || before;
-            before = before || st.kind == Step::Pic || st.kind == Step::Open || st.kind == Step::Lose;
-        }
         // Nor where a camera's picture was taken with every mould-open input off while the program
         // had that camera lost (its link back, not yet opened again) and is handed over at its
         // reopening once the mould closed: taken before or after the closing, at a moment the
@@ -360,7 +355,7 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         // camera is tried again as a mould-open input changes: mended, rows
         // ExternalCameraTriedAgainAtAnInput.)
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && (((shapes & OpeningBench::ManualCheck) && beforeTheCheck) || (shapes & OpeningBench::PictureAtAReopening));
+            && (shapes & (OpeningBench::CheckAfterAnUnseenTrigger | OpeningBench::PictureAtAReopening));
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
@@ -4926,6 +4921,85 @@ INSTANTIATE_TEST_SUITE_P(
             "standard semi-auto external level delay=0,0 skip-after-door | open, pic all defect, door 138, tick 1, "
             "lose 2, pic all, stage, addtemp 2, door 101, close, back 2, pic all, tick 15",
             2, 6}),
+    CaseName());
+
+// Machines with one mould-open input under the external trigger: the machine's trigger came with
+// the mould closed while no camera could hand its picture over (every camera cut off, or what the
+// camera took lost with it before a pass grabbed it), and a manual check was pressed before the
+// opening's input came on. The snapshot is of that opening, but the program saw none: to it the
+// mould is closed and the snapshot the check's alone, and the opening's cycle names the camera
+// without pictures. Played without that trigger, the program does the same, and rightly: it cannot
+// tell the two apart. An open fault, counted as the external trigger's pictures.
+struct UnseenTrigger
+{
+    const char* name;
+    const char* row;
+    int trigger;  // the picture step of that trigger
+};
+CASE_PRINTS_ITS_NAME(UnseenTrigger);
+
+class UnseenTriggerRows : public ::testing::TestWithParam<UnseenTrigger>
+{
+};
+
+// The log without the steps' numbers and the bench's breaches.
+QStringList programLog(const QStringList& log)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\d+ ms) \\[-?\\d+\\] (.*)$"));
+    QStringList lines;
+    for (const QString& l : log)
+        if (const QRegularExpressionMatch m = line.match(l); m.hasMatch() && !m.captured(2).startsWith("BREACH"))
+            lines << m.captured(1) + ' ' + m.captured(2);
+    return lines;
+}
+
+TEST_P(UnseenTriggerRows, TheProgramCannotTellItAndItIsCountedOpen)
+{
+    Script script;
+    ASSERT_TRUE(Script::parse(QString::fromUtf8(GetParam().row), &script));
+    const Outcome o = playScript(script, true);
+    ASSERT_TRUE(o.breach);
+    EXPECT_TRUE(o.breach.signature().contains(QLatin1String("though it delivered its opening's picture")))
+        << qPrintable(describe(o.breach));
+    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::ExternalPicturesOfAnotherOpening));
+    Script without = script;
+    ASSERT_EQ(int(without.steps.at(size_t(GetParam().trigger)).kind), int(Step::Pic));
+    without.steps.erase(without.steps.begin() + GetParam().trigger);
+    const Outcome w = playScript(without, true);
+    EXPECT_FALSE(w.breach) << qPrintable(describe(w.breach));
+    // (The row with that trigger ends at its breach.)
+    const QStringList seen = programLog(o.log);
+    EXPECT_EQ(programLog(w.log).mid(0, seen.size()), seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnseenTriggerBeforeAManualCheck, UnseenTriggerRows,
+    ::testing::Values(
+        // Seed 586,936: the camera's picture lost with it before a pass grabbed it.
+        UnseenTrigger{"thePictureLostWithTheCamera",
+                      "standard external level cameras=1 delay=0,0 | pic all, lose 1, back 1, tick 13, manual prod, "
+                      "open, tick 7",
+                      0},
+        // Seed 930,973: the one camera cut off, detection stopped in the opening's wait.
+        UnseenTrigger{"theCameraCutOffAStopAfter",
+                      "standard external level cameras=1 delay=0,0 | lose 1, pic all defect, back 1, wait 1678, "
+                      "manual prod, open, stop 3944",
+                      1},
+        // Seed 207,232: ... the safety door closed before the press and in the opening.
+        UnseenTrigger{"theCameraCutOffTheDoorAfter",
+                      "standard external level cameras=1 delay=0,0 | lose 1, pic all, back 1, tick 1, door 944, "
+                      "manual prod, open, door, wait 254",
+                      1},
+        // Seed 153,276: both cameras cut off.
+        UnseenTrigger{"bothCamerasCutOff",
+                      "standard external level delay=0,0 | lose 1, lose 2, pic all, back 2, back 1, tick 16, "
+                      "manual mould, open, tick 6",
+                      2},
+        // Seed 263,972: ... after an opening closed with one of them cut off.
+        UnseenTrigger{"bothCamerasCutOffAfterAnOpening",
+                      "standard external level delay=0,0 | lose 2, open, pic all defect, close, lose 1, pic all, "
+                      "back 2, tick 13, back 1, manual mould, open, tick 5",
+                      5}),
     CaseName());
 
 // The seeds the environment names.
