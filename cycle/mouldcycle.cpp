@@ -234,6 +234,7 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         }
         if (!edge || offWasNoClosing(j))
             continue;
+        m_edgeOpening[j] = m_levels.newest();
         if (startsCycle(j) && closedOpeningGivesWay(busy)) {
             closedOpeningEnds();
             busy = delayRunning();
@@ -814,6 +815,15 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // no edge of their own; each counts as its edge once, after the cycle start.
             // (An NG alarm inside keeps them for the opening, as it keeps the edges that came.)
             const bool startsTheStart = w.gate.startPending && starts;
+            // (The stage edges kept for the opening still to begin that came once another kept start's
+            // opening began, both moulds of the turntable open say, are of that opening too: kept
+            // for it as well.)
+            int keptForBoth = 0;
+            for (int i = 0; i < 8; ++i)
+                for (int j = 0; j < 8; ++j)
+                    if ((m_opening.nextStageEdges & (1 << i)) && (m_keptStarts & (1 << j))
+                        && m_edgeOpening[i] >= m_levels.opening(j))
+                        keptForBoth |= 1 << i;
             const bool stopped = dispatch(k, pictures);
             if (starts && m_opening.lasts() && m_opening.input == k)
                 m_cycleStartedInRead = true;
@@ -823,6 +833,7 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // (So are those kept while its edge was in its debounce, the other mould's cycle running.)
             if (starts)
                 m_opening.stageEdges |= std::exchange(m_keptStageEdges, 0);
+            m_keptStageEdges |= keptForBoth;
             if (startsTheStart && m_opening.startStages != 0) {
                 // (The other openings the start found open whose cycle is still to begin: the edge
                 // kept until this cycle's points are done, or the start input off for less than a

@@ -764,6 +764,7 @@ private:
     int m_startFoundOpen = 0;                       // start inputs on at a start of its own, its cycle not begun
     int m_keptAtResolution[8] = {};                 // by start input: the opening that came during the alarm, its edge kept at the resolution
     int m_keptStageEdges = 0;                       // ... and the stage edges that came meanwhile, kept for them too
+    int m_edgeOpening[8] = {};                      // by input: the newest opening begun as its last edge came
     bool m_cycleStartedInRead = false;              // a start edge of this dispatch began the running cycle
     QString m_awayWarning;                          // the warning of cameras away last shown
     QString m_holdsLogged;                          // what holds the clamp, as last logged

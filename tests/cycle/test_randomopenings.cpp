@@ -5002,6 +5002,21 @@ INSTANTIATE_TEST_SUITE_P(
                       5}),
     CaseName());
 
+// On the turntable with both moulds, a stage's edge that came once both moulds had opened, neither
+// mould's kept start edge taken yet, is of both openings: the cycles both kept edges begin in one
+// read each enter its stage. (The right cycle took it alone, and the left opening closed with its
+// mould point never judged, the clamp released in it.)
+INSTANTIATE_TEST_SUITE_P(
+    TurntableStageOfBothKeptStarts, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 395,746): both edges kept through a camera's hold and an off of both inputs
+        // shorter than a closing, taken as the inputs are back on.
+        Row{"theStageAfterBothOpenedIsEnteredByBothKeptStarts",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 | lose 1, back 1, open 3, open 0, "
+            "stage, pic all, blip 48, close 3, close",
+            0, 4}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
