@@ -4928,6 +4928,22 @@ INSTANTIATE_TEST_SUITE_P(
             2, 6}),
     CaseName());
 
+// The standard machine with "separate Detection signal", both mould-open inputs under way: the edge of
+// the other input is kept for its opening while the running cycle's step has its verdict still to come
+// (from the region check after a learning).
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalBesideTheOtherOpening, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 208,634): a start into both openings, input 2's cycle learning the templates at
+        // its mould stage; input 0's edge of the same read began its cycle at once, and the learnt
+        // step's verdict, due with the region check, was not input 2's opening's: it closed with its
+        // mould point never judged. Input 0's edge is kept until the check has run.
+        Row{"anotherInputsEdgeWaitsForTheRegionCheckOfTheLearntStep",
+            "standard semi-auto separate input pulse delay=0,0 product-off | stop, open 2, open 0, resample, wait 177, "
+            "close",
+            0, 1}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
