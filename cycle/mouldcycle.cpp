@@ -733,6 +733,11 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
                 m_keptForTheDoor[k] = m_levels.opening(k);
                 continue;
             }
+            // So is one of the read whose step learnt its templates: that step has its verdict from
+            // the region check still to run, which a cycle begun now would take from the opening it
+            // was judged for. It is taken once the check has run.
+            if (regionCheckRuns() && keepsStartEdge(k, true))
+                continue;
             m_opening.stageEdges &= ~bit;
             if (starts)
                 endManualCheckFor(k);

@@ -255,7 +255,8 @@ private:
     int latchedStartEdge() const;
     // The edge of input k, another mould-open input than the running cycle's, while that cycle's
     // points are still to judge: kept for its own opening (true), taken once they are done.
-    bool keepsStartEdge(int k);
+    // learnt: kept so while the region check after a learning of this read is still to run.
+    bool keepsStartEdge(int k, bool learnt = false);
     // An edge of input k the cycle does not take now (why): kept for its own opening when it is
     // another mould-open input's, else said not taken.
     void edgeNotTaken(int k, const char* why);

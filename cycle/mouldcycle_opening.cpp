@@ -1021,7 +1021,7 @@ int MouldCycle::latchedStartEdge() const
     return -1;
 }
 
-bool MouldCycle::keepsStartEdge(int k)
+bool MouldCycle::keepsStartEdge(int k, bool learnt)
 {
     // Each mould-open input has its own opening: an edge of another one than the running cycle's
     // input begins that opening's cycle once the running one's points are done.
@@ -1030,8 +1030,8 @@ bool MouldCycle::keepsStartEdge(int k)
     // own that they are not of: taken while it was off beside another input's opening.)
     const bool olderOpening = k == m_opening.input && m_opening.byPictures && m_levels.opening(k) != 0
         && m_levels.opening(k) < m_opening.number && m_stoodFor[k] != m_levels.opening(k);
-    if (!startsCycle(k) || !m_opening.lasts() || (k == m_opening.input && !olderOpening) || regionCheckRuns()
-        || !detecting)
+    if (!startsCycle(k) || !m_opening.lasts() || (k == m_opening.input && !olderOpening)
+        || (regionCheckRuns() && !learnt) || !detecting)
         return false;
     // The opening the pictures began with no input of it on yet has the input that comes as its own.
     // Two inputs whose edges are taken in one read are each their own, under the external trigger

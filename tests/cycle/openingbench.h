@@ -3032,7 +3032,16 @@ private:
         }
         if (m_quietSince < 0)
             m_quietSince = now();
-        const bool waitLine = m_holds.contains("re-detection") || m_holds.contains("the release waits for");
+        // "Between the fall of its input and the closing, what of an opening is still to run waits: a
+        // point waiting for its pictures judges those its cameras delivered before the input fell
+        // ..., and otherwise waits, naming no camera": with another mould-open input on beside it,
+        // the wait of the cycle whose own input fell is that opening's closing, not a wait of an
+        // open mould.
+        const Level* own = m_cycle.id > 0 && m_cycle.input >= 0 && m_cycle.input < 8 ? &m_level[m_cycle.input] : nullptr;
+        const bool itsInputFell = own && !own->on && own->opening == m_cycle.opening && own->offSince >= 0
+            && now() - own->offSince < closingMs();
+        const bool waitLine = m_holds.contains("re-detection")
+            || (m_holds.contains("the release waits for") && !itsInputFell);
         if (!waitLine)
             m_waitSince = -1;
         else if (m_waitSince < 0)

@@ -5017,6 +5017,30 @@ INSTANTIATE_TEST_SUITE_P(
             0, 4}),
     CaseName());
 
+// The standard machine with "separate Detection signal", both mould-open inputs under way: the edge of
+// the other input is kept for its opening while the running cycle's step has its verdict still to come
+// (from the region check after a learning), and a point of the cycle whose own input fell waits
+// through that opening's closing, the other input on beside it.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalBesideTheOtherOpening, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 208,634): a start into both openings, input 2's cycle learning the templates at
+        // its mould stage; input 0's edge of the same read began its cycle at once, and the learnt
+        // step's verdict, due with the region check, was not input 2's opening's: it closed with its
+        // mould point never judged. Input 0's edge is kept until the check has run.
+        Row{"anotherInputsEdgeWaitsForTheRegionCheckOfTheLearntStep",
+            "standard semi-auto separate input pulse delay=0,0 product-off | stop, open 2, open 0, resample, wait 177, "
+            "close",
+            0, 1},
+        // Rule 5 (seed 299,462): input 0's points waited for a silent camera, input 2's edge kept; input
+        // 0 fell before the wait ended, and its points wait, naming no camera, until its closing ends
+        // them.
+        Row{"aPointWaitsThroughItsInputsClosingBesideTheOtherOpening",
+            "standard separate input pulse delay=0,0 debounce=10 | stop, open 0, mute 2, open 2, start yes, tick 12, "
+            "close 0, unmute 2, open 0, tick 12",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
