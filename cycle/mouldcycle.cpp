@@ -248,6 +248,10 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         if (doorsCheck) {
             m_doorOfTheStart = !m_opening.lasts() && w.gate.startPending && m_startFoundOpen != 0 && p.extTrigger == 0;
             m_doorOpening = m_opening.lasts() ? m_opening.number : m_doorOfTheStart ? 0 : m_levels.newestOn();
+            // (Under the external trigger, with no mould-open input on, the mould its pictures opened:
+            // the check is of the opening they are of.)
+            if (m_doorOpening == 0)
+                m_doorOpening = m_opening.pictures.newest();
         }
         if (busy && !doorsCheck && !stageWaitsForTheRegionCheck(j)) {
             edgeNotTaken(j, busyReason());

@@ -4931,7 +4931,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Under the external trigger every picture is of the opening it was taken in: a mould-open input's
 // closing is read at its moment, so the pictures taken before it are of the closing opening and
-// not of the other mould's opening whose edge comes with that read.
+// not of the other mould's opening whose edge comes with that read; and the safety door closing in
+// an opening its pictures began, no mould-open input on, checks that opening and no later one.
 INSTANTIATE_TEST_SUITE_P(
     ExternalTriggerPicturesOfTheirOwnOpening, RandomOpeningRows,
     ::testing::Values(
@@ -4941,7 +4942,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"picturesBeforeAClosingAreNotTheNextEdgesOpenings",
             "turntable-both external level delay=0,0 debounce=2 | stop 565, open 0, off 0, wait 151, start yes 30, "
             "wait 10, pic all defect, wait 39, open 3, wait 212, pic all, wait 100",
-            0, 2}),
+            0, 2},
+        // ... (seed 337,665) the door closed in the opening the first pictures began, detection stopped;
+        // started with that opening let close unchecked, the door's check judged the pictures of the
+        // next set's cycle.
+        Row{"theDoorClosedInThePicturesOpeningChecksNoLaterOne",
+            "standard external level delay=0,5 debounce=4 door-trigger | stop, pic all, door 101, start yes, "
+            "pic all defect mould, tick 9",
+            1, 2}),
     CaseName());
 
 // The seeds the environment names.
