@@ -249,6 +249,10 @@ void MouldCycle::latchTriggerEdges(bool& busy)
         if (doorsCheck) {
             m_doorOfTheStart = !m_opening.lasts() && w.gate.startPending && m_startFoundOpen != 0 && p.extTrigger == 0;
             m_doorOpening = m_opening.lasts() ? m_opening.number : m_doorOfTheStart ? 0 : m_levels.newestOn();
+            // (Under the external trigger, with no mould-open input on, the mould its pictures opened:
+            // the check is of the opening they are of.)
+            if (m_doorOpening == 0)
+                m_doorOpening = m_opening.pictures.newest();
         }
         if (busy && !doorsCheck && !stageWaitsForTheRegionCheck(j)) {
             edgeNotTaken(j, busyReason());
@@ -1916,10 +1920,23 @@ void MouldCycle::stampCycle()
     w.cycleStartStamp = now;
 }
 
+int MouldCycle::nextPassMs() const
+{
+    constexpr qint64 kPassMs = 100;
+    qint64 next = kPassMs;
+    // A mould-open input's closing is read at its moment: under the external trigger the pictures
+    // the cameras took before it are grabbed in the pass that reads it, not in one that also reads
+    // the next opening's edge.
+    for (int k = 0; k < OpenInputs::kInputs; ++k)
+        if (m_levels.falling(k))
+            next = std::min(next, std::max<qint64>(1, m_levels.offSince(k) + closingMs() - nowMs()));
+    return int(next);
+}
+
 // Normal end of a pass.
 void MouldCycle::normalEnd()
 {
-    w.cycleTimer->start(100);
+    w.cycleTimer->start(nextPassMs());
     for (bool& latched : w.latchedInputs)
         latched = false;
 }

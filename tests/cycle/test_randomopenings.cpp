@@ -4689,11 +4689,12 @@ INSTANTIATE_TEST_SUITE_P(
             0, 1},
         // Rule 2 (seed 782,584): pictures of input 2's opening alone, taken while input 0 was off for
         // less than a closing, began the cycle for input 0's edge; input 0's closing ended it, and the
-        // operator's re-detection of its NG judged a picture of input 0's next opening.
+        // operator's re-detection of its NG judged a picture of input 0's next opening. (That closing
+        // read at its moment, the re-detection judges input 2's opening's pictures at once.)
         Row{"thePicturesCycleOfInput2sOpeningLastsThroughInput0sClosing",
             "standard separate external level delay=0,0 debounce=9 | open 0, off 0, wait 891, open 2, "
             "pic all defect prod, off 2, wait 10, dontdetect 2, open 0, pic 1, close",
-            1, 1}),
+            1, 2}),
     CaseName());
 
 // ... and when input 0 came back on in its older opening while that cycle ran, input 2's closing does
@@ -5039,6 +5040,29 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate input pulse delay=0,0 debounce=10 | stop, open 0, mute 2, open 2, start yes, tick 12, "
             "close 0, unmute 2, open 0, tick 12",
             0, 2}),
+    CaseName());
+
+// Under the external trigger every picture is of the opening it was taken in: a mould-open input's
+// closing is read at its moment, so the pictures taken before it are of the closing opening and
+// not of the other mould's opening whose edge comes with that read; and the safety door closing in
+// an opening its pictures began, no mould-open input on, checks that opening and no later one.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalTriggerPicturesOfTheirOwnOpening, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 2 (seed 118,214): on the turntable with both moulds, pictures taken while input 0 was
+        // off for less than a closing, grabbed in the pass that read input 0's closing and input 3's
+        // edge, were taken for input 3's opening, whose cycle judged them.
+        Row{"picturesBeforeAClosingAreNotTheNextEdgesOpenings",
+            "turntable-both external level delay=0,0 debounce=2 | stop 565, open 0, off 0, wait 151, start yes 30, "
+            "wait 10, pic all defect, wait 39, open 3, wait 212, pic all, wait 100",
+            0, 2},
+        // ... (seed 337,665) the door closed in the opening the first pictures began, detection stopped;
+        // started with that opening let close unchecked, the door's check judged the pictures of the
+        // next set's cycle.
+        Row{"theDoorClosedInThePicturesOpeningChecksNoLaterOne",
+            "standard external level delay=0,5 debounce=4 door-trigger | stop, pic all, door 101, start yes, "
+            "pic all defect mould, tick 9",
+            1, 2}),
     CaseName());
 
 // The seeds the environment names.
