@@ -366,8 +366,14 @@ bool MouldCycle::camerasPresent()
     const bool alive = CameraCheck();
     showAwayWarning(alive ? silentWarning(w.fresh.stalled & allCameras()) : mouldcycle::text(39));
     w.inputTimeoutTimer->stop();
-    // A camera that is alive but silent does not slow the pictures of the others.
-    w.cycleTimer->start(alive ? 100 : 1000);
+    // A camera that is alive but silent does not slow the pictures of the others. A lost one is
+    // tried again every second; under the external trigger the mould's closing is read as it comes
+    // all the same: the pictures grabbed then were taken before it, those after it are of the next
+    // opening.
+    qint64 next = alive ? 100 : 1000;
+    if (const qint64 closing = msToClosing(); closing >= 0 && gpWPara->extTrigger != 0)
+        next = std::min(next, closing);
+    w.cycleTimer->start(int(next));
     w.camerasOk = false;
     return false;
 }
@@ -2324,11 +2330,12 @@ void MouldCycle::followLostCameras(int of, int also)
 
 // A lost camera's picture is handed over once the program opens it again; taken meanwhile, it is
 // of the openings under way at a moment the program cannot tell. Tried again as a mould-open input
-// changes, before its edge is taken, the camera opened hands over a picture taken before that
-// edge, and one found still lost took none before it. (The cameras' hold keeps the clamp then.)
+// changes (its closing too), before its edge is taken, the camera opened hands over a picture taken
+// before that edge, and one found still lost took none before it. (The cameras' hold keeps the
+// clamp then.)
 void MouldCycle::reopenLostCameras()
 {
-    if (gpWPara->extTrigger == 0 || openCycleInputs() == m_levels.lastRead())
+    if (gpWPara->extTrigger == 0 || (openCycleInputs() == m_levels.lastRead() && msToClosing() != 0))
         return;
     for (int c = 0; c < cameras(); ++c)
         if (!cameraAlive(c) && !channel(c)->ReconnectNow())

@@ -392,6 +392,9 @@ private:
     // (closingMs); a shorter off is no closing.
     void forgetClosedOpening();
     qint64 closingMs() const;
+    // The time until the first of the inputs that start a cycle, off now, has been off as long as
+    // a closing takes (0: in this pass); -1 when none is off short of a closing.
+    qint64 msToClosing() const;
     // The mould closed, inputs being the inputs that start a cycle whose off lasted a closing: the
     // closings' count moves on and the pictures of their openings are forgotten, and so are those
     // marked of opening meanwhile (taken since, no opening begun: of the closing mould). When the
@@ -649,8 +652,8 @@ private:
     // the program has lost keeps those it took pictures in all along since its loss (since the
     // last attempt that found it still lost).
     void followLostCameras(int of, int also);
-    // Under the external trigger, in a pass that reads a mould-open input's change, each camera the
-    // program has lost is tried again before the edge is taken.
+    // Under the external trigger, in a pass that reads a mould-open input's change (its closing
+    // among them), each camera the program has lost is tried again before the edge is taken.
     void reopenLostCameras();
     // Every camera is alive and delivered again: the held slots run again, in slot order (those the
     // NG alarm holds too once it is resolved).

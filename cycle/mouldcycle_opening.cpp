@@ -130,6 +130,17 @@ qint64 MouldCycle::closingMs() const
     return std::max<qint64>(kShortestClosingMs, qint64(gpWPara->debounceTime) * 100);
 }
 
+qint64 MouldCycle::msToClosing() const
+{
+    qint64 until = -1;
+    for (int k = 0; k < OpenInputs::kInputs; ++k)
+        if (m_levels.falling(k)) {
+            const qint64 left = std::max<qint64>(0, m_levels.offSince(k) + closingMs() - nowMs());
+            until = until < 0 ? left : std::min(until, left);
+        }
+    return until;
+}
+
 void MouldCycle::mouldClosed(int inputs, int meanwhile)
 {
     ++w.fresh.closings;

@@ -353,7 +353,8 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         // reopening once the mould closed: taken before or after the closing, at a moment the
         // program cannot tell, it is taken as of the closing mould. (Taken with an input on, the
         // camera is tried again as a mould-open input changes: mended, rows
-        // ExternalCameraTriedAgainAtAnInput.)
+        // ExternalCameraTriedAgainAtAnInput; the closing read as it comes and the camera tried again
+        // then: mended, rows ExternalLostCameraAtTheClosing.)
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
             && (shapes & (OpeningBench::CheckAfterAnUnseenTrigger | OpeningBench::PictureAtAReopening));
         // (The start's question naming a camera that delivered is mended but after a manual
@@ -3371,17 +3372,6 @@ void expectCountedOpen(const char* row, const char* breach, OpenFault fault)
     EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(fault));
 }
 
-// Seed 159,618: a picture taken with every mould-open input off while the program had its camera
-// lost, handed over at its reopening once the mould closed, was taken before or after the closing
-// at a moment the program cannot tell; taken as the closing mould's, the camera is named without
-// pictures for the next opening. An open fault still, counted as the external trigger's pictures.
-TEST(RandomOpenings, APictureAtAReopeningAfterAClosingIsCountedOpen)
-{
-    expectCountedOpen("standard semi-auto separate external level cameras=3 delay=0,0 | open 2, lose 3, off 2, "
-                      "wait 197, back 3, pic 3, tick 13, open 2, tick 7",
-                      "though it delivered its opening's picture", OpenFault::ExternalPicturesOfAnotherOpening);
-}
-
 // Two mould-open inputs under way at once under the external trigger with "separate Detection
 // signal": one opening's pictures start one cycle at the most, whether its input's edge ends its
 // debounce after them or not, and whatever cycle input 2 begins meanwhile.
@@ -5063,6 +5053,47 @@ INSTANTIATE_TEST_SUITE_P(
             "standard external level delay=0,5 debounce=4 door-trigger | stop, pic all, door 101, start yes, "
             "pic all defect mould, tick 9",
             1, 2}),
+    CaseName());
+
+// Under the external trigger with a camera lost (the passes a second apart), the mould's closing is
+// read as it comes: the pictures grabbed then were taken before it, of the closing mould, and those
+// taken after it are of the next opening; the lost camera is tried again at the closing, and found
+// still lost it took none before it. Each with the NG alarms it raises.
+INSTANTIATE_TEST_SUITE_P(
+    ExternalLostCameraAtTheClosing, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 159,618): the camera lost back after the closing, its picture taken then and
+        // handed over at its reopening a second after its loss, is the next opening's (the closing read
+        // with that reopening took it for the closing mould's, and named the camera without pictures
+        // for the next opening).
+        Row{"aPictureAfterTheClosingIsOfTheNextOpening",
+            "standard semi-auto separate external level cameras=3 delay=0,0 | open 2, lose 3, off 2, wait 197, back 3, "
+            "pic 3, tick 13, open 2, tick 7, pic 1, pic 2, tick 3",
+            0, 1},
+        // (Seed 527,363) ... input 0's opening closing, input 2's the next.
+        Row{"aPictureAfterInput0sClosingIsOfInput2sOpening",
+            "standard semi-auto separate external level delay=0,0 | open 0, lose 1, off 0, wait 216, back 1, pic 1, "
+            "tick 3, wait 501, open 2, door, wait 1, blip 329, tick 1, pic 2, tick 6",
+            0, 1},
+        // Rule 5 (seed 502,228): on the turntable with both moulds, another camera's picture taken as
+        // the closing came is the next opening's (grabbed in the pass of the door's edge that read
+        // the closing late, it was taken for the closing mould's).
+        Row{"anotherCamerasPictureAtTheClosingIsOfTheNextOpening",
+            "turntable-both external level delay=0,0 | open 3, lose 2, off 3, back 2, tick 1, pic all, door, open 3, "
+            "tick 9",
+            0, 2},
+        // (Seed 325,499) ... with detection stopped, the start into the next opening judging it.
+        Row{"aPictureAfterTheClosingWhileStoppedIsOfTheStartsOpening",
+            "turntable-both external level delay=0,0 | open 3, stop, off 3, lose 2, wait 153, pic all defect prod, "
+            "back 2, door, open 3, start no, tick 7, pic 2, tick 3",
+            1, 1},
+        // The camera back before the closing, its picture taken then is handed over at the closing and
+        // of the closing mould (left to its reopening a second after its loss, it was judged for the
+        // next opening).
+        Row{"aPictureBeforeTheClosingIsHandedOverAtIt",
+            "standard external level cameras=2 delay=0,0 | open 0, lose 1, off 0, back 1, pic 1, tick 12, open 0, "
+            "pic 2, tick 7, pic 1, tick 5",
+            0, 2}),
     CaseName());
 
 // The seeds the environment names.
