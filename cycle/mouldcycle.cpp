@@ -1933,9 +1933,8 @@ int MouldCycle::nextPassMs() const
     // A mould-open input's closing is read at its moment: under the external trigger the pictures
     // the cameras took before it are grabbed in the pass that reads it, not in one that also reads
     // the next opening's edge.
-    for (int k = 0; k < OpenInputs::kInputs; ++k)
-        if (m_levels.falling(k))
-            next = std::min(next, std::max<qint64>(1, m_levels.offSince(k) + closingMs() - nowMs()));
+    if (const qint64 closing = msToClosing(); closing >= 0)
+        next = std::min(next, std::max<qint64>(1, closing));
     return int(next);
 }
 
