@@ -1009,12 +1009,15 @@ private:
             {
                 const int warnings = hooks.warnings.size();
                 const int before = std::exchange(m_manualSlot, st.a == 0 ? 0 : 1);
+                const int openingBefore = std::exchange(m_manualOpening, manualOpening());
                 m_shapes |= ManualCheck;
                 cycle->SlotManualTrig(m_manualSlot);
                 // Refused with a message of its own (a check asked before keeps its point), or asked
                 // for the next pass.
-                if (hooks.warnings.size() != warnings)
+                if (hooks.warnings.size() != warnings) {
                     m_manualSlot = before;
+                    m_manualOpening = openingBefore;
+                }
                 m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
             }
             settle();
@@ -1105,6 +1108,18 @@ private:
         m_tracks[id] = t;
         m_answerLeftCameraHold = false;
         return id;
+    }
+
+    // The opening a manual check pressed now is of, 0 the one under way as it is judged. "On the
+    // turntable with both moulds a manual check judges the mould of the cycle that runs": that cycle's
+    // opening while it lasts (its input on, or off for less than a closing), the newest or not.
+    int manualOpening()
+    {
+        const bool bothMoulds = m_settings.type == 2 && m_settings.moldSelect == 2;
+        if (!bothMoulds || m_cycle.id == 0)
+            return 0;
+        const Track* r = trackOf(m_cycle.opening);
+        return r && r->closedAt < 0 && (openNow(*r, false) || falling(*r)) ? m_cycle.opening : 0;
     }
 
     // The opening under way: the newest whose input is on (or that its pictures began); 0 none.
@@ -2100,7 +2115,7 @@ private:
         if (door)
             own = Start{true, doorClosing.opening, doorClosing.segment, doorClosing.cycle};
         if (manual)
-            own = Start{true, newestOpening(), m_segment, m_cycle.id};
+            own = Start{true, m_manualOpening > 0 ? m_manualOpening : newestOpening(), m_segment, m_cycle.id};
         if (kind == Kind::Slot)
             m_slotStart[slot] = Start();
         Episode* pending = nullptr;
@@ -3179,6 +3194,7 @@ private:
     bool m_checkInTheEditor = false; // the region check's login accepted: the editor opens
     bool m_manualPending = false;
     int m_manualSlot = -1;
+    int m_manualOpening = 0; // ... and the opening it was pressed for (manualOpening)
 
     // What the program showed.
     std::map<int, Picture> m_pictures[kMaxCameras];

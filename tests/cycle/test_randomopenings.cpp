@@ -4928,6 +4928,26 @@ INSTANTIATE_TEST_SUITE_P(
             2, 6}),
     CaseName());
 
+// The turntable with both moulds: a manual check of the mould judges the mould of the cycle that
+// runs, as the screen names its point, and checks that cycle's opening, the newer mould's opening
+// beside it or not. Taken for the newer opening, the running cycle's opening closed with its mould
+// point never judged, though its OK released the clamp.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsManualChecks, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 891,353): pressed with both moulds open, the left cycle's stage in its debounce.
+        Row{"theManualCheckWithBothMouldsOpenChecksTheRunningCyclesMould",
+            "turntable-both semi-auto input level delay=0,0 debounce=3 | open 0, tick 3, stage, open 3, manual mould, "
+            "tick 2, door, close",
+            0, 4},
+        // Rule 1 (seed 830,259): under the external trigger, its snapshot of the left opening judged in the
+        // pass that read the right mould open.
+        Row{"theManualChecksSnapshotBeforeTheOtherMouldOpenedIsTheRunningCycles",
+            "turntable-both semi-auto external level delay=0,0 debounce=7 | open 0, pic all, tick 11, stage, "
+            "manual mould, open 3, wait 1209, close",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
