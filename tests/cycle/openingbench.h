@@ -2079,6 +2079,8 @@ private:
         const bool doorLogged = door;
         if (manual)
             m_manualPending = false;
+        // (The safety door's check that learnt its templates is of the opening the door closed in.)
+        const bool doorLearnt = door && dets.empty() && slot >= 0;
         // A step that learnt its templates judges nothing: its verdict is the learnt templates'.
         if (dets.empty() && slot >= 0) {
             m_slotStart[slot] = Start();
@@ -2112,7 +2114,7 @@ private:
         Start own = currentStart();
         if (kind == Kind::Slot && m_slotStart[slot].set)
             own = m_slotStart[slot];
-        if (door)
+        if (door || doorLearnt)
             own = Start{true, doorClosing.opening, doorClosing.segment, doorClosing.cycle};
         if (manual)
             own = Start{true, m_manualOpening > 0 ? m_manualOpening : newestOpening(), m_segment, m_cycle.id};
