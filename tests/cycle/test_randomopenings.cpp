@@ -4948,6 +4948,55 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// ... and under the external trigger, pictures of both openings that begin the left mould's cycle for
+// its kept edge while the right cycle's mould point is still to come keep the right mould's edge for
+// its opening in turn: it was dropped, and the right opening closed with its mould point never judged,
+// the clamp released in it ("Cut clamp signal when mold detect alarm": no cycle start holds it).
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheDisplacedCycle, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 447,388): the left cycle's OK reaches "OK number of mold"; the right opening
+        // closes under the production-count stop.
+        Row{"thePicturesOfBothOpeningsKeepTheRightEdgeWhoseMouldIsToCome",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 product-off ok-limit=2 | open 0, pic all, "
+            "stage, close, open 3, open 0, pic all, tick 3, stage, close 0, stage, tick 2, close",
+            0, 2},
+        // ... and the kept edge is not taken in the read whose verdict raised the production-count
+        // stop (the safety door's check of the left mould): it began a cycle under the stop, which
+        // ended with nothing judged at the closing.
+        Row{"theKeptEdgeWaitsForTheProductionStopItsOtherMouldsOkRaised",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 door-trigger product-off ok-limit=2 | open 0, "
+            "pic all, stage, close, open 3, open 0, pic all, tick 1, door 51, close 0, stage, tick 2, close",
+            0, 2}),
+    CaseName());
+
+// ... and the safety door's check that learnt its templates is of the opening the door closed in, as
+// any check of the door is: taken for the running cycle's opening, the left one closed, its learnt OK
+// released the clamp in the right opening without an OK of its mould point.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheDoorsLearntCheck, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 392,509).
+        Row{"theDoorsLearntCheckIsOfTheOpeningTheDoorClosedIn",
+            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
+            "resample, blip 23, off 0, door",
+            0, 1}),
+    CaseName());
+
+// The region check after a learning that the right mould's step completed, in the read whose left
+// mould step began the right cycle: the right product point judged while the check was still to run
+// took the End Set's verdict, and the learnt mould step's was lost, its hold left with nothing on
+// screen. The learnt mould step is judged again on the models the End Set left.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheLearntMouldStepAfterEndSet, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5.
+        Row{"theLearntMouldStepIsJudgedAgainAfterTheEndSetOfALaterStep",
+            "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
+            "tick 1, open 3, tick 8, stage, tick 5, endset, tick 25",
+            0, 5}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
