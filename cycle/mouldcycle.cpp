@@ -1634,8 +1634,9 @@ void MouldCycle::BackTrain()
     CheckNG(true);
     gisReTrain = true;
     // A learnt mould step whose verdict went to a later step of its cycle, judged while the check was
-    // still to run, is judged again on the models of the templates the End Set left.
-    if (role(w.currentDetect) == 1 || !m_opening.lasts() || w.resultState == ResultState::NgAlarmStop)
+    // still to run, is judged again on the models of the templates the End Set left: on pictures of
+    // its opening (its input on), and not while an NG alarm holds the opening's points.
+    if (role(w.currentDetect) == 1 || openingGone() || w.resultState == ResultState::NgAlarmStop)
         return;
     for (int v = 0; v < 8; ++v)
         if ((due & (1 << v)) && role(m_opening.slotPoint[v]) == 1) {

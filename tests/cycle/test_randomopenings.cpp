@@ -4994,7 +4994,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theLearntMouldStepIsJudgedAgainAfterTheEndSetOfALaterStep",
             "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
             "tick 1, open 3, tick 8, stage, tick 5, endset, tick 25",
-            0, 5}),
+            0, 5},
+        // ... but not on pictures of another opening: the right input off at the End Set (rule 2) ...
+        Row{"theLearntMouldStepIsNotJudgedAgainWithItsInputOff",
+            "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
+            "tick 1, open 3, tick 8, stage, tick 5, off 3, endset, tick 25",
+            0, 4},
+        // ... nor while the NG alarm of the product judged meanwhile holds the opening's points.
+        Row{"theLearntMouldStepIsNotJudgedAgainInTheProductsAlarm",
+            "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
+            "tick 1, open 3, tick 8, stage, defect 1 prod, tick 5, endset, tick 25",
+            1, 4}),
     CaseName());
 
 // The seeds the environment names.
