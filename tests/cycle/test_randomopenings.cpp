@@ -4967,7 +4967,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"theKeptEdgeWaitsForTheProductionStopItsOtherMouldsOkRaised",
             "turntable-both semi-auto external level cut-on-alarm delay=0,0 door-trigger product-off ok-limit=2 | open 0, "
             "pic all, stage, close, open 3, open 0, pic all, tick 1, door 51, close 0, stage, tick 2, close",
-            0, 2}),
+            0, 2},
+        // Only the other mould's running cycle keeps its edge so: a cycle that begins after its own
+        // mould's cycle that still waited for its stage keeps no edge (the left edge, kept so while in
+        // its debounce, began the left cycle twice in its opening: rule 4; seed 5,493 without it).
+        Row{"onlyTheOtherMouldsRunningCycleKeepsItsEdge",
+            "turntable-both semi-auto input level delay=0,0 debounce=8 | open 3, tick 15, close, open 3, stage, tick 1, "
+            "open 0, tick 17",
+            0, 5}),
     CaseName());
 
 // ... and the safety door's check that learnt its templates is of the opening the door closed in, as
