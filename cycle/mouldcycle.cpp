@@ -666,9 +666,8 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // Another mould-open input's edge kept for its opening is taken once the running cycle's
             // points are done, with its input on. (A step of this pass that learnt its templates, the
             // safety door's check say, has its verdict from the region check still to run.)
-            // (Nor under the production-count stop its verdict raised: begun once it is confirmed.)
             const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
-                && gpControlIO->IOState(0, k) && !regionCheckRuns() && !w.productionAlarm;
+                && gpControlIO->IOState(0, k) && !regionCheckRuns();
             const bool latched = w.latchedInputs[k] || keptStart;
             // (A stage's edge kept for the opening is judged on the models of the templates the
             // editor's End Set left: judged before they are rebuilt, its OK releases nothing. They are
@@ -1984,15 +1983,6 @@ bool MouldCycle::dispatch(int k, bool pictures)
         return mouldMask() ? select(k) : false;
     case 2:
         if ((k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0)) {
-            // (This mould's cycle begun while the other mould's running cycle still has its mould point
-            // to judge, its kept edge stood for by pictures of both openings: that mould's edge is kept
-            // for its opening, taken again once this cycle's points are done.)
-            const int other = k == 0 ? 3 : 0;
-            if (m_opening.input == other && mouldMask() != 0) {
-                if (!(m_keptStarts & (1 << other)))
-                    qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", other);
-                m_keptStarts |= 1 << other;
-            }
             cycleStart(k, pictures);
             w.stageFlag = (k == 0) ? 1 : 0;
             return mouldMask() ? select(k) : false;

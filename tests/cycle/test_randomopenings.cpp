@@ -4948,35 +4948,6 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
-// ... and under the external trigger, pictures of both openings that begin the left mould's cycle for
-// its kept edge while the right cycle's mould point is still to come keep the right mould's edge for
-// its opening in turn: it was dropped, and the right opening closed with its mould point never judged,
-// the clamp released in it ("Cut clamp signal when mold detect alarm": no cycle start holds it).
-INSTANTIATE_TEST_SUITE_P(
-    TurntableBothMouldsTheDisplacedCycle, RandomOpeningRows,
-    ::testing::Values(
-        // Rule 1 (seed 447,388): the left cycle's OK reaches "OK number of mold"; the right opening
-        // closes under the production-count stop.
-        Row{"thePicturesOfBothOpeningsKeepTheRightEdgeWhoseMouldIsToCome",
-            "turntable-both semi-auto external level cut-on-alarm delay=0,0 product-off ok-limit=2 | open 0, pic all, "
-            "stage, close, open 3, open 0, pic all, tick 3, stage, close 0, stage, tick 2, close",
-            0, 2},
-        // ... and the kept edge is not taken in the read whose verdict raised the production-count
-        // stop (the safety door's check of the left mould): it began a cycle under the stop, which
-        // ended with nothing judged at the closing.
-        Row{"theKeptEdgeWaitsForTheProductionStopItsOtherMouldsOkRaised",
-            "turntable-both semi-auto external level cut-on-alarm delay=0,0 door-trigger product-off ok-limit=2 | open 0, "
-            "pic all, stage, close, open 3, open 0, pic all, tick 1, door 51, close 0, stage, tick 2, close",
-            0, 2},
-        // Only the other mould's running cycle keeps its edge so: a cycle that begins after its own
-        // mould's cycle that still waited for its stage keeps no edge (the left edge, kept so while in
-        // its debounce, began the left cycle twice in its opening: rule 4; seed 5,493 without it).
-        Row{"onlyTheOtherMouldsRunningCycleKeepsItsEdge",
-            "turntable-both semi-auto input level delay=0,0 debounce=8 | open 3, tick 15, close, open 3, stage, tick 1, "
-            "open 0, tick 17",
-            0, 5}),
-    CaseName());
-
 // ... and the safety door's check that learnt its templates is of the opening the door closed in, as
 // any check of the door is: taken for the running cycle's opening, the left one closed, its learnt OK
 // released the clamp in the right opening without an OK of its mould point.
