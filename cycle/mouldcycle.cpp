@@ -1655,8 +1655,20 @@ void MouldCycle::BackTrain()
     w.runState = RunState::Detecting;
     // The verdict decides the clamp: only an OK of the cycle's mould point, judged in this cycle,
     // releases it.
+    const int due = m_opening.verdictDue;
     CheckNG(true);
     gisReTrain = true;
+    // A learnt mould step whose verdict went to a later step of its cycle, judged while the check was
+    // still to run, is judged again on the models of the templates the End Set left: on pictures of
+    // its opening (its input on), and not while an NG alarm holds the opening's points.
+    if (role(w.currentDetect) == 1 || openingGone() || w.resultState == ResultState::NgAlarmStop)
+        return;
+    for (int v = 0; v < 8; ++v)
+        if ((due & (1 << v)) && role(m_opening.slotPoint[v]) == 1) {
+            rebuildLearntModels();
+            judge(v);
+            return;
+        }
 }
 
 void MouldCycle::LostCameraInterlock()

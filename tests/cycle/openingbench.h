@@ -1011,15 +1011,18 @@ private:
             {
                 const int warnings = hooks.warnings.size();
                 const int before = std::exchange(m_manualSlot, st.a == 0 ? 0 : 1);
+                const int openingBefore = std::exchange(m_manualOpening, manualOpening());
                 m_shapes |= ManualCheck;
                 const bool unseen = openingUnseen();
                 cycle->SlotManualTrig(m_manualSlot);
                 // Refused with a message of its own (a check asked before keeps its point), or asked
                 // for the next pass.
-                if (hooks.warnings.size() != warnings)
+                if (hooks.warnings.size() != warnings) {
                     m_manualSlot = before;
-                else if (unseen)
+                    m_manualOpening = openingBefore;
+                } else if (unseen) {
                     m_shapes |= CheckAfterAnUnseenTrigger;
+                }
                 m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
             }
             settle();
@@ -1129,6 +1132,18 @@ private:
         m_tracks[id] = t;
         m_answerLeftCameraHold = false;
         return id;
+    }
+
+    // The opening a manual check pressed now is of, 0 the one under way as it is judged. "On the
+    // turntable with both moulds a manual check judges the mould of the cycle that runs": that cycle's
+    // opening while it lasts (its input on, or off for less than a closing), the newest or not.
+    int manualOpening()
+    {
+        const bool bothMoulds = m_settings.type == 2 && m_settings.moldSelect == 2;
+        if (!bothMoulds || m_cycle.id == 0)
+            return 0;
+        const Track* r = trackOf(m_cycle.opening);
+        return r && r->closedAt < 0 && (openNow(*r, false) || falling(*r)) ? m_cycle.opening : 0;
     }
 
     // The opening under way: the newest whose input is on (or that its pictures began); 0 none.
@@ -2088,6 +2103,8 @@ private:
         const bool doorLogged = door;
         if (manual)
             m_manualPending = false;
+        // (The safety door's check that learnt its templates is of the opening the door closed in.)
+        const bool doorLearnt = door && dets.empty() && slot >= 0;
         // A step that learnt its templates judges nothing: its verdict is the learnt templates'.
         if (dets.empty() && slot >= 0) {
             m_slotStart[slot] = Start();
@@ -2121,10 +2138,10 @@ private:
         Start own = currentStart();
         if (kind == Kind::Slot && m_slotStart[slot].set)
             own = m_slotStart[slot];
-        if (door)
+        if (door || doorLearnt)
             own = Start{true, doorClosing.opening, doorClosing.segment, doorClosing.cycle};
         if (manual)
-            own = Start{true, newestOpening(), m_segment, m_cycle.id};
+            own = Start{true, m_manualOpening > 0 ? m_manualOpening : newestOpening(), m_segment, m_cycle.id};
         if (kind == Kind::Slot)
             m_slotStart[slot] = Start();
         Episode* pending = nullptr;
@@ -3212,6 +3229,7 @@ private:
     bool m_checkInTheEditor = false; // the region check's login accepted: the editor opens
     bool m_manualPending = false;
     int m_manualSlot = -1;
+    int m_manualOpening = 0; // ... and the opening it was pressed for (manualOpening)
 
     // What the program showed.
     std::map<int, Picture> m_pictures[kMaxCameras];

@@ -5096,6 +5096,63 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// The turntable with both moulds: a manual check of the mould judges the mould of the cycle that
+// runs, as the screen names its point, and checks that cycle's opening, the newer mould's opening
+// beside it or not. Taken for the newer opening, the running cycle's opening closed with its mould
+// point never judged, though its OK released the clamp.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsManualChecks, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 891,353): pressed with both moulds open, the left cycle's stage in its debounce.
+        Row{"theManualCheckWithBothMouldsOpenChecksTheRunningCyclesMould",
+            "turntable-both semi-auto input level delay=0,0 debounce=3 | open 0, tick 3, stage, open 3, manual mould, "
+            "tick 2, door, close",
+            0, 4},
+        // Rule 1 (seed 830,259): under the external trigger, its snapshot of the left opening judged in the
+        // pass that read the right mould open.
+        Row{"theManualChecksSnapshotBeforeTheOtherMouldOpenedIsTheRunningCycles",
+            "turntable-both semi-auto external level delay=0,0 debounce=7 | open 0, pic all, tick 11, stage, "
+            "manual mould, open 3, wait 1209, close",
+            0, 2}),
+    CaseName());
+
+// ... and the safety door's check that learnt its templates is of the opening the door closed in, as
+// any check of the door is: taken for the running cycle's opening, the left one closed, its learnt OK
+// released the clamp in the right opening without an OK of its mould point.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheDoorsLearntCheck, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 392,509).
+        Row{"theDoorsLearntCheckIsOfTheOpeningTheDoorClosedIn",
+            "turntable-both semi-auto external level delay=0,0 door-trigger product-off | open 3, open 0, pic all, "
+            "resample, blip 23, off 0, door",
+            0, 1}),
+    CaseName());
+
+// The region check after a learning that the right mould's step completed, in the read whose left
+// mould step began the right cycle: the right product point judged while the check was still to run
+// took the End Set's verdict, and the learnt mould step's was lost, its hold left with nothing on
+// screen. The learnt mould step is judged again on the models the End Set left.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheLearntMouldStepAfterEndSet, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5.
+        Row{"theLearntMouldStepIsJudgedAgainAfterTheEndSetOfALaterStep",
+            "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
+            "tick 1, open 3, tick 8, stage, tick 5, endset, tick 25",
+            0, 5},
+        // ... but not on pictures of another opening: the right input off at the End Set (rule 2) ...
+        Row{"theLearntMouldStepIsNotJudgedAgainWithItsInputOff",
+            "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
+            "tick 1, open 3, tick 8, stage, tick 5, off 3, endset, tick 25",
+            0, 4},
+        // ... nor while the NG alarm of the product judged meanwhile holds the opening's points.
+        Row{"theLearntMouldStepIsNotJudgedAgainInTheProductsAlarm",
+            "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
+            "tick 1, open 3, tick 8, stage, defect 1 prod, tick 5, endset, tick 25",
+            1, 4}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
