@@ -370,10 +370,8 @@ bool MouldCycle::camerasPresent()
     // tried again every second; under the external trigger the mould's closing is read as it comes
     // all the same: the pictures grabbed then were taken before it, those after it are of the next
     // opening.
-    qint64 next = alive ? 100 : 1000;
-    if (const qint64 closing = msToClosing(); closing >= 0 && gpWPara->extTrigger != 0)
-        next = std::min(next, closing);
-    w.cycleTimer->start(int(next));
+    const int period = alive ? 100 : 1000;
+    w.cycleTimer->start(gpWPara->extTrigger != 0 ? nextPassMs(period) : period);
     w.camerasOk = false;
     return false;
 }
@@ -1938,22 +1936,20 @@ void MouldCycle::stampCycle()
     w.cycleStartStamp = now;
 }
 
-int MouldCycle::nextPassMs() const
+int MouldCycle::nextPassMs(int periodMs) const
 {
-    constexpr qint64 kPassMs = 100;
-    qint64 next = kPassMs;
     // A mould-open input's closing is read at its moment: under the external trigger the pictures
     // the cameras took before it are grabbed in the pass that reads it, not in one that also reads
     // the next opening's edge.
     if (const qint64 closing = msToClosing(); closing >= 0)
-        next = std::min(next, std::max<qint64>(1, closing));
-    return int(next);
+        return int(std::min<qint64>(periodMs, std::max<qint64>(1, closing)));
+    return periodMs;
 }
 
 // Normal end of a pass.
 void MouldCycle::normalEnd()
 {
-    w.cycleTimer->start(nextPassMs());
+    w.cycleTimer->start(nextPassMs(100));
     for (bool& latched : w.latchedInputs)
         latched = false;
 }

@@ -228,8 +228,8 @@ private:
     void beginOpeningThatCame();
     // Normal end of a pass.
     void normalEnd();
-    // When the next pass comes: the pass period, or sooner to read a closing at its moment.
-    int nextPassMs() const;
+    // When the next pass comes: after periodMs, or sooner to read a closing at its moment.
+    int nextPassMs(int periodMs) const;
     void productionAlarmPass();
     void handOffPictures();
     // Dispatch of a triggered input; true when detection stopped inside it. pictures: the
