@@ -67,6 +67,7 @@ struct Picture
     int ids[2] = {0, 0};
     int defect = 0;      // Step::Roles
     bool beforeAnyInput = false; // taken before any mould-open input came on: its set is told as it is handed over
+    bool unseen = false; // a manual check's snapshot in an opening the program saw nothing of
 
     bool of(int opening) const { return taken && opening > 0 && (ids[0] == opening || ids[1] == opening); }
     bool closedMould() const { return taken && ids[0] == 0 && ids[1] == 0; }
@@ -286,6 +287,12 @@ enum class Exception {
     // judges on its End Set": an opening while the region check (its login, its editor) is still to
     // come is not judged; where the style sets no learning's hold, it is released all through.
     OpenedWhileTheRegionCheckIsDue,
+    // "a manual check's snapshot, taken with the mould-open inputs off, is of the closed mould":
+    // under the external trigger, in an opening the machine's trigger began with the inputs off and
+    // none of whose pictures reached the program (every camera cut off as it came, or what one took
+    // lost with it before a pass took it in), the snapshot is the closed mould's to the program, and
+    // the opening's cycle names the camera silent once its input comes.
+    TheSnapshotOfAnOpeningTheProgramDidNotSee,
     Count
 };
 
@@ -305,7 +312,8 @@ inline const char* exceptionName(Exception e)
                                         "the region check judges the learnt step",
                                         "the manual check",
                                         "the mould-open input read in a short off",
-                                        "opened while the region check is due"};
+                                        "opened while the region check is due",
+                                        "the snapshot of an opening the program did not see"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(Exception::Count), "a name for every exception");
     return names[int(e)];
 }
@@ -429,8 +437,6 @@ public:
         ShortOff = 8,               // an off shorter than a closing
         PictureAtAReopening = 16,   // under the external trigger, a picture taken with every mould-open input off while the program had its camera lost
         SetInAnAlarm = 32,          // ... before any mould-open input, a set of pictures begun during an NG alarm
-        CheckAfterAnUnseenTrigger = 64, // ... a manual check's press in an opening the machine's trigger began
-                                        // with the mould closed, no picture of it handed to the program
     };
     int shapes() const { return m_shapes; }
     // The log of the sequence, a line a message, each behind its moment and its step.
@@ -671,7 +677,11 @@ private:
             auto* device = new ScriptedCamera;
             device->streaming = !m_settings.external;
             device->triggered = m_settings.external;
-            device->scene = [this, c] { return pictureNow(m_scene[c]); };
+            device->scene = [this, c] {
+                Picture p = pictureNow(m_scene[c]);
+                p.unseen = p.of(m_unseenOpening);
+                return p;
+            };
             devices[c] = device;
             channels.emplace_back(std::make_unique<RecordingChannel>(setup, device, &record));
             RecordingChannel* ch = channels.back().get();
@@ -1013,15 +1023,15 @@ private:
                 const int before = std::exchange(m_manualSlot, st.a == 0 ? 0 : 1);
                 const int openingBefore = std::exchange(m_manualOpening, manualOpening());
                 m_shapes |= ManualCheck;
-                const bool unseen = openingUnseen();
+                // (Its snapshot may be taken at the press.)
+                const int unseenBefore = std::exchange(m_unseenOpening, openingUnseen() ? m_early : 0);
                 cycle->SlotManualTrig(m_manualSlot);
                 // Refused with a message of its own (a check asked before keeps its point), or asked
                 // for the next pass.
                 if (hooks.warnings.size() != warnings) {
                     m_manualSlot = before;
                     m_manualOpening = openingBefore;
-                } else if (unseen) {
-                    m_shapes |= CheckAfterAnUnseenTrigger;
+                    m_unseenOpening = unseenBefore;
                 }
                 m_manualPending = m_manualPending || hooks.warnings.size() == warnings;
             }
@@ -2041,10 +2051,15 @@ private:
         for (int c = 0; c < m_cameras; ++c) {
             if (text != silent.arg(c + 1) || !set[c]->cameraAlive)
                 continue;
+            bool unseenSnapshot = false;
             for (const auto& [frame, picture] : m_pictures[c]) {
                 const bool owed = m_settings.external
                     ? picture.of(opening)
                     : m_frameAt[c][frame] > std::max(now() - kPictureWaitMs, m_openedAt);
+                if (owed && picture.unseen) {
+                    unseenSnapshot = true;
+                    continue;
+                }
                 if (owed)
                     return breach(5,
                                   m_settings.external
@@ -2052,6 +2067,8 @@ private:
                                       : "a camera is named without pictures though it delivered one since the point's moment",
                                   QString("camera %1, frame %2 of %3").arg(c + 1).arg(frame).arg(picture.text()));
             }
+            if (unseenSnapshot)
+                use(Exception::TheSnapshotOfAnOpeningTheProgramDidNotSee);
         }
     }
 
@@ -3230,6 +3247,7 @@ private:
     bool m_manualPending = false;
     int m_manualSlot = -1;
     int m_manualOpening = 0; // ... and the opening it was pressed for (manualOpening)
+    int m_unseenOpening = 0; // ... pressed in an opening the program saw nothing of (openingUnseen)
 
     // What the program showed.
     std::map<int, Picture> m_pictures[kMaxCameras];

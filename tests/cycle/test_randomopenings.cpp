@@ -274,12 +274,12 @@ enum class OpenFault {
     // other mould's opening judged: rows TwoInputsJudgedOnce.)
     TwoOpeningsUnderWayAtOnce,
     // Under the external trigger, pictures tied to another opening than the one they were taken in
-    // (a manual check pressed in an opening the machine's trigger began while no camera could hand
-    // its picture over; a start into the open mould after a stop or an NG alarm; pictures taken
-    // while detection was stopped): judged on another opening's pictures or twice (once a
-    // mould-open input came on), a camera named silent though it delivered (its snapshot at such a
-    // manual check, or a lost camera's picture taken with every mould-open input off and handed
-    // over once the mould closed; see openFaultOf), or an opening closing
+    // (a start into the open mould after a stop or an NG alarm; pictures taken while detection was
+    // stopped): judged on another opening's pictures or twice (once a mould-open input came on), a
+    // camera named silent though it delivered (a lost camera's picture taken with every mould-open
+    // input off and handed over once the mould closed; see openFaultOf; a manual check's snapshot
+    // in an opening no picture of which reached the program is the bench's named exception), or an
+    // opening closing
     // unjudged after such pictures. (Several sets of pictures before any mould-open input, each an
     // opening of its own as the README has it, are the bench's: rows ExternalSetsBeforeAnyInput.)
     // (The start's question names
@@ -336,11 +336,8 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     if (script.settings.external) {
         // (A point judged on pictures of the closed mould is mended: a manual check's snapshot.)
         const bool closedMould = sig.startsWith(QLatin1String("rule 2: a point is judged on pictures of the closed mould"));
-        // A camera named silent though it delivered its opening's picture stays open where a manual
-        // check's press came in an opening the machine's trigger began with the mould closed while
-        // no picture of it reached the program (every camera cut off, or what one took lost with it
-        // before a pass grabbed it): the program saw no opening, its snapshot is of the closed mould
-        // there (rows of UnseenTriggerBeforeAManualCheck: the same program without that trigger).
+        // (A manual check's press in an opening no picture of which reached the program is a named
+        // exception of the bench: rows of UnseenTriggerBeforeAManualCheck.)
         // (One set whose pictures come before and after a manual check's judgement is mended: rows
         // ExternalClosedMouldPictures/aPictureAfterTheCheckCompletesItsSet; a camera lost at the
         // press, the pictures of the cameras present at it, and a camera without pictures whose
@@ -348,15 +345,16 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
         // rows ExternalClosedMouldPictures/aCameraLostAtThePressIsJudgedOnItsPicture and after;
         // several sets before any mould-open input, each an opening of its own, are the bench's:
         // rows ExternalSetsBeforeAnyInput.)
-        // Nor where a camera's picture was taken with every mould-open input off while the program
-        // had that camera lost (its link back, not yet opened again) and is handed over at its
-        // reopening once the mould closed: taken before or after the closing, at a moment the
-        // program cannot tell, it is taken as of the closing mould. (Taken with an input on, the
+        // A camera named silent though it delivered its opening's picture stays open where a
+        // camera's picture was taken with every mould-open input off while the program had that
+        // camera lost (its link back, not yet opened again) and is handed over at its reopening
+        // once the mould closed: taken before or after the closing, at a moment the program cannot
+        // tell, it is taken as of the closing mould. (Taken with an input on, the
         // camera is tried again as a mould-open input changes: mended, rows
         // ExternalCameraTriedAgainAtAnInput; the closing read as it comes and the camera tried again
         // then: mended, rows ExternalLostCameraAtTheClosing.)
         const bool namedSilent = sig.contains(QLatin1String("though it delivered its opening's picture"))
-            && (shapes & (OpeningBench::CheckAfterAnUnseenTrigger | OpeningBench::PictureAtAReopening));
+            && (shapes & OpeningBench::PictureAtAReopening);
         // (The start's question naming a camera that delivered is mended but after a manual
         // check's snapshot that the next opening's input ended unjudged.)
         const bool askedAfterASnapshot = (shapes & OpeningBench::ManualCheck)
@@ -4920,7 +4918,8 @@ INSTANTIATE_TEST_SUITE_P(
 // opening's input came on. The snapshot is of that opening, but the program saw none: to it the
 // mould is closed and the snapshot the check's alone, and the opening's cycle names the camera
 // without pictures. Played without that trigger, the program does the same, and rightly: it cannot
-// tell the two apart. An open fault, counted as the external trigger's pictures.
+// tell the two apart. The README says so ("a manual check's snapshot, taken with the mould-open
+// inputs off, is of the closed mould"): a named exception of the bench, counted, not a breach.
 struct UnseenTrigger
 {
     const char* name;
@@ -4944,23 +4943,21 @@ QStringList programLog(const QStringList& log)
     return lines;
 }
 
-TEST_P(UnseenTriggerRows, TheProgramCannotTellItAndItIsCountedOpen)
+TEST_P(UnseenTriggerRows, TheProgramCannotTellItAndItIsANamedException)
 {
+    const auto unseen = size_t(Exception::TheSnapshotOfAnOpeningTheProgramDidNotSee);
     Script script;
     ASSERT_TRUE(Script::parse(QString::fromUtf8(GetParam().row), &script));
     const Outcome o = playScript(script, true);
-    ASSERT_TRUE(o.breach);
-    EXPECT_TRUE(o.breach.signature().contains(QLatin1String("though it delivered its opening's picture")))
-        << qPrintable(describe(o.breach));
-    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(OpenFault::ExternalPicturesOfAnotherOpening));
+    EXPECT_FALSE(o.breach) << qPrintable(describe(o.breach));
+    EXPECT_GT(o.exceptions[unseen], 0);
     Script without = script;
     ASSERT_EQ(int(without.steps.at(size_t(GetParam().trigger)).kind), int(Step::Pic));
     without.steps.erase(without.steps.begin() + GetParam().trigger);
     const Outcome w = playScript(without, true);
     EXPECT_FALSE(w.breach) << qPrintable(describe(w.breach));
-    // (The row with that trigger ends at its breach.)
-    const QStringList seen = programLog(o.log);
-    EXPECT_EQ(programLog(w.log).mid(0, seen.size()), seen);
+    EXPECT_EQ(w.exceptions[unseen], 0);
+    EXPECT_EQ(programLog(w.log), programLog(o.log));
 }
 
 INSTANTIATE_TEST_SUITE_P(
