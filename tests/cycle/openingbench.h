@@ -2242,19 +2242,11 @@ private:
                 // (Keyed by its opening too: the opening record a cycle begins in is the newest one, and
                 // with two mould-open inputs the older opening's cycle may begin in the other's record.)
                 const auto key = std::make_tuple(own.opening, own.segment, point);
-                // (The one cycle of both of the separate signal's openings judges the point for both.)
-                const int both = alsoOf(own);
-                const auto alsoKey = std::make_tuple(both, own.segment, point);
-                if (both > 0 && ++m_judgedIn[alsoKey] > 1) {
-                    const Track* t = trackOf(both);
-                    return breach(4,
-                                  t && t->blipped ? "a point is judged twice in one opening, an off shorter than a closing between"
-                                                  : "a point is judged twice in one opening",
-                                  QString("point %1 of opening %2 judged %3 times")
-                                      .arg(point)
-                                      .arg(both)
-                                      .arg(m_judgedIn[alsoKey]));
-                }
+                // (The one cycle of both of the separate signal's openings judges the point for both;
+                // for the other opening once: a point its own cycle judged already is judged in this
+                // cycle for its opening alone, and counts for no second judgement of the other.)
+                if (const int both = alsoOf(own); both > 0)
+                    ++m_judgedIn[std::make_tuple(both, own.segment, point)];
                 if (++m_judgedIn[key] > 1) {
                     const Track* t = trackOf(own.opening);
                     return breach(4,
