@@ -5150,7 +5150,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"input0sOpeningIsJudgedOnceWhenTheCycleOfBothIsOk",
             "standard separate external level delay=0,0 | open 0, tick 5, off 0, tick 1, open 0, pic all, open 2, "
             "pic all, tick 1",
-            0, 4}),
+            0, 4},
+        // ... nor when the pass that grabs the picture of both reads input 2's off, which turns out
+        // a closing: taken before that fall, it is judged for input 2's opening.
+        Row{"input0sOpeningIsNotJudgedAgainWhenInput2sClosingIsReadWithThePicture",
+            "standard separate external level cameras=1 delay=0,0 | open 0, tick 7, close, open 0, pic 1, open 2, "
+            "pic 1 defect, close 2, wait 1, tick 3",
+            1, 3}),
     CaseName());
 
 // The seeds the environment names.
