@@ -2259,20 +2259,16 @@ private:
                 // (Keyed by its opening too: the opening record a cycle begins in is the newest one, and
                 // with two mould-open inputs the older opening's cycle may begin in the other's record.)
                 const auto key = std::make_tuple(own.opening, own.segment, point);
-                // (The one cycle of both of the separate signal's openings judges the point for both.)
+                // (The one cycle of both of the separate signal's openings judges the point for both,
+                // once for each: a point one of them had judged already, input 0's opening by the cycle
+                // its edge began, is judged in it for the other alone. With input 2 read off as the
+                // pictures came, input 0's opening is taken as the cycle's, input 2's as the other.)
                 const int both = alsoOf(own);
                 const auto alsoKey = std::make_tuple(both, own.segment, point);
-                if (both > 0 && ++m_judgedIn[alsoKey] > 1) {
-                    const Track* t = trackOf(both);
-                    return breach(4,
-                                  t && t->blipped ? "a point is judged twice in one opening, an off shorter than a closing between"
-                                                  : "a point is judged twice in one opening",
-                                  QString("point %1 of opening %2 judged %3 times")
-                                      .arg(point)
-                                      .arg(both)
-                                      .arg(m_judgedIn[alsoKey]));
-                }
-                if (++m_judgedIn[key] > 1) {
+                const bool forTheOtherAlone = both > 0 && m_judgedIn[key] > 0 && m_judgedIn[alsoKey] == 0;
+                if (both > 0)
+                    ++m_judgedIn[alsoKey];
+                if (!forTheOtherAlone && ++m_judgedIn[key] > 1) {
                     const Track* t = trackOf(own.opening);
                     return breach(4,
                                   t && t->blipped ? "a point is judged twice in one opening, an off shorter than a closing between"

@@ -3359,17 +3359,6 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
-// The row breaks a rule (its breach names that text) that the open fault counts.
-void expectCountedOpen(const char* row, const char* breach, OpenFault fault)
-{
-    Script script;
-    ASSERT_TRUE(Script::parse(QString::fromUtf8(row), &script));
-    const Outcome o = playScript(script);
-    ASSERT_TRUE(o.breach);
-    EXPECT_TRUE(o.breach.signature().contains(QLatin1String(breach))) << qPrintable(describe(o.breach));
-    EXPECT_EQ(int(openFaultOf(script, o.breach, o.shapes)), int(fault));
-}
-
 // Two mould-open inputs under way at once under the external trigger with "separate Detection
 // signal": one opening's pictures start one cycle at the most, whether its input's edge ends its
 // debounce after them or not, and whatever cycle input 2 begins meanwhile.
@@ -4864,16 +4853,6 @@ INSTANTIATE_TEST_SUITE_P(
             0, 4}),
     CaseName());
 
-// ... and the cycle of both openings judges the point for both: input 0's opening, judged by the
-// cycle its edge began, is judged a second time when the pictures of both, taken once input 2's
-// opening began beside it, start the cycle of both. Still open (seed 270,934 as drawn passes).
-TEST(RandomOpenings, TheCycleOfBothOpeningsJudgesEachOnceOrIsCounted)
-{
-    expectCountedOpen("standard separate external level delay=0,0 | open 0, tick 5, off 0, tick 1, open 0, pic all, "
-                      "open 2, pic all, tick 1",
-                      "rule 4: a point is judged twice in one opening", OpenFault::TwoOpeningsUnderWayAtOnce);
-}
-
 // Machines with one mould-open input: the opening a start found under the production-count stop,
 // closed and opened again before the confirmation, has the stage's edge that came in it under the
 // stop, entered once its cycle begins after the confirmation; a kept edge's opening, the safety
@@ -5148,6 +5127,33 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto input level delay=5,0 | open 3, resample editor, open 0, door 893, off 3, "
             "tick 1, open 3, tick 8, stage, defect 1 prod, tick 5, endset, tick 25",
             1, 4}),
+    CaseName());
+
+// With "separate Detection signal" under the external trigger, the pictures taken once input 2's
+// opening began beside input 0's are of both openings, and their cycle judges its points for input
+// 2's opening; for input 0's opening only the points its own cycle has not judged: a point of it is
+// judged once.
+INSTANTIATE_TEST_SUITE_P(
+    SeparateSignalTheCycleOfBothJudgesOnce, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 4 (seed 537,598): the cycle input 0's edge began judged the picture of its opening
+        // alone; the next one, taken with input 2 on too, began the cycle of both, whose NG was
+        // taken as input 0's opening judged a second time.
+        Row{"input0sOpeningJudgedByItsOwnCycleIsNotJudgedAgainByTheCycleOfBoth",
+            "standard separate external level cameras=1 delay=0,0 | open 0, tick 7, close, open 0, pic 1, open 2, "
+            "pic 1 defect, wait 1",
+            1, 3},
+        // ... with every camera and both verdicts OK (seed 270,934 as drawn passes).
+        Row{"input0sOpeningIsJudgedOnceWhenTheCycleOfBothIsOk",
+            "standard separate external level delay=0,0 | open 0, tick 5, off 0, tick 1, open 0, pic all, open 2, "
+            "pic all, tick 1",
+            0, 4},
+        // ... nor when the pass that grabs the picture of both reads input 2's off, which turns out
+        // a closing: taken before that fall, it is judged for input 2's opening.
+        Row{"input0sOpeningIsNotJudgedAgainWhenInput2sClosingIsReadWithThePicture",
+            "standard separate external level cameras=1 delay=0,0 | open 0, tick 7, close, open 0, pic 1, open 2, "
+            "pic 1 defect, close 2, wait 1, tick 3",
+            1, 3}),
     CaseName());
 
 // The seeds the environment names.
