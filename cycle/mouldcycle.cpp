@@ -675,8 +675,9 @@ void MouldCycle::dispatchTriggers(int picturesEdge)
             // Another mould-open input's edge kept for its opening is taken once the running cycle's
             // points are done, with its input on. (A step of this pass that learnt its templates, the
             // safety door's check say, has its verdict from the region check still to run.)
+            // (Nor under the production-count stop its verdict raised: begun once it is confirmed.)
             const bool keptStart = (m_keptStarts & bit) && (runningCycleDone() || doorsCheckJudged(k))
-                && gpControlIO->IOState(0, k) && !regionCheckRuns();
+                && gpControlIO->IOState(0, k) && !regionCheckRuns() && !w.productionAlarm;
             const bool latched = w.latchedInputs[k] || keptStart;
             // (A stage's edge kept for the opening is judged on the models of the templates the
             // editor's End Set left: judged before they are rebuilt, its OK releases nothing. They are
@@ -2017,6 +2018,16 @@ bool MouldCycle::dispatch(int k, bool pictures)
         return mouldMask() ? select(k) : false;
     case 2:
         if ((k == 0 && p.moldSelect != 1) || (k == 3 && p.moldSelect != 0)) {
+            // (Pictures of both openings that stand for this mould's kept edge while the other
+            // mould's running cycle has judged none of its points yet, its mould stage still to come:
+            // that mould's edge is kept for its opening, taken again once this cycle's points are
+            // done. Its product point judged, a cycle begun again would judge it twice.)
+            const int other = k == 0 ? 3 : 0;
+            if (pictures && m_opening.input == other && !w.pointCounted[0]) {
+                if (!(m_keptStarts & (1 << other)))
+                    qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", other);
+                m_keptStarts |= 1 << other;
+            }
             cycleStart(k, pictures);
             w.stageFlag = (k == 0) ? 1 : 0;
             return mouldMask() ? select(k) : false;

@@ -5156,6 +5156,49 @@ INSTANTIATE_TEST_SUITE_P(
             1, 3}),
     CaseName());
 
+// The turntable with both moulds under the external trigger: pictures of both openings stand for the
+// left mould's kept edge while the right cycle's mould stage is still to come. The left cycle begins
+// on them, and the right mould's edge is kept for its opening in turn: its cycle begins again once
+// the left cycle's points are done, on the stage's edge kept for it, or its closing ends it "closed
+// before it was judged". Each with the judgements it checks.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsTheDisplacedRightCycle, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 1 (seed 447,388): the right cycle was dropped, and with "Cut clamp signal when mold
+        // detect alarm" its opening closed with its mould point never judged, the clamp released in it.
+        // Here the left mould point's OK raises the production-count stop: the right mould's kept edge
+        // ends with its closing.
+        Row{"picturesOfBothBeginTheKeptLeftCycleTheRightEdgeIsKept",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 product-off ok-limit=2 | open 0, pic all, "
+            "stage, close, open 3, open 0, pic all, tick 3, stage, close 0, stage, tick 2, close",
+            0, 2},
+        // ... the left mould point judged by the safety door's check: the right mould's kept edge is
+        // not taken under the production-count stop that check's OK raised (its cycle began under the
+        // stop, and its opening closed neither judged nor said closed before it was judged).
+        Row{"theRightEdgeKeptIsNotTakenUnderTheProductionStop",
+            "turntable-both semi-auto external level cut-on-alarm delay=0,0 door-trigger product-off ok-limit=2 | "
+            "open 0, pic all, stage, close, open 3, open 0, pic all, tick 1, door 51, close 0, stage, tick 2, close",
+            0, 2},
+        // Rule 4: the right cycle's product point judged, the pictures that begin the left cycle keep
+        // no edge of the right mould (its cycle begun again judged its product point twice).
+        Row{"theRightCycleWithItsProductJudgedKeepsNoEdge",
+            "turntable-both semi-auto external level delay=0,0 | open 3, open 0, blip 15, stop, start yes, pic all, "
+            "stage",
+            0, 3},
+        // Rule 4: started by its input, the right mould's edge that begins its cycle as the left mould
+        // closes, the left stage still to come, keeps no edge of the left mould (taken as the left
+        // input came on again, it judged the next left opening, whose own edge judged it again).
+        Row{"theRightEdgeByItsInputKeepsNoLeftEdge",
+            "turntable-both semi-auto input level delay=0,0 debounce=3 product-off | open 0, tick 5, stage, open 3, "
+            "close 0, stage, open 0, tick 5",
+            0, 2},
+        // Rule 1: pictures before any mould-open input begin the left cycle with no right cycle
+        // running: no edge of the right mould is kept (its hold, kept until its input was back on,
+        // ended without a way on as the right mould opened).
+        Row{"picturesBeforeAnyInputKeepNoRightEdge", "turntable-both external level cameras=1 delay=0,0 | pic 1, tick 1, open 3",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
