@@ -408,6 +408,10 @@ private:
     // holds the cycle set, and a camera hold with what it waited to see judged again, end with the
     // next opening's verdicts.
     void endOpening();
+    // The running cycle closed before it was judged while another mould-open input's opening that
+    // the operator let close unchecked is under way: the closed cycle's holds end, that opening
+    // having nothing to release it.
+    void uncheckedOpeningReleases();
     // A Re-Mold re-detection lasts while its opening does: once the opening's input fell it ends.
     void reDetectionLasts();
     // The Re-Mold re-detection of the opening's NG (waiting for its pictures, or to be asked, again

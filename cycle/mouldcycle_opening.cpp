@@ -250,8 +250,36 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // delivered of the closed one. (Another mould's closing, not of the opening it waits in, leaves
     // it the time it had.)
     reDetectionFrom(nullptr, ofIt);
-    if (ofIt)
+    if (ofIt) {
         endOpening();
+        uncheckedOpeningReleases();
+    }
+}
+
+void MouldCycle::uncheckedOpeningReleases()
+{
+    // On the turntable with both moulds, the other mould's opening that the operator let close
+    // unchecked, still under way (its input on, or off for less than a closing), has no cycle whose
+    // verdict would release it: the yes released it. The cycle that closed before it was judged
+    // leaves it no hold, or that mould could never close: the holds of that cycle (its cycle start's,
+    // Pre-Cut's, the start's with its timed cut) end with its closing, and the next opening's cycle
+    // start holds what it holds. An NG alarm standing keeps its hold, and a timed cut after a mould
+    // OK is that OK's.
+    if (!bothMoulds() || w.resultState == ResultState::NgAlarmStop)
+        return;
+    for (int k = 0; k < 8; ++k) {
+        if (m_letClose[k] == 0 || m_levels.opening(k) != m_letClose[k]
+            || !(gpControlIO->IOState(0, k) || m_levels.falling(k)))
+            continue;
+        qInfo("input %d: its opening let close unchecked goes on: the holds of the cycle closed before it was judged end",
+              k);
+        w.gate.startCycle = false;
+        w.gate.startCut = false;
+        lift(Hold::HoldCycle | Hold::HoldStart);
+        if (w.gate.causes[1] != QLatin1String("timed cut after the mould OK"))
+            lift(Hold::HoldCut);
+        return;
+    }
 }
 
 void MouldCycle::endOpening()
