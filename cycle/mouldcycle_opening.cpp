@@ -250,21 +250,19 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // delivered of the closed one. (Another mould's closing, not of the opening it waits in, leaves
     // it the time it had.)
     reDetectionFrom(nullptr, ofIt);
-    if (ofIt) {
-        endOpening();
+    if (ofIt && endOpening())
         uncheckedOpeningReleases();
-    }
 }
 
 void MouldCycle::uncheckedOpeningReleases()
 {
     // On the turntable with both moulds, the other mould's opening that the operator let close
     // unchecked, still under way (its input on, or off for less than a closing), has no cycle whose
-    // verdict would release it: the yes released it. The cycle that closed before it was judged
-    // leaves it no hold, or that mould could never close: the holds of that cycle (its cycle start's,
-    // Pre-Cut's, the start's with its timed cut) end with its closing, and the next opening's cycle
-    // start holds what it holds. An NG alarm standing keeps its hold, and a timed cut after a mould
-    // OK is that OK's.
+    // verdict would release it: the yes released it. The cycle whose points the closing ended
+    // unjudged leaves it no hold, or that mould could never close: the holds of that cycle (its
+    // cycle start's, Pre-Cut's, the start's with its timed cut) end with its closing, and the next
+    // opening's cycle start holds what it holds. An NG alarm standing keeps its hold, and a timed
+    // cut after a mould OK is that OK's.
     if (!bothMoulds() || w.resultState == ResultState::NgAlarmStop)
         return;
     for (int k = 0; k < 8; ++k) {
@@ -282,7 +280,7 @@ void MouldCycle::uncheckedOpeningReleases()
     }
 }
 
-void MouldCycle::endOpening()
+bool MouldCycle::endOpening()
 {
     // A mould point that was OK before a camera went away is not judged again on pictures of
     // another opening: the next opening's verdicts end the camera hold.
@@ -329,12 +327,13 @@ void MouldCycle::endOpening()
     }
     reDetectionEnds("the mould closed before it was judged");
     if (!whole)
-        return;
+        return ending != 0;
     m_opening.endBesideItsAlarm(w.resultState == ResultState::NgAlarmStop);
     if (m_opening.reDetect.point < 0)
         w.freshFramesTimer->stop();
     w.cyclePhase = 3;
     h.repaintWindow();
+    return ending != 0;
 }
 
 void MouldCycle::reDetectionLasts()

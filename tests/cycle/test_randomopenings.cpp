@@ -5191,11 +5191,23 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, off 0, wait 50, close 3, "
             "tick 20, open 3, pic all, tick 3",
             0, 2},
-        // ... or opened again, its kept edge waiting for its input back on as the right mould closes.
+        // ... or opened again, its kept edge waiting for its input back on as the right mould closes:
+        // with Pre-Cut the start's hold is what holds for that opening's cycle.
         Row{"theClosedCycleBesideTheLeftMouldsNextOpeningKeepsItsHold",
-            "turntable-both external level delay=0,0 debounce=4 | open 0, stop, start yes, open 3, close 0, off 3, "
-            "wait 300, open 0, wait 20, off 0, wait 150, open 0, pic all, tick 3",
+            "turntable-both external level precut=2 delay=0,0 debounce=4 | open 0, stop, start yes, open 3, close 0, "
+            "off 3, wait 300, open 0, wait 20, off 0, wait 150, open 0, pic all, tick 3",
             0, 2},
+        // Nor where the closing ended no point of the cycle unjudged (semi-auto, its mould stage not
+        // entered): its holds stay (seed 86,452: released without a way on), ...
+        Row{"theSemiAutoCycleWithoutItsStageKeepsItsHold",
+            "turntable-both semi-auto external level delay=0,0 | open 3, pic all defect mould, stop 498, open 0, "
+            "start yes, tick 1, off 3, wait 130",
+            0, 2},
+        // ... with Pre-Cut the start's hold and its timed cut too (seed 146,396).
+        Row{"theSemiAutoCycleWithoutItsStageKeepsTheStartsHold",
+            "turntable-both semi-auto external level precut=2 delay=0,0 | stop, pic all, open 3, open 0, start yes, "
+            "door, off 3, tick 1",
+            0, 1},
         // Not with the separate signal's input 0 let close unchecked (one mould), whose edge starts the
         // points of input 2's cycle.
         Row{"theSeparateSignalsClosedCycleKeepsItsHold",
