@@ -2781,10 +2781,12 @@ private:
     {
         const QString name = h.section(" (", 0, 0);
         // "An opening that closes before it was judged while another mould-open input's opening that
-        // the operator let close unchecked is under way leaves no hold of its cycle"
+        // the operator let close unchecked is under way leaves no hold of its cycle", no NG alarm
+        // standing
         bool uncheckedGoesOn = false;
         for (const auto& [id, t] : m_tracks)
-            uncheckedGoesOn = uncheckedGoesOn || (w.pointsEnded && t.unchecked && t.closedAt < 0 && (openNow(t) || falling(t)));
+            uncheckedGoesOn = uncheckedGoesOn
+                || (w.pointsEnded && !alarmStands() && t.unchecked && t.closedAt < 0 && (openNow(t) || falling(t)));
         if (uncheckedGoesOn && (name == QLatin1String("cycle") || name == QLatin1String("start")
                                 || (name == QLatin1String("cut") && !h.contains("after the mould OK"))))
             return true;

@@ -5156,7 +5156,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The turntable with both moulds, the left mould's opening let close unchecked at a start: the
 // right mould's cycle that closes before it was judged leaves no hold while that opening is under
 // way, which has no verdict to release it (its holds stayed until the next opening's verdicts, the
-// left mould held open with nothing on screen and no way on but Stop Detection).
+// left mould held open with nothing on screen and no way on but Stop Detection); so with the
+// separate signal's two inputs.
 INSTANTIATE_TEST_SUITE_P(
     TurntableBothMouldsCloseUncheckedBesideAClosedCycle, RandomOpeningRows,
     ::testing::Values(
@@ -5181,11 +5182,11 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both external level clamp-p=2 timed-cut delay=0,0 | open 0, stop, start yes, open 3, pic all, "
             "tick 5, close 3, open 3, close 3, tick 9, door 553",
             0, 2},
-        // ... nor the mould's NG alarm standing ...
-        Row{"theMouldsAlarmStandsBesideTheUncheckedOpening",
-            "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, pic all defect mould, close 3, "
+        // ... nor the NG alarm standing, its mould point ended by the closing ...
+        Row{"theAlarmStandsBesideTheUncheckedOpening",
+            "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, pic all defect prod, close 3, "
             "tick 9, door 553",
-            1, 2},
+            1, 1},
         // ... nor once the unchecked opening closed (the hold stays until the next opening's verdicts) ...
         Row{"theClosedCycleAfterTheUncheckedOpeningClosedKeepsItsHold",
             "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, off 0, wait 50, close 3, "
@@ -5208,10 +5209,10 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level precut=2 delay=0,0 | stop, pic all, open 3, open 0, start yes, "
             "door, off 3, tick 1",
             0, 1},
-        // Not with the separate signal's input 0 let close unchecked (one mould), whose edge starts the
-        // points of input 2's cycle.
-        Row{"theSeparateSignalsClosedCycleKeepsItsHold",
-            "standard separate external level delay=0,0 | open 0, stop, start yes, open 2, close 2, tick 9, door 553, "
+        // With the separate signal too: input 2's opening let close unchecked, input 0's cycle closed
+        // before it was judged.
+        Row{"theSeparateSignalsClosedCycleBesideTheUncheckedOpeningLeavesNoHold",
+            "standard separate external level delay=0,0 | open 2, stop, start yes, open 0, close 0, tick 9, door 553, "
             "close, open 0, open 2, pic all, tick 3",
             0, 2}),
     CaseName());
