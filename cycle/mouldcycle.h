@@ -406,8 +406,12 @@ private:
     // opening ends whole, when one of them waits or is held, and always with the external trigger;
     // otherwise its points run on. The points that end count nothing and release nothing: the
     // holds the cycle set, and a camera hold with what it waited to see judged again, end with the
-    // next opening's verdicts.
-    void endOpening();
+    // next opening's verdicts. Whether points of it ended unjudged.
+    bool endOpening();
+    // The running cycle closed with points of it unjudged while another mould-open input's opening
+    // that the operator let close unchecked is under way: the closed cycle's holds end, that opening
+    // having nothing to release it.
+    void uncheckedOpeningReleases();
     // A Re-Mold re-detection lasts while its opening does: once the opening's input fell it ends.
     void reDetectionLasts();
     // The Re-Mold re-detection of the opening's NG (waiting for its pictures, or to be asked, again

@@ -250,11 +250,37 @@ void MouldCycle::mouldClosed(int inputs, int meanwhile)
     // delivered of the closed one. (Another mould's closing, not of the opening it waits in, leaves
     // it the time it had.)
     reDetectionFrom(nullptr, ofIt);
-    if (ofIt)
-        endOpening();
+    if (ofIt && endOpening())
+        uncheckedOpeningReleases();
 }
 
-void MouldCycle::endOpening()
+void MouldCycle::uncheckedOpeningReleases()
+{
+    // Another mould-open input's opening that the operator let close unchecked (the turntable's other
+    // mould, the separate signal's other input), still under way (its input on, or off for less than
+    // a closing), has no cycle whose verdict would release it: the yes released it. The cycle whose points the closing ended
+    // unjudged leaves it no hold, or that mould could never close: the holds of that cycle (its
+    // cycle start's, Pre-Cut's, the start's with its timed cut) end with its closing, and the next
+    // opening's cycle start holds what it holds. An NG alarm standing keeps its hold, and a timed
+    // cut after a mould OK is that OK's.
+    if (w.resultState == ResultState::NgAlarmStop)
+        return;
+    for (int k = 0; k < 8; ++k) {
+        if (m_letClose[k] == 0 || m_levels.opening(k) != m_letClose[k]
+            || !(gpControlIO->IOState(0, k) || m_levels.falling(k)))
+            continue;
+        qInfo("input %d: its opening let close unchecked goes on: the holds of the cycle closed before it was judged end",
+              k);
+        w.gate.startCycle = false;
+        w.gate.startCut = false;
+        lift(Hold::HoldCycle | Hold::HoldStart);
+        if (w.gate.causes[1] != QLatin1String("timed cut after the mould OK"))
+            lift(Hold::HoldCut);
+        return;
+    }
+}
+
+bool MouldCycle::endOpening()
 {
     // A mould point that was OK before a camera went away is not judged again on pictures of
     // another opening: the next opening's verdicts end the camera hold.
@@ -301,12 +327,13 @@ void MouldCycle::endOpening()
     }
     reDetectionEnds("the mould closed before it was judged");
     if (!whole)
-        return;
+        return ending != 0;
     m_opening.endBesideItsAlarm(w.resultState == ResultState::NgAlarmStop);
     if (m_opening.reDetect.point < 0)
         w.freshFramesTimer->stop();
     w.cyclePhase = 3;
     h.repaintWindow();
+    return ending != 0;
 }
 
 void MouldCycle::reDetectionLasts()

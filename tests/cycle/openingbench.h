@@ -2793,6 +2793,16 @@ private:
     bool wayOn(const QString& h, const Ways& w) const
     {
         const QString name = h.section(" (", 0, 0);
+        // "An opening that closes before it was judged while another mould-open input's opening that
+        // the operator let close unchecked is under way leaves no hold of its cycle", no NG alarm
+        // standing
+        bool uncheckedGoesOn = false;
+        for (const auto& [id, t] : m_tracks)
+            uncheckedGoesOn = uncheckedGoesOn
+                || (w.pointsEnded && !alarmStands() && t.unchecked && t.closedAt < 0 && (openNow(t) || falling(t)));
+        if (uncheckedGoesOn && (name == QLatin1String("cycle") || name == QLatin1String("start")
+                                || (name == QLatin1String("cut") && !h.contains("after the mould OK"))))
+            return true;
         if (name == QLatin1String("cycle"))
             // "an OK verdict of the cycle's mould point"; in an NG alarm its answers, the safety door,
             // the automatic clearing; learnt templates: the region check

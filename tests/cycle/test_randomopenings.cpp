@@ -5199,6 +5199,70 @@ INSTANTIATE_TEST_SUITE_P(
             0, 2}),
     CaseName());
 
+// The turntable with both moulds, the left mould's opening let close unchecked at a start: the
+// right mould's cycle that closes before it was judged leaves no hold while that opening is under
+// way, which has no verdict to release it (its holds stayed until the next opening's verdicts, the
+// left mould held open with nothing on screen and no way on but Stop Detection); so with the
+// separate signal's two inputs.
+INSTANTIATE_TEST_SUITE_P(
+    TurntableBothMouldsCloseUncheckedBesideAClosedCycle, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 180,477): the right cycle, begun in the start's first pass, holds the start's
+        // hold too.
+        Row{"theClosedCycleBesideTheUncheckedOpeningLeavesNoHold",
+            "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, close 3, tick 9, door 553, "
+            "close, open 3, pic all, tick 3",
+            0, 2},
+        // ... the left input off for less than a closing as the right mould closes.
+        Row{"theClosedCycleBesideTheUncheckedOpeningInAShortOffLeavesNoHold",
+            "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, off 3, wait 50, off 0, "
+            "wait 60, open 0, tick 20, close, open 3, pic all, tick 3",
+            0, 2},
+        // ... and Pre-Cut's cut, the cycle start holding nothing.
+        Row{"theClosedCyclesPreCutBesideTheUncheckedOpeningEnds",
+            "turntable-both external level precut=2 delay=0,0 | open 0, stop, start yes, tick 2, open 3, tick 3, "
+            "close 3, tick 9, door 553, close, open 3, pic all, tick 3",
+            0, 2},
+        // Rule 1: but not the timed cut after the right mould's OK ...
+        Row{"theTimedCutAfterAMouldOkStaysBesideTheUncheckedOpening",
+            "turntable-both external level clamp-p=2 timed-cut delay=0,0 | open 0, stop, start yes, open 3, pic all, "
+            "tick 5, close 3, open 3, close 3, tick 9, door 553",
+            0, 2},
+        // ... nor the NG alarm standing, its mould point ended by the closing ...
+        Row{"theAlarmStandsBesideTheUncheckedOpening",
+            "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, pic all defect prod, close 3, "
+            "tick 9, door 553",
+            1, 1},
+        // ... nor once the unchecked opening closed (the hold stays until the next opening's verdicts) ...
+        Row{"theClosedCycleAfterTheUncheckedOpeningClosedKeepsItsHold",
+            "turntable-both external level delay=0,0 | open 0, stop, start yes, open 3, off 0, wait 50, close 3, "
+            "tick 20, open 3, pic all, tick 3",
+            0, 2},
+        // ... or opened again, its kept edge waiting for its input back on as the right mould closes:
+        // with Pre-Cut the start's hold is what holds for that opening's cycle.
+        Row{"theClosedCycleBesideTheLeftMouldsNextOpeningKeepsItsHold",
+            "turntable-both external level precut=2 delay=0,0 debounce=4 | open 0, stop, start yes, open 3, close 0, "
+            "off 3, wait 300, open 0, wait 20, off 0, wait 150, open 0, pic all, tick 3",
+            0, 2},
+        // Nor where the closing ended no point of the cycle unjudged (semi-auto, its mould stage not
+        // entered): its holds stay (seed 86,452: released without a way on), ...
+        Row{"theSemiAutoCycleWithoutItsStageKeepsItsHold",
+            "turntable-both semi-auto external level delay=0,0 | open 3, pic all defect mould, stop 498, open 0, "
+            "start yes, tick 1, off 3, wait 130",
+            0, 2},
+        // ... with Pre-Cut the start's hold and its timed cut too (seed 146,396).
+        Row{"theSemiAutoCycleWithoutItsStageKeepsTheStartsHold",
+            "turntable-both semi-auto external level precut=2 delay=0,0 | stop, pic all, open 3, open 0, start yes, "
+            "door, off 3, tick 1",
+            0, 1},
+        // With the separate signal too: input 2's opening let close unchecked, input 0's cycle closed
+        // before it was judged.
+        Row{"theSeparateSignalsClosedCycleBesideTheUncheckedOpeningLeavesNoHold",
+            "standard separate external level delay=0,0 | open 2, stop, start yes, open 0, close 0, tick 9, door 553, "
+            "close, open 0, open 2, pic all, tick 3",
+            0, 2}),
+    CaseName());
+
 // The seeds the environment names.
 TEST(RandomOpenings, ChosenSeedsKeepTheRules)
 {
