@@ -1064,9 +1064,17 @@ bool MouldCycle::slotsWaitStep()
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);
             return true;
         }
-        // A camera that took the machine's trigger in a later opening is not silent: the point
-        // waits for its picture of the cycle's opening, naming it not.
-        const int silent = staleCameras(v) & ~camerasOfALaterOpening() & ~camerasOfThisOpeningBefore(m_opening.number);
+        // A camera that took the machine's trigger in a later opening of the cycle's own input
+        // (its newest picture of that one, alone or with the other input's) is not silent: the
+        // point waits for its picture of the cycle's opening, naming it not. One whose newest
+        // picture is of the other input's later opening alone still owes this opening one, and is
+        // named once the wait is over.
+        int later = camerasOfALaterOpening();
+        const int own = m_levels.opening(m_opening.input);
+        for (int c = 0; c < cameras(); ++c)
+            if (m_opening.pictures.of[c] != own && m_opening.pictures.alsoOf[c] != own)
+                later &= ~(1 << c);
+        const int silent = staleCameras(v) & ~later & ~camerasOfThisOpeningBefore(m_opening.number);
         if (silent == 0) {
             if (!w.freshFramesTimer->isActive())
                 w.freshFramesTimer->start(Opening::kPictureRecheckMs);

@@ -2048,8 +2048,20 @@ private:
             for (const auto& [frame, picture] : m_pictures[c])
                 if (lasts(picture.newest()))
                     opening = std::max(opening, picture.newest());
+        // (A camera whose newest picture is of the other mould-open input's later opening alone
+        // "took none of the cycle's opening and owes it one: once the point's wait is over it is
+        // named silent": while a point of the running cycle waits or is held, a camera with no
+        // picture of that cycle's opening owes it one.)
+        const Opening& o = cycle->opening();
+        const bool pointWaits = m_settings.external && m_cycle.id > 0 && lasts(m_cycle.opening)
+            && (o.waitingCount > 0 || o.held != 0);
         for (int c = 0; c < m_cameras; ++c) {
             if (text != silent.arg(c + 1) || !set[c]->cameraAlive)
+                continue;
+            bool ofTheCycle = false;
+            for (const auto& [frame, picture] : m_pictures[c])
+                ofTheCycle = ofTheCycle || picture.of(m_cycle.opening) || picture.of(m_cycle.alsoOf);
+            if (pointWaits && !ofTheCycle)
                 continue;
             bool unseenSnapshot = false;
             for (const auto& [frame, picture] : m_pictures[c]) {

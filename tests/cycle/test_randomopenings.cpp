@@ -329,7 +329,11 @@ OpenFault openFaultOf(const Script& script, const Breach& b, int shapes)
     // OK (rules 1, 2 and 4); its holds, counts and answers (rules 3, 5 and 6) fail.
     const bool twoInputsOpen = script.settings.external || script.settings.separate || b.rule == 1
         || b.rule == 2 || b.rule == 4;
-    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && twoInputsOpen
+    // (A point's wait for its pictures past the wait it gets, every camera's newest picture of the
+    // other input's later opening alone, names those cameras: mended, rows
+    // TwoInputsAPointWaitsForItsOwnOpeningsPictures.)
+    const bool pointsWait = sig.startsWith(QLatin1String("rule 5: a wait for pictures with nothing on screen outlasts"));
+    if ((shapes & OpeningBench::TwoOpeningsAtOnce) && twoInputsOpen && !pointsWait
         && !sig.startsWith(QLatin1String("rule 1: released without a way on")))
         return OpenFault::TwoOpeningsUnderWayAtOnce;
     const bool neverJudged = sig.startsWith(QLatin1String("rule 1: an opening closes with its mould point never judged"));
@@ -3078,23 +3082,22 @@ INSTANTIATE_TEST_SUITE_P(
             "tick 10",
             0, 2},
         // Rule 5: a camera whose picture, taken in the left input's short off with the right mould
-        // open, is of the right opening alone took the machine's newest trigger: the left cycle
-        // waits for its picture naming it not (it was named without pictures), and names the
-        // camera that took none.
-        Row{"aCameraAtTheNewestTriggerIsNotSilent",
+        // open, is of the right opening alone took none of the left opening: once the wait is over
+        // the left cycle names it without pictures, with the camera that took none, and its points
+        // run once both deliver.
+        Row{"aCameraWithTheOtherOpeningsPictureOwesTheCycleOne",
             "turntable-both external level delay=0,0 | open 0, off 0, open 3, pic 1, open 0, tick 5, pic all, tick 3",
             0, 4},
-        Row{"aCameraAtTheNewestTriggerIsNotSilentAlone",
+        Row{"aCameraWithTheOtherOpeningsPictureOwesTheCycleOneAlone",
             "turntable-both external level cameras=1 delay=0,0 | open 0, off 0, open 3, pic all, open 0, tick 5, "
             "pic all, tick 3",
             0, 4},
-        Row{"aCameraAtTheNewestTriggerIsNotSilentSeparateSignal",
+        Row{"aCameraWithTheOtherOpeningsPictureOwesTheCycleOneSeparateSignal",
             "standard separate external level delay=0,0 | open 0, off 0, open 2, pic all, open 0, tick 7, pic all, "
             "tick 3",
             0, 2},
-        // Rule 5: so once the right mould closed on that picture, forgotten with its opening (both
-        // cameras were named without pictures).
-        Row{"aCameraAtTheNewestTriggerOfAClosedOpening",
+        // Rule 5: so once the right mould closed on that picture, forgotten with its opening.
+        Row{"aCameraWithAClosedOtherOpeningsPictureOwesTheCycleOne",
             "turntable-both external level delay=0,0 debounce=6 | open 0, off 0, open 3, pic all, off 3, open 0, "
             "tick 14, pic all, tick 3",
             0, 2},
@@ -3900,14 +3903,6 @@ INSTANTIATE_TEST_SUITE_P(
                "standard separate external level delay=0,0 | stop 705, open 0, start yes, tick 30, close, tick 3, "
                "open 0, pic all, tick 3",
                "held until the cameras deliver|without pictures", 2},
-        // Under the external trigger a camera whose newest picture is of the other mould's later
-        // opening (taken with the left input off for less than a closing) is not silent for the left
-        // mould's cycle: its points wait for their pictures, no camera hold (they were held "until the
-        // cameras deliver", naming none).
-        LogRow{"aPictureOfTheLaterOpeningHoldsNoPointOfTheCycle",
-               "turntable-both external level delay=0,0 | open 0, tick 1, open 3, off 0, pic all, open 0, tick 10, "
-               "pic all, tick 5, close",
-               "held until the cameras deliver", 4},
         // The separate signal: input 0's product NG alarms with input 2 never on: no edge of input 2
         // is kept for an opening of its own, nor holds the clamp.
         LogRow{"input0sAlarmKeepsNoEdgeOfInput2NeverOn",
@@ -5261,6 +5256,48 @@ INSTANTIATE_TEST_SUITE_P(
             "standard separate external level delay=0,0 | open 2, stop, start yes, open 0, close 0, tick 9, door 553, "
             "close, open 0, open 2, pic all, tick 3",
             0, 2}),
+    CaseName());
+
+// Two mould-open inputs under way at once under the external trigger: a point of the cycle waits for
+// its pictures while every camera's newest picture is of the other input's later opening alone
+// (taken while the cycle's input was off for less than a closing). Such a camera took none of the
+// cycle's opening and owes it one: once the point's wait is over it is named without pictures and
+// holds the clamp, as any camera that delivered nothing of its opening (the point waited on with
+// nothing on screen, its release waiting, where the cycle start holds nothing).
+INSTANTIATE_TEST_SUITE_P(
+    TwoInputsAPointWaitsForItsOwnOpeningsPictures, RandomOpeningRows,
+    ::testing::Values(
+        // Rule 5 (seed 276,690): the left cycle taken at the alarm's end, with the mould-NG pulse.
+        Row{"theLeftCyclesCamerasWithTheRightOpeningsPicturesAreNamed",
+            "turntable-both external level mould-ng-pulse clamp-p=12 delay=0,0 | open 0, pic 2 defect prod, pic 1, "
+            "door, off 0, tick 1, open 0, off 0, open 3, pic all defect mould, open 0, tick 28",
+            1, 4},
+        // Rule 5 (seed 804,685): the separate signal's input 0, the start's cycle, in pulse style;
+        // its product point runs once the cameras deliver.
+        Row{"input0sCamerasWithInput2sOpeningsPicturesAreNamed",
+            "standard semi-auto separate external pulse delay=0,5 | open 2, open 0, stop 573, start yes, off 2, "
+            "wait 166, off 0, open 2, pic all defect mould, open 0, tick 3, wait 178, tick 1, tick 1, door, pic all, "
+            "tick 10",
+            0, 1},
+        // The cameras named, the left cycle's points are held until they deliver (they waited,
+        // naming none), and run on the pictures of both openings once they come; the right cycle
+        // then begins.
+        Row{"aPictureOfTheLaterOpeningNamesTheCamerasOfTheCycle",
+            "turntable-both external level delay=0,0 | open 0, tick 1, open 3, off 0, pic all, open 0, tick 10, "
+            "pic all, tick 5, close",
+            0, 4},
+        // ... but a later opening of the cycle's own input is not the other input's: input 2's
+        // pictures stood for input 0's edge, and input 0 came on in an opening of its own, its
+        // pictures taken there; the mould point waiting names no camera for them (seed 8,018) ...
+        Row{"aPictureOfTheCyclesOwnInputsLaterOpeningNamesNoCamera",
+            "standard separate external level delay=0,5 | open 2, pic all, off 2, open 0, tick 1, pic all defect mould, "
+            "tick 13",
+            0, 1},
+        // ... nor for a picture of both, input 2 on again beside it (seed 118,419).
+        Row{"aPictureOfBothWithTheCyclesOwnInputsLaterOpeningNamesNoCamera",
+            "standard separate external level cameras=1 delay=0,26 debounce=3 | open 2, pic 1, off 2, open 0, tick 10, "
+            "open 2, pic 1, blip 257, tick 20",
+            0, 1}),
     CaseName());
 
 // The seeds the environment names.
