@@ -258,11 +258,11 @@ void MouldCycle::uncheckedOpeningReleases()
 {
     // Another mould-open input's opening that the operator let close unchecked (the turntable's other
     // mould, the separate signal's other input), still under way (its input on, or off for less than
-    // a closing), has no cycle whose verdict would release it: the yes released it. The cycle whose points the closing ended
-    // unjudged leaves it no hold, or that mould could never close: the holds of that cycle (its
-    // cycle start's, Pre-Cut's, the start's with its timed cut) end with its closing, and the next
-    // opening's cycle start holds what it holds. An NG alarm standing keeps its hold, and a timed
-    // cut after a mould OK is that OK's.
+    // a closing), has no cycle whose verdict would release it: the yes released it. The cycle whose
+    // points the closing ended unjudged leaves it no hold, or that mould could never close: the holds
+    // of that cycle (its cycle start's, Pre-Cut's, the start's with its timed cut) end with its
+    // closing, and the next opening's cycle start holds what it holds. An NG alarm standing keeps
+    // its hold, and a timed cut after a mould OK is that OK's.
     if (w.resultState == ResultState::NgAlarmStop)
         return;
     for (int k = 0; k < 8; ++k) {
