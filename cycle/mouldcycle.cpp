@@ -2029,9 +2029,10 @@ bool MouldCycle::dispatch(int k, bool pictures)
             // (Pictures of both openings that stand for this mould's kept edge while the other
             // mould's running cycle has judged none of its points yet, its mould stage still to come:
             // that mould's edge is kept for its opening, taken again once this cycle's points are
-            // done. Its product point judged, a cycle begun again would judge it twice.)
+            // done. Its product point or its mould point judged, a cycle begun again would judge it
+            // twice.)
             const int other = k == 0 ? 3 : 0;
-            if (pictures && m_opening.input == other && !w.pointCounted[0]) {
+            if (pictures && m_opening.input == other && !w.pointCounted[0] && !w.pointCounted[1]) {
                 if (!(m_keptStarts & (1 << other)))
                     qInfo("input %d: edge kept for its opening, taken once the running cycle's points are done", other);
                 m_keptStarts |= 1 << other;

@@ -5180,6 +5180,12 @@ INSTANTIATE_TEST_SUITE_P(
             "turntable-both semi-auto external level delay=0,0 | open 3, open 0, blip 15, stop, start yes, pic all, "
             "stage",
             0, 3},
+        // ... nor its mould point, judged by the start's cycle on the pictures the right opening kept
+        // (seed 204,941; the product point disabled).
+        Row{"theRightCycleWithItsMouldJudgedKeepsNoEdge",
+            "turntable-both external level delay=0,0 product-off | open 3, pic all defect prod, stop 3814, open 0, "
+            "start yes, wait 1, pic all defect prod, blip 21",
+            0, 3},
         // Rule 4: started by its input, the right mould's edge that begins its cycle as the left mould
         // closes, the left stage still to come, keeps no edge of the left mould (taken as the left
         // input came on again, it judged the next left opening, whose own edge judged it again).
