@@ -313,6 +313,8 @@ private:
     // A hold set with its cause, or lifted; the event's word carries it.
     void hold(Hold which, const QString& cause);
     void lift(int which);
+    // The cause of the cut hold that the clamp-lock time after a mould OK sets (that OK's own).
+    static constexpr const char* kCutAfterMouldOk = "timed cut after the mould OK";
     // The clamp-lock timer started for what it times.
     void startClampLock(CycleState::Lock what);
     // An OK verdict ends an NG pulse that was set in pulse style; an OK of the mould point ends a

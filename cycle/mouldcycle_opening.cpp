@@ -274,7 +274,7 @@ void MouldCycle::uncheckedOpeningReleases()
         w.gate.startCycle = false;
         w.gate.startCut = false;
         lift(Hold::HoldCycle | Hold::HoldStart);
-        if (w.gate.causes[1] != QLatin1String("timed cut after the mould OK"))
+        if (w.gate.causes[1] != QLatin1String(kCutAfterMouldOk))
             lift(Hold::HoldCut);
         return;
     }

@@ -570,7 +570,7 @@ void MouldCycle::OutTimerNotAllowClose()
             out(1, 0);
         out(2, 0);
     } else if (w.runState != RunState::Stopped) {
-        hold(Hold::HoldCut, QStringLiteral("timed cut after the mould OK"));
+        hold(Hold::HoldCut, QString::fromLatin1(kCutAfterMouldOk));
     }
 }
 

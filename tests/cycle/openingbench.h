@@ -1149,8 +1149,7 @@ private:
     // opening while it lasts (its input on, or off for less than a closing), the newest or not.
     int manualOpening()
     {
-        const bool bothMoulds = m_settings.type == 2 && m_settings.moldSelect == 2;
-        if (!bothMoulds || m_cycle.id == 0)
+        if (!m_settings.bothMoulds() || m_cycle.id == 0)
             return 0;
         const Track* r = trackOf(m_cycle.opening);
         return r && r->closedAt < 0 && (openNow(*r, false) || falling(*r)) ? m_cycle.opening : 0;
@@ -1816,12 +1815,11 @@ private:
             // own mould". (Under the external trigger an opening its pictures began is not yet the
             // other mould's.)
             const int mould = c.captured(2).startsWith(QLatin1String("Right")) ? 3 : 0;
-            const bool bothMoulds = m_settings.type == 2 && m_settings.moldSelect == 2;
-            const bool otherMould = bothMoulds && m_cycle.id > 0 && m_cycle.input != mould;
+            const bool otherMould = m_settings.bothMoulds() && m_cycle.id > 0 && m_cycle.input != mould;
             // (No cycle begun, as in the open moulds a start found, or none since the running cycle's
             // opening closed, as in the openings that came during an NG alarm: "on the turntable with
             // both moulds, those of its own mould" end with that mould's opening.)
-            if (bothMoulds && !m_slotStart[v].set && (m_cycle.id == 0 || (own && own->closedAt >= 0))) {
+            if (m_settings.bothMoulds() && !m_slotStart[v].set && (m_cycle.id == 0 || (own && own->closedAt >= 0))) {
                 if (const Track* t = trackOf(m_level[mould].opening); t && t->closedAt >= 0 && (t->inputs & bit(mould)))
                     st.opening = t->id;
                 // (Its input on again already in the pass that read its closing, as the other mould's
@@ -1832,8 +1830,8 @@ private:
             }
             const Track* taken = trackOf(st.opening);
             const Track* ofItsMould = trackOf(m_level[mould].opening);
-            const bool ofTheOtherMould = bothMoulds && !m_settings.external && taken && !(taken->inputs & bit(mould)) && ofItsMould
-                && (ofItsMould->inputs & bit(mould));
+            const bool ofTheOtherMould = m_settings.bothMoulds() && !m_settings.external && taken
+                && !(taken->inputs & bit(mould)) && ofItsMould && (ofItsMould->inputs & bit(mould));
             if (otherMould || ofTheOtherMould) {
                 st.opening = m_level[mould].opening;
                 // (Its input on again already, in the pass that read its closing: "an off as long as

@@ -134,6 +134,8 @@ struct Settings
     }
     // Plain level style: the cycle holds the clamp from its start until its mould verdict.
     bool holdsFromTheStart() const { return !pulse && preCut == 0 && !cutOnAlarm && !mouldNgPulse; }
+    // The turntable with both moulds (inputs 0 and 3).
+    bool bothMoulds() const { return type == 2 && moldSelect == 2; }
     // A closing takes at least this long.
     int closingMs() const { return debounce * 100 > 100 ? debounce * 100 : 100; }
     int allCameras() const { return (1 << cameras) - 1; }
